@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The two standard message boxes, in the program's look (dark background, product title and icon).
+class CMessageBoxes
+{
+public:
+    enum ConfirmResult { ConfirmNeither = -1, ConfirmNo = 0, ConfirmYes = 3 };
+
+    // Yes first, No second; 3 for Yes, 0 for No, -1 when the box was closed otherwise.
+    static int askYesNo(QWidget *parent, const QString &text);
+    // Application-modal, above all other windows, with an OK button.
+    static void showInformation(const QString &text);
+};

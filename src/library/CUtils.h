@@ -1,0 +1,24 @@
+#pragma once
+
+#include "library/CMessageBoxes.h"
+#include "library/CViewRendering.h"
+#include "render/CBase64Conversions.h"
+#include "render/CRenderPipeline.h"
+#include "storage/CAppSettings.h"
+#include "storage/CDataFolder.h"
+#include "storage/CStyleSheets.h"
+
+// The shared helper functions under one name. Each job lives in its own class (data folder, settings,
+// rendering, messages...); CUtils only gathers them, so callers write CUtils::getImportDirPath() whichever
+// class does the work. Code in the core library calls the job classes directly.
+class CUtils : public CDataFolder,
+               public CAppSettings,
+               public CStyleSheets,
+               public CMessageBoxes,
+               public CRenderPipeline,
+               public CViewRendering,
+               public CBase64Conversions
+{
+public:
+    CUtils() = delete;
+};

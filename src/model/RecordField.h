@@ -1,0 +1,19 @@
+#pragma once
+
+// Declares a record field with its getter and setter (getName/setName), the naming every record of the
+// program uses. The field's default follows the macro: PS_FIELD(int, FrameSize) = 10;
+#define PS_FIELD(Type, Name)                                   \
+public:                                                        \
+    Type get##Name() const { return m_##Name; }                \
+    void set##Name(const Type &value) { m_##Name = value; }    \
+                                                               \
+private:                                                       \
+    Type m_##Name
+
+// A field that is only read from outside (nothing in the program fills it).
+#define PS_READONLY_FIELD(Type, Name)                          \
+public:                                                        \
+    Type get##Name() const { return m_##Name; }                \
+                                                               \
+private:                                                       \
+    Type m_##Name

@@ -1,0 +1,212 @@
+#include "render/CRenderPipeline.h"
+
+#include "model/CImageInfo.h"
+#include "render/CEffects.h"
+#include "render/CFrameRenderer.h"
+#include "render/CPhotoReader.h"
+#include "render/CWatermarkCompositor.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QTransform>
+
+namespace {
+bool turnsPicture(int angle)
+{
+    switch (angle) {
+    case 90: case 180: case 270: case -90: case -180: case -270:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool CRenderPipeline::isQuarterTurn(int angle)
+{
+    return angle == 90 || angle == -90 || angle == 270 || angle == -270;
+}
+
+void CRenderPipeline::applyGeometry(const CImageInfo *info, QImage *image, int stage)
+{
+    if (stage != SkipRotation && stage != RotatePreview)
+        rotateImage(image, info->getRotateAngle());
+    if (info->getFlipHorizontal() && stage != FlipHorizontalPreview)
+        flipImage(image, true);
+    if (info->getFlipVertical() && stage != FlipVerticalPreview)
+        flipImage(image, false);
+    resizeImage(info, image);
+}
+
+void CRenderPipeline::renderImage(const CImageInfo *info, QImage *image, int stage)
+{
+    if (!info || !image || image->isNull())
+        return;
+    applyGeometry(info, image, stage);
+    CEffects::applyEffectToImage(info, image);
+    if (stage == FramePreview)
+        CFrameRenderer::drawFrame(info, image);
+    CFrameRenderer::drawFrameIfApplied(info, image);
+    if (stage != SkipWatermarks && stage != RotatePreview)
+        CWatermarkCompositor::drawWatermarks(info, image, false);
+}
+
+void CRenderPipeline::renderEffectFrameAndWatermarks(const CImageInfo *info, QImage *image, int stage)
+{
+    if (!info || !image || image->isNull())
+        return;
+    CEffects::applyEffectToImage(info, image);
+    if (stage == FramePreview)
+        CFrameRenderer::drawFrame(info, image);
+    CFrameRenderer::drawFrameIfApplied(info, image);
+    if (stage != SkipWatermarks)
+        CWatermarkCompositor::drawWatermarks(info, image, false);
+}
+
+QImage CRenderPipeline::renderForPrint(const CImageInfo *info, const QString &path, QString *error)
+{
+    QImage image = CPhotoReader::read(path, QSize(), error);
+    if (image.isNull() || !info)
+        return image;
+    applyGeometry(info, &image, FullRender);
+    CFrameRenderer::drawFrameIfApplied(info, &image);
+    CWatermarkCompositor::drawWatermarks(info, &image, false);
+    return image;
+}
+
+QImage CRenderPipeline::renderFile(const CImageInfo *info, const QString &path, int stage, QString *error)
+{
+    QSize decodeSize;
+    if (info) {
+        const QSize fileSize = CPhotoReader::pixelSize(path);
+        const bool turned = (stage != SkipRotation && stage != RotatePreview) && isQuarterTurn(info->getRotateAngle());
+        const QSize renderedSize = turned ? fileSize.transposed() : fileSize;
+        const QSize target = resizeTarget(info, renderedSize);
+        // Decoding straight to the target gives the same picture as decoding in full and scaling down,
+        // as long as the target is smaller in both directions.
+        if (fileSize.isValid() && target.width() < renderedSize.width() && target.height() < renderedSize.height())
+            decodeSize = turned ? target.transposed() : target;
+    }
+    QImage image = CPhotoReader::read(path, decodeSize, error);
+    renderImage(info, &image, stage);
+    return image;
+}
+
+void CRenderPipeline::rotateImage(QImage *image, int angle)
+{
+    if (!image || image->isNull() || !turnsPicture(angle))
+        return;
+    // A quarter or half turn is an exact pixel permutation: every pixel of the new picture comes from the
+    // old one, so no uncovered row or column can reach an export. Positive angles turn clockwise.
+    *image = image->transformed(QTransform().rotate(angle), Qt::FastTransformation);
+}
+
+void CRenderPipeline::flipImage(QImage *image, bool horizontal)
+{
+    if (!image || image->isNull())
+        return;
+    *image = image->mirrored(horizontal, !horizontal);
+}
+
+QSize CRenderPipeline::resizeTarget(const CImageInfo *info, const QSize &pictureSize)
+{
+    if (!info || (info->getDestWidth() <= 0 && info->getDestHeight() <= 0))
+        return pictureSize;
+    // Only one side set: the other keeps the photo's own size (or the picture's, while that is unknown).
+    return info->effectiveOutputSize(pictureSize);
+}
+
+void CRenderPipeline::resizeImage(const CImageInfo *info, QImage *image)
+{
+    if (!info || !image || image->isNull())
+        return;
+    const QSize target = resizeTarget(info, image->size());
+    if (target == image->size() || target.isEmpty())
+        return;
+    *image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void CRenderPipeline::bakeRotationAndFlipImage(CImageInfo *info, QImage *image, int stage)
+{
+    if (!info || !image || image->isNull())
+        return;
+    if (stage != SkipRotation && stage != RotatePreview) {
+        const int angle = info->getRotateAngle();
+        info->setSavedRotateAngle(angle);
+        rotateImage(image, angle);
+        if (angle != 0)
+            info->setRotateAngle(0);
+    }
+    if (info->getFlipHorizontal()) {
+        if (stage != FlipHorizontalPreview)
+            flipImage(image, true);
+        info->setFlipHorizontal(false);
+    }
+    if (info->getFlipVertical()) {
+        if (stage != FlipVerticalPreview)
+            flipImage(image, false);
+        info->setFlipVertical(false);
+    }
+    resizeImage(info, image);
+}
+
+void CRenderPipeline::resetImageSettings(CImageInfo *info)
+{
+    if (!info)
+        return;
+    if (info->getSourceWidth() != info->getDestWidth() || info->getSourceHeight() != info->getDestHeight()) {
+        info->setDestWidth(info->getSourceWidth());
+        info->setDestHeight(info->getSourceHeight());
+        info->setPublishingMode(0);
+        info->setResizeSetting(0);
+    }
+    if (info->getRotateAngle() != 0)
+        info->setRotateAngle(0);
+    if (info->getFrameSettingChanged()) {
+        info->setFrameMode(4);
+        info->setFrameColor(Qt::white);
+        info->setShapeType(0);
+        info->setOuterStroke(false);
+        info->setOuterStrokeColor(Qt::black);
+        info->setInnerStroke(false);
+        info->setInnerStrokeColor(Qt::black);
+        info->setFrameSetting(0);
+        info->setFrameSize(10);
+        info->setFrameOpacity(10);
+        info->setOuterStrokeWidth(10);
+        info->setInnerStrokeWidth(10);
+        info->setFrameSettingChanged(false);
+    }
+    if (info->getIsImageCropped())
+        info->setCropRect(info->getPreviewImageRect());
+}
+
+void CRenderPipeline::setImageDPI(QImage *image, int dpi)
+{
+    qDebug() << "DPIType::" << dpi;
+    if (!image)
+        return;
+    int dotsPerInch = 0;
+    switch (dpi) {
+    case 1: dotsPerInch = 72; break;
+    case 2: dotsPerInch = 200; break;
+    case 3: dotsPerInch = 600; break;
+    case 4: dotsPerInch = 300; break;
+    default: return;
+    }
+    const int dotsPerMetre = int(dotsPerInch * 39.3700787402);
+    image->setDotsPerMeterX(dotsPerMetre);
+    image->setDotsPerMeterY(dotsPerMetre);
+}
+
+QByteArray CRenderPipeline::imageToPNGByteArray(const QImage &image)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return QByteArray();
+    return bytes;
+}

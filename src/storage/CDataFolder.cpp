@@ -1,0 +1,106 @@
+#include "storage/CDataFolder.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+QString inData(const char *name)
+{
+    return CDataFolder::getDataDirPath() + QLatin1Char('/') + QLatin1String(name);
+}
+
+bool makeMissingDir(const QString &path, bool withParents)
+{
+    QDir dir;
+    if (dir.exists(path))
+        return true;
+    return withParents ? dir.mkpath(path) : dir.mkdir(path);
+}
+} // namespace
+
+QString CDataFolder::getDataDirPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/Pelicanstone");
+}
+
+QString CDataFolder::getTemplateDirPath()
+{
+    const QString path = getTemplateDirPathNoCreate();
+    if (!QDir().mkpath(path))
+        return QString();
+    return path;
+}
+
+QString CDataFolder::getTemplateDirPathNoCreate() { return inData("Template"); }
+
+QString CDataFolder::getCameraRollDirPath()
+{
+    const QString path = inData("CameraRoll");
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+QString CDataFolder::getImportDirPath() { return inData("Import"); }
+QString CDataFolder::getExportDirPath() { return inData("Export"); }
+QString CDataFolder::getRootXMLFilePath() { return inData("Pelicanstone.xml"); }
+QString CDataFolder::getImageWatermarkDirPath() { return inData("ImageWatermark"); }
+QString CDataFolder::getFrameDirPath() { return inData("Frame"); }
+QString CDataFolder::getPresetsFilePath() { return inData("presets.ini"); }
+QString CDataFolder::getWatermarkSettingsFilePath() { return inData("watermarkSettings.ini"); }
+QString CDataFolder::getAppSettingsFilePath() { return inData("appsettings.ini"); }
+
+QStringList CDataFolder::imageWatermarkCategories()
+{
+    return {QStringLiteral("My Pictures"), QStringLiteral("Clip Art"), QStringLiteral("Custom Frame"),
+            QStringLiteral("Food and Dining"), QStringLiteral("Sports"), QStringLiteral("Holidays"),
+            QStringLiteral("Business"), QStringLiteral("Special Occasions"), QStringLiteral("Stamps"),
+            QStringLiteral("Symbols")};
+}
+
+void CDataFolder::createPelicanstoneRootDirStructureIfNecessary()
+{
+    // The user's data folder itself may not exist yet on a fresh account, so the root gets its parents.
+    if (!makeMissingDir(getDataDirPath(), true)) {
+        qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << getDataDirPath();
+        return;
+    }
+    for (const QString &path : {getImportDirPath(), getExportDirPath(), getImageWatermarkDirPath()}) {
+        if (!makeMissingDir(path, false)) {
+            qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << path;
+            return;
+        }
+    }
+    for (const QString &category : imageWatermarkCategories()) {
+        const QString path = getImageWatermarkDirPath() + QLatin1Char('/') + category;
+        if (!makeMissingDir(path, true)) {
+            qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << path;
+            break;
+        }
+    }
+    if (!makeMissingDir(getFrameDirPath(), true)) {
+        qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << getFrameDirPath();
+        return;
+    }
+}
+
+bool CDataFolder::removeDirRecursively(const QString &dirPath)
+{
+    const QFileInfo root(dirPath);
+    if (root.isSymLink())
+        return QFile::remove(dirPath);
+    QDir dir(dirPath);
+    if (!dir.exists())
+        return true;
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::DirsFirst);
+    for (const QFileInfo &entry : entries) {
+        const bool removed = (entry.isDir() && !entry.isSymLink())
+                                 ? removeDirRecursively(entry.absoluteFilePath())
+                                 : QFile::remove(entry.absoluteFilePath());
+        if (!removed)
+            return false;
+    }
+    return QDir().rmdir(dirPath);
+}

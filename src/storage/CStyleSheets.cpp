@@ -1,0 +1,24 @@
+#include "storage/CStyleSheets.h"
+
+QString CStyleSheets::getButtonStyleSheet(const QString &objectName, const QString &normalIcon,
+                                          const QString &hoverIcon, const QString &pressedIcon)
+{
+    return QStringLiteral("QPushButton#%1 {\n background-image: url(:/images/pelicanstone_images/ButtonIcons/%2);\n border: none;\n}\n\n"
+                          "QPushButton#%1:hover{\n background-image: url(:/images/pelicanstone_images/ButtonIcons/%3);\n border: none;\n}\n\n"
+                          " QPushButton#%1:pressed {\n background-image: url(:/images/pelicanstone_images/ButtonIcons/%4);\n border: none;\n }")
+        .arg(objectName, normalIcon, hoverIcon, pressedIcon);
+}
+
+QString CStyleSheets::darkWindowStyleSheet()
+{
+    return QStringLiteral("QWidget#this {\n background-color: rgb(76, 76, 76);\n}\n"
+                          "QLabel { color: rgb(200, 200, 200); }\n"
+                          "QRadioButton { color: rgb(200, 200, 200); }\n"
+                          "QCheckBox { color: rgb(200, 200, 200); }\n"
+                          "QGroupBox { color: rgb(200, 200, 200); }\n");
+}
+
+QString CStyleSheets::messageBoxStyleSheet()
+{
+    return QStringLiteral("QMessageBox#msgBox{background-color: rgb(76, 76, 76);}");
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The program's dark look, as style sheet texts.
+class CStyleSheets
+{
+public:
+    // A flat push button drawn with three pictures from the embedded "ButtonIcons" folder.
+    static QString getButtonStyleSheet(const QString &objectName, const QString &normalIcon,
+                                       const QString &hoverIcon, const QString &pressedIcon);
+    // The style sheet of every window and dialog (object name "this"): dark background, grey text.
+    static QString darkWindowStyleSheet();
+    static QString messageBoxStyleSheet();
+};

@@ -1,0 +1,48 @@
+#include "TestFixtures.h"
+
+#include <QPainter>
+#include <QTest>
+
+namespace TestFixtures {
+
+QImage markerImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(128, 128, 128));
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 4, 4, TopLeft);
+    painter.fillRect(width - 4, 0, 4, 4, TopRight);
+    painter.fillRect(0, height - 4, 4, 4, BottomLeft);
+    painter.fillRect(width - 4, height - 4, 4, 4, BottomRight);
+    return image;
+}
+
+static QChar nameOf(QRgb pixel)
+{
+    const QColor colour(pixel);
+    auto near = [&](const QColor &other) {
+        return qAbs(colour.red() - other.red()) < 40 && qAbs(colour.green() - other.green()) < 40
+            && qAbs(colour.blue() - other.blue()) < 40;
+    };
+    if (near(TopLeft)) return QLatin1Char('r');
+    if (near(TopRight)) return QLatin1Char('g');
+    if (near(BottomLeft)) return QLatin1Char('b');
+    if (near(BottomRight)) return QLatin1Char('y');
+    return QLatin1Char('?');
+}
+
+QString cornerSignature(const QImage &image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    // One pixel in from each corner, inside the 4 x 4 block.
+    return QString() + nameOf(image.pixel(1, 1)) + nameOf(image.pixel(w - 2, 1)) + nameOf(image.pixel(1, h - 2))
+        + nameOf(image.pixel(w - 2, h - 2));
+}
+
+void writeImage(const QImage &image, const QString &path, int quality)
+{
+    QVERIFY2(image.save(path, nullptr, quality), qPrintable(path));
+}
+
+} // namespace TestFixtures

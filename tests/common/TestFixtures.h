@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+// Pictures and files made at test time.
+namespace TestFixtures {
+
+// The four corner colours of markerImage(): each corner has a 4 x 4 block of its own colour on a grey field,
+// so rotation and mirroring can be proved by looking at where each colour lands.
+inline const QColor TopLeft = QColor(255, 0, 0);
+inline const QColor TopRight = QColor(0, 255, 0);
+inline const QColor BottomLeft = QColor(0, 0, 255);
+inline const QColor BottomRight = QColor(255, 255, 0);
+
+QImage markerImage(int width, int height);
+// Which marker colour stands at each corner: "TL TR BL BR" order, names "r g b y", "?" for none.
+QString cornerSignature(const QImage &image);
+// Writes the picture to the path in the format of its suffix; fails the test when it cannot.
+void writeImage(const QImage &image, const QString &path, int quality = 95);
+
+} // namespace TestFixtures
