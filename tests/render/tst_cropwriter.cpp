@@ -1,0 +1,174 @@
+#include "TestFixtures.h"
+
+#include "model/CImageInfo.h"
+#include "render/CCropWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestFixtures;
+
+class TestCropWriter : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void mapsThePreviewBandToThePhotosPixels_data();
+    void mapsThePreviewBandToThePhotosPixels();
+    void cropWritesThePhotoAndKeepsTheOriginal();
+    void swappedCornersAreNormalised();
+    void anExistingBackupIsNeverReplaced();
+    void failedBackupLeavesThePhotoUntouched();
+    void failedWriteLeavesThePhotoUntouched();
+    void nothingHappensUnlessMarkedCropped();
+
+private:
+    QByteArray readAll(const QString &path);
+    CImageInfo *makeRecord(const QString &path);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CImageInfo> m_info;
+};
+
+void TestCropWriter::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_info = std::make_unique<CImageInfo>();
+}
+
+QByteArray TestCropWriter::readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+CImageInfo *TestCropWriter::makeRecord(const QString &path)
+{
+    m_info->setFilePath(path);
+    m_info->setPreviewImageRect(QRect(0, 0, 100, 75));
+    m_info->setCropRect(QRect(50, 0, 50, 25));
+    m_info->setIsImageCropped(true);
+    return m_info.get();
+}
+
+void TestCropWriter::mapsThePreviewBandToThePhotosPixels_data()
+{
+    QTest::addColumn<QRect>("band");
+    QTest::addColumn<QSize>("preview");
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("quarter-size preview") << QRect(10, 10, 50, 25) << QSize(100, 75) << QSize(400, 300) << QRect(40, 40, 200, 100);
+    QTest::newRow("same size") << QRect(1, 2, 3, 4) << QSize(10, 10) << QSize(10, 10) << QRect(1, 2, 3, 4);
+    QTest::newRow("rounded, not truncated") << QRect(1, 1, 1, 1) << QSize(3, 3) << QSize(10, 10) << QRect(3, 3, 4, 4);
+    QTest::newRow("band beyond the picture is clipped") << QRect(90, 70, 20, 20) << QSize(100, 75) << QSize(200, 150) << QRect(180, 140, 20, 10);
+    QTest::newRow("no preview size") << QRect(1, 1, 5, 5) << QSize() << QSize(10, 10) << QRect();
+}
+
+void TestCropWriter::mapsThePreviewBandToThePhotosPixels()
+{
+    QFETCH(QRect, band);
+    QFETCH(QSize, preview);
+    QFETCH(QSize, image);
+    QTEST(CCropWriter::mapToImage(band, preview, image), "expected");
+}
+
+void TestCropWriter::cropWritesThePhotoAndKeepsTheOriginal()
+{
+    const QString path = m_dir->filePath(QStringLiteral("beach.png"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = readAll(path);
+    CImageInfo *info = makeRecord(path);
+
+    // The band is the preview's top-right quarter: on the photo it is 200 x 100 and holds the green marker.
+    QImage picture = markerImage(400, 300);
+    QString error;
+    QVERIFY2(CCropWriter::cropAndSaveImage(info, &picture, &error), qPrintable(error));
+    QCOMPARE(picture.size(), QSize(200, 100));
+    QCOMPARE(QColor(picture.pixel(198, 1)), TopRight);
+
+    const QImage written(path);
+    QCOMPARE(written.size(), QSize(200, 100));
+    QCOMPARE(QColor(written.pixel(198, 1)), TopRight);
+    QCOMPARE(readAll(CCropWriter::backupPathFor(path)), original);
+    QCOMPARE(CCropWriter::backupPathFor(path), m_dir->filePath(QStringLiteral("Cropbeach.png")));
+    QVERIFY(info->getIsImageCropped());
+    // No temporary file is left beside the photo.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestCropWriter::swappedCornersAreNormalised()
+{
+    const QString path = m_dir->filePath(QStringLiteral("swap.png"));
+    writeImage(markerImage(100, 75), path);
+    CImageInfo *info = makeRecord(path);
+    // Stored with width and height negative: right of left, below top.
+    info->setCropRect(QRect(100, 25, -50, -25));
+    QImage picture = markerImage(100, 75);
+    QVERIFY(CCropWriter::cropAndSaveImage(info, &picture));
+    QCOMPARE(picture.size(), QSize(50, 25));
+}
+
+void TestCropWriter::anExistingBackupIsNeverReplaced()
+{
+    const QString path = m_dir->filePath(QStringLiteral("twice.png"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = readAll(path);
+    CImageInfo *info = makeRecord(path);
+    QImage picture = markerImage(400, 300);
+    QVERIFY(CCropWriter::cropAndSaveImage(info, &picture));
+    // A second crop of the already cropped file keeps the first backup: it is the only copy of the original.
+    QVERIFY(CCropWriter::cropAndSaveImage(info, &picture));
+    QCOMPARE(readAll(CCropWriter::backupPathFor(path)), original);
+}
+
+void TestCropWriter::failedBackupLeavesThePhotoUntouched()
+{
+    const QString path = m_dir->filePath(QStringLiteral("blocked.png"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = readAll(path);
+    // A folder where the backup should go: the copy cannot be made.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Cropblocked.png")));
+    CImageInfo *info = makeRecord(path);
+    QImage picture = markerImage(400, 300);
+    QString error;
+    QVERIFY(!CCropWriter::cropAndSaveImage(info, &picture, &error));
+    QVERIFY2(error.contains(QStringLiteral("blocked.png")), qPrintable(error));
+    QCOMPARE(readAll(path), original);
+    QCOMPARE(picture.size(), QSize(400, 300));
+    QVERIFY(!info->getIsImageCropped());
+}
+
+void TestCropWriter::failedWriteLeavesThePhotoUntouched()
+{
+    // No writer knows the suffix: the backup is made but the photo cannot be rewritten.
+    const QString path = m_dir->filePath(QStringLiteral("odd.xyz"));
+    QVERIFY(markerImage(400, 300).save(path, "PNG"));
+    const QByteArray original = readAll(path);
+    CImageInfo *info = makeRecord(path);
+    QImage picture = markerImage(400, 300);
+    QString error;
+    QVERIFY(!CCropWriter::cropAndSaveImage(info, &picture, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(path), original);
+    QCOMPARE(picture.size(), QSize(400, 300));
+    QVERIFY(!info->getIsImageCropped());
+}
+
+void TestCropWriter::nothingHappensUnlessMarkedCropped()
+{
+    const QString path = m_dir->filePath(QStringLiteral("plain.png"));
+    writeImage(markerImage(100, 75), path);
+    const QByteArray original = readAll(path);
+    CImageInfo *info = makeRecord(path);
+    info->setIsImageCropped(false);
+    QImage picture = markerImage(100, 75);
+    QVERIFY(CCropWriter::cropAndSaveImage(info, &picture));
+    QCOMPARE(picture.size(), QSize(100, 75));
+    QCOMPARE(readAll(path), original);
+    QVERIFY(!QFile::exists(CCropWriter::backupPathFor(path)));
+}
+
+QTEST_GUILESS_MAIN(TestCropWriter)
+#include "tst_cropwriter.moc"
