@@ -6,7 +6,6 @@
 
 int main(int argc, char *argv[])
 {
-    Q_INIT_RESOURCE(pelicanstone);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelicanstone"));
     QApplication::setOrganizationName(QStringLiteral("Pelicanstone"));

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void windowPositionsAreDecimalText();
     void damagedSettingsFileIsNeverOverwritten();
     void buttonStyleSheetHasThreeStates();
+    void productIconIsEmbedded();
 };
 
 void TestDataFolder::dataFolderLivesInTheUsersHome()
@@ -128,6 +129,12 @@ void TestDataFolder::buttonStyleSheetHasThreeStates()
              QStringLiteral("QPushButton#cropBtn {\n background-image: url(:/images/pelicanstone_images/ButtonIcons/crop.png);\n border: none;\n}\n\n"
                             "QPushButton#cropBtn:hover{\n background-image: url(:/images/pelicanstone_images/ButtonIcons/crop_hover.png);\n border: none;\n}\n\n"
                             " QPushButton#cropBtn:pressed {\n background-image: url(:/images/pelicanstone_images/ButtonIcons/crop_down.png);\n border: none;\n }"));
+}
+
+void TestDataFolder::productIconIsEmbedded()
+{
+    // Resources register themselves in every program; no initialisation call is needed.
+    QVERIFY(QFile::exists(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)
