@@ -3,8 +3,11 @@
 #include "publish/core/MailCharset.h"
 
 namespace {
-constexpr int kMaxEncodedWord = 75; // RFC 2047, section 2
-constexpr int kFoldWidth = 78;      // RFC 5322, section 2.1.1
+// RFC 2047 allows 75 characters per word; shorter words let the first one share its line with the longest
+// field name written ("Reply-To: "), since folding right after the colon makes readers see a leading blank.
+constexpr int kMaxEncodedWord = 66;
+// RFC 2047 limits lines that carry encoded words to 76 characters (RFC 5322 recommends 78 for all).
+constexpr int kFoldWidth = 76;
 
 // A parameter value that may stand in quotes as it is.
 bool isPlainQuotable(const QString &value)
