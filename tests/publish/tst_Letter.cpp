@@ -461,7 +461,7 @@ void TestLetter::misbehavingPeerEndsTheDialogueWithAnError_data()
     QTest::newRow("closes during the message") << kUpToData << true
                                                << QStringLiteral("Error: The remote host closed the connection");
     QTest::newRow("never confirms the message") << kUpToData << false
-                                                << QStringLiteral("Error: no answer from the server within 0.5 seconds");
+                                                << QStringLiteral("Error: no answer from the server within 2.5 seconds");
     QTest::newRow("endless reply line") << QList<QByteArray>{QByteArray(100 * 1024, 'x')} << false
                                         << QStringLiteral("Error: the server sent an invalid reply");
     QTest::newRow("greeting refused") << QList<QByteArray>{"554 go away\r\n"} << false
@@ -488,7 +488,7 @@ void TestLetter::misbehavingPeerEndsTheDialogueWithAnError()
     QVERIFY(sending.run(10000));
     QCOMPARE(sending.ends, QList<bool>{false});
     QCOMPARE(sending.lastState(), error);
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < 6000);
 }
 
 void TestLetter::hostileInputIsRefusedBeforeConnecting_data()

@@ -18,6 +18,8 @@ namespace {
 // How much of the message may wait in the socket's buffer: enough to keep the connection busy, small
 // against the size of a letter full of photos.
 constexpr qint64 kWriteAhead = 4 * 1024 * 1024;
+// How many time-outs the server may take to confirm a message it has received in full.
+constexpr int kFinalReplyFactor = 5;
 
 struct CharsetChoice
 {
@@ -44,7 +46,6 @@ Letter::Letter(const SmtpAuthData &account)
     , m_sslConfiguration(QSslConfiguration::defaultConfiguration())
 {
     m_timeoutTimer->setSingleShot(true);
-    m_timeoutTimer->setInterval(m_timeoutMs);
     connect(m_timeoutTimer, &QTimer::timeout, this, &Letter::onTimeout);
     connect(m_socket, &QSslSocket::sslErrors, this, &Letter::sslError_happens);
     connect(m_socket, &QSslSocket::readyRead, this, &Letter::on_read);
@@ -71,7 +72,6 @@ void Letter::setUseSmtpPrefix(bool useSmtpPrefix)
 void Letter::setTimeout(int milliseconds)
 {
     m_timeoutMs = milliseconds;
-    m_timeoutTimer->setInterval(milliseconds);
 }
 
 QString Letter::serverHost() const
@@ -268,7 +268,7 @@ void Letter::connectToServer()
 void Letter::armTimeout()
 {
     if (m_dialogueRunning)
-        m_timeoutTimer->start();
+        m_timeoutTimer->start(m_timeoutMs);
 }
 
 void Letter::sendCommand(const QByteArray &command)
@@ -471,7 +471,7 @@ void Letter::writeMoreMessage()
 {
     if (!m_dialogueRunning || m_state != RequestState_Quit || !m_dataStream)
         return;
-    armTimeout(); // the server is taking the message: that is an answer too
+    m_timeoutTimer->start(m_timeoutMs); // the server is taking the message: that is an answer too
     while (!m_dataStream->atEnd() && m_socket->bytesToWrite() < kWriteAhead) {
         const QByteArray chunk = m_dataStream->next();
         if (m_dataStream->failed()) {
@@ -481,6 +481,9 @@ void Letter::writeMoreMessage()
         }
         m_socket->write(chunk);
     }
+    // Servers check the whole message before they confirm it (RFC 5321 allows them minutes for that).
+    if (m_dataStream->atEnd() && m_socket->bytesToWrite() == 0)
+        m_timeoutTimer->start(kFinalReplyFactor * m_timeoutMs);
 }
 
 void Letter::succeed()
@@ -531,7 +534,7 @@ void Letter::sslError_happens(const QList<QSslError> &sslErrors)
 
 void Letter::onTimeout()
 {
-    fail(tr("Error: no answer from the server within %1 seconds").arg(m_timeoutMs / 1000.0));
+    fail(tr("Error: no answer from the server within %1 seconds").arg(m_timeoutTimer->interval() / 1000.0));
 }
 
 void Letter::onDisconnected()

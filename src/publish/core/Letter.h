@@ -79,7 +79,8 @@ public:
     // The TLS settings for implicit TLS, e.g. the certificate authorities to trust.
     void setSslConfiguration(const QSslConfiguration &configuration) { m_sslConfiguration = configuration; }
     // How long the server may stay silent (while connecting, in the TLS handshake, before each reply, and
-    // while taking the message) before the dialogue ends with an error.
+    // while taking the message) before the dialogue ends with an error. The confirmation of a message the
+    // server has received in full may take five times as long.
     void setTimeout(int milliseconds);
 
 signals:
