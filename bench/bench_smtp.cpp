@@ -1,0 +1,165 @@
+// One letter with 20 photos of 5 MB each, sent to a mail server on loopback: our SMTP client against Python's
+// smtplib sending the same letter to the same server in the same run. Prints time, throughput and peak
+// memory of both; the last line is "ratio=<our time / smtplib's time> ...".
+#include "SmtpTestServer.h"
+#include "publish/core/Letter.h"
+#include "publish/core/MimeMessage.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+constexpr int kAttachments = 20;
+constexpr qint64 kAttachmentBytes = 5 * 1024 * 1024;
+const QString kReceiver = QStringLiteral("zoe@example.test");
+
+struct Run
+{
+    double seconds = 0;
+    double peakMB = 0;
+};
+
+double ownPeakMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+QStringList writePhotos(const QTemporaryDir &dir)
+{
+    QByteArray bytes(kAttachmentBytes, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    QStringList paths;
+    for (int i = 0; i < kAttachments; ++i) {
+        const QString path = dir.filePath(QStringLiteral("photo-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+        bytes[0] = char(i); // each file its own
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
+{
+    SmtpAuthData account;
+    account.senderAddress = SmtpTestServer::User;
+    account.login = SmtpTestServer::User;
+    account.displayName = QStringLiteral("Bench");
+    account.password = SmtpTestServer::Password;
+    account.port = QString::number(port);
+
+    QElapsedTimer clock;
+    clock.start();
+    Letter letter(account);
+    letter.providerDomain = QStringLiteral("pelicanstone.test");
+    letter.setServerAddress(QHostAddress(QHostAddress::LocalHost));
+    letter.set_receivers(kReceiver);
+    letter.set_encoding(QStringLiteral("utf-8"));
+    letter.setSubject(QStringLiteral("Photos"));
+    letter.attachFiles(photos);
+    letter.buildMessage(QStringLiteral("The photos."));
+    QEventLoop loop;
+    bool sent = false;
+    QString lastState;
+    QObject::connect(&letter, &Letter::sendingProcessState, [&](const QString &state) { lastState = state; });
+    QObject::connect(&letter, &Letter::dialogueEnded, &loop, [&](bool ok) {
+        sent = ok;
+        loop.quit();
+    });
+    letter.connectToServer();
+    loop.exec();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (!sent) {
+        std::printf("our letter was not sent: %s\n", qPrintable(lastState));
+        return std::nullopt;
+    }
+    return Run{seconds, ownPeakMB()};
+}
+
+std::optional<Run> sendPeer(quint16 port, const QStringList &photos)
+{
+    const QString script = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/common/smtplib_peer.py");
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               QStringList{script, QStringLiteral("127.0.0.1"), QString::number(port), SmtpTestServer::User,
+                           SmtpTestServer::Password, kReceiver}
+                   + photos);
+    if (!peer.waitForFinished(600000) || peer.exitCode() != 0) {
+        std::printf("smtplib failed\n");
+        return std::nullopt;
+    }
+    Run run;
+    const QList<QByteArray> fields = peer.readAll().trimmed().split(' ');
+    for (const QByteArray &field : fields) {
+        if (field.startsWith("seconds="))
+            run.seconds = field.mid(8).toDouble();
+        else if (field.startsWith("peak_kb="))
+            run.peakMB = field.mid(8).toDouble() / 1024.0;
+    }
+    return run;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir dir;
+    const QStringList photos = writePhotos(dir);
+    if (photos.size() != kAttachments) {
+        std::printf("cannot write the photos\n");
+        return 1;
+    }
+    SmtpTestServer::Options options;
+    options.record = false;
+    SmtpTestServer server(options);
+    if (!server.start()) {
+        std::printf("mail server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+
+    const double photosMB = kAttachments * kAttachmentBytes / 1048576.0;
+    const double letterMB = kAttachments * base64WithLineBreaksSize(kAttachmentBytes) / 1048576.0;
+    std::printf("letter: %d attachments of %.0f MB = %.1f MB of photos, %.1f MB as sent\n", kAttachments,
+                kAttachmentBytes / 1048576.0, photosMB, letterMB);
+    std::printf("process before sending: peak memory %.1f MB\n", ownPeakMB());
+
+    // Alternate the two senders and keep each one's best time.
+    Run ours{1e9, 0};
+    Run peer{1e9, 0};
+    for (int round = 1; round <= 2; ++round) {
+        const std::optional<Run> a = sendOurs(server.port(), photos);
+        const std::optional<Run> b = sendPeer(server.port(), photos);
+        if (!a || !b)
+            return 1;
+        std::printf("round %d: ours %.3f s, smtplib %.3f s\n", round, a->seconds, b->seconds);
+        ours.seconds = qMin(ours.seconds, a->seconds);
+        ours.peakMB = qMax(ours.peakMB, a->peakMB);
+        peer.seconds = qMin(peer.seconds, b->seconds);
+        peer.peakMB = qMax(peer.peakMB, b->peakMB);
+    }
+    std::printf("ours   : %.3f s  %.1f MB/s  peak memory %.1f MB\n", ours.seconds, letterMB / ours.seconds,
+                ours.peakMB);
+    std::printf("smtplib: %.3f s  %.1f MB/s  peak memory %.1f MB\n", peer.seconds, letterMB / peer.seconds,
+                peer.peakMB);
+    std::printf("ratio=%.3f ours_s=%.3f peer_s=%.3f ours_MBps=%.1f peer_MBps=%.1f ours_peak_MB=%.1f "
+                "peer_peak_MB=%.1f letter_MB=%.1f ours_peak_vs_letter=%.2f\n",
+                ours.seconds / peer.seconds, ours.seconds, peer.seconds, letterMB / ours.seconds,
+                letterMB / peer.seconds, ours.peakMB, peer.peakMB, letterMB, ours.peakMB / letterMB);
+    return 0;
+}
