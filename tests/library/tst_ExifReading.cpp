@@ -327,6 +327,9 @@ void ExifReadingTest::realExiv2FillsRecord_data()
                             << merged(tagged, {{"FileName", "tagged.jpg"}, {"FilePath", m_tagged}});
     QTest::newRow("hostile name") << m_hostile << int(CExifReadResult::Read)
                                   << merged(tagged, {{"FileName", QFileInfo(m_hostile).fileName()}});
+    // Relative to the current folder, the name itself starts with the dash.
+    QTest::newRow("hostile relative name") << QFileInfo(m_hostile).fileName() << int(CExifReadResult::Read)
+                                           << merged(tagged, {{"FileName", QFileInfo(m_hostile).fileName()}});
     // No EXIF: still named and sized from the file itself.
     QTest::newRow("no exif") << m_plain << int(CExifReadResult::NoExif)
                              << Fields{{"IsExifAvailable", "false"}, {"FileName", "plain.jpg"},
@@ -343,6 +346,7 @@ void ExifReadingTest::realExiv2FillsRecord()
     QFETCH(int, status);
     QFETCH(Fields, expected);
 
+    QVERIFY(QDir::setCurrent(m_dir.path()));
     CImageInfo record;
     CPhotoFileFields::fill(photo, record);
     CExifReader reader;
