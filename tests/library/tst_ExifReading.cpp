@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <tuple>
+
 using Fields = QMap<QString, QString>;
 
 namespace {
@@ -122,6 +125,14 @@ void writeFakeExiv2(const QString &folder, const QString &body)
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner));
 }
 
+// Prints a summary line for each file the way exiv2 does: prefixed by the file's path when it got several.
+const QString FakeSummaries = QStringLiteral(
+    "[ \"$1\" = -- ] && shift\n"
+    "for f; do\n"
+    "  if [ $# -gt 1 ]; then p=\"$f  \"; else p=''; fi\n"
+    "  printf '%sCamera make     : Fake\\n' \"$p\"\n"
+    "done");
+
 } // namespace
 
 class ExifReadingTest : public QObject
@@ -135,6 +146,7 @@ private slots:
 
     void summaryFillsRecord_data();
     void summaryFillsRecord();
+    void sharedRunOutputSplitsByPath();
     void readingLandsInRecord_data();
     void readingLandsInRecord();
 
@@ -144,7 +156,10 @@ private slots:
     void missingToolIsReported();
     void troubledRunsEndCleanly_data();
     void troubledRunsEndCleanly();
+    void troubledSharedRunRetriesAlone_data();
+    void troubledSharedRunRetriesAlone();
     void queueNeverExceedsBound();
+    void cancelledRequestsDeliverNothing_data();
     void cancelledRequestsDeliverNothing();
     void photoGoneBeforeItsTurn();
 
@@ -152,6 +167,8 @@ private:
     // Reads the photos through the reader and returns the results by request id (its index in the list).
     QHash<quint64, CExifReadResult> readAll(CExifReader &reader, const QStringList &paths, int timeoutMs = 20000);
     void useFakeExiv2(const QString &body);
+    // Distinct copies of the photo without EXIF, so that a run gets several files.
+    QStringList copies(const QString &name, int count);
 
     QTemporaryDir m_dir;
     QByteArray m_originalPath;
@@ -225,6 +242,19 @@ void ExifReadingTest::useFakeExiv2(const QString &body)
     qputenv("PATH", QFile::encodeName(folder) + ":" + m_originalPath);
 }
 
+QStringList ExifReadingTest::copies(const QString &name, int count)
+{
+    const QString folder = m_dir.filePath(name);
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        paths << QDir(folder).filePath(QString("photo %1.jpg").arg(i));
+        QFile::remove(paths.last());
+        QFile::copy(m_plain, paths.last());
+    }
+    return paths;
+}
+
 void ExifReadingTest::summaryFillsRecord_data()
 {
     QTest::addColumn<QString>("summary");
@@ -270,6 +300,31 @@ void ExifReadingTest::summaryFillsRecord()
     compareFields(record, {{field, expected}});
 }
 
+void ExifReadingTest::sharedRunOutputSplitsByPath()
+{
+    // One path begins another; one printed only its file lines; one printed nothing at all.
+    const QByteArray output = "/p/a                 File name       : /p/a\n"
+                              "/p/a                 Camera make     : Short\n"
+                              "/p/a b.jpg           File name       : /p/a b.jpg\n"
+                              "/p/a b.jpg           Camera make     : Long: name\n"
+                              "\n"
+                              "/p/-pa \"q\" 's'.jpg   Camera make     : Dashed\n"
+                              "/p/plain.jpg         File name       : /p/plain.jpg\n"
+                              "/p/plain.jpg         Image size      : 8 x 8\n"
+                              "/elsewhere.jpg       Camera make     : Stray\n"
+                              "a line of nobody's\n";
+    const QHash<QString, CExifSummary> summaries = CExifSummary::perFile(
+        output, {"/p/a", "/p/a b.jpg", "/p/-pa \"q\" 's'.jpg", "/p/plain.jpg", "/p/silent.jpg"});
+
+    QCOMPARE(summaries.size(), 4);
+    QCOMPARE(summaries.value("/p/a").value("Camera make"), QString("Short"));
+    QCOMPARE(summaries.value("/p/a b.jpg").value("Camera make"), QString("Long: name"));
+    QCOMPARE(summaries.value("/p/-pa \"q\" 's'.jpg").value("Camera make"), QString("Dashed"));
+    QVERIFY(summaries.value("/p/a").hasExif());
+    QVERIFY(!summaries.value("/p/plain.jpg").hasExif());
+    QVERIFY(!summaries.contains("/p/silent.jpg"));
+}
+
 void ExifReadingTest::readingLandsInRecord_data()
 {
     QTest::addColumn<CExifReadResult>("result");
@@ -305,6 +360,7 @@ void ExifReadingTest::readingLandsInRecord()
 
 void ExifReadingTest::realExiv2FillsRecord_data()
 {
+    QTest::addColumn<bool>("shared");
     QTest::addColumn<QString>("photo");
     QTest::addColumn<int>("status");
     QTest::addColumn<Fields>("expected");
@@ -323,25 +379,33 @@ void ExifReadingTest::realExiv2FillsRecord_data()
                         {"Flash", "Fired"},
                         {"Copyright", "Jo: Doe"},
                         {"ImageDescription", ""}};
-    QTest::newRow("tagged") << m_tagged << int(CExifReadResult::Read)
-                            << merged(tagged, {{"FileName", "tagged.jpg"}, {"FilePath", m_tagged}});
-    QTest::newRow("hostile name") << m_hostile << int(CExifReadResult::Read)
-                                  << merged(tagged, {{"FileName", QFileInfo(m_hostile).fileName()}});
-    // Relative to the current folder, the name itself starts with the dash.
-    QTest::newRow("hostile relative name") << QFileInfo(m_hostile).fileName() << int(CExifReadResult::Read)
-                                           << merged(tagged, {{"FileName", QFileInfo(m_hostile).fileName()}});
-    // No EXIF: still named and sized from the file itself.
-    QTest::newRow("no exif") << m_plain << int(CExifReadResult::NoExif)
-                             << Fields{{"IsExifAvailable", "false"}, {"FileName", "plain.jpg"},
-                                       {"ImageWidth", "64"}, {"ImageHeight", "48"}, {"Make", ""}};
-    QTest::newRow("not a picture") << m_notAPicture << int(CExifReadResult::Failed)
-                                   << Fields{{"IsExifAvailable", "false"}, {"ImageWidth", "0"}, {"Make", ""}};
-    QTest::newRow("missing") << m_dir.filePath("gone.jpg") << int(CExifReadResult::FileMissing)
-                             << Fields{{"IsExifAvailable", "false"}, {"FileName", "gone.jpg"}, {"ImageWidth", "0"}};
+    const QList<std::tuple<QString, QString, int, Fields>> rows = {
+        {"tagged", m_tagged, CExifReadResult::Read,
+         merged(tagged, {{"FileName", "tagged.jpg"}, {"FilePath", m_tagged}})},
+        {"hostile name", m_hostile, CExifReadResult::Read,
+         merged(tagged, {{"FileName", QFileInfo(m_hostile).fileName()}})},
+        // Relative to the current folder, the name itself starts with the dash.
+        {"hostile relative name", QFileInfo(m_hostile).fileName(), CExifReadResult::Read,
+         merged(tagged, {{"FileName", QFileInfo(m_hostile).fileName()}})},
+        // No EXIF: still named and sized from the file itself.
+        {"no exif", m_plain, CExifReadResult::NoExif,
+         {{"IsExifAvailable", "false"}, {"FileName", "plain.jpg"}, {"ImageWidth", "64"}, {"ImageHeight", "48"},
+          {"Make", ""}}},
+        {"not a picture", m_notAPicture, CExifReadResult::Failed,
+         {{"IsExifAvailable", "false"}, {"ImageWidth", "0"}, {"Make", ""}}},
+        {"missing", m_dir.filePath("gone.jpg"), CExifReadResult::FileMissing,
+         {{"IsExifAvailable", "false"}, {"FileName", "gone.jpg"}, {"ImageWidth", "0"}}},
+    };
+    // Each photo read in a run of its own, and in one run together with all the others.
+    for (const bool shared : {false, true}) {
+        for (const auto &[name, photo, status, expected] : rows)
+            QTest::addRow("%s %s", shared ? "shared" : "alone", qPrintable(name)) << shared << photo << status << expected;
+    }
 }
 
 void ExifReadingTest::realExiv2FillsRecord()
 {
+    QFETCH(bool, shared);
     QFETCH(QString, photo);
     QFETCH(int, status);
     QFETCH(Fields, expected);
@@ -349,8 +413,11 @@ void ExifReadingTest::realExiv2FillsRecord()
     QVERIFY(QDir::setCurrent(m_dir.path()));
     CImageInfo record;
     CPhotoFileFields::fill(photo, record);
-    CExifReader reader;
-    const CExifReadResult result = readAll(reader, {photo}).value(0);
+    CExifReader reader(1);
+    QStringList photos{photo};
+    if (shared)
+        photos << m_tagged << m_hostile << m_plain << m_notAPicture << m_dir.filePath("gone.jpg");
+    const CExifReadResult result = readAll(reader, photos).value(0);
     QCOMPARE(int(result.status()), status);
     QCOMPARE(result.photoPath(), photo);
     result.applyTo(record);
@@ -422,21 +489,47 @@ void ExifReadingTest::troubledRunsEndCleanly()
     QCOMPARE(reader.runningCount(), 0);
 }
 
+void ExifReadingTest::troubledSharedRunRetriesAlone_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::newRow("crash") << "kill -9 $$";
+    QTest::newRow("hang") << "exec sleep 30";
+    QTest::newRow("silence") << "exit 0";
+    QTest::newRow("error") << "echo 'Failed to read input data' >&2; exit 1";
+}
+
+void ExifReadingTest::troubledSharedRunRetriesAlone()
+{
+    QFETCH(QString, trouble);
+
+    // Trouble whenever a run gets several files; each file read alone is fine.
+    useFakeExiv2(QString("[ $# -gt 2 ] && { %1; }\n%2").arg(trouble, FakeSummaries));
+    CExifReader reader(1);
+    reader.setTimeout(500);
+    const QStringList photos = copies("shared", 3);
+    const QHash<quint64, CExifReadResult> results = readAll(reader, photos);
+    QCOMPARE(results.size(), photos.size());
+    for (const CExifReadResult &result : results)
+        QCOMPARE(result.summary().value("Camera make"), QString("Fake"));
+}
+
 void ExifReadingTest::queueNeverExceedsBound()
 {
     // Each run registers itself in a folder while it lives and notes how many runs were alive at its start.
     const QString state = m_dir.filePath("runs");
     QDir().mkpath(state);
     useFakeExiv2(QString("d='%1'\nmkdir \"$d/run.$$\"\nls -d \"$d\"/run.* | wc -l >> \"$d/counts\"\n"
-                         "sleep 0.3\nrmdir \"$d/run.$$\"\necho 'Camera make     : Fake'")
-                     .arg(state));
+                         "sleep 0.3\nrmdir \"$d/run.$$\"\n%2")
+                     .arg(state, FakeSummaries));
 
     constexpr int Bound = 3;
+    constexpr int Batch = 4;
     CExifReader reader(Bound);
+    reader.setMaxBatch(Batch);
     QCOMPARE(reader.maxRunning(), Bound);
     int mostRunning = 0;
     connect(&reader, &CExifReader::exifRead, this, [&] { mostRunning = qMax(mostRunning, reader.runningCount()); });
-    const QStringList photos(12, m_plain);
+    const QStringList photos = copies("bound", 40);
     const QHash<quint64, CExifReadResult> results = readAll(reader, photos);
 
     QCOMPARE(results.size(), photos.size()); // every id exactly once
@@ -452,30 +545,51 @@ void ExifReadingTest::queueNeverExceedsBound()
         ++runs;
         mostAlive = qMax(mostAlive, line.trimmed().toInt());
     }
-    QCOMPARE(runs, photos.size());
+    // Photos share runs: far fewer programs start than photos are read.
+    QVERIFY2(runs >= photos.size() / Batch && runs <= photos.size() / 2, qPrintable(QString::number(runs)));
     QVERIFY2(mostAlive <= Bound, qPrintable(QString::number(mostAlive)));
     QVERIFY2(mostAlive >= 2, "the runs should overlap");
     QVERIFY(mostRunning <= Bound);
 }
 
+void ExifReadingTest::cancelledRequestsDeliverNothing_data()
+{
+    QTest::addColumn<QList<quint64>>("cancelled");
+    QTest::addColumn<QList<quint64>>("delivered");
+
+    // Ids 1 and 2 share the first run; 3, 2 again and 4 wait in the queue.
+    QTest::newRow("one of a running run") << QList<quint64>{2} << QList<quint64>{1, 3, 4};
+    QTest::newRow("a whole running run") << QList<quint64>{1, 2} << QList<quint64>{3, 4};
+    QTest::newRow("queued") << QList<quint64>{4} << QList<quint64>{1, 2, 2, 3};
+    QTest::newRow("unknown id") << QList<quint64>{9} << QList<quint64>{1, 2, 2, 3, 4};
+}
+
 void ExifReadingTest::cancelledRequestsDeliverNothing()
 {
-    useFakeExiv2("sleep 0.5; echo 'Camera make : Fake'");
+    QFETCH(QList<quint64>, cancelled);
+    QFETCH(QList<quint64>, delivered);
+
+    useFakeExiv2("sleep 0.3\n" + FakeSummaries);
+    const QStringList photos = copies("cancel", 5);
     CExifReader reader(1);
+    reader.setMaxBatch(2);
     QSignalSpy spy(&reader, &CExifReader::exifRead);
-    reader.read(1, m_plain);
-    reader.read(2, m_plain);
-    reader.read(3, m_plain);
-    reader.read(2, m_tagged);
+    const QList<quint64> ids{1, 2, 3, 2, 4};
+    for (int i = 0; i < ids.size(); ++i)
+        reader.read(ids.at(i), photos.at(i));
     QTRY_COMPARE(reader.runningCount(), 1);
-    reader.cancel(1); // running
-    reader.cancel(2); // both queued requests of this id
-    QCOMPARE(reader.queuedCount(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
-    QCOMPARE(spy.at(0).at(0).toULongLong(), 3u);
-    QTest::qWait(100);
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(reader.runningCount(), 0);
+    for (const quint64 id : cancelled)
+        reader.cancel(id);
+
+    QTRY_COMPARE_WITH_TIMEOUT(reader.runningCount() + reader.queuedCount(), 0, 10000);
+    QTest::qWait(50);
+    QList<quint64> got;
+    for (const QList<QVariant> &arguments : spy) {
+        got << arguments.at(0).toULongLong();
+        QCOMPARE(arguments.at(1).value<CExifReadResult>().summary().value("Camera make"), QString("Fake"));
+    }
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, delivered);
 }
 
 void ExifReadingTest::photoGoneBeforeItsTurn()
@@ -485,6 +599,7 @@ void ExifReadingTest::photoGoneBeforeItsTurn()
     QVERIFY(QFile::copy(m_plain, doomed));
 
     CExifReader reader(1);
+    reader.setMaxBatch(1);
     QSignalSpy spy(&reader, &CExifReader::exifRead);
     reader.read(1, m_plain);
     reader.read(2, doomed);

@@ -18,6 +18,11 @@ QString firstLine(const QByteArray &text)
     const QString trimmed = QString::fromUtf8(text).trimmed();
     return trimmed.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
+
+QString absolutePath(const QString &photoPath)
+{
+    return QFileInfo(photoPath).absoluteFilePath();
+}
 } // namespace
 
 CExifReader::CExifReader(int maxRunning, QObject *parent)
@@ -46,19 +51,21 @@ CExifReader *CExifReader::shared()
 
 void CExifReader::read(RequestId id, const QString &photoPath)
 {
-    m_queue.enqueue(Request{id, photoPath});
+    const bool breaksLines = photoPath.contains(QLatin1Char('\n')) || photoPath.contains(QLatin1Char('\r'));
+    m_queue.enqueue(Request{id, photoPath, breaksLines});
     scheduleStart();
 }
 
 void CExifReader::cancel(RequestId id)
 {
-    m_queue.removeIf([id](const Request &request) { return request.id == id; });
+    auto hasId = [id](const Request &request) { return request.id == id; };
+    m_queue.removeIf(hasId);
+    m_outbox.removeIf([id](const QPair<RequestId, CExifReadResult> &result) { return result.first == id; });
     for (auto it = m_running.begin(); it != m_running.end(); ++it) {
-        if (it->request.id != id || it->cancelled)
-            continue;
-        // The run keeps its place in the bound until the process has really ended.
-        it->cancelled = true;
-        it.key()->kill();
+        if (it->requests.removeIf(hasId) > 0 && it->requests.isEmpty()) {
+            // Nobody waits for this run any more. It keeps its place in the bound until the process has ended.
+            it.key()->kill();
+        }
     }
 }
 
@@ -75,26 +82,48 @@ void CExifReader::scheduleStart()
 
 void CExifReader::startQueued()
 {
-    QPointer<CExifReader> alive(this);
-    while (alive && m_running.size() < m_maxRunning && !m_queue.isEmpty())
-        start(m_queue.dequeue());
+    while (m_running.size() < m_maxRunning && !m_queue.isEmpty())
+        start(takeBatch());
+    deliverOutbox();
 }
 
-void CExifReader::start(const Request &request)
+QList<CExifReader::Request> CExifReader::takeBatch()
 {
-    const QFileInfo photo(request.photoPath);
-    if (request.photoPath.isEmpty() || !photo.isFile()) {
-        deliver(request.id, CExifReadResult::fileMissing(request.photoPath));
-        return;
+    // Share the queue evenly among the free runs, so a few photos still run side by side.
+    const int freeRuns = m_maxRunning - m_running.size();
+    const int size = qBound(1, (m_queue.size() + freeRuns - 1) / freeRuns, m_maxBatch);
+    QList<Request> batch{m_queue.dequeue()};
+    if (batch.first().alone)
+        return batch;
+    while (batch.size() < size && !m_queue.isEmpty() && !m_queue.head().alone)
+        batch.append(m_queue.dequeue());
+    return batch;
+}
+
+void CExifReader::start(const QList<Request> &batch)
+{
+    Run run;
+    for (const Request &request : batch) {
+        if (request.photoPath.isEmpty() || !QFileInfo(request.photoPath).isFile()) {
+            post(request, CExifReadResult::fileMissing(request.photoPath));
+            continue;
+        }
+        run.requests.append(request);
+        const QString path = absolutePath(request.photoPath);
+        if (!run.paths.contains(path))
+            run.paths.append(path);
     }
+    if (run.requests.isEmpty())
+        return;
     const QString program = CExiv2Tool::program();
     if (program.isEmpty()) {
-        deliver(request.id, CExifReadResult::toolMissing(request.photoPath));
+        for (const Request &request : std::as_const(run.requests))
+            post(request, CExifReadResult::toolMissing(request.photoPath));
         return;
     }
 
     auto *process = new QProcess(this);
-    m_running.insert(process, Run{request});
+    m_running.insert(process, run);
     connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus exitStatus) {
         onFinished(process, exitCode, exitStatus);
     });
@@ -116,9 +145,9 @@ void CExifReader::start(const Request &request)
     process->setProcessEnvironment(CExiv2Tool::environment());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProgram(program);
-    // An argument list, never a command line: no name is split or interpreted. "--" and the absolute path
+    // An argument list, never a command line: no name is split or interpreted. "--" and the absolute paths
     // keep a file named like an option ("-pa.jpg") from being read as one.
-    process->setArguments({QStringLiteral("--"), photo.absoluteFilePath()});
+    process->setArguments(QStringList{QStringLiteral("--")} + run.paths);
     process->start(QIODevice::ReadOnly);
 }
 
@@ -128,7 +157,11 @@ void CExifReader::onFinished(QProcess *process, int exitCode, QProcess::ExitStat
     if (it == m_running.cend())
         return;
     const Run run = *it;
-    endRun(process, run, resultOf(process, run, exitCode, exitStatus));
+    if (run.paths.size() == 1)
+        finishSingle(process, run, exitCode, exitStatus);
+    else
+        finishShared(process, run, exitStatus);
+    endRun(process);
 }
 
 void CExifReader::onFailedToStart(QProcess *process)
@@ -136,45 +169,85 @@ void CExifReader::onFailedToStart(QProcess *process)
     const auto it = m_running.constFind(process);
     if (it == m_running.cend())
         return;
-    const Run run = *it;
     // The program vanished between the search and the start, or is not executable.
-    const CExifReadResult result = QFileInfo(process->program()).exists()
-        ? CExifReadResult::failed(run.request.photoPath, process->errorString())
-        : CExifReadResult::toolMissing(run.request.photoPath);
-    endRun(process, run, result);
+    const bool programThere = QFileInfo(process->program()).exists();
+    for (const Request &request : std::as_const(it->requests)) {
+        post(request, programThere ? CExifReadResult::failed(request.photoPath, process->errorString())
+                                   : CExifReadResult::toolMissing(request.photoPath));
+    }
+    endRun(process);
 }
 
-CExifReadResult CExifReader::resultOf(QProcess *process, const Run &run, int exitCode,
-                                      QProcess::ExitStatus exitStatus) const
+void CExifReader::finishSingle(QProcess *process, const Run &run, int exitCode, QProcess::ExitStatus exitStatus)
 {
-    const QString &path = run.request.photoPath;
-    if (run.timedOut)
-        return CExifReadResult::failed(path, tr("exiv2 did not finish within %1 seconds.").arg(m_timeoutMs / 1000.0));
-    if (exitStatus != QProcess::NormalExit)
-        return CExifReadResult::failed(path, tr("exiv2 stopped unexpectedly."));
-    if (exitCode == 0)
-        return CExifReadResult::read(path, CExifSummary(QString::fromUtf8(process->readAllStandardOutput())));
-    if (exitCode == NoExifExitCode)
-        return CExifReadResult::noExif(path);
-    if (exitCode == OpenFailedExitCode && !QFileInfo(path).isFile())
-        return CExifReadResult::fileMissing(path);
+    const QString stdOut = QString::fromUtf8(process->readAllStandardOutput());
     const QString reason = firstLine(process->readAllStandardError());
-    return CExifReadResult::failed(path, reason.isEmpty() ? tr("exiv2 ended with code %1.").arg(exitCode) : reason);
+    for (const Request &request : run.requests) {
+        const QString &path = request.photoPath;
+        if (run.timedOut)
+            post(request, CExifReadResult::failed(path, tr("exiv2 did not finish within %1 seconds.")
+                                                            .arg(m_timeoutMs / 1000.0)));
+        else if (exitStatus != QProcess::NormalExit)
+            post(request, CExifReadResult::failed(path, tr("exiv2 stopped unexpectedly.")));
+        else if (exitCode == 0)
+            post(request, CExifReadResult::read(path, CExifSummary(stdOut)));
+        else if (exitCode == NoExifExitCode)
+            post(request, CExifReadResult::noExif(path));
+        else if (exitCode == OpenFailedExitCode && !QFileInfo(path).isFile())
+            post(request, CExifReadResult::fileMissing(path));
+        else
+            post(request, CExifReadResult::failed(path, reason.isEmpty() ? tr("exiv2 ended with code %1.").arg(exitCode)
+                                                                         : reason));
+    }
 }
 
-void CExifReader::endRun(QProcess *process, const Run &run, const CExifReadResult &result)
+void CExifReader::finishShared(QProcess *process, const Run &run, QProcess::ExitStatus exitStatus)
+{
+    // After a hang or a crash no photo of the run can be trusted; a photo that printed nothing failed in some
+    // way. Either is read again alone, where exiv2's exit code tells exactly what happened to it.
+    QList<Request> retry;
+    if (run.timedOut || exitStatus != QProcess::NormalExit) {
+        retry = run.requests;
+    } else {
+        const QHash<QString, CExifSummary> summaries =
+            CExifSummary::perFile(process->readAllStandardOutput(), run.paths);
+        for (const Request &request : run.requests) {
+            const auto summary = summaries.constFind(absolutePath(request.photoPath));
+            if (summary == summaries.cend())
+                retry.append(request);
+            else if (summary->hasExif())
+                post(request, CExifReadResult::read(request.photoPath, *summary));
+            else
+                post(request, CExifReadResult::noExif(request.photoPath));
+        }
+    }
+    for (auto it = retry.crbegin(); it != retry.crend(); ++it) {
+        Request alone = *it;
+        alone.alone = true;
+        m_queue.prepend(alone);
+    }
+}
+
+void CExifReader::endRun(QProcess *process)
 {
     m_running.remove(process);
     process->disconnect(this);
     process->deleteLater();
-    if (!run.cancelled && !deliver(run.request.id, result))
-        return;
-    startQueued();
+    // Results go out and the next runs start from the event loop, not from inside this process's signal: a
+    // receiver may even delete the reader.
+    scheduleStart();
 }
 
-bool CExifReader::deliver(RequestId id, const CExifReadResult &result)
+void CExifReader::post(const Request &request, const CExifReadResult &result)
+{
+    m_outbox.enqueue({request.id, result});
+}
+
+void CExifReader::deliverOutbox()
 {
     QPointer<CExifReader> alive(this);
-    emit exifRead(id, result);
-    return !alive.isNull();
+    while (alive && !m_outbox.isEmpty()) {
+        const QPair<RequestId, CExifReadResult> result = m_outbox.dequeue();
+        emit exifRead(result.first, result.second);
+    }
 }

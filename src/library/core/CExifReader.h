@@ -3,14 +3,16 @@
 #include "library/core/CExifReadResult.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QProcess>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
-// Reads the EXIF summary of photos by running exiv2 on them, a bounded number of runs at a time, on the event
-// loop of the thread that owns the reader (no call blocks). Selecting thousands of photos queues thousands of
-// requests but never starts more than maxRunning() programs at once.
+// Reads the EXIF summary of photos by running exiv2 on them, on the event loop of the thread that owns the
+// reader (no call blocks). At most maxRunning() exiv2 programs run at once, and one run reads up to
+// maxBatch() queued photos, so selecting thousands of photos starts a few dozen short runs, not thousands.
 //
 // Each request carries an id chosen by the caller; exifRead() hands it back with the result, exactly once per
 // request that was not cancelled. A caller that goes away (a view entry being deleted) cancels its id, and
@@ -33,10 +35,13 @@ public:
     // Drops every queued or running request with this id; no result is delivered for them.
     void cancel(RequestId id);
 
-    // How long one exiv2 run may take before it is stopped and reported as failed.
+    // How long one exiv2 run may take before it is stopped; its photos are then read one by one.
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // The most photos one run reads (1: one run per photo).
+    void setMaxBatch(int photos) { m_maxBatch = qMax(1, photos); }
 
     int maxRunning() const { return m_maxRunning; }
+    int maxBatch() const { return m_maxBatch; }
     int runningCount() const { return m_running.size(); }
     int queuedCount() const { return m_queue.size(); }
 
@@ -48,28 +53,35 @@ private:
     {
         RequestId id = 0;
         QString photoPath;
+        // Read in a run of its own: a name that would break the per-file output of a shared run, or a retry
+        // after a shared run went wrong.
+        bool alone = false;
     };
     struct Run
     {
-        Request request;
-        bool cancelled = false;
+        QList<Request> requests;
+        QStringList paths; // the absolute paths passed to exiv2, each once
         bool timedOut = false;
     };
 
     void scheduleStart();
     void startQueued();
-    void start(const Request &request);
+    QList<Request> takeBatch();
+    void start(const QList<Request> &batch);
     void onFinished(QProcess *process, int exitCode, QProcess::ExitStatus exitStatus);
     void onFailedToStart(QProcess *process);
-    CExifReadResult resultOf(QProcess *process, const Run &run, int exitCode,
-                             QProcess::ExitStatus exitStatus) const;
-    void endRun(QProcess *process, const Run &run, const CExifReadResult &result);
-    // Delivers a result and reports whether the reader still exists (a receiver may delete it).
-    bool deliver(RequestId id, const CExifReadResult &result);
+    void finishSingle(QProcess *process, const Run &run, int exitCode, QProcess::ExitStatus exitStatus);
+    void finishShared(QProcess *process, const Run &run, QProcess::ExitStatus exitStatus);
+    void endRun(QProcess *process);
+    void post(const Request &request, const CExifReadResult &result);
+    // Emits the waiting results; stops when a receiver deletes the reader.
+    void deliverOutbox();
 
     int m_maxRunning;
+    int m_maxBatch = 32;
     int m_timeoutMs = 30000;
     bool m_startScheduled = false;
     QQueue<Request> m_queue;
     QHash<QProcess *, Run> m_running;
+    QQueue<QPair<RequestId, CExifReadResult>> m_outbox;
 };

@@ -2,7 +2,10 @@
 
 #include "model/CImageInfo.h"
 
+#include <QFile>
 #include <QStringList>
+
+#include <algorithm>
 
 CExifSummary::CExifSummary(const QString &output)
 {
@@ -19,6 +22,42 @@ CExifSummary::CExifSummary(const QString &output)
             continue;
         m_values.insert(label, line.mid(colon + 1).trimmed());
     }
+}
+
+QHash<QString, CExifSummary> CExifSummary::perFile(const QByteArray &output, const QStringList &paths)
+{
+    // The path is padded with blanks before the label. Where one path begins another ("a" and "a b.jpg"),
+    // the longest path that fits the line is the one it belongs to.
+    QList<QPair<QByteArray, QString>> prefixes;
+    for (const QString &path : paths)
+        prefixes.append({QFile::encodeName(path) + ' ', path});
+    std::sort(prefixes.begin(), prefixes.end(),
+              [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+
+    QHash<QString, QByteArray> text;
+    for (const QByteArray &line : output.split('\n')) {
+        for (const auto &prefix : prefixes) {
+            if (line.startsWith(prefix.first)) {
+                text[prefix.second] += line.mid(prefix.first.size()) + '\n';
+                break;
+            }
+        }
+    }
+    QHash<QString, CExifSummary> summaries;
+    for (auto it = text.cbegin(); it != text.cend(); ++it)
+        summaries.insert(it.key(), CExifSummary(QString::fromUtf8(it.value())));
+    return summaries;
+}
+
+bool CExifSummary::hasExif() const
+{
+    static const QStringList fileLines{QStringLiteral("File name"), QStringLiteral("File size"),
+                                       QStringLiteral("MIME type"), QStringLiteral("Image size")};
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        if (!fileLines.contains(it.key()))
+            return true;
+    }
+    return false;
 }
 
 void CExifSummary::fillExifFields(CImageInfoFields &record) const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QMap>
+#include <QStringList>
 #include <QString>
 
 class CImageInfoFields;
@@ -13,7 +16,14 @@ public:
     CExifSummary() = default;
     explicit CExifSummary(const QString &output);
 
+    // Splits the output of one exiv2 run over several files, whose lines each begin with the file's path as
+    // it was passed, into one summary per path. A path that printed nothing has no entry.
+    static QHash<QString, CExifSummary> perFile(const QByteArray &output, const QStringList &paths);
+
     bool isEmpty() const { return m_values.isEmpty(); }
+    // True when exiv2 printed more than the lines it prints for any picture file (name, size, type, pixel
+    // size): it found EXIF data.
+    bool hasExif() const;
     // The value printed for the label; empty when the label was not printed.
     QString value(const QString &label) const { return m_values.value(label); }
 
