@@ -125,13 +125,16 @@ void writeFakeExiv2(const QString &folder, const QString &body)
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner));
 }
 
-// Prints a summary line for each file the way exiv2 does: prefixed by the file's path when it got several.
+// "summaries MAKE -- FILE...": prints a summary line for each file the way exiv2 does, prefixed by the file's
+// path when it got several.
 const QString FakeSummaries = QStringLiteral(
-    "[ \"$1\" = -- ] && shift\n"
-    "for f; do\n"
-    "  if [ $# -gt 1 ]; then p=\"$f  \"; else p=''; fi\n"
-    "  printf '%sCamera make     : Fake\\n' \"$p\"\n"
-    "done");
+    "summaries() {\n"
+    "  make=$1; shift; shift\n"
+    "  for f; do\n"
+    "    if [ $# -gt 1 ]; then p=\"$f  \"; else p=''; fi\n"
+    "    printf '%sCamera make     : %s\\n' \"$p\" \"$make\"\n"
+    "  done\n"
+    "}\n");
 
 } // namespace
 
@@ -165,7 +168,7 @@ private slots:
 
 private:
     // Reads the photos through the reader and returns the results by request id (its index in the list).
-    QHash<quint64, CExifReadResult> readAll(CExifReader &reader, const QStringList &paths, int timeoutMs = 20000);
+    QHash<quint64, CExifReadResult> readAll(CExifReader &reader, const QStringList &paths);
     void useFakeExiv2(const QString &body);
     // Distinct copies of the photo without EXIF, so that a run gets several files.
     QStringList copies(const QString &name, int count);
@@ -220,14 +223,16 @@ void ExifReadingTest::cleanup()
     qunsetenv("LC_ALL");
 }
 
-QHash<quint64, CExifReadResult> ExifReadingTest::readAll(CExifReader &reader, const QStringList &paths, int timeoutMs)
+QHash<quint64, CExifReadResult> ExifReadingTest::readAll(CExifReader &reader, const QStringList &paths)
 {
     QSignalSpy spy(&reader, &CExifReader::exifRead);
     for (int i = 0; i < paths.size(); ++i)
         reader.read(i, paths.at(i));
     // Results are delivered from the event loop, never from inside read().
     [&] { QCOMPARE(spy.count(), 0); }();
-    [&] { QTRY_COMPARE_WITH_TIMEOUT(spy.count(), paths.size(), timeoutMs); }();
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(spy.count(), paths.size(), 20000); }();
+    if (QTest::currentTestFailed())
+        return {};
     QHash<quint64, CExifReadResult> results;
     for (const QList<QVariant> &arguments : spy)
         results.insert(arguments.at(0).toULongLong(), arguments.at(1).value<CExifReadResult>());
@@ -492,8 +497,8 @@ void ExifReadingTest::troubledRunsEndCleanly()
 void ExifReadingTest::troubledSharedRunRetriesAlone_data()
 {
     QTest::addColumn<QString>("trouble");
-    QTest::newRow("crash") << "kill -9 $$";
-    QTest::newRow("hang") << "exec sleep 30";
+    QTest::newRow("crash") << "summaries Partial \"$@\"; kill -9 $$";
+    QTest::newRow("hang") << "summaries Partial \"$@\"; exec sleep 30";
     QTest::newRow("silence") << "exit 0";
     QTest::newRow("error") << "echo 'Failed to read input data' >&2; exit 1";
 }
@@ -502,8 +507,9 @@ void ExifReadingTest::troubledSharedRunRetriesAlone()
 {
     QFETCH(QString, trouble);
 
-    // Trouble whenever a run gets several files; each file read alone is fine.
-    useFakeExiv2(QString("[ $# -gt 2 ] && { %1; }\n%2").arg(trouble, FakeSummaries));
+    // Trouble whenever a run gets several files; each file read alone is fine. What a run printed before it
+    // hung or crashed is not to be trusted.
+    useFakeExiv2(FakeSummaries + QString("[ $# -gt 2 ] && { %1; }\nsummaries Fake \"$@\"").arg(trouble));
     CExifReader reader(1);
     reader.setTimeout(500);
     const QStringList photos = copies("shared", 3);
@@ -518,9 +524,9 @@ void ExifReadingTest::queueNeverExceedsBound()
     // Each run registers itself in a folder while it lives and notes how many runs were alive at its start.
     const QString state = m_dir.filePath("runs");
     QDir().mkpath(state);
-    useFakeExiv2(QString("d='%1'\nmkdir \"$d/run.$$\"\nls -d \"$d\"/run.* | wc -l >> \"$d/counts\"\n"
-                         "sleep 0.3\nrmdir \"$d/run.$$\"\n%2")
-                     .arg(state, FakeSummaries));
+    useFakeExiv2(FakeSummaries + QString("d='%1'\nmkdir \"$d/run.$$\"\nls -d \"$d\"/run.* | wc -l >> \"$d/counts\"\n"
+                         "sleep 0.3\nrmdir \"$d/run.$$\"\nsummaries Fake \"$@\"")
+                     .arg(state));
 
     constexpr int Bound = 3;
     constexpr int Batch = 4;
@@ -569,7 +575,7 @@ void ExifReadingTest::cancelledRequestsDeliverNothing()
     QFETCH(QList<quint64>, cancelled);
     QFETCH(QList<quint64>, delivered);
 
-    useFakeExiv2("sleep 0.3\n" + FakeSummaries);
+    useFakeExiv2(FakeSummaries + "sleep 0.3\nsummaries Fake \"$@\"");
     const QStringList photos = copies("cancel", 5);
     CExifReader reader(1);
     reader.setMaxBatch(2);
