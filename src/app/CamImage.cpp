@@ -64,6 +64,11 @@ void CamImage::buildForm()
     m_newLibName->setObjectName(QStringLiteral("newLibName"));
     m_newLibName->setGeometry(183, 140, 241, 20);
 
+    // The window's light-grey caption colour is meant for its dark background; on the white frame the
+    // two choices need dark text to be readable.
+    for (QRadioButton *choice : {m_existLibCheckbox, m_newLibCheckbox})
+        choice->setStyleSheet(QStringLiteral("QRadioButton { color: rgb(76, 76, 76); }"));
+
     m_shareCheck = new QCheckBox(tr("Share"), this);
     m_shareCheck->setObjectName(QStringLiteral("shareCheck"));
     m_shareCheck->setGeometry(7, 252, 70, 17);
