@@ -44,6 +44,7 @@ QString CDataFolder::getCameraRollDirPath()
 
 QString CDataFolder::getImportDirPath() { return inData("Import"); }
 QString CDataFolder::getExportDirPath() { return inData("Export"); }
+QString CDataFolder::getWebcamDirPath() { return inData("webcam"); }
 QString CDataFolder::getRootXMLFilePath() { return inData("Pelicanstone.xml"); }
 QString CDataFolder::getImageWatermarkDirPath() { return inData("ImageWatermark"); }
 QString CDataFolder::getFrameDirPath() { return inData("Frame"); }

@@ -15,6 +15,8 @@ public:
     static QString getCameraRollDirPath();        // empty when the folder does not exist
     static QString getImportDirPath();
     static QString getExportDirPath();
+    // Where camera photos wait until they are added to a library; made by the capture when missing.
+    static QString getWebcamDirPath();
     static QString getRootXMLFilePath();
     static QString getImageWatermarkDirPath();
     static QString getFrameDirPath();

@@ -1,0 +1,3 @@
+#include "app/core/CFrameSource.h"
+
+CFrameSource::~CFrameSource() = default;

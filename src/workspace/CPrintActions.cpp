@@ -1,0 +1,90 @@
+#include "workspace/CPrintActions.h"
+
+#include "library/CLibraryItemThumbnail.h"
+#include "library/CMessageBoxes.h"
+#include "library/CViewerThumbnail.h"
+#include "model/CImageInfo.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+
+#include <memory>
+
+QList<CPhotoPrinter::Photo> CPrintActions::photosOf(const QList<CViewerThumbnail *> &views)
+{
+    QList<CPhotoPrinter::Photo> photos;
+    for (CViewerThumbnail *view : views) {
+        CLibraryItemThumbnail *item = view ? view->getLibItemThumbnail() : nullptr;
+        if (!item)
+            continue;
+        photos.append({item->getImagePath(), std::shared_ptr<const CImageInfo>(item->getImageInfo()->clone())});
+    }
+    return photos;
+}
+
+bool CPrintActions::print(QWidget *parent, const QList<CPhotoPrinter::Photo> &photos, QPrinter *printer)
+{
+    if (photos.isEmpty())
+        return false;
+    std::unique_ptr<QPrinter> ownPrinter;
+    if (!printer) {
+        ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = ownPrinter.get();
+    }
+    QPrintDialog dialog(printer, parent);
+    dialog.setObjectName(QStringLiteral("dialog"));
+    dialog.setStyleSheet(QStringLiteral("QPrintDialog#dialog{background-color: rgb(76, 76, 76);}"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (!printer->isValid()) {
+        CMessageBoxes::showInformation(QObject::tr("No printer is available."));
+        return false;
+    }
+    return printDocument(printer, photos, parent).pagesPrinted > 0;
+}
+
+void CPrintActions::preview(QWidget *parent, const QList<CPhotoPrinter::Photo> &photos, QPrinter *printer)
+{
+    if (photos.isEmpty())
+        return;
+    std::unique_ptr<QPrinter> ownPrinter;
+    if (!printer) {
+        ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = ownPrinter.get();
+    }
+    QPrintPreviewDialog dialog(printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&photos, &dialog](QPrinter *target) { printDocument(target, photos, &dialog); });
+    dialog.exec();
+}
+
+CPhotoPrinter::Result CPrintActions::printDocument(QPrinter *printer, const QList<CPhotoPrinter::Photo> &photos, QWidget *parent)
+{
+    if (!printer || photos.isEmpty())
+        return {};
+    const int count = int(photos.size());
+    // Every selected photo is printed, whatever range the dialog returned.
+    printer->setFromTo(1, count);
+
+    QProgressDialog progress(QObject::tr("Preparing images..."), QObject::tr("&Cancel"), 0, count, parent);
+    progress.setObjectName(QStringLiteral("progress"));
+    progress.setStyleSheet(QStringLiteral("QProgressDialog#progress{background-color:rgb(76, 76, 76);}"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowTitle(QObject::tr("Preparing images"));
+    progress.setMinimum(printer->fromPage() - 1);
+    progress.setMaximum(printer->toPage());
+
+    const CPhotoPrinter::Result result = CPhotoPrinter::print(printer, photos, [&progress](int handled) {
+        progress.setValue(handled);
+        // The Cancel button is pressed between pages, so the events are let through here.
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    if (!result.problems.isEmpty())
+        CMessageBoxes::showInformation(QObject::tr("Not every photo could be printed:\n%1").arg(result.problems.join(QLatin1Char('\n'))));
+    return result;
+}
