@@ -20,6 +20,7 @@ public:
     // absent; it is logged and returned.
     bool startTcpServer(quint16 port);
     quint16 serverPort() const { return m_tcpServer.serverPort(); }
+    QHostAddress serverAddress() const { return m_tcpServer.serverAddress(); }
 
     // Asked when "status" arrives: whether a batch was taken in since the last "ok". The answer must also
     // forget that batch, so each batch is reported once. Without it every "status" is answered "wait".
