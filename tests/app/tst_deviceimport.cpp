@@ -6,7 +6,6 @@
 #include "TestFixtures.h"
 
 #include <QDir>
-#include <QTcpServer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -168,13 +167,8 @@ void TestDeviceImport::standInReportsFailure_data()
 void TestDeviceImport::standInReportsFailure()
 {
     QFETCH(bool, listening);
-    quint16 port = 0;
-    {
-        // A port that was free a moment ago; nobody listens on it unless the row says so.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    // Nobody listens on the port unless the row says so.
+    const quint16 port = TestFixtures::freeLocalPort();
     CDeviceImportServer server;
     if (listening)
         QVERIFY(server.startTcpServer(port));

@@ -4,6 +4,8 @@
 #include "app/core/CWindowGeometry.h"
 #include "library/CUtils.h"
 
+#include "TestFixtures.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -17,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -133,21 +134,30 @@ QAction *actionOf(CMainWindow &window, const QString &name)
     return action;
 }
 
-// Answers the next modal box with the button and returns its text through the pointer.
-void answerNextBox(QMessageBox::StandardButton answer, QString *text)
+void answerWhenUp(QMessageBox::StandardButton answer, const std::shared_ptr<QString> &text, int attemptsLeft)
 {
-    QTimer::singleShot(0, [answer, text] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            *text = box->text();
-            if (QAbstractButton *button = box->button(answer))
-                button->click();
-            else
-                box->close();
-        } else {
-            answerNextBox(answer, text); // not up yet
+    QTimer::singleShot(10, [answer, text, attemptsLeft] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (attemptsLeft > 0)
+                answerWhenUp(answer, text, attemptsLeft - 1); // not up yet
+            return;
         }
+        *text = box->text();
+        if (QAbstractButton *button = box->button(answer))
+            button->click();
+        else
+            box->close();
     });
+}
+
+// Answers the next message box with the button; the box's text arrives in the returned string. Gives up
+// after a few seconds, so a box that never comes cannot reach into a later test.
+std::shared_ptr<QString> answerNextBox(QMessageBox::StandardButton answer)
+{
+    auto text = std::make_shared<QString>();
+    answerWhenUp(answer, text, 500);
+    return text;
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -208,6 +218,7 @@ private Q_SLOTS:
 void TestMainWindow::initTestCase()
 {
     qputenv("PELICANSTONE_STARTUP_DELAY_MS", "0");
+    qputenv("PELICANSTONE_DEVICE_PORT", QByteArray::number(TestFixtures::freeLocalPort()));
     // The guide would wait for a click one second after every window shows.
     QSettings(QStringLiteral("Pelicanstone"), QStringLiteral("wizard")).setValue(QStringLiteral("wizard/CheckState"), 2);
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
@@ -539,13 +550,13 @@ void TestMainWindow::deletionsAskFirst()
     auto window = shownWindow();
     s_workspace->hasLibrary = hasLibrary;
     s_workspace->coverPath = import + QStringLiteral("/Holiday/IMG_1.jpg");
-    QString question;
+    std::shared_ptr<QString> question;
     if (answer >= 0)
-        answerNextBox(QMessageBox::StandardButton(answer), &question);
+        question = answerNextBox(QMessageBox::StandardButton(answer));
     actionOf(*window, action)->trigger();
 
-    if (answer >= 0)
-        QVERIFY2(question.startsWith(QStringLiteral("Are you sure")), qPrintable(question));
+    if (question)
+        QVERIFY2(question->startsWith(QStringLiteral("Are you sure")), qPrintable(*question));
     QCOMPARE(s_workspace->calls, call.isEmpty() ? QStringList() : QStringList(call));
     QCOMPARE(QDir(import).entryList(QDir::Files, QDir::Name), markersLeft);
     QVERIFY(QFileInfo::exists(import + QStringLiteral("/Holiday/IMG_1.jpg"))); // folders are the workspace's business
@@ -559,31 +570,23 @@ void TestMainWindow::deviceImportExplainsAMissingProgram()
 
     // From the menu and from the workspace's Device button alike.
     for (int way = 0; way < 2; ++way) {
-        QString text;
-        answerNextBox(QMessageBox::Ok, &text);
+        const std::shared_ptr<QString> text = answerNextBox(QMessageBox::Ok);
         if (way == 0)
             actionOf(*window, QStringLiteral("actionImport_From_Device"))->trigger();
         else
             s_workspace->startDeviceProcess();
-        QVERIFY2(text.contains(missing), qPrintable(text));
+        QVERIFY2(text->contains(missing), qPrintable(*text));
     }
     QVERIFY(!window->deviceLauncher().process());
 }
 
 void TestMainWindow::deviceChannelReachesTheWorkspace()
 {
-    // The window's own channel, on a port of this test: "done" makes the workspace look at the camera roll,
-    // and its flag decides the answer to "status".
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const QByteArray port = QByteArray::number(probe.serverPort());
-    probe.close();
-    qputenv("PELICANSTONE_DEVICE_PORT", port);
+    // The window's own channel: "done" makes the workspace look at the camera roll, and its flag decides the
+    // answer to "status".
     auto window = shownWindow();
-    qunsetenv("PELICANSTONE_DEVICE_PORT");
-
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port.toUShort());
+    socket.connectToHost(QHostAddress::LocalHost, qEnvironmentVariableIntValue("PELICANSTONE_DEVICE_PORT"));
     QVERIFY(socket.waitForConnected(5000));
     const auto ask = [&socket](const QByteArray &request, int size) {
         socket.write(request);

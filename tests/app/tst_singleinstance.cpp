@@ -2,13 +2,14 @@
 
 #include "app/core/CSingleInstanceLock.h"
 
+#include "TestFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -34,7 +35,7 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
         environment.insert(QStringLiteral("PELICANSTONE_STARTUP_DELAY_MS"), QStringLiteral("0"));
-        environment.insert(QStringLiteral("PELICANSTONE_DEVICE_PORT"), QString::number(freePort()));
+        environment.insert(QStringLiteral("PELICANSTONE_DEVICE_PORT"), QString::number(TestFixtures::freeLocalPort()));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
     }
@@ -68,12 +69,6 @@ public:
     void crash() { m_process.kill(); m_process.waitForFinished(10000); }
 
 private:
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 9999;
-    }
-
     QString m_home;
     QProcess m_process;
     QByteArray m_output;

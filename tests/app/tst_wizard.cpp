@@ -1,6 +1,8 @@
 #include "app/CMainWindow.h"
 #include "app/Wizard.h"
 
+#include "TestFixtures.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -8,6 +10,8 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -32,12 +36,32 @@ QImage picture(Wizard &wizard)
     return wizard.findChild<QLabel *>(QStringLiteral("txtLbl"))->pixmap().toImage();
 }
 
+// Runs start and closes the guide it opens. Empty when no guide came up, else whether its box was ticked.
+template<typename Start>
+std::optional<bool> guideShownBy(Start start)
+{
+    std::optional<bool> ticked;
+    QTimer check; // owned here, so it can never fire after this function
+    check.setSingleShot(true);
+    QObject::connect(&check, &QTimer::timeout, [&ticked] {
+        if (auto *guide = qobject_cast<Wizard *>(QApplication::activeModalWidget())) {
+            ticked = guide->findChild<QCheckBox *>(QStringLiteral("statucChkbox"))->isChecked();
+            guide->close();
+        }
+    });
+    check.start(0);
+    start();
+    QCoreApplication::processEvents(); // the check above runs even when start opened nothing
+    return ticked;
+}
+
 } // namespace
 
 class TestWizard : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void nextAndBackStepThroughFivePages();
     void checkStateIsStoredAtOnce();
@@ -45,6 +69,11 @@ private Q_SLOTS:
     void storedCheckStateDecides();
     void guideOpensAfterStartUnlessTurnedOff();
 };
+
+void TestWizard::initTestCase()
+{
+    qputenv("PELICANSTONE_DEVICE_PORT", QByteArray::number(TestFixtures::freeLocalPort()));
+}
 
 void TestWizard::init()
 {
@@ -134,36 +163,13 @@ void TestWizard::storedCheckStateDecides()
 void TestWizard::guideOpensAfterStartUnlessTurnedOff()
 {
     CMainWindow window;
-    bool opened = false;
-    QTimer::singleShot(0, [&opened] {
-        if (auto *guide = qobject_cast<Wizard *>(QApplication::activeModalWidget())) {
-            opened = true;
-            guide->close();
-        }
-    });
-    window.startQuickGuid();
-    QVERIFY(opened);
+    QCOMPARE(guideShownBy([&] { window.startQuickGuid(); }), std::optional<bool>(false));
 
     wizardStore().setValue(QStringLiteral("wizard/CheckState"), 2);
-    opened = false;
-    QTimer::singleShot(0, [&opened] {
-        if (auto *guide = qobject_cast<Wizard *>(QApplication::activeModalWidget())) {
-            opened = true;
-            guide->close();
-        }
-    });
-    window.startQuickGuid();
-    QCoreApplication::processEvents();
-    QVERIFY(!opened);
+    QCOMPARE(guideShownBy([&] { window.startQuickGuid(); }), std::nullopt);
     // The Help menu still opens it, with the box ticked.
-    QTimer::singleShot(0, [&opened] {
-        if (auto *guide = qobject_cast<Wizard *>(QApplication::activeModalWidget())) {
-            opened = guide->findChild<QCheckBox *>(QStringLiteral("statucChkbox"))->isChecked();
-            guide->close();
-        }
-    });
-    window.findChild<QAction *>(QStringLiteral("actionQuick_Start_Guide"))->trigger();
-    QVERIFY(opened);
+    QCOMPARE(guideShownBy([&] { window.findChild<QAction *>(QStringLiteral("actionQuick_Start_Guide"))->trigger(); }),
+             std::optional<bool>(true));
 }
 
 QTEST_MAIN(TestWizard)
