@@ -309,7 +309,7 @@ void CMainWindow::connectForwardingActions()
 CWorkspaceInterface *CMainWindow::workspaceFor(const char *caller) const
 {
     if (!pCentralWidget)
-        qDebug() << "CMainWindow::" << caller << ":CCentralWidget pCentralWidget is NULL";
+        qDebug().noquote() << QStringLiteral("CMainWindow::%1:CCentralWidget pCentralWidget is NULL").arg(QLatin1String(caller));
     return pCentralWidget;
 }
 

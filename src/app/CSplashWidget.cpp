@@ -28,5 +28,4 @@ void CSplashWidget::setupUi()
 void CSplashWidget::retranslateUi()
 {
     setWindowTitle(tr("Form"));
-    lblSplash->setText(QString());
 }

@@ -1,5 +1,6 @@
 #include "app/CAboutWidget.h"
 #include "app/CMainWindow.h"
+#include "app/CSplashWidget.h"
 #include "app/CWorkspaceInterface.h"
 #include "app/core/CWindowGeometry.h"
 #include "library/CUtils.h"
@@ -213,6 +214,7 @@ private Q_SLOTS:
     void aboutBoxIsMadeOnceAndShownAgain();
     void sequenceWatermarkFollowsTheCheck();
     void noShortcutDoesTwoThings();
+    void splashAndAboutShowTheirPictures();
 };
 
 void TestMainWindow::initTestCase()
@@ -663,6 +665,15 @@ void TestMainWindow::noShortcutDoesTwoThings()
         }
     }
     QVERIFY(seen.size() > 20);
+}
+
+void TestMainWindow::splashAndAboutShowTheirPictures()
+{
+    CSplashWidget splash;
+    QVERIFY(splash.windowFlags() & Qt::SplashScreen);
+    QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("lblSplash"))->pixmap().size(), QSize(400, 200));
+    CAboutWidget about;
+    QVERIFY(!about.findChild<QLabel *>(QStringLiteral("lblIcon"))->pixmap().isNull());
 }
 
 QTEST_MAIN(TestMainWindow)

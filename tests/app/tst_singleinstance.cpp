@@ -4,6 +4,7 @@
 
 #include "TestFixtures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void twoStartsLeaveExactlyOneRunning();
     void closeAppClosesLikeTheWindowDoes();
     void hostileMessagesAreIgnored();
+    void aCrashDoesNotBlockTheNextStart_data();
     void aCrashDoesNotBlockTheNextStart();
 
 private:
@@ -227,18 +229,34 @@ void TestSingleInstance::hostileMessagesAreIgnored()
     QVERIFY(program.exitedCleanly());
 }
 
+void TestSingleInstance::aCrashDoesNotBlockTheNextStart_data()
+{
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("killed while running") << false;
+    QTest::newRow("killed while writing its lock") << true;
+}
+
 void TestSingleInstance::aCrashDoesNotBlockTheNextStart()
 {
-    {
+    QFETCH(bool, cutShort);
+    const QString runtime = Program::runtimeDir(m_home);
+    const QString lockPath = CSingleInstanceLock::lockFilePath(QStringLiteral("pelicanstone"), runtime);
+    if (cutShort) {
+        // A lock file whose owner cannot be read, written a while ago.
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("\x01\x02");
+        QVERIFY(lock.flush());
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    } else {
         Program crashed(m_home);
         crashed.start();
         QVERIFY2(crashed.waitForOutput(ShownLine), crashed.output().constData());
         crashed.crash();
+        // It left its lock and socket behind.
+        QVERIFY(QFileInfo::exists(CSingleInstanceLock::serverPath(QStringLiteral("pelicanstone"), runtime)));
     }
-    // The crashed program left its lock and socket behind.
-    const QString runtime = Program::runtimeDir(m_home);
-    QVERIFY(QFileInfo::exists(CSingleInstanceLock::lockFilePath(QStringLiteral("pelicanstone"), runtime)));
-    QVERIFY(QFileInfo::exists(CSingleInstanceLock::serverPath(QStringLiteral("pelicanstone"), runtime)));
+    QVERIFY(QFileInfo::exists(lockPath));
 
     Program next(m_home);
     next.start();
