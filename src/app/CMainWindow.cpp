@@ -248,7 +248,6 @@ QMenu *CMainWindow::addMenu(QWidget *parent, const char *objectName)
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(QLatin1String(objectName));
-    m_menus.append(menu);
     return menu;
 }
 

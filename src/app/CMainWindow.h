@@ -93,7 +93,6 @@ private:
 
     QWidget *m_pCentralArea = nullptr; // object name "centralWidget"
     QList<QAction *> m_actions;
-    QList<QMenu *> m_menus;
     QList<QAction *> m_outputActions;
     QList<QAction *> m_editingActions; // without Cancel
 
