@@ -1,24 +1,34 @@
+#include "app/CMainWindow.h"
+#include "app/CSplashWidget.h"
+#include "app/SingleApplication.h"
+#include "app/core/CWindowGeometry.h"
 #include "library/CUtils.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
-#include <QLabel>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    SingleApplication app(argc, argv, QStringLiteral("pelicanstone"));
+    if (app.isRunning())
+        return 0;
     QApplication::setApplicationName(QStringLiteral("Pelicanstone"));
     QApplication::setOrganizationName(QStringLiteral("Pelicanstone"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
 
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
 
-    // The main window arrives with the application shell; until then the program shows where its data lives.
-    QLabel window(QObject::tr("Pelicanstone\nData folder: %1").arg(CUtils::getDataDirPath()));
-    window.setObjectName(QStringLiteral("this"));
-    window.setStyleSheet(CUtils::darkWindowStyleSheet());
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(640, 400);
-    window.show();
+    // TODO(merge): construct the session here, before the splash, so it reads the catalogue: CSession session;
+
+    CSplashWidget splash;
+    splash.setAttribute(Qt::WA_TranslucentBackground);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        splash.move(CWindowGeometry::centredOn(screen->geometry(), splash.size()));
+    splash.show();
+
+    CMainWindow window;
+    QObject::connect(&window, &CMainWindow::stopProcess, &splash, &QWidget::close);
+
     return app.exec();
 }

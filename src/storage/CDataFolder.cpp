@@ -36,9 +36,12 @@ QString CDataFolder::getTemplateDirPath()
 
 QString CDataFolder::getTemplateDirPathNoCreate() { return inData("Template"); }
 
+QString CDataFolder::getCameraRollDirPathNoCreate() { return inData("CameraRoll"); }
+QString CDataFolder::getCacheImageDirPath() { return inData("CacheImage"); }
+
 QString CDataFolder::getCameraRollDirPath()
 {
-    const QString path = inData("CameraRoll");
+    const QString path = getCameraRollDirPathNoCreate();
     return QFileInfo(path).isDir() ? path : QString();
 }
 

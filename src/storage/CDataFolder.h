@@ -13,6 +13,8 @@ public:
     static QString getTemplateDirPath();          // created on first request; empty when that fails
     static QString getTemplateDirPathNoCreate();
     static QString getCameraRollDirPath();        // empty when the folder does not exist
+    static QString getCameraRollDirPathNoCreate(); // the same path without any test (the device-import program makes it)
+    static QString getCacheImageDirPath();
     static QString getImportDirPath();
     static QString getExportDirPath();
     // Where camera photos wait until they are added to a library; made by the capture when missing.

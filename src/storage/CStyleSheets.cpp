@@ -22,3 +22,15 @@ QString CStyleSheets::messageBoxStyleSheet()
 {
     return QStringLiteral("QMessageBox#msgBox{background-color: rgb(76, 76, 76);}");
 }
+
+QString CStyleSheets::mainWindowStyleSheet()
+{
+    return QStringLiteral("QMainWindow#CMainWindow { background-color: rgb(76, 76, 76); }\n"
+                          "QWidget#centralWidget { background-color: rgb(76, 76, 76); }\n"
+                          "QMenuBar { background-color: rgb(60, 60, 60); color: rgb(200, 200, 200); }\n"
+                          "QMenuBar::item:selected { background-color: rgb(249, 153, 95); color: black; }\n"
+                          "QMenu { background-color: rgb(60, 60, 60); color: rgb(200, 200, 200); border: 1px solid rgb(90, 90, 90); }\n"
+                          "QMenu::item:selected { background-color: rgb(0, 158, 255); color: white; }\n"
+                          "QMenu::item:disabled { color: rgb(120, 120, 120); }\n"
+                          "QMenu::separator { height: 1px; background: rgb(90, 90, 90); margin: 3px 6px; }\n");
+}

@@ -12,4 +12,6 @@ public:
     // The style sheet of every window and dialog (object name "this"): dark background, grey text.
     static QString darkWindowStyleSheet();
     static QString messageBoxStyleSheet();
+    // The main window with its menu bar and menus.
+    static QString mainWindowStyleSheet();
 };

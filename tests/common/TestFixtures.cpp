@@ -1,6 +1,7 @@
 #include "TestFixtures.h"
 
 #include <QPainter>
+#include <QTcpServer>
 #include <QTest>
 
 namespace TestFixtures {
@@ -43,6 +44,14 @@ QString cornerSignature(const QImage &image)
 void writeImage(const QImage &image, const QString &path, int quality)
 {
     QVERIFY2(image.save(path, nullptr, quality), qPrintable(path));
+}
+
+quint16 freeLocalPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        qFatal("no free local port");
+    return probe.serverPort();
 }
 
 } // namespace TestFixtures

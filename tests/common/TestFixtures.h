@@ -20,4 +20,7 @@ QString cornerSignature(const QImage &image);
 // Writes the picture to the path in the format of its suffix; fails the test when it cannot.
 void writeImage(const QImage &image, const QString &path, int quality = 95);
 
+// A TCP port on 127.0.0.1 that was free a moment ago, so tests running side by side do not collide.
+quint16 freeLocalPort();
+
 } // namespace TestFixtures

@@ -1,0 +1,31 @@
+#include "app/CSplashWidget.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+
+CSplashWidget::CSplashWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setupUi();
+    setWindowFlags(Qt::SplashScreen);
+}
+
+void CSplashWidget::setupUi()
+{
+    setObjectName(QStringLiteral("CSplashWidget"));
+    resize(400, 200);
+    gridLayout = new QGridLayout(this);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    lblSplash = new QLabel(this);
+    lblSplash->setObjectName(QStringLiteral("lblSplash"));
+    lblSplash->setPixmap(QPixmap(QStringLiteral(":/images/pelicanstone_images/MainWindow/splash_01_400x200.png")));
+    gridLayout->addWidget(lblSplash, 0, 0);
+    retranslateUi();
+}
+
+void CSplashWidget::retranslateUi()
+{
+    setWindowTitle(tr("Form"));
+}

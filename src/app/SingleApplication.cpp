@@ -1,0 +1,51 @@
+#include "app/SingleApplication.h"
+
+#include "app/core/CInstanceMessageServer.h"
+
+#include <QDebug>
+#include <QEvent>
+
+SingleApplication::SingleApplication(int &argc, char **argv, const QString &key)
+    : QApplication(argc, argv)
+    , m_strKey(key)
+    , m_lock(key)
+{
+    switch (m_lock.tryLock()) {
+    case CSingleInstanceLock::HeldByOther:
+        m_bRunning = true;
+        return;
+    case CSingleInstanceLock::Unavailable:
+        // Better one program without a message server than none at all.
+        qDebug() << "Unable to create single instance.";
+        return;
+    case CSingleInstanceLock::Acquired:
+        break;
+    }
+    m_pLocalServer = new CInstanceMessageServer(this);
+    connect(m_pLocalServer, &CInstanceMessageServer::messageAvailable, this, &SingleApplication::messageAvailable);
+    connect(m_pLocalServer, &CInstanceMessageServer::closeRequested, this, &SingleApplication::closeForMessage);
+    m_pLocalServer->listen(CSingleInstanceLock::serverPath(m_strKey));
+}
+
+SingleApplication::~SingleApplication()
+{
+    // Closing the server deletes its socket file by name, so it must go while the lock is still held: once
+    // the lock is free, a new instance may already have put its own socket there.
+    delete m_pLocalServer;
+}
+
+bool SingleApplication::event(QEvent *event)
+{
+    // Files handed over by the desktop are not opened this way.
+    if (event->type() == QEvent::FileOpen)
+        return true;
+    return QApplication::event(event);
+}
+
+void SingleApplication::closeForMessage()
+{
+    // Closing the windows runs the main window's close-time work (crop backups put back, geometry stored,
+    // cache emptied), exactly as when the user closes it; a window not shown yet has nothing to keep.
+    closeAllWindows();
+    quit();
+}

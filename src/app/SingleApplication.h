@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/core/CSingleInstanceLock.h"
+
+#include <QApplication>
+#include <QString>
+
+class CInstanceMessageServer;
+
+// The application object, kept to one running instance per user. The first instance holds the key's lock
+// and listens on the key's local socket; a later start finds the lock held and is told so by isRunning().
+// A "close_app" message shuts the running instance down the way closing its windows does.
+class SingleApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    SingleApplication(int &argc, char **argv, const QString &key);
+    ~SingleApplication() override;
+
+    bool isRunning() const { return m_bRunning; }
+
+Q_SIGNALS:
+    void messageAvailable(const QString &message);
+
+protected:
+    bool event(QEvent *event) override;
+
+private Q_SLOTS:
+    void closeForMessage();
+
+private:
+    QString m_strKey;
+    bool m_bRunning = false;
+    CSingleInstanceLock m_lock;
+    CInstanceMessageServer *m_pLocalServer = nullptr;
+};

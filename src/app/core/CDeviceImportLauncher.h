@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QProcess>
+
+// Starts the companion device-import program, which fetches photos from a camera or phone into the data
+// folder's "CameraRoll" and reports over the device-import channel. Its path is the setting "ProgramPath"
+// of group "DeviceImport" in "appsettings.ini"; without it, the program beside the application.
+class CDeviceImportLauncher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CDeviceImportLauncher(QObject *parent = nullptr);
+    ~CDeviceImportLauncher() override;
+
+    static QString programPath();
+
+    // Ends a device-import program still running from an earlier start, then starts it anew. Returns the
+    // empty text when it was started, else a sentence for the user saying why it was not.
+    QString startDeviceProcess();
+
+    // The program of the latest start; null before the first.
+    QProcess *process() const { return m_pDeviceProcess; }
+
+    static constexpr const char *ProgramFileName = "pelicanstone-device-import";
+
+private:
+    void endRunningProcess();
+
+    QPointer<QProcess> m_pDeviceProcess;
+};

@@ -1,0 +1,17 @@
+#include "app/core/CDeviceImportProtocol.h"
+
+CDeviceImportProtocol::Request CDeviceImportProtocol::parseRequest(const QByteArray &chunk)
+{
+    if (chunk.size() > MaxMessageBytes)
+        return NoRequest;
+    if (chunk.contains(doneMessage()))
+        return DoneRequest;
+    if (chunk.contains(statusMessage()))
+        return StatusRequest;
+    return NoRequest;
+}
+
+QByteArray CDeviceImportProtocol::statusReply(bool batchTakenIn)
+{
+    return batchTakenIn ? okReply() : waitReply();
+}

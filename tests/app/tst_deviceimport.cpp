@@ -1,0 +1,304 @@
+#include "app/core/CDeviceImportLauncher.h"
+#include "app/core/CDeviceImportServer.h"
+#include "storage/CAppSettings.h"
+#include "storage/CDataFolder.h"
+
+#include "TestFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The debug lines written while a test runs; the channel reports what it ignores only there.
+QStringList s_debugLines;
+QtMessageHandler s_previousHandler = nullptr;
+
+void captureDebugLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    s_debugLines.append(message);
+    s_previousHandler(type, context, message);
+}
+
+bool debugLineArrived(const QString &part)
+{
+    return std::any_of(s_debugLines.begin(), s_debugLines.end(), [&](const QString &line) { return line.contains(part); });
+}
+
+// Stands in for the workspace: on "done" it takes the camera roll in as the workspace does, noting what it
+// found, and marks the batch as taken in.
+struct CameraRollImport {
+    bool batchTakenIn = false;
+    QStringList imported;
+    int deliveries = 0;
+
+    void takeIn()
+    {
+        ++deliveries;
+        const QString folder = CDataFolder::getCameraRollDirPath();
+        if (folder.isEmpty())
+            return;
+        imported += QDir(folder).entryList(QDir::Files, QDir::Name);
+        batchTakenIn = true;
+        QVERIFY(CDataFolder::removeDirRecursively(folder));
+    }
+};
+
+void connectImport(CDeviceImportServer &server, CameraRollImport &import)
+{
+    QObject::connect(&server, &CDeviceImportServer::cameraRollDelivered, &server, [&import] { import.takeIn(); });
+    server.setBatchTakenInQuery([&import] { return std::exchange(import.batchTakenIn, false); });
+}
+
+QByteArray ask(QTcpSocket &socket, const QByteArray &request, int replySize)
+{
+    socket.write(request);
+    QByteArray reply;
+    // The server runs in this thread: wait by processing events, never by blocking on the socket.
+    if (!QTest::qWaitFor([&] { return (reply += socket.readAll()).size() >= replySize; }, 10000))
+        qWarning() << "no whole reply to" << request << "only" << reply;
+    return reply;
+}
+
+// Proves that nothing was answered to what was sent before: the next status question gets exactly one
+// "wait" back and nothing in front of it.
+void expectOnlyWaitAfter(QTcpSocket &socket)
+{
+    QCOMPARE(ask(socket, "status", 4), QByteArray("wait"));
+}
+
+void connectTo(QTcpSocket &socket, const CDeviceImportServer &server)
+{
+    socket.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(socket.waitForConnected(5000));
+}
+
+void makeExecutable(const QString &path, const QByteArray &script)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(script);
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
+} // namespace
+
+class TestDeviceImport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void standInDeliversAndWaitsUntilTakenIn();
+    void standInReportsFailure_data();
+    void standInReportsFailure();
+    void repliesFollowTheExchange();
+    void onlyTheNewestConnectionIsAnswered();
+    void hostileInputIsIgnored();
+    void launcherExplainsAMissingProgram_data();
+    void launcherExplainsAMissingProgram();
+    void launcherEndsTheEarlierProgram();
+};
+
+void TestDeviceImport::initTestCase()
+{
+    s_previousHandler = qInstallMessageHandler(captureDebugLine);
+    CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
+}
+
+void TestDeviceImport::init()
+{
+    s_debugLines.clear();
+    QVERIFY(CDataFolder::removeDirRecursively(CDataFolder::getCameraRollDirPathNoCreate()));
+}
+
+void TestDeviceImport::standInDeliversAndWaitsUntilTakenIn()
+{
+    CDeviceImportServer server;
+    QVERIFY(server.startTcpServer(0));
+    QCOMPARE(server.serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    CameraRollImport import;
+    connectImport(server, import);
+
+    // A card with photos in two folders, a file that is no photo, and a name the camera roll already has.
+    const QString card = QDir::homePath() + QStringLiteral("/card/DCIM");
+    QVERIFY(QDir().mkpath(card + QStringLiteral("/100CANON")));
+    QVERIFY(QDir().mkpath(card + QStringLiteral("/101CANON")));
+    TestFixtures::writeImage(TestFixtures::markerImage(40, 30), card + QStringLiteral("/100CANON/IMG_0001.JPG"));
+    TestFixtures::writeImage(TestFixtures::markerImage(40, 30), card + QStringLiteral("/101CANON/IMG_0001.JPG"));
+    TestFixtures::writeImage(TestFixtures::markerImage(30, 40), card + QStringLiteral("/101CANON/IMG_0002.png"));
+    QFile note(card + QStringLiteral("/readme.txt"));
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write("not a photo");
+    note.close();
+
+    QProcess standIn;
+    standIn.setProcessChannelMode(QProcess::MergedChannels);
+    standIn.start(QStringLiteral(DEVICE_IMPORT_BINARY),
+                  {QStringLiteral("--port"), QString::number(server.serverPort()), QStringLiteral("--interval"),
+                   QStringLiteral("20"), QDir(card).absolutePath()});
+    QTRY_VERIFY_WITH_TIMEOUT(standIn.state() == QProcess::NotRunning, 30000);
+    const QByteArray output = standIn.readAll();
+    QVERIFY2(standIn.exitStatus() == QProcess::NormalExit && standIn.exitCode() == 0, output.constData());
+
+    QCOMPARE(import.deliveries, 1);
+    QCOMPARE(import.imported, QStringList({QStringLiteral("IMG_0001-1.JPG"), QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.png")}));
+    QVERIFY(!QFileInfo::exists(CDataFolder::getCameraRollDirPathNoCreate()));
+    QVERIFY(!import.batchTakenIn); // reported once and forgotten
+    QVERIFY(output.contains("took the photos in"));
+}
+
+void TestDeviceImport::standInReportsFailure_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("nobody listens") << false;
+    QTest::newRow("never taken in") << true;
+}
+
+void TestDeviceImport::standInReportsFailure()
+{
+    QFETCH(bool, listening);
+    // Nobody listens on the port unless the row says so.
+    const quint16 port = TestFixtures::freeLocalPort();
+    CDeviceImportServer server;
+    if (listening)
+        QVERIFY(server.startTcpServer(port));
+    const QString photo = QDir::homePath() + QStringLiteral("/one.jpg");
+    TestFixtures::writeImage(TestFixtures::markerImage(20, 20), photo);
+
+    QProcess standIn;
+    standIn.setProcessChannelMode(QProcess::MergedChannels);
+    standIn.start(QStringLiteral(DEVICE_IMPORT_BINARY), {QStringLiteral("--port"), QString::number(port), QStringLiteral("--interval"),
+                                                         QStringLiteral("20"), QStringLiteral("--timeout"), QStringLiteral("300"), photo});
+    QTRY_VERIFY_WITH_TIMEOUT(standIn.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(standIn.exitCode(), 2);
+    QVERIFY(standIn.readAll().contains("did not take the photos in"));
+    // The photo waits in the camera roll for a later run of the application.
+    QCOMPARE(QDir(CDataFolder::getCameraRollDirPathNoCreate()).entryList(QDir::Files), QStringList(QStringLiteral("one.jpg")));
+}
+
+void TestDeviceImport::repliesFollowTheExchange()
+{
+    CDeviceImportServer server;
+    QVERIFY(server.startTcpServer(0));
+    CameraRollImport import;
+    connectImport(server, import);
+    QVERIFY(QDir().mkpath(CDataFolder::getCameraRollDirPathNoCreate()));
+    TestFixtures::writeImage(TestFixtures::markerImage(20, 20), CDataFolder::getCameraRollDirPathNoCreate() + QStringLiteral("/a.jpg"));
+
+    QTcpSocket socket;
+    connectTo(socket, server);
+    QCOMPARE(ask(socket, "status", 4), QByteArray("wait")); // nothing delivered yet
+    QCOMPARE(ask(socket, "done", 6), QByteArray("Thanks"));
+    QCOMPARE(import.imported, QStringList(QStringLiteral("a.jpg")));
+    QCOMPARE(ask(socket, "status", 2), QByteArray("ok"));
+    QCOMPARE(ask(socket, "status", 4), QByteArray("wait")); // each batch is reported once
+
+    // The words are matched as written: capitals get no answer.
+    for (const QByteArray &word : {QByteArray("DONE"), QByteArray("Done"), QByteArray("STATUS"), QByteArray("Status")}) {
+        socket.write(word);
+        QTRY_VERIFY_WITH_TIMEOUT(debugLineArrived(QString::fromLatin1(word)), 10000);
+        expectOnlyWaitAfter(socket);
+    }
+
+    // A chunk holding both requests is a delivery only.
+    QCOMPARE(ask(socket, "status done", 6), QByteArray("Thanks"));
+    QCOMPARE(import.deliveries, 2);
+    expectOnlyWaitAfter(socket);
+}
+
+void TestDeviceImport::onlyTheNewestConnectionIsAnswered()
+{
+    CDeviceImportServer server;
+    QVERIFY(server.startTcpServer(0));
+    QTcpSocket first;
+    connectTo(first, server);
+    QCOMPARE(ask(first, "status", 4), QByteArray("wait"));
+
+    QTcpSocket second;
+    connectTo(second, server);
+    QTRY_VERIFY_WITH_TIMEOUT(first.state() == QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(ask(second, "status", 4), QByteArray("wait"));
+}
+
+void TestDeviceImport::hostileInputIsIgnored()
+{
+    CDeviceImportServer server;
+    QVERIFY(server.startTcpServer(0));
+    CameraRollImport import;
+    connectImport(server, import);
+
+    // A flood is no request: the connection is dropped, even though "done" is in it.
+    QTcpSocket flood;
+    connectTo(flood, server);
+    flood.write(QByteArray(64 * 1024, 'x') + "done");
+    QTRY_VERIFY_WITH_TIMEOUT(flood.state() == QAbstractSocket::UnconnectedState, 10000);
+    QVERIFY(debugLineArrived(QStringLiteral("oversized")));
+    QCOMPARE(import.deliveries, 0);
+
+    QTcpSocket socket;
+    connectTo(socket, server);
+    // Binary garbage, and a request cut in two: neither half is a request.
+    const QByteArray pieces[] = {QByteArray("\x00\xff\xfe\x01 \r\n", 7), QByteArray("sta"), QByteArray("tus")};
+    for (const QByteArray &piece : pieces) {
+        s_debugLines.clear();
+        socket.write(piece);
+        QTRY_VERIFY_WITH_TIMEOUT(debugLineArrived(QStringLiteral("ignoring message")), 10000);
+    }
+    expectOnlyWaitAfter(socket);
+    QCOMPARE(import.deliveries, 0);
+}
+
+void TestDeviceImport::launcherExplainsAMissingProgram_data()
+{
+    QTest::addColumn<QString>("programPath");
+    QTest::addColumn<bool>("createNotExecutable");
+    QTest::newRow("missing") << QDir::homePath() + QStringLiteral("/no/such/program") << false;
+    QTest::newRow("not executable") << QDir::homePath() + QStringLiteral("/plain-file") << true;
+    QTest::newRow("a folder") << QDir::homePath() << false;
+}
+
+void TestDeviceImport::launcherExplainsAMissingProgram()
+{
+    QFETCH(QString, programPath);
+    QFETCH(bool, createNotExecutable);
+    if (createNotExecutable) {
+        QFile file(programPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+    }
+    QVERIFY(CAppSettings::setAppSetting(QStringLiteral("DeviceImport"), QStringLiteral("ProgramPath"), programPath));
+    CDeviceImportLauncher launcher;
+    const QString problem = launcher.startDeviceProcess();
+    QVERIFY2(problem.contains(programPath) && problem.contains(QStringLiteral("ProgramPath")), qPrintable(problem));
+    QVERIFY(!launcher.process());
+}
+
+void TestDeviceImport::launcherEndsTheEarlierProgram()
+{
+    const QString program = QDir::homePath() + QStringLiteral("/fake-device-import");
+    makeExecutable(program, "#!/bin/sh\nexec sleep 60\n");
+    QVERIFY(CAppSettings::setAppSetting(QStringLiteral("DeviceImport"), QStringLiteral("ProgramPath"), program));
+
+    CDeviceImportLauncher launcher;
+    QCOMPARE(launcher.startDeviceProcess(), QString());
+    QPointer<QProcess> first = launcher.process();
+    QVERIFY(first && first->waitForStarted(10000));
+
+    QCOMPARE(launcher.startDeviceProcess(), QString());
+    QVERIFY(!first || first->state() == QProcess::NotRunning);
+    QVERIFY(launcher.process() && launcher.process() != first);
+    QVERIFY(launcher.process()->waitForStarted(10000));
+}
+
+QTEST_GUILESS_MAIN(TestDeviceImport)
+#include "tst_deviceimport.moc"

@@ -1,0 +1,680 @@
+#include "app/CAboutWidget.h"
+#include "app/CMainWindow.h"
+#include "app/CSplashWidget.h"
+#include "app/CWorkspaceInterface.h"
+#include "app/core/CWindowGeometry.h"
+#include "library/CUtils.h"
+
+#include "TestFixtures.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Records what the main window asks of the workspace.
+class FakeWorkspace : public CWorkspaceInterface
+{
+    Q_OBJECT
+public:
+    FakeWorkspace()
+    {
+        for (int i = 0; i < 6; ++i)
+            m_importControls.append(new QWidget(this));
+        m_done = new QWidget(this);
+    }
+
+    QStringList calls;
+    bool multiSelect = false;
+    bool hasLibrary = true;
+    QString coverPath;
+    bool batchTakenIn = false;
+
+    void setMultiSelect(bool on) override { multiSelect = on; }
+    // The tile is only passed back to the workspace, never used, so any distinct address stands for it.
+    CLibraryThumbnail *currentLibrary() const override { return hasLibrary ? reinterpret_cast<CLibraryThumbnail *>(m_done) : nullptr; }
+    QString currentLibraryCoverPath() const override { return hasLibrary ? coverPath : QString(); }
+    QList<QWidget *> importControls() const override { return m_importControls; }
+    QWidget *doneButton() const override { return m_done; }
+    bool cameraRollImport() const override { return batchTakenIn; }
+    void setCameraRollImport(bool on) override { batchTakenIn = on; }
+
+#define RECORDED(name) \
+    void name() override { calls.append(QStringLiteral(#name)); }
+    RECORDED(emitLibraryState)
+    RECORDED(addSequenceWatermarks)
+    RECORDED(removeSequenceWatermarks)
+    RECORDED(loadWatermarkProject)
+    RECORDED(saveWatermarkProject)
+    RECORDED(openFacebookImport)
+    RECORDED(onClick_ImportButton)
+    RECORDED(onClickExportButton)
+    RECORDED(onClickEmailButton)
+    RECORDED(onClickMySpaceButton)
+    RECORDED(onClickTwitterButton)
+    RECORDED(onClickFaceBookButton)
+    RECORDED(onClickFlickrButton)
+    RECORDED(onClickEbayButton)
+    RECORDED(onPrintPreviewActionTriggered)
+    RECORDED(onClickPrintButton)
+    RECORDED(onClickSelectAllButton)
+    RECORDED(onClickClearAllButton)
+    RECORDED(onClickEditButton)
+    RECORDED(onClickDoneButton)
+    RECORDED(onClickDeleteButton)
+    RECORDED(onClickRotatetButton)
+    RECORDED(onClickFitButton)
+    RECORDED(onClickActualSizeButton)
+    RECORDED(onClickFlipHButton)
+    RECORDED(onClickFlipVButton)
+    RECORDED(onClickImageWatermarkButton)
+    RECORDED(onClickTextWatermarkButton)
+    RECORDED(onClickCropButton)
+    RECORDED(onClickResizeButton)
+    RECORDED(onClickFrameButton)
+    RECORDED(onClickRenameButton)
+    RECORDED(checkCameraRoll)
+#undef RECORDED
+
+    void deleteLibrary(CLibraryThumbnail *tile, ActionType type) override
+    {
+        calls.append(QStringLiteral("deleteLibrary(%1,%2)").arg(tile == currentLibrary()).arg(type));
+    }
+    void deleteAlbum(CLibraryThumbnail *tile, ActionType type) override
+    {
+        calls.append(QStringLiteral("deleteAlbum(%1,%2)").arg(tile == currentLibrary()).arg(type));
+    }
+    void droppedPath(const QStringList &pathList, bool IsDevice) override
+    {
+        calls.append(QStringLiteral("droppedPath(%1,%2)").arg(pathList.join(QLatin1Char('|'))).arg(IsDevice));
+    }
+    void handleCropWidgetRestoreSignal(const QRect &rect, int applyOption) override
+    {
+        calls.append(QStringLiteral("restoreCrop(%1,%2)").arg(rect.isNull()).arg(applyOption));
+    }
+
+private:
+    QList<QWidget *> m_importControls;
+    QWidget *m_done = nullptr;
+};
+
+FakeWorkspace *s_workspace = nullptr;
+
+// A main window whose workspace is the fake, initialised and shown.
+std::unique_ptr<CMainWindow> shownWindow()
+{
+    CMainWindow::setWorkspaceFactory([] { return s_workspace = new FakeWorkspace; });
+    auto window = std::make_unique<CMainWindow>();
+    if (!QTest::qWaitFor([&] { return window->isVisible(); }, 10000))
+        qWarning() << "the main window did not show itself";
+    s_workspace->calls.clear();
+    return window;
+}
+
+QAction *actionOf(CMainWindow &window, const QString &name)
+{
+    auto *action = window.findChild<QAction *>(name);
+    if (!action)
+        qWarning() << "no action" << name;
+    return action;
+}
+
+void answerWhenUp(QMessageBox::StandardButton answer, const std::shared_ptr<QString> &text, int attemptsLeft)
+{
+    QTimer::singleShot(10, [answer, text, attemptsLeft] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (attemptsLeft > 0)
+                answerWhenUp(answer, text, attemptsLeft - 1); // not up yet
+            return;
+        }
+        *text = box->text();
+        if (QAbstractButton *button = box->button(answer))
+            button->click();
+        else
+            box->close();
+    });
+}
+
+// Answers the next message box with the button; the box's text arrives in the returned string. Gives up
+// after a few seconds, so a box that never comes cannot reach into a later test.
+std::shared_ptr<QString> answerNextBox(QMessageBox::StandardButton answer)
+{
+    auto text = std::make_shared<QString>();
+    answerWhenUp(answer, text, 500);
+    return text;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qWarning() << "cannot write" << path;
+    file.write(content);
+}
+
+QRect screenArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+// Opens help pages in place of the web browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void actionsReachTheWorkspace_data();
+    void actionsReachTheWorkspace();
+    void actionsWaitForTheWorkspace();
+    void menuStatesFollowTheWorkspace_data();
+    void menuStatesFollowTheWorkspace();
+    void keysReachTheWorkspace();
+    void droppedFilesReachTheWorkspaceInOrder();
+    void geometryRoundTrip();
+    void storedGeometryIsCheckedBeforeUse_data();
+    void storedGeometryIsCheckedBeforeUse();
+    void windowPlacementRules_data();
+    void windowPlacementRules();
+    void startAndCloseLookAfterTheDataFolder();
+    void deletionsAskFirst_data();
+    void deletionsAskFirst();
+    void deviceImportExplainsAMissingProgram();
+    void deviceChannelReachesTheWorkspace();
+    void helpPagesOpenInTheBrowser();
+    void aboutBoxIsMadeOnceAndShownAgain();
+    void sequenceWatermarkFollowsTheCheck();
+    void noShortcutDoesTwoThings();
+    void splashAndAboutShowTheirPictures();
+};
+
+void TestMainWindow::initTestCase()
+{
+    qputenv("PELICANSTONE_STARTUP_DELAY_MS", "0");
+    qputenv("PELICANSTONE_DEVICE_PORT", QByteArray::number(TestFixtures::freeLocalPort()));
+    // The guide would wait for a click one second after every window shows.
+    QSettings(QStringLiteral("Pelicanstone"), QStringLiteral("wizard")).setValue(QStringLiteral("wizard/CheckState"), 2);
+    CUtils::createPelicanstoneRootDirStructureIfNecessary();
+}
+
+void TestMainWindow::init()
+{
+    QFile::remove(CUtils::getAppSettingsFilePath());
+}
+
+void TestMainWindow::actionsReachTheWorkspace_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("stateAfter"); // -1: the state is left as it was
+
+    const struct { const char *action, *call; int stateAfter; } rows[] = {
+        {"actionImport", "onClick_ImportButton", -1},
+        {"actionImport_Facebook_Album", "openFacebookImport", -1},
+        {"actionExport", "onClickExportButton", -1},
+        {"actionLoad_Watermark", "loadWatermarkProject", -1},
+        {"actionSave_Watermark", "saveWatermarkProject", -1},
+        {"actionEmail", "onClickEmailButton", -1},
+        {"actionMySpace", "onClickMySpaceButton", -1},
+        {"actionTwitter", "onClickTwitterButton", -1},
+        {"actionFaceBook", "onClickFaceBookButton", -1},
+        {"actionFlickr", "onClickFlickrButton", -1},
+        {"actionPrint_Preview", "onPrintPreviewActionTriggered", -1},
+        {"actionPrint", "onClickPrintButton", -1},
+        {"actionSelect_All", "onClickSelectAllButton", SelectAllPressed},
+        {"actionClear_All", "onClickClearAllButton", ClearAllPressed},
+        {"actionEdit", "onClickEditButton", -1},
+        {"actionDone", "onClickDoneButton", DonePressed},
+        {"actionDelete", "onClickDeleteButton", -1},
+        {"actionRotate_Left", "onClickRotatetButton", -1},
+        {"actionFit", "onClickFitButton", -1},
+        {"actionActual_Size", "onClickActualSizeButton", -1},
+        {"actionFlip_Horizantal", "onClickFlipHButton", -1},
+        {"actionFlip_Vertical", "onClickFlipVButton", -1},
+        {"actionImage_Watermark", "onClickImageWatermarkButton", -1},
+        {"actionText_Watermark", "onClickTextWatermarkButton", -1},
+        {"actionCrop", "onClickCropButton", -1},
+        {"actionResize", "onClickResizeButton", -1},
+        {"actionFrame", "onClickFrameButton", -1},
+        {"actionRename", "onClickRenameButton", -1},
+        {"actionEbay", "onClickEbayButton", -1},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.action) << QString::fromLatin1(row.action) << QString::fromLatin1(row.call) << row.stateAfter;
+}
+
+void TestMainWindow::actionsReachTheWorkspace()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, call);
+    QFETCH(int, stateAfter);
+    auto window = shownWindow();
+    window->handleMenuState(static_cast<ButtonPressed>(1));
+    actionOf(*window, action)->trigger();
+    QCOMPARE(s_workspace->calls, QStringList(call));
+    QCOMPARE(window->menuState(), stateAfter < 0 ? 1 : stateAfter);
+}
+
+void TestMainWindow::actionsWaitForTheWorkspace()
+{
+    // Before the window is initialised there is no workspace: the actions do nothing and break nothing.
+    qputenv("PELICANSTONE_STARTUP_DELAY_MS", "60000");
+    CMainWindow::setWorkspaceFactory([] { return s_workspace = new FakeWorkspace; });
+    CMainWindow window;
+    qputenv("PELICANSTONE_STARTUP_DELAY_MS", "0");
+    // Everything but the actions that do not need the workspace (they open windows or pages of their own).
+    const QStringList own = {"actionExit", "actionImport_From_Device", "actionQuick_Start_Guide", "actionOnline_Tutorials",
+                             "actionCheck_for_Updates", "actionAbout"};
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (!action->objectName().isEmpty() && !own.contains(action->objectName()))
+            action->trigger();
+    }
+    QTest::keyClick(&window, Qt::Key_Delete);
+    QVERIFY(!window.workspace());
+    QVERIFY(!window.isVisible());
+}
+
+void TestMainWindow::menuStatesFollowTheWorkspace_data()
+{
+    // Columns: Select All, Clear All, Edit, Delete, Import..., output actions, editing actions, Cancel,
+    // then the workspace's import controls and Done button. 1 on, 0 off, - unchanged.
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("before");
+    const struct { int state; const char *row; } rows[] = {
+        {LibraryState, "1 0 - - - - 0 0 - -"},
+        {SelectAllPressed, "0 1 1 1 - 1 - - - -"},
+        {ClearAllPressed, "1 0 0 0 - 0 - 0 - -"},
+        {EditPressed, "0 0 0 0 0 - 1 1 0 1"},
+        {DonePressed, "- 1 1 1 1 1 0 0 1 0"},
+        {NothingLoaded, "0 0 0 0 - 0 0 0 - -"},
+        {ItemsSelected, "1 1 1 1 - 1 - - - -"},
+        {NoneSelected, "1 0 0 0 - 0 - - - -"},
+        {1, "- - - - - - - - - -"},
+        {2, "- - - - - - - - - -"},
+        {12, "- - - - - - - - - -"},
+    };
+    for (const auto &row : rows) {
+        for (bool before : {true, false})
+            QTest::addRow("%d from %s", row.state, before ? "on" : "off") << QString::fromLatin1(row.row) << row.state << before;
+    }
+}
+
+void TestMainWindow::menuStatesFollowTheWorkspace()
+{
+    QFETCH(QString, row);
+    QFETCH(int, state);
+    QFETCH(bool, before);
+    auto window = shownWindow();
+    const QList<QAction *> actions = window->findChildren<QAction *>();
+    for (QAction *action : actions)
+        action->setEnabled(before);
+    QList<QWidget *> buttons = s_workspace->importControls();
+    for (QWidget *button : buttons)
+        button->setHidden(!before);
+    s_workspace->doneButton()->setHidden(!before);
+
+    Q_EMIT s_workspace->handleMenuState(static_cast<ButtonPressed>(state));
+    QCOMPARE(window->menuState(), state);
+
+    const QStringList expected = row.split(QLatin1Char(' '));
+    const auto expect = [&](int column) { return expected.at(column) == QLatin1String("-") ? before : expected.at(column) == QLatin1String("1"); };
+    const auto enabled = [&](const char *name) { return actionOf(*window, QLatin1String(name))->isEnabled(); };
+    QCOMPARE(enabled("actionSelect_All"), expect(0));
+    QCOMPARE(enabled("actionClear_All"), expect(1));
+    QCOMPARE(enabled("actionEdit"), expect(2));
+    QCOMPARE(enabled("actionDelete"), expect(3));
+    QCOMPARE(enabled("actionImport"), expect(4));
+    for (const char *name : {"actionExport", "actionEmail", "actionPrint", "actionPrint_Preview", "actionMySpace",
+                             "actionTwitter", "actionFaceBook", "actionFlickr", "actionEbay"})
+        QVERIFY2(enabled(name) == expect(5), name);
+    for (const char *name : {"actionRotate_Left", "actionFit", "actionActual_Size", "actionFlip_Horizantal",
+                             "actionFlip_Vertical", "actionResize", "actionCrop", "actionFrame", "actionText_Watermark",
+                             "actionImage_Watermark", "actionAdd_Sequence_Watermark", "actionRename",
+                             "actionSave_Watermark", "actionLoad_Watermark"})
+        QVERIFY2(enabled(name) == expect(6), name);
+    QCOMPARE(enabled("actionDone"), expect(7));
+    for (QWidget *button : buttons)
+        QCOMPARE(!button->isHidden(), expect(8));
+    QCOMPARE(!s_workspace->doneButton()->isHidden(), expect(9));
+
+    // Never switched by a state.
+    for (const char *name : {"actionExit", "actionImport_Facebook_Album", "actionImport_From_Device",
+                             "actionDelete_Selected_Library", "actionDelete_All_Library", "actionDelete_Selected_Album",
+                             "actionDelete_All_Albums", "actionQuick_Start_Guide", "actionOnline_Tutorials",
+                             "actionCheck_for_Updates", "actionAbout"})
+        QVERIFY2(enabled(name) == before, name);
+}
+
+void TestMainWindow::keysReachTheWorkspace()
+{
+    auto window = shownWindow();
+    QTest::keyPress(window.get(), Qt::Key_Control);
+    QVERIFY(s_workspace->multiSelect);
+    QTest::keyRelease(window.get(), Qt::Key_Control);
+    QVERIFY(!s_workspace->multiSelect);
+
+    window->handleMenuState(NoneSelected);
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    QCOMPARE(s_workspace->calls, QStringList(QStringLiteral("onClickDeleteButton")));
+
+    // While editing, Delete belongs to the edit page.
+    s_workspace->calls.clear();
+    window->handleMenuState(EditPressed);
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    QCOMPARE(s_workspace->calls, QStringList());
+
+    // A state without a row is still remembered: the window is no longer in edit mode.
+    window->handleMenuState(static_cast<ButtonPressed>(2));
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    QCOMPARE(s_workspace->calls, QStringList(QStringLiteral("onClickDeleteButton")));
+}
+
+void TestMainWindow::droppedFilesReachTheWorkspaceInOrder()
+{
+    auto window = shownWindow();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/photos/b.jpg")), QUrl::fromLocalFile(QStringLiteral("/photos/a b.jpg")),
+                  QUrl(QStringLiteral("https://example.org/c.jpg")), QUrl::fromLocalFile(QStringLiteral("/photos/Été"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    QCOMPARE(s_workspace->calls, QStringList(QStringLiteral("droppedPath(/photos/b.jpg|/photos/a b.jpg|/photos/Été,0)")));
+}
+
+void TestMainWindow::geometryRoundTrip()
+{
+    // The headless screen is smaller than the window's minimum size, so only the place can be chosen here;
+    // sizes on a larger desktop are covered by windowPlacementRules.
+    const QRect chosen(screenArea().topLeft() + QPoint(30, 40), QSize(1000, 665));
+    {
+        auto window = shownWindow();
+        window->setGeometry(chosen);
+        QCOMPARE(window->geometry(), chosen);
+        window->close();
+    }
+    for (const char *key : {"xPos", "yPos", "width", "height"})
+        QVERIFY(!CUtils::getAppSetting(QStringLiteral("MainWindow"), QLatin1String(key)).isEmpty());
+    QCOMPARE(CUtils::getAppSetting(QStringLiteral("MainWindow"), QStringLiteral("xPos")), QString::number(chosen.x()));
+    auto window = shownWindow();
+    QCOMPARE(window->geometry(), chosen);
+}
+
+void TestMainWindow::storedGeometryIsCheckedBeforeUse_data()
+{
+    QTest::addColumn<QByteArray>("settingsFile"); // empty: no file at all
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("no file") << QByteArray() << false;
+    QTest::newRow("damaged file") << QByteArray("[MainWindow\nxPos=10\nyPos=10\nwidth=1200\nheight=700\n") << true;
+    QTest::newRow("not numbers") << QByteArray("[MainWindow]\nxPos=left\nyPos=10\nwidth=wide\nheight=700\n") << false;
+    QTest::newRow("one missing") << QByteArray("[MainWindow]\nxPos=10\nyPos=10\nwidth=1200\n") << false;
+    QTest::newRow("gone screen") << QByteArray("[MainWindow]\nxPos=-9000\nyPos=5000\nwidth=1000\nheight=665\n") << false;
+    QTest::newRow("too small") << QByteArray("[MainWindow]\nxPos=0\nyPos=0\nwidth=10\nheight=10\n") << false;
+    QTest::newRow("too big") << QByteArray("[MainWindow]\nxPos=0\nyPos=0\nwidth=99999999\nheight=99999999\n") << false;
+}
+
+void TestMainWindow::storedGeometryIsCheckedBeforeUse()
+{
+    QFETCH(QByteArray, settingsFile);
+    QFETCH(bool, damaged);
+    if (!settingsFile.isEmpty())
+        writeFile(CUtils::getAppSettingsFilePath(), settingsFile);
+
+    auto window = shownWindow();
+    const QRect placed = window->geometry();
+    const QRect screen = screenArea();
+    QVERIFY2(screen.contains(placed.topLeft()), qPrintable(QStringLiteral("%1,%2").arg(placed.x()).arg(placed.y())));
+    QVERIFY(placed.width() >= 1000 && placed.height() >= 665);
+    QVERIFY(placed.width() <= qMax(1000, screen.width()) && placed.height() <= qMax(665, screen.height()));
+
+    window->close();
+    if (damaged) {
+        QFile file(CUtils::getAppSettingsFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settingsFile); // never overwritten
+    }
+}
+
+void TestMainWindow::windowPlacementRules_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("expected");
+    const QRect fullHd(0, 0, 1920, 1080);
+    const QRect leftScreen(-1280, 0, 1280, 1024);
+    QTest::newRow("kept") << QStringList{"100", "80", "1200", "700"} << QList<QRect>{fullHd} << QRect(100, 80, 1200, 700);
+    QTest::newRow("on the second screen") << QStringList{"-1200", "30", "1100", "700"} << QList<QRect>{fullHd, leftScreen}
+                                          << QRect(-1200, 30, 1100, 700);
+    QTest::newRow("second screen gone") << QStringList{"-1200", "30", "1100", "700"} << QList<QRect>{fullHd}
+                                        << QRect(410, 190, 1100, 700);
+    QTest::newRow("title bar above the screen") << QStringList{"100", "-200", "1100", "700"} << QList<QRect>{fullHd}
+                                                << QRect(410, 190, 1100, 700);
+    QTest::newRow("missing: centred") << QStringList{"", "", "", ""} << QList<QRect>{fullHd} << QRect(460, 207, 1000, 665);
+    QTest::newRow("negative size raised") << QStringList{"5", "6", "-50", "0"} << QList<QRect>{fullHd} << QRect(5, 6, 1000, 665);
+    QTest::newRow("screen smaller than the minimum") << QStringList{"x", "", "", ""} << QList<QRect>{QRect(0, 0, 800, 600)}
+                                                     << QRect(0, 0, 1000, 665);
+}
+
+void TestMainWindow::windowPlacementRules()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, expected);
+    QCOMPARE(CWindowGeometry::restoredGeometry(stored, screens, QSize(1000, 665)), expected);
+    // The splash: centred on a full-HD desktop.
+    QCOMPARE(CWindowGeometry::centredOn(QRect(0, 0, 1920, 1080), QSize(400, 200)), QPoint(760, 440));
+}
+
+void TestMainWindow::startAndCloseLookAfterTheDataFolder()
+{
+    // Saved watermarks belong to one run; the image cache is emptied on the way out.
+    writeFile(CUtils::getWatermarkSettingsFilePath(), "[Watermark]\n");
+    writeFile(CUtils::getCacheImageDirPath() + QStringLiteral("/a.png"), "x");
+    writeFile(CUtils::getCacheImageDirPath() + QStringLiteral("/.hidden"), "x");
+    QVERIFY(QDir().mkpath(CUtils::getCacheImageDirPath() + QStringLiteral("/sub")));
+
+    auto window = shownWindow();
+    QVERIFY(!QFileInfo::exists(CUtils::getWatermarkSettingsFilePath()));
+    actionOf(*window, QStringLiteral("actionExit"))->trigger();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(s_workspace->calls, QStringList(QStringLiteral("restoreCrop(1,2)")));
+    QCOMPARE(QDir(CUtils::getCacheImageDirPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList(QStringLiteral("sub")));
+}
+
+void TestMainWindow::deletionsAskFirst_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("hasLibrary");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QStringList>("markersLeft");
+    const QStringList all{"a.txt", "b.txt", "c.txt"};
+    QTest::newRow("selected library, no") << "actionDelete_Selected_Library" << true << int(QMessageBox::No) << QString() << all;
+    QTest::newRow("selected library, yes") << "actionDelete_Selected_Library" << true << int(QMessageBox::Yes)
+                                           << "deleteLibrary(1,0)" << QStringList{"a.txt", "c.txt"};
+    QTest::newRow("selected album, yes") << "actionDelete_Selected_Album" << true << int(QMessageBox::Yes)
+                                         << "deleteAlbum(1,0)" << QStringList{"a.txt", "c.txt"};
+    QTest::newRow("all libraries, no") << "actionDelete_All_Library" << true << int(QMessageBox::No) << QString() << all;
+    QTest::newRow("all libraries, yes") << "actionDelete_All_Library" << true << int(QMessageBox::Yes) << "deleteLibrary(1,1)"
+                                        << QStringList();
+    QTest::newRow("all albums, yes") << "actionDelete_All_Albums" << true << int(QMessageBox::Yes) << "deleteAlbum(1,1)"
+                                     << QStringList();
+    QTest::newRow("no current library") << "actionDelete_All_Albums" << false << -1 << QString() << all;
+}
+
+void TestMainWindow::deletionsAskFirst()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, hasLibrary);
+    QFETCH(int, answer);
+    QFETCH(QString, call);
+    QFETCH(QStringList, markersLeft);
+    const QString import = CUtils::getImportDirPath();
+    QVERIFY(CUtils::removeDirRecursively(import));
+    // Markers name library folders; the current library's cover lies in "Holiday".
+    writeFile(import + QStringLiteral("/a.txt"), "Other");
+    writeFile(import + QStringLiteral("/b.txt"), "  Holiday\n");
+    writeFile(import + QStringLiteral("/c.txt"), "Holiday2");
+    writeFile(import + QStringLiteral("/Holiday/IMG_1.jpg"), "photo");
+
+    auto window = shownWindow();
+    s_workspace->hasLibrary = hasLibrary;
+    s_workspace->coverPath = import + QStringLiteral("/Holiday/IMG_1.jpg");
+    std::shared_ptr<QString> question;
+    if (answer >= 0)
+        question = answerNextBox(QMessageBox::StandardButton(answer));
+    actionOf(*window, action)->trigger();
+
+    if (question)
+        QVERIFY2(question->startsWith(QStringLiteral("Are you sure")), qPrintable(*question));
+    QCOMPARE(s_workspace->calls, call.isEmpty() ? QStringList() : QStringList(call));
+    QCOMPARE(QDir(import).entryList(QDir::Files, QDir::Name), markersLeft);
+    QVERIFY(QFileInfo::exists(import + QStringLiteral("/Holiday/IMG_1.jpg"))); // folders are the workspace's business
+}
+
+void TestMainWindow::deviceImportExplainsAMissingProgram()
+{
+    const QString missing = QDir::homePath() + QStringLiteral("/no-device-program");
+    QVERIFY(CUtils::setAppSetting(QStringLiteral("DeviceImport"), QStringLiteral("ProgramPath"), missing));
+    auto window = shownWindow();
+
+    // From the menu and from the workspace's Device button alike.
+    for (int way = 0; way < 2; ++way) {
+        const std::shared_ptr<QString> text = answerNextBox(QMessageBox::Ok);
+        if (way == 0)
+            actionOf(*window, QStringLiteral("actionImport_From_Device"))->trigger();
+        else
+            s_workspace->startDeviceProcess();
+        QVERIFY2(text->contains(missing), qPrintable(*text));
+    }
+    QVERIFY(!window->deviceLauncher().process());
+}
+
+void TestMainWindow::deviceChannelReachesTheWorkspace()
+{
+    // The window's own channel: "done" makes the workspace look at the camera roll, and its flag decides the
+    // answer to "status".
+    auto window = shownWindow();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, qEnvironmentVariableIntValue("PELICANSTONE_DEVICE_PORT"));
+    QVERIFY(socket.waitForConnected(5000));
+    const auto ask = [&socket](const QByteArray &request, int size) {
+        socket.write(request);
+        QByteArray reply;
+        if (!QTest::qWaitFor([&] { return (reply += socket.readAll()).size() >= size; }, 10000))
+            qWarning() << "no whole reply to" << request;
+        return reply;
+    };
+    QCOMPARE(ask("done", 6), QByteArray("Thanks"));
+    QCOMPARE(s_workspace->calls, QStringList(QStringLiteral("checkCameraRoll")));
+    s_workspace->batchTakenIn = true;
+    QCOMPARE(ask("status", 2), QByteArray("ok"));
+    QVERIFY(!s_workspace->batchTakenIn);
+    QCOMPARE(ask("status", 4), QByteArray("wait"));
+}
+
+void TestMainWindow::helpPagesOpenInTheBrowser()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    auto window = shownWindow();
+    actionOf(*window, QStringLiteral("actionOnline_Tutorials"))->trigger();
+    actionOf(*window, QStringLiteral("actionCheck_for_Updates"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(catcher.urls.size(), 2);
+    QCOMPARE(catcher.urls.at(0).path(), QStringLiteral("/learn.html"));
+    QCOMPARE(catcher.urls.at(1).path(), QStringLiteral("/products/"));
+    QCOMPARE(catcher.urls.at(0).host(), QUrl(CMainWindow::productSiteUrl()).host());
+}
+
+void TestMainWindow::aboutBoxIsMadeOnceAndShownAgain()
+{
+    auto window = shownWindow();
+    actionOf(*window, QStringLiteral("actionAbout"))->trigger();
+    auto *about = window->findChild<CAboutWidget *>();
+    QVERIFY(about && about->isVisible());
+    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblBuildDate"))->text(), QStringLiteral("Version : v12.11.21"));
+    QCOMPARE(about->objectName(), QStringLiteral("this"));
+    QVERIFY(about->styleSheet().contains(QStringLiteral("rgb(76, 76, 76)")));
+
+    QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+    QVERIFY(!about->isVisible());
+    actionOf(*window, QStringLiteral("actionAbout"))->trigger();
+    QCOMPARE(window->findChildren<CAboutWidget *>().size(), 1);
+    QVERIFY(about->isVisible());
+}
+
+void TestMainWindow::sequenceWatermarkFollowsTheCheck()
+{
+    auto window = shownWindow();
+    QAction *sequence = actionOf(*window, QStringLiteral("actionAdd_Sequence_Watermark"));
+    QVERIFY(sequence->isCheckable());
+    sequence->trigger();
+    sequence->trigger();
+    sequence->trigger();
+    // Leaving the edit page drops the sequence numbers and unticks the action.
+    Q_EMIT s_workspace->resetSeqWatermark();
+    QVERIFY(!sequence->isChecked());
+    QCOMPARE(s_workspace->calls, QStringList({"addSequenceWatermarks", "removeSequenceWatermarks", "addSequenceWatermarks",
+                                              "removeSequenceWatermarks"}));
+}
+
+void TestMainWindow::noShortcutDoesTwoThings()
+{
+    auto window = shownWindow();
+    QHash<QKeySequence, QString> seen;
+    for (QMenu *menu : window->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            QVERIFY2(!seen.contains(action->shortcut()),
+                     qPrintable(action->objectName() + QStringLiteral(" and ") + seen.value(action->shortcut())));
+            seen.insert(action->shortcut(), action->objectName());
+        }
+    }
+    QVERIFY(seen.size() > 20);
+}
+
+void TestMainWindow::splashAndAboutShowTheirPictures()
+{
+    CSplashWidget splash;
+    QVERIFY(splash.windowFlags() & Qt::SplashScreen);
+    QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("lblSplash"))->pixmap().size(), QSize(400, 200));
+    CAboutWidget about;
+    QVERIFY(!about.findChild<QLabel *>(QStringLiteral("lblIcon"))->pixmap().isNull());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
