@@ -47,7 +47,7 @@ QString CTextMacros::expandText(const QString &text, const CImageInfo *info, con
         exifTimePart = parts.value(1);
     }
     const QDate captured = exifDate(exifDatePart);
-    const QSize processed = record.effectiveOutputSize();
+    const QSize processed = record.effectiveOutputSize(QSize(0, 0));
     const QString number = QStringLiteral("%1");
 
     // Replaced one after the other over the whole text, in this order: a value that itself holds a token
