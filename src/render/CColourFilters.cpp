@@ -1,10 +1,9 @@
 #include "render/CColourFilters.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "render/CRowBands.h"
 
 #include <array>
 #include <cmath>
-#include <vector>
 
 namespace {
 using ChannelTable = std::array<uchar, 256>;
@@ -15,17 +14,11 @@ QImage workingCopy(const QImage &image)
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
-// Runs fn(row) for every row, spread over the worker pool: the effects run on full-size photos.
 template <typename RowFunction>
 void forEachRow(int height, RowFunction fn)
 {
-    constexpr int rowsPerBand = 64;
-    std::vector<int> bandStarts;
-    for (int y = 0; y < height; y += rowsPerBand)
-        bandStarts.push_back(y);
-    QtConcurrent::blockingMap(bandStarts, [&](int start) {
-        const int end = qMin(height, start + rowsPerBand);
-        for (int y = start; y < end; ++y)
+    CRowBands::forEachBand(height, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
             fn(y);
     });
 }
@@ -56,6 +49,21 @@ QImage mapChannels(const QImage &image, const ChannelTable &table)
 int towards(int from, int to, double amount)
 {
     return qBound(0, int(std::lround(from + (to - from) * amount)), 255);
+}
+
+// The same in fixed point (amount in 256ths), for the per-pixel loops.
+inline int towardsFixed(int from, int to, int amount256)
+{
+    return from + (((to - from) * amount256 + (to >= from ? 128 : -128)) / 256);
+}
+
+// towards() for every value of one channel moving to a fixed target.
+ChannelTable towardsTable(int target, double amount)
+{
+    ChannelTable table;
+    for (int v = 0; v < 256; ++v)
+        table[size_t(v)] = uchar(towards(v, target, amount));
+    return table;
 }
 } // namespace
 
@@ -93,10 +101,11 @@ QImage CColourFilters::contrast(const QImage &image, bool sharpen, int weight)
 
 QImage CColourFilters::desaturate(const QImage &image, double amount)
 {
-    return mapPixels(image, [amount](QRgb p) {
+    const int amount256 = int(std::lround(qBound(0.0, amount, 1.0) * 256));
+    return mapPixels(image, [amount256](QRgb p) {
         const int grey = qGray(p);
-        return qRgba(towards(qRed(p), grey, amount), towards(qGreen(p), grey, amount),
-                     towards(qBlue(p), grey, amount), qAlpha(p));
+        return qRgba(towardsFixed(qRed(p), grey, amount256), towardsFixed(qGreen(p), grey, amount256),
+                     towardsFixed(qBlue(p), grey, amount256), qAlpha(p));
     });
 }
 
@@ -109,10 +118,11 @@ QImage CColourFilters::threshold(const QImage &image, int threshold)
 
 QImage CColourFilters::fade(const QImage &image, double amount, const QColor &target)
 {
-    const int r = target.red(), g = target.green(), b = target.blue();
-    return mapPixels(image, [=](QRgb p) {
-        return qRgba(towards(qRed(p), r, amount), towards(qGreen(p), g, amount), towards(qBlue(p), b, amount),
-                     qAlpha(p));
+    const ChannelTable red = towardsTable(target.red(), amount);
+    const ChannelTable green = towardsTable(target.green(), amount);
+    const ChannelTable blue = towardsTable(target.blue(), amount);
+    return mapPixels(image, [&](QRgb p) {
+        return qRgba(red[qRed(p)], green[qGreen(p)], blue[qBlue(p)], qAlpha(p));
     });
 }
 
@@ -131,11 +141,95 @@ QImage CColourFilters::flatten(const QImage &image, const QColor &dark, const QC
         }
     }
     const double range = qMax(1, highest - lowest);
+    std::array<QRgb, 256> colourOfGrey;
+    for (int grey = 0; grey < 256; ++grey) {
+        const double share = qBound(0.0, (grey - lowest) / range, 1.0);
+        colourOfGrey[size_t(grey)] = qRgb(towards(dark.red(), light.red(), share), towards(dark.green(), light.green(), share),
+                                          towards(dark.blue(), light.blue(), share));
+    }
+    return mapPixels(source, [&](QRgb p) { return (colourOfGrey[size_t(qGray(p))] & 0x00ffffff) | (p & 0xff000000); });
+}
+
+namespace {
+using Histogram = std::array<qint64, 256>;
+
+// How many pixels hold each level, per colour channel.
+std::array<Histogram, 3> channelHistograms(const QImage &source)
+{
+    std::array<Histogram, 3> counts{};
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            ++counts[0][size_t(qRed(line[x]))];
+            ++counts[1][size_t(qGreen(line[x]))];
+            ++counts[2][size_t(qBlue(line[x]))];
+        }
+    }
+    return counts;
+}
+
+QImage mapEachChannel(const QImage &source, const std::array<ChannelTable, 3> &tables)
+{
     return mapPixels(source, [&](QRgb p) {
-        const double share = (qGray(p) - lowest) / range;
-        return qRgba(towards(dark.red(), light.red(), share), towards(dark.green(), light.green(), share),
-                     towards(dark.blue(), light.blue(), share), qAlpha(p));
+        return qRgba(tables[0][qRed(p)], tables[1][qGreen(p)], tables[2][qBlue(p)], qAlpha(p));
     });
+}
+} // namespace
+
+QImage CColourFilters::equalize(const QImage &image)
+{
+    const QImage source = workingCopy(image);
+    if (source.isNull())
+        return source;
+    const std::array<Histogram, 3> counts = channelHistograms(source);
+    std::array<ChannelTable, 3> tables;
+    for (size_t channel = 0; channel < 3; ++channel) {
+        Histogram cumulative;
+        qint64 sum = 0;
+        for (size_t level = 0; level < 256; ++level)
+            cumulative[level] = (sum += counts[channel][level]);
+        const qint64 black = cumulative[0], white = cumulative[255];
+        for (size_t level = 0; level < 256; ++level)
+            tables[channel][level] = white == black ? uchar(level)
+                                                    : uchar((255 * (cumulative[level] - black) + (white - black) / 2) / (white - black));
+    }
+    return mapEachChannel(source, tables);
+}
+
+QImage CColourFilters::normalize(const QImage &image)
+{
+    const QImage source = workingCopy(image);
+    if (source.isNull())
+        return source;
+    const std::array<Histogram, 3> counts = channelHistograms(source);
+    const double pixels = double(source.width()) * source.height();
+    std::array<ChannelTable, 3> tables;
+    for (size_t channel = 0; channel < 3; ++channel) {
+        int low = 0, high = 255;
+        qint64 sum = 0;
+        for (int level = 0; level < 256; ++level) {
+            sum += counts[channel][size_t(level)];
+            if (sum > pixels * 0.0015) {
+                low = level;
+                break;
+            }
+        }
+        sum = 0;
+        for (int level = 255; level >= 0; --level) {
+            sum += counts[channel][size_t(level)];
+            if (sum > pixels * 0.0005) {
+                high = level;
+                break;
+            }
+        }
+        for (int level = 0; level < 256; ++level) {
+            if (high <= low)
+                tables[channel][size_t(level)] = uchar(level);
+            else
+                tables[channel][size_t(level)] = uchar(qBound(0, int(std::lround(255.0 * (level - low) / (high - low))), 255));
+        }
+    }
+    return mapEachChannel(source, tables);
 }
 
 QImage CColourFilters::sobelEdges(const QImage &image)

@@ -24,6 +24,12 @@ public:
     // Grey levels mapped onto the line between two colours: the darkest pixel becomes the first colour, the
     // lightest the second.
     static QImage flatten(const QImage &image, const QColor &dark, const QColor &light);
+    // Histogram equalisation of each colour channel: every level is spread by how many pixels lie at or
+    // below it, so the tones use the whole range evenly.
+    static QImage equalize(const QImage &image);
+    // A contrast stretch of each colour channel: the darkest 0.15 % of the pixels become 0, the lightest
+    // 0.05 % become 255, and the levels between are spread linearly.
+    static QImage normalize(const QImage &image);
     // The strength of the edges (Sobel gradient of the grey level) as a grey picture.
     static QImage sobelEdges(const QImage &image);
 };

@@ -64,9 +64,10 @@ QImage CEffects::effectImage(int effect, const QImage &image)
     case ConvolveEdge:
         return magick(image, [](Magick::Image &p) { p.edge(0.0); });
     case Equalize:
-        return magick(image, [](Magick::Image &p) { p.equalize(); });
+        // Histogram work is cheaper than handing the picture to the library and back.
+        return CColourFilters::equalize(image);
     case Normalize:
-        return magick(image, [](Magick::Image &p) { p.normalize(); });
+        return CColourFilters::normalize(image);
     case Charcoal:
         return magick(image, [](Magick::Image &p) { p.charcoal(0.0, 1.0); });
     case Swirl:

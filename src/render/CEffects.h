@@ -6,7 +6,8 @@
 class CImageInfo;
 
 // The effect step: the photo's effect number 0 to 22 applied to the picture; 23 means no effect. The
-// neighbourhood filters run in Magick++, the simple colour effects on the picture's own pixels. The effects
+// neighbourhood filters run in Magick++; the colour and histogram effects, which cost less than handing the
+// picture to the library and back, run on the picture's own pixels. The effects
 // panel draws its tiles with the same functions, so a tile shows exactly what the photo will get.
 class CEffects
 {
