@@ -133,7 +133,6 @@ void writeTemplates(const QDir &root)
             QLinearGradient bevel(0, 0, 640, 480);
             bevel.setColorAt(0, c.accent.lighter(130));
             bevel.setColorAt(1, c.ink.darker(130));
-            p.fillPath(frame, QColor(0, 0, 0, 0));
             p.setBrush(bevel);
             p.setPen(Qt::NoPen);
             p.drawPath(frame);
