@@ -3,7 +3,12 @@
 #include "library/CMessageBoxes.h"
 #include "library/CViewRendering.h"
 #include "render/CBase64Conversions.h"
+#include "render/CEffects.h"
+#include "render/CImageAdjustments.h"
 #include "render/CRenderPipeline.h"
+#include "render/CTextMacros.h"
+#include "render/CTextWatermarkRenderer.h"
+#include "render/CWatermarkCompositor.h"
 #include "storage/CAppSettings.h"
 #include "storage/CDataFolder.h"
 #include "storage/CStyleSheets.h"
@@ -17,7 +22,12 @@ class CUtils : public CDataFolder,
                public CMessageBoxes,
                public CRenderPipeline,
                public CViewRendering,
-               public CBase64Conversions
+               public CBase64Conversions,
+               public CEffects,
+               public CImageAdjustments,
+               public CTextMacros,
+               public CTextWatermarkRenderer,
+               public CWatermarkCompositor
 {
 public:
     CUtils() = delete;

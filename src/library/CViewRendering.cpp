@@ -3,9 +3,14 @@
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
+#include "model/CTextWatermark.h"
 #include "render/CCropWriter.h"
+#include "render/CEffects.h"
+#include "render/CFrameRenderer.h"
 #include "render/CPhotoReader.h"
 #include "render/CRenderPipeline.h"
+#include "render/CTextWatermarkRenderer.h"
+#include "render/CWatermarkCompositor.h"
 
 #include <QImage>
 
@@ -85,4 +90,43 @@ bool CViewRendering::cropAndSaveImage(CImageInfo *info, QPixmap *picture, QStrin
         return false;
     *picture = QPixmap::fromImage(std::move(image));
     return true;
+}
+
+void CViewRendering::applyEffect(CImageInfo *info, QPixmap *picture)
+{
+    onPixmap(picture, [&](QImage *image) { CEffects::applyEffectToImage(info, image); });
+}
+
+void CViewRendering::applyFrame(CImageInfo *info, QPixmap *picture)
+{
+    onPixmap(picture, [&](QImage *image) { CFrameRenderer::drawFrameIfApplied(info, image); });
+}
+
+void CViewRendering::applyFramePreview(CViewerThumbnail *viewer, QPixmap *picture)
+{
+    if (CImageInfo *info = recordOf(viewer))
+        onPixmap(picture, [&](QImage *image) { CFrameRenderer::drawFrame(info, image); });
+}
+
+void CViewRendering::applyWatermarks(CImageInfo *info, QPixmap *picture, bool loadFromFile)
+{
+    if (!picture || (picture->isNull() && !loadFromFile))
+        return;
+    QImage image = picture->toImage();
+    CWatermarkCompositor::drawWatermarks(info, &image, loadFromFile);
+    *picture = QPixmap::fromImage(std::move(image));
+}
+
+void CViewRendering::applyWatermark(CImageInfo *info, CWatermark *watermark, QPixmap *picture, bool loadFromFile)
+{
+    if (!picture || (picture->isNull() && !loadFromFile))
+        return;
+    QImage image = picture->toImage();
+    CWatermarkCompositor::drawWatermark(info, watermark, &image, loadFromFile);
+    *picture = QPixmap::fromImage(std::move(image));
+}
+
+QPixmap CViewRendering::renderTextWatermark(CTextWatermark *watermark, CImageInfo *info)
+{
+    return QPixmap::fromImage(CTextWatermarkRenderer::renderTextWatermarkImage(watermark, info));
 }

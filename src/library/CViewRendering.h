@@ -4,7 +4,9 @@
 #include <QString>
 
 class CImageInfo;
+class CTextWatermark;
 class CViewerThumbnail;
+class CWatermark;
 class QImage;
 
 // The rendering entry points that take a selected photo's view entry or a GUI pixmap: each finds the record
@@ -24,6 +26,15 @@ public:
     static void resizePixmap(CImageInfo *info, QPixmap *picture);
     static void bakeRotationAndFlip(CViewerThumbnail *viewer, QPixmap *picture, int stage);
     static bool cropAndSaveImage(CImageInfo *info, QPixmap *picture, QString *error = nullptr);
+
+    // The single steps on a pixmap, for the panels that show them on their own.
+    static void applyEffect(CImageInfo *info, QPixmap *picture);
+    static void applyFrame(CImageInfo *info, QPixmap *picture);
+    // The frame as the frame panel currently sets it in the entry's record, applied or not.
+    static void applyFramePreview(CViewerThumbnail *viewer, QPixmap *picture);
+    static void applyWatermarks(CImageInfo *info, QPixmap *picture, bool loadFromFile);
+    static void applyWatermark(CImageInfo *info, CWatermark *watermark, QPixmap *picture, bool loadFromFile);
+    static QPixmap renderTextWatermark(CTextWatermark *watermark, CImageInfo *info);
 
 private:
     static CImageInfo *recordOf(CViewerThumbnail *viewer);

@@ -38,15 +38,23 @@ void CRenderPipeline::applyGeometry(const CImageInfo *info, QImage *image, int s
     resizeImage(info, image);
 }
 
+void CRenderPipeline::drawFrameForStage(const CImageInfo *info, QImage *image, int stage)
+{
+    // While the frame panel previews, the record already holds the panel's current frame: drawing the
+    // applied frame as well would lay the same frame over itself (doubling a half-opaque band).
+    if (stage == FramePreview)
+        CFrameRenderer::drawFrame(info, image);
+    else
+        CFrameRenderer::drawFrameIfApplied(info, image);
+}
+
 void CRenderPipeline::renderImage(const CImageInfo *info, QImage *image, int stage)
 {
     if (!info || !image || image->isNull())
         return;
     applyGeometry(info, image, stage);
     CEffects::applyEffectToImage(info, image);
-    if (stage == FramePreview)
-        CFrameRenderer::drawFrame(info, image);
-    CFrameRenderer::drawFrameIfApplied(info, image);
+    drawFrameForStage(info, image, stage);
     if (stage != SkipWatermarks && stage != RotatePreview)
         CWatermarkCompositor::drawWatermarks(info, image, false);
 }
@@ -56,9 +64,7 @@ void CRenderPipeline::renderEffectFrameAndWatermarks(const CImageInfo *info, QIm
     if (!info || !image || image->isNull())
         return;
     CEffects::applyEffectToImage(info, image);
-    if (stage == FramePreview)
-        CFrameRenderer::drawFrame(info, image);
-    CFrameRenderer::drawFrameIfApplied(info, image);
+    drawFrameForStage(info, image, stage);
     if (stage != SkipWatermarks)
         CWatermarkCompositor::drawWatermarks(info, image, false);
 }

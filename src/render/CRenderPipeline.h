@@ -57,6 +57,7 @@ public:
     static QByteArray imageToPNGByteArray(const QImage &image);
 
 private:
+    static void drawFrameForStage(const CImageInfo *info, QImage *image, int stage);
     static void applyGeometry(const CImageInfo *info, QImage *image, int stage);
     static bool isQuarterTurn(int angle);
 };

@@ -41,6 +41,44 @@ QString cornerSignature(const QImage &image)
         + nameOf(image.pixel(w - 2, h - 2));
 }
 
+QImage flatImage(int width, int height, const QColor &colour)
+{
+    QImage image(width, height, colour.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+QRect inkBounds(const QImage &image, const QColor &background, int tolerance)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb ground = background.rgba();
+    auto differs = [&](QRgb p) {
+        return qAbs(qRed(p) - qRed(ground)) > tolerance || qAbs(qGreen(p) - qGreen(ground)) > tolerance
+            || qAbs(qBlue(p) - qBlue(ground)) > tolerance || qAbs(qAlpha(p) - qAlpha(ground)) > tolerance;
+    };
+    QRect bounds;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (differs(line[x]))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+int countPixels(const QImage &image, const std::function<bool(QRgb)> &test)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            count += test(line[x]) ? 1 : 0;
+    }
+    return count;
+}
+
 void writeImage(const QImage &image, const QString &path, int quality)
 {
     QVERIFY2(image.save(path, nullptr, quality), qPrintable(path));

@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
+
+#include <functional>
 
 // Pictures and files made at test time.
 namespace TestFixtures {
@@ -17,6 +20,13 @@ inline const QColor BottomRight = QColor(255, 255, 0);
 QImage markerImage(int width, int height);
 // Which marker colour stands at each corner: "TL TR BL BR" order, names "r g b y", "?" for none.
 QString cornerSignature(const QImage &image);
+// A picture of one colour (32-bit, with alpha when the colour is not opaque).
+QImage flatImage(int width, int height, const QColor &colour);
+// The smallest rectangle holding every pixel whose colour differs from the background by more than the
+// tolerance in any channel (alpha included); null when there is none.
+QRect inkBounds(const QImage &image, const QColor &background, int tolerance = 8);
+// How many pixels satisfy the test.
+int countPixels(const QImage &image, const std::function<bool(QRgb)> &test);
 // Writes the picture to the path in the format of its suffix; fails the test when it cannot.
 void writeImage(const QImage &image, const QString &path, int quality = 95);
 

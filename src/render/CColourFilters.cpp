@@ -1,0 +1,261 @@
+#include "render/CColourFilters.h"
+
+#include "render/CRowBands.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+using ChannelTable = std::array<uchar, 256>;
+
+// 32-bit straight (not premultiplied) pixels, so the colour arithmetic below never sees alpha scaling.
+QImage workingCopy(const QImage &image)
+{
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+template <typename RowFunction>
+void forEachRow(int height, RowFunction fn)
+{
+    CRowBands::forEachBand(height, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            fn(y);
+    });
+}
+
+// Applies fn(QRgb) -> QRgb to every pixel of a working copy.
+template <typename PixelFunction>
+QImage mapPixels(const QImage &image, PixelFunction fn)
+{
+    QImage result = workingCopy(image);
+    if (result.isNull())
+        return result;
+    const int width = result.width();
+    forEachRow(result.height(), [&](int y) {
+        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = fn(line[x]);
+    });
+    return result;
+}
+
+QImage mapChannels(const QImage &image, const ChannelTable &table)
+{
+    return mapPixels(image, [&](QRgb p) {
+        return qRgba(table[qRed(p)], table[qGreen(p)], table[qBlue(p)], qAlpha(p));
+    });
+}
+
+int towards(int from, int to, double amount)
+{
+    return qBound(0, int(std::lround(from + (to - from) * amount)), 255);
+}
+
+// The same in fixed point (amount in 256ths), for the per-pixel loops.
+inline int towardsFixed(int from, int to, int amount256)
+{
+    return from + (((to - from) * amount256 + (to >= from ? 128 : -128)) / 256);
+}
+
+// towards() for every value of one channel moving to a fixed target.
+ChannelTable towardsTable(int target, double amount)
+{
+    ChannelTable table;
+    for (int v = 0; v < 256; ++v)
+        table[size_t(v)] = uchar(towards(v, target, amount));
+    return table;
+}
+} // namespace
+
+QImage CColourFilters::grayscale(const QImage &image)
+{
+    return mapPixels(image, [](QRgb p) {
+        const int grey = qGray(p);
+        return qRgba(grey, grey, grey, qAlpha(p));
+    });
+}
+
+QImage CColourFilters::invert(const QImage &image)
+{
+    QImage result = workingCopy(image);
+    result.invertPixels(QImage::InvertRgb);
+    return result;
+}
+
+QImage CColourFilters::contrast(const QImage &image, bool sharpen, int weight)
+{
+    // One step of the curve moves a tone half way towards 0.5 * (sin(pi * (v - 0.5)) + 1), which lies
+    // further from the middle than v itself; the soft direction moves it the other way.
+    const double sign = sharpen ? 1.0 : -1.0;
+    ChannelTable table;
+    for (int v = 0; v < 256; ++v) {
+        double tone = v / 255.0;
+        for (int step = 0; step < weight; ++step) {
+            tone += 0.5 * sign * (0.5 * (std::sin(M_PI * (tone - 0.5)) + 1.0) - tone);
+            tone = qBound(0.0, tone, 1.0);
+        }
+        table[size_t(v)] = uchar(std::lround(tone * 255.0));
+    }
+    return mapChannels(image, table);
+}
+
+QImage CColourFilters::desaturate(const QImage &image, double amount)
+{
+    const int amount256 = int(std::lround(qBound(0.0, amount, 1.0) * 256));
+    return mapPixels(image, [amount256](QRgb p) {
+        const int grey = qGray(p);
+        return qRgba(towardsFixed(qRed(p), grey, amount256), towardsFixed(qGreen(p), grey, amount256),
+                     towardsFixed(qBlue(p), grey, amount256), qAlpha(p));
+    });
+}
+
+QImage CColourFilters::threshold(const QImage &image, int threshold)
+{
+    return mapPixels(image, [threshold](QRgb p) {
+        return qGray(p) > threshold ? qRgba(255, 255, 255, 255) : qRgba(0, 0, 0, 255);
+    });
+}
+
+QImage CColourFilters::fade(const QImage &image, double amount, const QColor &target)
+{
+    const ChannelTable red = towardsTable(target.red(), amount);
+    const ChannelTable green = towardsTable(target.green(), amount);
+    const ChannelTable blue = towardsTable(target.blue(), amount);
+    return mapPixels(image, [&](QRgb p) {
+        return qRgba(red[qRed(p)], green[qGreen(p)], blue[qBlue(p)], qAlpha(p));
+    });
+}
+
+QImage CColourFilters::flatten(const QImage &image, const QColor &dark, const QColor &light)
+{
+    const QImage source = workingCopy(image);
+    if (source.isNull())
+        return source;
+    int lowest = 255, highest = 0;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const int grey = qGray(line[x]);
+            lowest = qMin(lowest, grey);
+            highest = qMax(highest, grey);
+        }
+    }
+    const double range = qMax(1, highest - lowest);
+    std::array<QRgb, 256> colourOfGrey;
+    for (int grey = 0; grey < 256; ++grey) {
+        const double share = qBound(0.0, (grey - lowest) / range, 1.0);
+        colourOfGrey[size_t(grey)] = qRgb(towards(dark.red(), light.red(), share), towards(dark.green(), light.green(), share),
+                                          towards(dark.blue(), light.blue(), share));
+    }
+    return mapPixels(source, [&](QRgb p) { return (colourOfGrey[size_t(qGray(p))] & 0x00ffffff) | (p & 0xff000000); });
+}
+
+namespace {
+using Histogram = std::array<qint64, 256>;
+
+// How many pixels hold each level, per colour channel.
+std::array<Histogram, 3> channelHistograms(const QImage &source)
+{
+    std::array<Histogram, 3> counts{};
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            ++counts[0][size_t(qRed(line[x]))];
+            ++counts[1][size_t(qGreen(line[x]))];
+            ++counts[2][size_t(qBlue(line[x]))];
+        }
+    }
+    return counts;
+}
+
+QImage mapEachChannel(const QImage &source, const std::array<ChannelTable, 3> &tables)
+{
+    return mapPixels(source, [&](QRgb p) {
+        return qRgba(tables[0][qRed(p)], tables[1][qGreen(p)], tables[2][qBlue(p)], qAlpha(p));
+    });
+}
+} // namespace
+
+QImage CColourFilters::equalize(const QImage &image)
+{
+    const QImage source = workingCopy(image);
+    if (source.isNull())
+        return source;
+    const std::array<Histogram, 3> counts = channelHistograms(source);
+    std::array<ChannelTable, 3> tables;
+    for (size_t channel = 0; channel < 3; ++channel) {
+        Histogram cumulative;
+        qint64 sum = 0;
+        for (size_t level = 0; level < 256; ++level)
+            cumulative[level] = (sum += counts[channel][level]);
+        const qint64 black = cumulative[0], white = cumulative[255];
+        for (size_t level = 0; level < 256; ++level)
+            tables[channel][level] = white == black ? uchar(level)
+                                                    : uchar((255 * (cumulative[level] - black) + (white - black) / 2) / (white - black));
+    }
+    return mapEachChannel(source, tables);
+}
+
+QImage CColourFilters::normalize(const QImage &image)
+{
+    const QImage source = workingCopy(image);
+    if (source.isNull())
+        return source;
+    const std::array<Histogram, 3> counts = channelHistograms(source);
+    const double pixels = double(source.width()) * source.height();
+    std::array<ChannelTable, 3> tables;
+    for (size_t channel = 0; channel < 3; ++channel) {
+        int low = 0, high = 255;
+        qint64 sum = 0;
+        for (int level = 0; level < 256; ++level) {
+            sum += counts[channel][size_t(level)];
+            if (sum > pixels * 0.0015) {
+                low = level;
+                break;
+            }
+        }
+        sum = 0;
+        for (int level = 255; level >= 0; --level) {
+            sum += counts[channel][size_t(level)];
+            if (sum > pixels * 0.0005) {
+                high = level;
+                break;
+            }
+        }
+        for (int level = 0; level < 256; ++level) {
+            if (high <= low)
+                tables[channel][size_t(level)] = uchar(level);
+            else
+                tables[channel][size_t(level)] = uchar(qBound(0, int(std::lround(255.0 * (level - low) / (high - low))), 255));
+        }
+    }
+    return mapEachChannel(source, tables);
+}
+
+QImage CColourFilters::sobelEdges(const QImage &image)
+{
+    const QImage source = workingCopy(image);
+    if (source.isNull())
+        return source;
+    const int width = source.width();
+    const int height = source.height();
+    QImage result(source.size(), source.format());
+    auto grey = [&](int x, int y) {
+        x = qBound(0, x, width - 1);
+        y = qBound(0, y, height - 1);
+        return qGray(reinterpret_cast<const QRgb *>(source.constScanLine(y))[x]);
+    };
+    forEachRow(height, [&](int y) {
+        auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int gx = grey(x + 1, y - 1) + 2 * grey(x + 1, y) + grey(x + 1, y + 1)
+                - grey(x - 1, y - 1) - 2 * grey(x - 1, y) - grey(x - 1, y + 1);
+            const int gy = grey(x - 1, y + 1) + 2 * grey(x, y + 1) + grey(x + 1, y + 1)
+                - grey(x - 1, y - 1) - 2 * grey(x, y - 1) - grey(x + 1, y - 1);
+            const int strength = qMin(255, int(std::lround(std::sqrt(double(gx * gx + gy * gy)))));
+            out[x] = qRgba(strength, strength, strength, qAlpha(in[x]));
+        }
+    });
+    return result;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+// Splits a picture's rows into bands and works them on the worker pool: the pixel loops of the effects run
+// on full-size photos.
+class CRowBands
+{
+public:
+    // Calls work(first, end) for consecutive row ranges covering 0..height, several at once; returns when
+    // all are done.
+    static void forEachBand(int height, const std::function<void(int first, int end)> &work);
+};
