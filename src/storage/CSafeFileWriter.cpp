@@ -24,7 +24,9 @@ bool readAll(const QString &path, QByteArray *bytes)
 bool CSafeFileWriter::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a short write (a full disk, a file size limit) shows in write()'s result: through the
+    // buffer it would be lost in the final flush and the truncated file committed as if complete.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
         return false;
     }

@@ -113,6 +113,9 @@ bool CXmlDocumentFile::serialise(const CXmlElement &documentElement, QByteArray 
     // The writer starts a formatted document with a line break; the file starts with its document type.
     if (bytes.startsWith('\n'))
         bytes.remove(0, 1);
+    // An empty document element is followed by one line break too many; every file ends with exactly one.
+    while (bytes.endsWith("\n\n"))
+        bytes.chop(1);
     *content = bytes;
     return true;
 }
