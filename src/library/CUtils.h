@@ -1,10 +1,12 @@
 #pragma once
 
+#include "library/CLibraryCatalogue.h"
 #include "library/CMessageBoxes.h"
 #include "library/CViewRendering.h"
 #include "render/CBase64Conversions.h"
 #include "render/CRenderPipeline.h"
 #include "storage/CAppSettings.h"
+#include "storage/CCatalogueFile.h"
 #include "storage/CDataFolder.h"
 #include "storage/CStyleSheets.h"
 
@@ -17,7 +19,9 @@ class CUtils : public CDataFolder,
                public CMessageBoxes,
                public CRenderPipeline,
                public CViewRendering,
-               public CBase64Conversions
+               public CBase64Conversions,
+               public CCatalogueFile,
+               public CLibraryCatalogue
 {
 public:
     CUtils() = delete;
