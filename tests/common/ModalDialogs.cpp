@@ -48,4 +48,23 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text)
     });
 }
 
+QStringList closeModalsDuring(const std::function<void()> &action)
+{
+    QStringList texts;
+    QPointer<QWidget> handled;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&texts, &handled]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == handled.data() || !modal->isVisible())
+            return;
+        handled = modal;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        texts << (box ? box->text() : QString());
+        modal->close();
+    });
+    timer.start(10);
+    action();
+    return texts;
+}
+
 } // namespace ModalDialogs

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,5 +16,9 @@ namespace ModalDialogs {
 void onNextModal(const std::function<void(QWidget *)> &act);
 // Closes the next message box with that button; its text goes to *text.
 void answerNextMessageBox(QMessageBox::StandardButton button, QString *text = nullptr);
+
+// Runs the action while closing every modal widget that opens (message boxes with their default button);
+// returns the texts of the message boxes (an empty text for other dialogs) in the order they showed.
+QStringList closeModalsDuring(const std::function<void()> &action);
 
 } // namespace ModalDialogs
