@@ -1,6 +1,9 @@
+#include "library/CCustomTreeWidget.h"
+#include "library/CSession.h"
 #include "library/CUtils.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 
@@ -13,13 +16,22 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
 
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
+    CSession session;
 
-    // The main window arrives with the application shell; until then the program shows where its data lives.
-    QLabel window(QObject::tr("Pelicanstone\nData folder: %1").arg(CUtils::getDataDirPath()));
+    // The main window arrives with the application shell; until then the program shows the library panel
+    // and where its data lives.
+    QWidget window;
     window.setObjectName(QStringLiteral("this"));
     window.setStyleSheet(CUtils::darkWindowStyleSheet());
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(640, 400);
+    auto *layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new CCustomTreeWidget();
+    panel->setFixedWidth(270);
+    layout->addWidget(panel);
+    auto *label = new QLabel(QObject::tr("Pelicanstone\nData folder: %1").arg(CUtils::getDataDirPath()));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label, 1);
+    window.resize(900, 600);
     window.show();
     return app.exec();
 }
