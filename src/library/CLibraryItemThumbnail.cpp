@@ -2,6 +2,8 @@
 
 #include "model/CImageInfo.h"
 
+#include "storage/CStyleSheets.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,8 +12,6 @@
 namespace {
 constexpr int TileWidth = 137;
 constexpr int TileHeight = 135;
-const QColor SelectedColour(0, 158, 255);
-const QColor HoverColour(249, 153, 95);
 } // namespace
 
 CLibraryItemThumbnail::CLibraryItemThumbnail(QWidget *parent)
@@ -95,7 +95,8 @@ void CLibraryItemThumbnail::paintEvent(QPaintEvent *)
     if (!m_bSelected && !m_bHover)
         return;
     QPainter painter(this);
-    QPen pen(m_bSelected ? SelectedColour : HoverColour, 6, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin);
+    const QPen pen(m_bSelected ? CStyleSheets::selectionFrameColour() : CStyleSheets::hoverFrameColour(), 6,
+                   Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.drawRect(rect());
 }

@@ -2,6 +2,7 @@
 
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CMessageBoxes.h"
+#include "storage/CStyleSheets.h"
 #include "workspace/CLinkLable.h"
 
 #include <QDebug>
@@ -15,8 +16,6 @@
 namespace {
 constexpr int TileWidth = 250;
 constexpr int TileHeight = 50;
-const QColor SelectedColour(0, 158, 255);
-const QColor HoverColour(249, 153, 95);
 
 // Scaled once and shared by every tile through the pixmap cache.
 QPixmap tileBackground()
@@ -203,8 +202,8 @@ void CLibraryThumbnail::paintEvent(QPaintEvent *)
     if (!m_bHover && !m_bSelected)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(m_bHover ? HoverColour : SelectedColour, 4, Qt::SolidLine, m_bHover ? Qt::SquareCap : Qt::RoundCap,
-             Qt::RoundJoin);
+    const QPen pen(m_bHover ? CStyleSheets::hoverFrameColour() : CStyleSheets::selectionFrameColour(), 4,
+                   Qt::SolidLine, m_bHover ? Qt::SquareCap : Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.drawRect(area);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 // The program's dark look, as style sheet texts.
@@ -12,4 +13,7 @@ public:
     // The style sheet of every window and dialog (object name "this"): dark background, grey text.
     static QString darkWindowStyleSheet();
     static QString messageBoxStyleSheet();
+    // The frames of tiles: blue around what is selected, orange around what is under the pointer.
+    static QColor selectionFrameColour() { return QColor(0, 158, 255); }
+    static QColor hoverFrameColour() { return QColor(249, 153, 95); }
 };
