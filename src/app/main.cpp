@@ -2,6 +2,7 @@
 #include "app/CSplashWidget.h"
 #include "app/SingleApplication.h"
 #include "app/core/CWindowGeometry.h"
+#include "library/CSession.h"
 #include "library/CUtils.h"
 
 #include <QGuiApplication>
@@ -18,8 +19,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
 
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
-
-    // TODO(merge): construct the session here, before the splash, so it reads the catalogue: CSession session;
+    CSession session;
 
     CSplashWidget splash;
     splash.setAttribute(Qt::WA_TranslucentBackground);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CLibraryCatalogue.h"
 #include "library/CMessageBoxes.h"
 #include "library/CViewRendering.h"
 #include "render/CBase64Conversions.h"
@@ -10,6 +11,7 @@
 #include "render/CTextWatermarkRenderer.h"
 #include "render/CWatermarkCompositor.h"
 #include "storage/CAppSettings.h"
+#include "storage/CCatalogueFile.h"
 #include "storage/CDataFolder.h"
 #include "storage/CStyleSheets.h"
 
@@ -27,7 +29,9 @@ class CUtils : public CDataFolder,
                public CImageAdjustments,
                public CTextMacros,
                public CTextWatermarkRenderer,
-               public CWatermarkCompositor
+               public CWatermarkCompositor,
+               public CCatalogueFile,
+               public CLibraryCatalogue
 {
 public:
     CUtils() = delete;

@@ -1,5 +1,7 @@
 #include "storage/CDataFolder.h"
 
+#include "storage/CCatalogueFile.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -87,6 +89,8 @@ void CDataFolder::createPelicanstoneRootDirStructureIfNecessary()
         qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << getFrameDirPath();
         return;
     }
+    if (!CCatalogueFile::createRootXMLIfNecessary())
+        qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create the catalogue";
 }
 
 bool CDataFolder::removeDirRecursively(const QString &dirPath)

@@ -28,7 +28,8 @@ public:
     // The picture categories of the image watermark editor, one folder each, in creation order.
     static QStringList imageWatermarkCategories();
 
-    // Builds the folder tree at start; a failure is logged and the program starts anyway.
+    // Builds the folder tree at start and writes a new catalogue when there is none; a failure is logged
+    // and the program starts anyway.
     static void createPelicanstoneRootDirStructureIfNecessary();
 
     // Deletes the folder and everything in it. A symbolic link is removed as a link: what it points to is

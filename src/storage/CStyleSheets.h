@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 // The program's dark look, as style sheet texts.
@@ -14,4 +15,7 @@ public:
     static QString messageBoxStyleSheet();
     // The main window with its menu bar and menus.
     static QString mainWindowStyleSheet();
+    // The frames of tiles: blue around what is selected, orange around what is under the pointer.
+    static QColor selectionFrameColour() { return QColor(0, 158, 255); }
+    static QColor hoverFrameColour() { return QColor(249, 153, 95); }
 };

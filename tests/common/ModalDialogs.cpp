@@ -1,31 +1,39 @@
 #include "ModalDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 namespace ModalDialogs {
 
 void whenShown(const char *className, std::function<void(QWidget *)> handler, int timeoutMs)
 {
+    // Remember what is modal now, so a dialog already open is not taken for the next one.
+    QPointer<QWidget> before = QApplication::activeModalWidget();
     auto *timer = new QTimer(qApp);
-    auto *clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     const QByteArray name(className);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, name, handler, timeoutMs]() {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, before, name, handler, timeoutMs]() {
         QWidget *modal = QApplication::activeModalWidget();
-        const bool found = modal && modal->isVisible() && modal->inherits(name.constData());
+        const bool found = modal && modal != before.data() && modal->isVisible() && modal->inherits(name.constData());
         if (!found && clock->elapsed() < timeoutMs)
             return;
         timer->stop();
         timer->deleteLater();
-        delete clock;
         if (found)
             handler(modal);
     });
-    timer->start(20);
+    timer->start(10);
+}
+
+void onNextModal(const std::function<void(QWidget *)> &act)
+{
+    whenShown("QWidget", act, 5000);
 }
 
 void closeNextMessageBox(QString *text, int timeoutMs)
@@ -36,6 +44,42 @@ void closeNextMessageBox(QString *text, int timeoutMs)
             *text = box->text();
         box->done(QMessageBox::Ok);
     }, timeoutMs);
+}
+
+void answerNextMessageBox(QMessageBox::StandardButton button, QString *text)
+{
+    onNextModal([button, text](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        if (text)
+            *text = box->text();
+        if (QAbstractButton *pressed = box->button(button))
+            pressed->click();
+        else
+            box->close();
+    });
+}
+
+QStringList closeModalsDuring(const std::function<void()> &action)
+{
+    QStringList texts;
+    QPointer<QWidget> handled;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&texts, &handled]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == handled.data() || !modal->isVisible())
+            return;
+        handled = modal;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        texts << (box ? box->text() : QString());
+        modal->close();
+    });
+    timer.start(10);
+    action();
+    return texts;
 }
 
 } // namespace ModalDialogs

@@ -1,0 +1,243 @@
+// How loading the catalogue into the model and building the library panel grows with the catalogue.
+//
+// A catalogue of 200 libraries x 500 photos (1x), then 4x and 16x as many libraries, each photo with a
+// thumbnail file (a pool of 500 small thumbnails made once and shared by every library). Each size runs in
+// a child process of its own so its peak memory is its own. Beside our figures stands the cost of the way
+// a panel that decodes every thumbnail while it is built would go: measured per thumbnail, multiplied out.
+//
+// Run from the build folder: ./bench/bench_catalogue
+
+#include "library/CAppModel.h"
+#include "library/CCustomTreeWidget.h"
+#include "library/CLibraryThumbnail.h"
+#include "library/CRootNodeWidget.h"
+#include "library/CSession.h"
+#include "storage/CCatalogueFile.h"
+#include "storage/CDataFolder.h"
+#include "storage/CImageListFile.h"
+#include "storage/CXmlDocumentFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+// Outside any namespace: the macro declares the resource's initialiser where it is used.
+static void initResources()
+{
+    Q_INIT_RESOURCE(pelicanstone);
+}
+
+namespace {
+constexpr int BaseLibraries = 200;
+constexpr int PhotosPerLibrary = 500;
+constexpr int EagerSample = 2000;
+
+QString poolPhoto(const QString &pool, int i)
+{
+    return QStringLiteral("%1/IMG_%2.jpg").arg(pool).arg(i, 5, 10, QLatin1Char('0'));
+}
+
+QString poolThumb(const QString &pool, int i)
+{
+    return QStringLiteral("%1/thumb/IMG_%2.jpg").arg(pool).arg(i, 5, 10, QLatin1Char('0'));
+}
+
+// 500 thumbnails of 200 x 133 pixels, each a little different.
+void makeThumbnailPool(const QString &pool)
+{
+    QDir().mkpath(pool + QStringLiteral("/thumb"));
+    for (int i = 0; i < PhotosPerLibrary; ++i) {
+        QImage thumb(200, 133, QImage::Format_RGB32);
+        thumb.fill(QColor::fromHsv((i * 7) % 360, 160, 200));
+        for (int y = 0; y < thumb.height(); y += 9)
+            for (int x = 0; x < thumb.width(); ++x)
+                thumb.setPixel(x, y, qRgb((x * 3 + i) % 256, y, 90));
+        thumb.save(poolThumb(pool, i), "JPEG", 85);
+    }
+}
+
+// The data folder of one size: the catalogue and one photo list per library.
+void makeCatalogue(const QString &dataHome, const QString &pool, int libraries)
+{
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
+    CXmlElement catalogue = CCatalogueFile::newCatalogue();
+    CXmlElement &libraryRow = catalogue.children.front().children.front();
+    libraryRow.children.reserve(libraries);
+    QList<CPhotoEntry> photos;
+    for (int i = 0; i < PhotosPerLibrary; ++i)
+        photos.append({poolPhoto(pool, i), false, poolThumb(pool, i)});
+    for (int n = 0; n < libraries; ++n) {
+        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Library %1").arg(n, 5, 10, QLatin1Char('0'));
+        QDir().mkpath(folder);
+        const QString id = QStringLiteral("{00000000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0'));
+        CXmlElement child(QStringLiteral("child"));
+        child.setAttribute(QStringLiteral("id"), id);
+        child.setAttribute(QStringLiteral("name"), QStringLiteral("Library %1").arg(n));
+        child.setAttribute(QStringLiteral("description"), QStringLiteral("%1 Photo(s)").arg(PhotosPerLibrary));
+        child.setAttribute(QStringLiteral("date"), QStringLiteral("01/01/2025"));
+        child.setAttribute(QStringLiteral("libDirPath"), folder);
+        child.setAttribute(QStringLiteral("libImageXMLPath"), CImageListFile::writeImageList(folder, id, photos));
+        libraryRow.appendChild(child);
+    }
+    CXmlDocumentFile::save(CDataFolder::getRootXMLFilePath(), catalogue);
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// One size, in its own process: load the model, build and show the panel.
+int runChild(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    initResources();
+    const QString pool = QString::fromLocal8Bit(argv[2]);
+    const long baseline = peakKilobytes();
+
+    QElapsedTimer clock;
+    clock.start();
+    CSession session;
+    const qint64 loadMs = clock.elapsed();
+    CCustomTreeWidget panel;
+    panel.resize(270, 800);
+    panel.show();
+    QElapsedTimer exposure;
+    exposure.start();
+    while (!(panel.windowHandle() && panel.windowHandle()->isExposed())) {
+        if (exposure.elapsed() > 10000)
+            return 2;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // The first paint, which decodes the covers on screen.
+    panel.repaint();
+    QCoreApplication::processEvents();
+    const qint64 totalMs = clock.elapsed();
+    const long peak = peakKilobytes();
+
+    int tiles = 0;
+    int decodedCovers = 0;
+    CRootNodeWidget *row = CAppModel::getInstance()->getLibraryRootNodeWidget();
+    for (int i = 0; row && i < row->getLibraryThumbnailCount(); ++i) {
+        ++tiles;
+        decodedCovers += row->getNthLibraryThumbnail(i)->getCoverLabel()->pixmap().isNull() ? 0 : 1;
+    }
+
+    // What decoding every photo's thumbnail while the panel is built costs, per thumbnail.
+    QElapsedTimer eager;
+    eager.start();
+    for (int i = 0; i < EagerSample; ++i) {
+        const QImage thumb(poolThumb(pool, i % PhotosPerLibrary));
+        if (thumb.isNull())
+            return 3;
+    }
+    const double eagerMsPerThumb = double(eager.nsecsElapsed()) / 1e6 / EagerSample;
+
+    std::printf("RESULT %lld %lld %ld %ld %d %d %.6f\n", static_cast<long long>(loadMs),
+                static_cast<long long>(totalMs), peak, baseline, tiles, decodedCovers, eagerMsPerThumb);
+    return 0;
+}
+
+struct SizeResult
+{
+    int scale = 0;
+    qint64 loadMs = 0;
+    qint64 totalMs = 0;
+    double peakMb = 0;
+    double grownMb = 0;
+    int tiles = 0;
+    int decodedCovers = 0;
+    double eagerMsPerThumb = 0;
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/pelicanstone-bench-catalogue-XXXXXX"));
+    if (!work.isValid()) {
+        std::fprintf(stderr, "cannot make a work folder\n");
+        return 1;
+    }
+    const QString pool = work.path() + QStringLiteral("/pool");
+    makeThumbnailPool(pool);
+
+    QList<SizeResult> results;
+    for (int scale : {1, 4, 16}) {
+        const QString dataHome = work.path() + QStringLiteral("/data-%1x").arg(scale);
+        makeCatalogue(dataHome, pool, BaseLibraries * scale);
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), pool});
+        child.waitForFinished(-1);
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        SizeResult result;
+        result.scale = scale;
+        for (const QByteArray &line : lines) {
+            if (!line.startsWith("RESULT "))
+                continue;
+            const QList<QByteArray> f = line.split(' ');
+            result.loadMs = f.value(1).toLongLong();
+            result.totalMs = f.value(2).toLongLong();
+            result.peakMb = f.value(3).toDouble() / 1024.0;
+            result.grownMb = (f.value(3).toDouble() - f.value(4).toDouble()) / 1024.0;
+            result.tiles = f.value(5).toInt();
+            result.decodedCovers = f.value(6).toInt();
+            result.eagerMsPerThumb = f.value(7).toDouble();
+        }
+        if (result.tiles == 0) {
+            std::fprintf(stderr, "the %dx run failed (exit %d)\n", scale, child.exitCode());
+            return 1;
+        }
+        results.append(result);
+        QDir(dataHome).removeRecursively();
+    }
+
+    std::printf("%-5s %9s %8s %12s %10s %10s %10s %8s %16s\n", "size", "libraries", "photos", "load+panel",
+                "load only", "peak MB", "grown MB", "covers", "eager decode est");
+    for (const SizeResult &r : results) {
+        const long photos = long(BaseLibraries) * r.scale * PhotosPerLibrary;
+        std::printf("%-5s %9d %8ld %10lld ms %7lld ms %10.1f %10.1f %4d/%-4d %13.0f ms\n",
+                    qPrintable(QStringLiteral("%1x").arg(r.scale)), r.tiles, photos,
+                    static_cast<long long>(r.totalMs), static_cast<long long>(r.loadMs), r.peakMb, r.grownMb,
+                    r.decodedCovers, r.tiles, r.eagerMsPerThumb * photos);
+    }
+    const SizeResult &one = results[0];
+    const SizeResult &four = results[1];
+    const SizeResult &sixteen = results[2];
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("growth 4x/1x: time %.2f, memory grown %.2f; 16x/1x: time %.2f, memory grown %.2f (linear: 4 and 16)\n",
+                ratio(four.totalMs, one.totalMs), ratio(four.grownMb, one.grownMb),
+                ratio(sixteen.totalMs, one.totalMs), ratio(sixteen.grownMb, one.grownMb));
+    std::printf("ratio=%.2f time_ms=%lld/%lld/%lld peak_mb=%.0f/%.0f/%.0f grown_mb=%.0f/%.0f/%.0f "
+                "mem_growth_16x=%.2f covers_decoded=%d/%d/%d eager_decode_est_ms=%.0f/%.0f/%.0f\n",
+                ratio(sixteen.totalMs, one.totalMs), static_cast<long long>(one.totalMs),
+                static_cast<long long>(four.totalMs), static_cast<long long>(sixteen.totalMs), one.peakMb,
+                four.peakMb, sixteen.peakMb, one.grownMb, four.grownMb, sixteen.grownMb,
+                ratio(sixteen.grownMb, one.grownMb), one.decodedCovers, four.decodedCovers,
+                sixteen.decodedCovers, one.eagerMsPerThumb * BaseLibraries * PhotosPerLibrary,
+                four.eagerMsPerThumb * BaseLibraries * 4 * PhotosPerLibrary,
+                sixteen.eagerMsPerThumb * BaseLibraries * 16 * PhotosPerLibrary);
+    return 0;
+}

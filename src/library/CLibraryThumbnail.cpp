@@ -1,0 +1,213 @@
+#include "library/CLibraryThumbnail.h"
+
+#include "library/CLibraryItemThumbnail.h"
+#include "library/CMessageBoxes.h"
+#include "storage/CStyleSheets.h"
+#include "workspace/CLinkLable.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
+
+namespace {
+constexpr int TileWidth = 250;
+constexpr int TileHeight = 50;
+
+// Scaled once and shared by every tile through the pixmap cache.
+QPixmap tileBackground()
+{
+    const QString key = QStringLiteral("CLibraryThumbnail-background");
+    QPixmap background;
+    if (!QPixmapCache::find(key, &background)) {
+        background = QPixmap(QStringLiteral(":/images/pelicanstone_images/MainWindow/ToolbarButtonBackgroundPushed.png"))
+                         .scaledToHeight(TileHeight, Qt::SmoothTransformation);
+        QPixmapCache::insert(key, background);
+    }
+    return background;
+}
+
+QFont captionFont()
+{
+    QFont font(QStringLiteral("Times"), 8);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+    return font;
+}
+} // namespace
+
+CLibraryThumbnail::CLibraryThumbnail(QWidget *parent)
+    : QWidget(parent)
+{
+    initGUI();
+}
+
+CLibraryThumbnail::~CLibraryThumbnail() = default;
+
+void CLibraryThumbnail::initGUI()
+{
+    setMinimumSize(TileWidth, TileHeight);
+    setMaximumSize(TileWidth, TileHeight);
+
+    m_pCoverLabel = new QLabel(this);
+    m_pCoverLabel->setGeometry(5, 2, 47, 44);
+    m_pNameLabel = new CLinkLable(QString(), CLinkLable::LibraryTileLink, this);
+    m_pNameLabel->move(56, 2);
+    m_pDescriptionLabel = new CLinkLable(QString(), CLinkLable::LibraryTileLink, this);
+    m_pDescriptionLabel->move(56, 30);
+    m_pDateLabel = new QLabel(this);
+    m_pDateLabel->setGeometry(155, 33, 90, 12);
+    for (QWidget *child : {static_cast<QWidget *>(m_pCoverLabel), static_cast<QWidget *>(m_pNameLabel),
+                           static_cast<QWidget *>(m_pDescriptionLabel), static_cast<QWidget *>(m_pDateLabel)})
+        child->setMouseTracking(true);
+
+    setMouseTracking(true);
+    m_pNameLabel->setFont(captionFont());
+    m_pDescriptionLabel->setFont(captionFont());
+    m_pDateLabel->setFont(captionFont());
+}
+
+void CLibraryThumbnail::setRootNodeWidget(CRootNodeWidget *pRootNode)
+{
+    if (!pRootNode) {
+        qDebug() << "CLibraryThumbnail::setRootNodeWidget:CRootNodeWidget pRootNode is NULL";
+        return;
+    }
+    m_pRootNode = pRootNode;
+}
+
+void CLibraryThumbnail::setCoverImage(const QString &path)
+{
+    m_strCoverPath = path;
+    m_bCoverPending = true;
+    update();
+}
+
+void CLibraryThumbnail::loadCover()
+{
+    m_bCoverPending = false;
+    const QFileInfo photo(m_strCoverPath);
+    const QString thumbPath = photo.absolutePath() + QStringLiteral("/thumb/") + photo.fileName();
+    const QImage cover(thumbPath);
+    if (cover.isNull())
+        return;
+    m_pCoverLabel->setPixmap(QPixmap::fromImage(cover).scaled(m_pCoverLabel->size(), Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation));
+}
+
+void CLibraryThumbnail::addCataloguePhotos(const QList<CPhotoEntry> &photos)
+{
+    m_cataloguePhotos.append(photos);
+}
+
+void CLibraryThumbnail::makeCataloguePhotoTiles()
+{
+    if (m_cataloguePhotos.isEmpty())
+        return;
+    QList<CLibraryItemThumbnail *> made;
+    made.reserve(m_cataloguePhotos.size());
+    for (const CPhotoEntry &photo : std::as_const(m_cataloguePhotos)) {
+        // Only the file's header is read here; the picture itself is decoded when it is first shown.
+        if (!QImageReader(photo.thumbPath).canRead())
+            continue;
+        auto *item = new CLibraryItemThumbnail();
+        item->setThumbnailPath(photo.thumbPath);
+        item->setImagePath(photo.path);
+        made.append(item);
+    }
+    m_cataloguePhotos.clear();
+    m_listLibraryItemThumbnails = made + m_listLibraryItemThumbnails;
+}
+
+void CLibraryThumbnail::addLibraryItemThumbnail(CLibraryItemThumbnail *item)
+{
+    m_listLibraryItemThumbnails.append(item);
+}
+
+void CLibraryThumbnail::removeNthLibraryItemThumbnail(int index)
+{
+    makeCataloguePhotoTiles();
+    if (index < 0 || index >= m_listLibraryItemThumbnails.size())
+        return;
+    m_listLibraryItemThumbnails.removeAt(index);
+}
+
+CLibraryItemThumbnail *CLibraryThumbnail::getNthLibraryItemThumbnail(int index)
+{
+    makeCataloguePhotoTiles();
+    return m_listLibraryItemThumbnails.value(index, nullptr);
+}
+
+QList<CLibraryItemThumbnail *> CLibraryThumbnail::getLibraryItemThumbnailList()
+{
+    makeCataloguePhotoTiles();
+    return m_listLibraryItemThumbnails;
+}
+
+int CLibraryThumbnail::getLibraryItemThumbnailCount()
+{
+    makeCataloguePhotoTiles();
+    return m_listLibraryItemThumbnails.size();
+}
+
+void CLibraryThumbnail::deleteSelectedLibrary()
+{
+    if (CMessageBoxes::askYesNo(this, tr("Do you want to delete selected library?")) == CMessageBoxes::ConfirmYes)
+        emit deleteLibrary(this, DeleteSelected);
+}
+
+void CLibraryThumbnail::deleteAllLibraries()
+{
+    if (CMessageBoxes::askYesNo(this, tr("Do you want to delete all libraries?")) == CMessageBoxes::ConfirmYes)
+        emit deleteLibrary(this, DeleteAll);
+}
+
+void CLibraryThumbnail::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_bHover = false;
+    // A press never unselects: the workspace moves the selection when another library is chosen.
+    if (m_bSelected)
+        return;
+    update();
+    m_bSelected = true;
+    emit selectedLibrary(this);
+}
+
+void CLibraryThumbnail::enterEvent(QEnterEvent *)
+{
+    if (!m_bSelected)
+        m_bHover = true;
+    update();
+}
+
+void CLibraryThumbnail::leaveEvent(QEvent *)
+{
+    m_bHover = false;
+    update();
+}
+
+void CLibraryThumbnail::paintEvent(QPaintEvent *)
+{
+    if (m_bCoverPending)
+        loadCover();
+
+    const QRect area(0, 0, width() - 16, height());
+    QPainter painter(this);
+    painter.drawTiledPixmap(area, tileBackground());
+
+    if (!m_bHover && !m_bSelected)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPen pen(m_bHover ? CStyleSheets::hoverFrameColour() : CStyleSheets::selectionFrameColour(), 4,
+                   Qt::SolidLine, m_bHover ? Qt::SquareCap : Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.drawRect(area);
+}
+
+void CLibraryThumbnail::contextMenuEvent(QContextMenuEvent *)
+{
+}

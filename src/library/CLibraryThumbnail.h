@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/core/ActionType.h"
+#include "storage/CPhotoEntry.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class CLibraryItemThumbnail;
+class CLinkLable;
+class CRootNodeWidget;
+class QLabel;
+
+// The 250 x 50 tile of one library or album in the library panel: cover picture, name, description and
+// date. It holds the library's id, folder and photo tiles, and tells the workspace when it is selected.
+class CLibraryThumbnail : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CLibraryThumbnail(QWidget *parent = nullptr);
+    ~CLibraryThumbnail() override;
+
+    void setRootNodeWidget(CRootNodeWidget *pRootNode);
+    CRootNodeWidget *getRootNodeWidget() const { return m_pRootNode; }
+    void setLibraryType(int type) { m_nLibraryType = type; }
+    int getLibraryType() const { return m_nLibraryType; }
+    void setLibraryId(const QString &id) { m_strLibraryId = id; }
+    QString getLibraryId() const { return m_strLibraryId; }
+    void setLibDirPath(const QString &path) { m_strLibDirPath = path; }
+    QString getLibDirPath() const { return m_strLibDirPath; }
+
+    // The cover is the thumbnail of the photo at that path (its folder's "thumb" sub-folder, same file
+    // name). It is read when the tile is first painted, so tiles scrolled out of sight cost no decoding.
+    void setCoverImage(const QString &path);
+    QString getCoverImage() const { return m_strCoverPath; }
+
+    bool isSelected() const { return m_bSelected; }
+    // Does not repaint: the caller's next update shows it.
+    void setSelected(bool selected) { m_bSelected = selected; }
+
+    // Photos listed in the catalogue. Their tiles are made the first time the photo tiles are asked for,
+    // in order and ahead of tiles added later; a photo whose thumbnail file cannot be read gets none.
+    void addCataloguePhotos(const QList<CPhotoEntry> &photos);
+    void addLibraryItemThumbnail(CLibraryItemThumbnail *item);
+    void removeNthLibraryItemThumbnail(int index);
+    // Null for an index outside the list.
+    CLibraryItemThumbnail *getNthLibraryItemThumbnail(int index);
+    QList<CLibraryItemThumbnail *> getLibraryItemThumbnailList();
+    int getLibraryItemThumbnailCount();
+
+    // The captions, which the workspace and the link labels change directly.
+    CLinkLable *getNameLabel() const { return m_pNameLabel; }
+    CLinkLable *getDescriptionLabel() const { return m_pDescriptionLabel; }
+    QLabel *getDateLabel() const { return m_pDateLabel; }
+    QLabel *getCoverLabel() const { return m_pCoverLabel; }
+
+signals:
+    void selectedLibrary(CLibraryThumbnail *);
+    void deleteLibrary(CLibraryThumbnail *, ActionType);
+
+public slots:
+    void deleteSelectedLibrary();
+    void deleteAllLibraries();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void initGUI();
+    void makeCataloguePhotoTiles();
+    void loadCover();
+
+    CRootNodeWidget *m_pRootNode = nullptr;
+    QList<CLibraryItemThumbnail *> m_listLibraryItemThumbnails;
+    QList<CPhotoEntry> m_cataloguePhotos;
+    int m_nLibraryType = 0;
+    QLabel *m_pCoverLabel = nullptr;
+    CLinkLable *m_pNameLabel = nullptr;
+    CLinkLable *m_pDescriptionLabel = nullptr;
+    QLabel *m_pDateLabel = nullptr;
+    QString m_strCoverPath;
+    bool m_bCoverPending = false;
+    bool m_bSelected = false;
+    bool m_bHover = false;
+    QString m_strLibraryId;
+    QString m_strLibDirPath;
+};

@@ -1,0 +1,3 @@
+#include "library/CNode.h"
+
+CNode::~CNode() = default;

@@ -1,0 +1,93 @@
+#include "library/CSession.h"
+
+#include "library/CAppModel.h"
+#include "library/CChildNode.h"
+#include "library/CLibraryCatalogue.h"
+#include "library/CMessageBoxes.h"
+#include "library/CRootNode.h"
+#include "storage/CCatalogueReader.h"
+#include "storage/CDataFolder.h"
+#include "storage/CSafeFileWriter.h"
+#include "storage/LibraryType.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+bool hasRowOfType(const CAppModel *model, LibraryType type)
+{
+    for (const CRootNode *root : model->getRootNodes()) {
+        if (libraryTypeOfRowName(root->name()) == type)
+            return true;
+    }
+    return false;
+}
+
+void addRow(CAppModel *model, const QString &name)
+{
+    auto *root = new CRootNode();
+    root->setName(name);
+    model->addRootNode(root);
+}
+} // namespace
+
+CSession::CSession()
+{
+    qDebug() << "CSession::CSession(): Session Started.";
+    CAppModel *model = CAppModel::getInstance();
+    model->clearRootNodes();
+
+    const QString cataloguePath = CDataFolder::getRootXMLFilePath();
+    const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(cataloguePath);
+    for (const CCatalogueRow &row : read.rows) {
+        auto *root = new CRootNode();
+        root->setName(row.name);
+        model->addRootNode(root);
+        for (const CLibraryEntry &library : row.libraries) {
+            auto *child = new CChildNode();
+            child->setName(library.name);
+            child->setId(library.id);
+            child->setDate(library.date);
+            child->setDescription(library.description);
+            child->setLibDirPath(library.libDirPath);
+            child->setParent(root);
+            root->addChild(child);
+            CLibraryCatalogue::addImageNodes(child, library.photos);
+        }
+    }
+    // The panel always offers both rows, so a catalogue that lost one (or could not be read at all) still
+    // lets the user import; the first library or album written brings the row back into the file.
+    if (!hasRowOfType(model, LibraryTypeLibrary))
+        addRow(model, QStringLiteral("Library"));
+    if (!hasRowOfType(model, LibraryTypeAlbum))
+        addRow(model, QStringLiteral("Album"));
+
+    QStringList damaged = read.damagedImageLists;
+    if (read.damaged || read.foreign)
+        damaged.prepend(cataloguePath);
+    QStringList notes;
+    for (const QString &path : std::as_const(damaged)) {
+        bool madeNewCopy = false;
+        QString error;
+        const QString copy = CSafeFileWriter::keepDamagedCopy(path, &madeNewCopy, &error);
+        if (copy.isEmpty()) {
+            notes << QCoreApplication::translate("CSession", "%1 (no copy could be kept: %2)").arg(path, error);
+            continue;
+        }
+        m_damagedCopies << copy;
+        if (madeNewCopy)
+            notes << QCoreApplication::translate("CSession", "%1 (copy kept as %2)").arg(path, copy);
+    }
+    if (!notes.isEmpty()) {
+        CMessageBoxes::showInformation(
+            QCoreApplication::translate("CSession",
+                                        "Some library files are damaged. Everything that could be read from them "
+                                        "is shown, and they will be rewritten from it at the next change:\n\n%1")
+                .arg(notes.join(QLatin1Char('\n'))));
+    }
+}
+
+CSession::~CSession()
+{
+    qDebug() << "CSession::~CSession(): Session closed.";
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+// The start-up reading of the catalogue: builds the library tree in the application model. A damaged
+// catalogue or photo list still gives everything read before the damage; a copy of each damaged file is
+// kept beside it and the user is told once.
+class CSession
+{
+public:
+    CSession();
+    ~CSession();
+    CSession(const CSession &) = delete;
+    CSession &operator=(const CSession &) = delete;
+
+    // The copies kept of damaged files at this start (empty when everything read cleanly).
+    QStringList getDamagedCopies() const { return m_damagedCopies; }
+
+private:
+    QStringList m_damagedCopies;
+};

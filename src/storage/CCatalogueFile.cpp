@@ -1,0 +1,249 @@
+#include "storage/CCatalogueFile.h"
+
+#include "storage/CDataFolder.h"
+#include "storage/CImageListFile.h"
+#include "storage/CLibraryFolders.h"
+#include "storage/CSafeFileWriter.h"
+#include "storage/CXmlDocumentFile.h"
+#include "storage/CXmlText.h"
+#include "storage/LibraryType.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+const QString DocumentElementName = QStringLiteral("quirinelle_root");
+const QString ListElementName = QStringLiteral("left_widget_list");
+const QString RowElementName = QStringLiteral("root");
+const QString LibraryElementName = QStringLiteral("child");
+
+// A catalogue loaded for a change, always with its document element and list.
+struct CatalogueForChange
+{
+    bool usable = false;
+    CFileChangeResult result; // the start of the change's result, or its failure
+    CXmlElement document;
+};
+
+// Gives a salvaged or foreign document the catalogue's frame back, keeping everything that was read.
+void ensureFrame(CXmlElement *document)
+{
+    if (document->name.isEmpty())
+        *document = CCatalogueFile::newCatalogue();
+    document->name = DocumentElementName;
+    if (!document->firstChild(ListElementName))
+        document->appendChild(CXmlElement(ListElementName));
+}
+
+CatalogueForChange loadCatalogue(bool createWhenMissing)
+{
+    const QString path = CDataFolder::getRootXMLFilePath();
+    CatalogueForChange catalogue;
+    CXmlDocumentFile::LoadResult loaded = CXmlDocumentFile::loadForChange(path);
+    switch (loaded.state) {
+    case CXmlDocumentFile::Missing:
+        if (!createWhenMissing) {
+            catalogue.result = CFileChangeResult::failure(QStringLiteral("The catalogue \"%1\" is missing").arg(path));
+            return catalogue;
+        }
+        catalogue.document = CCatalogueFile::newCatalogue();
+        break;
+    case CXmlDocumentFile::Unreadable:
+        catalogue.result = CFileChangeResult::failure(loaded.error);
+        return catalogue;
+    case CXmlDocumentFile::Loaded:
+    case CXmlDocumentFile::Salvaged:
+        catalogue.result = CXmlDocumentFile::resultFor(loaded);
+        if (loaded.parsed.hasDocumentElement)
+            catalogue.document = loaded.parsed.documentElement;
+        break;
+    }
+    // A well-formed file that is not a catalogue is kept as it is before it becomes one.
+    if (loaded.state == CXmlDocumentFile::Loaded && catalogue.document.name != DocumentElementName) {
+        QString error;
+        catalogue.result.damagedCopyPath = CSafeFileWriter::keepDamagedCopy(path, &catalogue.result.madeDamagedCopy, &error);
+        if (catalogue.result.damagedCopyPath.isEmpty()) {
+            catalogue.result = CFileChangeResult::failure(error);
+            return catalogue;
+        }
+    }
+    ensureFrame(&catalogue.document);
+    catalogue.usable = true;
+    return catalogue;
+}
+
+bool isRowOfKind(const CXmlElement *row, int kind)
+{
+    const LibraryType type = libraryTypeOfRowName(row->attribute(QStringLiteral("name")));
+    return type != LibraryTypeOther && type == kind;
+}
+
+bool sameId(const CXmlElement &library, const QString &libraryId)
+{
+    return library.attribute(QStringLiteral("id")).compare(libraryId, Qt::CaseInsensitive) == 0;
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// Removes the entries with that id from every row of that kind, at any depth. Walks the tree without
+// holding on to elements, since removing one moves its siblings.
+bool removeEntries(CXmlElement *element, const QString &libraryId, int kind)
+{
+    bool removed = false;
+    if (element->name == RowElementName && isRowOfKind(element, kind)) {
+        auto &entries = element->children;
+        const auto before = entries.size();
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const CXmlElement &entry) {
+                                         return entry.name == LibraryElementName && sameId(entry, libraryId);
+                                     }),
+                      entries.end());
+        removed = entries.size() != before;
+    }
+    for (CXmlElement &child : element->children)
+        removed = removeEntries(&child, libraryId, kind) || removed;
+    return removed;
+}
+
+void save(CatalogueForChange *catalogue)
+{
+    catalogue->result.ok = CXmlDocumentFile::save(CDataFolder::getRootXMLFilePath(), catalogue->document,
+                                                  &catalogue->result.error);
+    catalogue->result.changed = catalogue->result.ok;
+}
+} // namespace
+
+CXmlElement CCatalogueFile::newCatalogue()
+{
+    CXmlElement document(DocumentElementName);
+    CXmlElement &list = document.appendChild(CXmlElement(ListElementName));
+    CXmlElement library(RowElementName);
+    library.setAttribute(QStringLiteral("name"), QStringLiteral("Library"));
+    list.appendChild(library);
+    CXmlElement album(RowElementName);
+    album.setAttribute(QStringLiteral("name"), QStringLiteral("Album"));
+    list.appendChild(album);
+    return document;
+}
+
+bool CCatalogueFile::createRootXMLIfNecessary()
+{
+    const QString path = CDataFolder::getRootXMLFilePath();
+    if (QFileInfo::exists(path))
+        return true;
+    QString error;
+    if (!CXmlDocumentFile::save(path, newCatalogue(), &error)) {
+        qDebug() << "CCatalogueFile::createRootXMLIfNecessary:" << error;
+        return false;
+    }
+    return true;
+}
+
+CFileChangeResult CCatalogueFile::addLibraryToCatalogue(const CLibraryEntry &library, int kind)
+{
+    if (kind != LibraryTypeLibrary && kind != LibraryTypeAlbum)
+        return CFileChangeResult::failure(QStringLiteral("Unknown library kind %1").arg(kind));
+
+    QString listError;
+    const QString listPath = CImageListFile::writeImageList(library.libDirPath, library.id, library.photos, &listError);
+
+    CatalogueForChange catalogue = loadCatalogue(true);
+    if (!catalogue.usable)
+        return catalogue.result;
+
+    CXmlElement *row = nullptr;
+    for (CXmlElement *candidate : catalogue.document.descendants(RowElementName)) {
+        if (isRowOfKind(candidate, kind)) {
+            row = candidate;
+            break;
+        }
+    }
+    if (!row) {
+        // A catalogue that lost its row gets it back rather than losing the library.
+        CXmlElement newRow(RowElementName);
+        newRow.setAttribute(QStringLiteral("name"), kind == LibraryTypeLibrary ? QStringLiteral("Library")
+                                                                               : QStringLiteral("Album"));
+        row = &catalogue.document.firstChild(ListElementName)->appendChild(newRow);
+    }
+    CXmlElement entry(LibraryElementName);
+    entry.setAttribute(QStringLiteral("id"), library.id);
+    entry.setAttribute(QStringLiteral("name"), CXmlText::withoutControlCharacters(library.name));
+    entry.setAttribute(QStringLiteral("description"), CXmlText::withoutControlCharacters(library.description));
+    entry.setAttribute(QStringLiteral("date"), CXmlText::withoutControlCharacters(library.date));
+    entry.setAttribute(QStringLiteral("libDirPath"), library.libDirPath);
+    if (!listPath.isEmpty())
+        entry.setAttribute(QStringLiteral("libImageXMLPath"), listPath);
+    row->appendChild(entry);
+
+    save(&catalogue);
+    if (catalogue.result.ok && listPath.isEmpty()) {
+        catalogue.result.ok = false;
+        catalogue.result.error = QStringLiteral("The photo list of \"%1\" could not be written: %2")
+                                     .arg(CXmlText::withoutControlCharacters(library.name), listError);
+    }
+    return catalogue.result;
+}
+
+CFileChangeResult CCatalogueFile::renameLibraryInCatalogue(const QString &description, const QString &name,
+                                                           const QString &libraryId)
+{
+    CatalogueForChange catalogue = loadCatalogue(false);
+    if (!catalogue.usable)
+        return catalogue.result;
+    for (CXmlElement *entry : catalogue.document.descendants(LibraryElementName)) {
+        if (!sameId(*entry, libraryId))
+            continue;
+        if (entry->hasAttribute(QStringLiteral("description")))
+            entry->setAttribute(QStringLiteral("description"), CXmlText::withoutControlCharacters(description));
+        if (entry->hasAttribute(QStringLiteral("name")))
+            entry->setAttribute(QStringLiteral("name"), CXmlText::withoutControlCharacters(name));
+        save(&catalogue);
+        return catalogue.result;
+    }
+    catalogue.result.ok = false;
+    catalogue.result.error = QStringLiteral("The catalogue lists no library with the id %1").arg(libraryId);
+    return catalogue.result;
+}
+
+CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libraryId, const QString &libDirPath,
+                                                             int kind, bool *folderDeleted)
+{
+    if (folderDeleted)
+        *folderDeleted = false;
+    CatalogueForChange catalogue = loadCatalogue(false);
+    if (!catalogue.usable) {
+        // With no catalogue nothing names the library any more, and its folder stays where it is.
+        if (!QFileInfo::exists(CDataFolder::getRootXMLFilePath()))
+            return CFileChangeResult();
+        return catalogue.result;
+    }
+    const bool removed = removeEntries(&catalogue.document, libraryId, kind);
+    if (!removed)
+        return catalogue.result;
+    save(&catalogue);
+    if (!catalogue.result.ok)
+        return catalogue.result;
+
+    // Another entry naming the same folder (catalogues written before folders were made unique) keeps it.
+    for (const CXmlElement *entry : catalogue.document.descendants(LibraryElementName)) {
+        if (samePath(entry->attribute(QStringLiteral("libDirPath")), libDirPath))
+            return catalogue.result;
+    }
+    if (libDirPath.isEmpty())
+        return catalogue.result;
+    QString error;
+    if (!CLibraryFolders::removeLibraryFolder(libDirPath, &error)) {
+        catalogue.result.ok = false;
+        catalogue.result.error = error;
+        return catalogue.result;
+    }
+    if (folderDeleted)
+        *folderDeleted = true;
+    return catalogue.result;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "storage/CFileChangeResult.h"
+#include "storage/CLibraryEntry.h"
+#include "storage/CXmlElement.h"
+
+#include <QString>
+
+// The catalogue "Pelicanstone.xml": every library and album, in rows ("Library", "Album") of the library
+// panel. Each change loads the whole file, changes it and writes it anew atomically. A damaged or foreign
+// catalogue is first kept as a copy beside it, then rewritten from what could be read plus the change, so
+// changes are never silently dropped and nothing the user had is lost.
+class CCatalogueFile
+{
+public:
+    // Writes the new catalogue (rows "Library" and "Album", both empty) when no file is at its path.
+    static bool createRootXMLIfNecessary();
+    // The document of a new catalogue.
+    static CXmlElement newCatalogue();
+
+    // Records a new library (kind 0) or album (kind 1) at the end of its row, after writing the library's
+    // photo list. Name, description and date lose any control characters.
+    static CFileChangeResult addLibraryToCatalogue(const CLibraryEntry &library, int kind);
+    // Sets name and description of the library or album with that id (any row, id compared regardless of
+    // case); only attributes already present are changed.
+    static CFileChangeResult renameLibraryInCatalogue(const QString &description, const QString &name,
+                                                      const QString &libraryId);
+    // Removes the library with that id from the row of that kind, then deletes its folder: only when no other
+    // catalogue entry still names the folder and it lies inside "Import". *folderDeleted tells whether it went.
+    static CFileChangeResult removeLibraryFromCatalogue(const QString &libraryId, const QString &libDirPath,
+                                                        int kind, bool *folderDeleted = nullptr);
+};

@@ -1,0 +1,62 @@
+#include "storage/CCatalogueReader.h"
+
+#include "storage/CXMLHandler.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
+{
+    Result result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.opened = true;
+
+    CXMLHandler handler;
+    QXmlStreamReader reader(&file);
+    reader.setNamespaceProcessing(false);
+    bool keepGoing = true;
+    bool sawDocumentElement = false;
+    while (keepGoing && !reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            keepGoing = handler.startDocument();
+            break;
+        case QXmlStreamReader::StartElement: {
+            const QString qName = reader.qualifiedName().toString();
+            if (!sawDocumentElement) {
+                sawDocumentElement = true;
+                result.foreign = qName != QLatin1String("quirinelle_root");
+            }
+            keepGoing = handler.startElement(reader.namespaceUri().toString(), reader.name().toString(), qName,
+                                             reader.attributes());
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            keepGoing = handler.endElement(reader.namespaceUri().toString(), reader.name().toString(),
+                                           reader.qualifiedName().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        result.damaged = true;
+        result.error = QStringLiteral("line %1, column %2: %3")
+                           .arg(reader.lineNumber())
+                           .arg(reader.columnNumber())
+                           .arg(reader.errorString());
+        handler.fatalError(result.error);
+    }
+    // An empty file has no document element at all: nothing of a catalogue could be read from it.
+    if (!sawDocumentElement && !reader.hasError()) {
+        result.damaged = true;
+        result.error = QStringLiteral("no document element");
+    }
+    result.rows = handler.rows();
+    result.damagedImageLists = handler.damagedImageLists();
+    return result;
+}

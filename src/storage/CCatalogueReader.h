@@ -1,0 +1,23 @@
+#pragma once
+
+#include "storage/CCatalogueRow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Reads the catalogue and every library's photo list into plain rows, once, at start.
+class CCatalogueReader
+{
+public:
+    struct Result
+    {
+        bool opened = false;  // false: missing or unreadable, no rows
+        bool damaged = false; // broke off or malformed: the rows read before the error are kept
+        bool foreign = false; // well-formed, but its document element is not the catalogue's
+        QString error;
+        QList<CCatalogueRow> rows;
+        QStringList damagedImageLists;
+    };
+    static Result readCatalogue(const QString &path);
+};

@@ -1,0 +1,132 @@
+#include "storage/CImageListFile.h"
+
+#include "storage/CXmlDocumentFile.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+CXmlElement imageElement(const QString &imagePath, const QString &thumbPath)
+{
+    CXmlElement image(QStringLiteral("image"));
+    image.setAttribute(QStringLiteral("path"), imagePath);
+    image.setAttribute(QStringLiteral("selected"), QStringLiteral("false"));
+    image.setAttribute(QStringLiteral("libThumbImage"), thumbPath);
+    return image;
+}
+
+// The first entry with exactly that path, else the first equal to it regardless of case.
+CXmlElement *findImage(const QList<CXmlElement *> &images, const QString &imagePath)
+{
+    for (CXmlElement *image : images) {
+        if (image->attribute(QStringLiteral("path")) == imagePath)
+            return image;
+    }
+    for (CXmlElement *image : images) {
+        if (image->attribute(QStringLiteral("path")).compare(imagePath, Qt::CaseInsensitive) == 0)
+            return image;
+    }
+    return nullptr;
+}
+} // namespace
+
+QString CImageListFile::imageListPath(const QString &libDirPath)
+{
+    return libDirPath + QStringLiteral("/images.xml");
+}
+
+CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPath)
+{
+    ReadResult result;
+    QFile file(imageListPath(libDirPath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.opened = true;
+    QXmlStreamReader reader(&file);
+    reader.setNamespaceProcessing(false);
+    bool seenLibrary = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.qualifiedName();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (name == u"image") {
+            CPhotoEntry photo;
+            photo.path = attributes.value(QStringLiteral("path")).toString();
+            photo.thumbPath = attributes.value(QStringLiteral("libThumbImage")).toString();
+            photo.selected = attributes.value(QStringLiteral("selected")) == u"true";
+            result.photos.append(photo);
+        } else if (name == u"Library" && !seenLibrary) {
+            seenLibrary = true;
+            result.libraryId = attributes.value(QStringLiteral("id")).toString();
+        }
+    }
+    if (reader.hasError()) {
+        result.damaged = true;
+        result.error = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+    }
+    return result;
+}
+
+QString CImageListFile::writeImageList(const QString &libDirPath, const QString &libraryId,
+                                       const QList<CPhotoEntry> &photos, QString *error)
+{
+    CXmlElement library(QStringLiteral("Library"));
+    library.setAttribute(QStringLiteral("id"), libraryId);
+    library.children.reserve(photos.size());
+    for (const CPhotoEntry &photo : photos)
+        library.appendChild(imageElement(photo.path, photo.thumbPath));
+    const QString path = imageListPath(libDirPath);
+    if (!CXmlDocumentFile::save(path, library, error))
+        return QString();
+    return path;
+}
+
+CFileChangeResult CImageListFile::appendImageToList(const QString &libDirPath, const QString &imagePath,
+                                                    const QString &thumbPath)
+{
+    const QString path = imageListPath(libDirPath);
+    CXmlDocumentFile::LoadResult loaded = CXmlDocumentFile::loadForChange(path);
+    if (loaded.state == CXmlDocumentFile::Missing)
+        return CFileChangeResult::failure(QStringLiteral("The photo list \"%1\" is missing").arg(path));
+    if (loaded.state == CXmlDocumentFile::Unreadable)
+        return CFileChangeResult::failure(loaded.error);
+    CFileChangeResult result = CXmlDocumentFile::resultFor(loaded);
+    const QList<CXmlElement *> libraries = loaded.parsed.hasDocumentElement
+                                               ? loaded.parsed.documentElement.descendants(QStringLiteral("Library"))
+                                               : QList<CXmlElement *>();
+    if (libraries.isEmpty()) {
+        result.ok = false;
+        result.error = QStringLiteral("The photo list \"%1\" names no library").arg(path);
+        return result;
+    }
+    libraries.first()->appendChild(imageElement(imagePath, thumbPath));
+    result.ok = CXmlDocumentFile::save(path, loaded.parsed.documentElement, &result.error);
+    result.changed = result.ok;
+    return result;
+}
+
+CFileChangeResult CImageListFile::removeImageFromList(const QString &libDirPath, const QString &imagePath)
+{
+    const QString path = imageListPath(libDirPath);
+    CXmlDocumentFile::LoadResult loaded = CXmlDocumentFile::loadForChange(path);
+    if (loaded.state == CXmlDocumentFile::Missing)
+        return CFileChangeResult(); // nothing listed, nothing to remove
+    if (loaded.state == CXmlDocumentFile::Unreadable)
+        return CFileChangeResult::failure(loaded.error);
+    CFileChangeResult result = CXmlDocumentFile::resultFor(loaded);
+    if (!loaded.parsed.hasDocumentElement)
+        return result;
+    CXmlElement &document = loaded.parsed.documentElement;
+    CXmlElement *image = findImage(document.descendants(QStringLiteral("image")), imagePath);
+    if (!image)
+        return result;
+    if (image == &document)
+        return result; // an "image" document element is not a photo list
+    document.removeDescendant(image);
+    result.ok = CXmlDocumentFile::save(path, document, &result.error);
+    result.changed = result.ok;
+    return result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "storage/CFileChangeResult.h"
+#include "storage/CPhotoEntry.h"
+
+#include <QList>
+#include <QString>
+
+// The photo list "images.xml" of one library or album: a document element "Library" with the library's id
+// and one "image" element per photo, in the order the photos were added.
+class CImageListFile
+{
+public:
+    static QString imageListPath(const QString &libDirPath);
+
+    struct ReadResult
+    {
+        bool opened = false;
+        bool damaged = false; // the content broke off or is malformed; photos read before that are kept
+        QString error;
+        QString libraryId;
+        QList<CPhotoEntry> photos;
+    };
+    // Every "image" element of the document, at any depth, in document order. "selected" is true only for
+    // the exact text "true".
+    static ReadResult readImageList(const QString &libDirPath);
+
+    // Writes the list anew. Returns its path, or the empty text when it could not be written (*error).
+    static QString writeImageList(const QString &libDirPath, const QString &libraryId,
+                                  const QList<CPhotoEntry> &photos, QString *error = nullptr);
+    // Appends one photo after the existing ones.
+    static CFileChangeResult appendImageToList(const QString &libDirPath, const QString &imagePath,
+                                               const QString &thumbPath);
+    // Removes the photo's entry. The path is matched exactly; only when no entry has exactly that path is
+    // the first entry equal to it in another letter case taken (lists written on case-blind systems).
+    static CFileChangeResult removeImageFromList(const QString &libDirPath, const QString &imagePath);
+};

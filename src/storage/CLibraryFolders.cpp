@@ -1,0 +1,106 @@
+#include "storage/CLibraryFolders.h"
+
+#include "storage/CDataFolder.h"
+#include "storage/CXmlText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// Room is left for the " - <n>" a clashing name gets.
+constexpr int MaxNameBytes = 240;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString cleanAbsolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+} // namespace
+
+bool CLibraryFolders::isSafeLibraryName(const QString &name)
+{
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    if (CXmlText::withoutControlCharacters(name) != name)
+        return false;
+    return name.toUtf8().size() <= MaxNameBytes;
+}
+
+QString CLibraryFolders::createLibraryFolder(const QString &name, QString *error)
+{
+    if (!isSafeLibraryName(name)) {
+        setError(error, QStringLiteral("\"%1\" cannot be used as a library name")
+                            .arg(CXmlText::withoutControlCharacters(name)));
+        return QString();
+    }
+    const QString importDir = CDataFolder::getImportDirPath();
+    QDir dir;
+    if (!dir.mkpath(importDir)) {
+        setError(error, QStringLiteral("Could not create the folder \"%1\"").arg(importDir));
+        return QString();
+    }
+    for (int n = 1; n < 100000; ++n) {
+        const QString candidate = importDir + QLatin1Char('/')
+                                  + (n == 1 ? name : QStringLiteral("%1 - %2").arg(name).arg(n));
+        if (entryExists(candidate))
+            continue;
+        if (!dir.mkdir(candidate)) {
+            setError(error, QStringLiteral("Could not create the folder \"%1\"").arg(candidate));
+            return QString();
+        }
+        return candidate;
+    }
+    setError(error, QStringLiteral("Too many libraries are named \"%1\"").arg(name));
+    return QString();
+}
+
+bool CLibraryFolders::isRemovableLibraryFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString importDir = cleanAbsolute(CDataFolder::getImportDirPath());
+    const QString target = cleanAbsolute(folder);
+    if (!target.startsWith(importDir + QLatin1Char('/')) || target.size() <= importDir.size() + 1)
+        return false;
+    // Every step below "Import" must be a real folder: a link could lead anywhere on the disk.
+    QString step = importDir;
+    const QStringList parts = target.mid(importDir.size() + 1).split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        step += QLatin1Char('/') + part;
+        const QFileInfo info(step);
+        if (info.isSymLink() || !info.isDir())
+            return false;
+    }
+    const QString canonicalImport = QFileInfo(importDir).canonicalFilePath();
+    const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
+    return !canonicalImport.isEmpty() && canonicalTarget.startsWith(canonicalImport + QLatin1Char('/'));
+}
+
+bool CLibraryFolders::removeLibraryFolder(const QString &folder, QString *error)
+{
+    if (!folder.isEmpty() && !entryExists(folder))
+        return true;
+    if (!isRemovableLibraryFolder(folder)) {
+        setError(error, QStringLiteral("The folder \"%1\" is not a library folder inside \"%2\" and was left in place")
+                            .arg(folder, CDataFolder::getImportDirPath()));
+        return false;
+    }
+    if (!CDataFolder::removeDirRecursively(folder)) {
+        setError(error, QStringLiteral("The folder \"%1\" could not be deleted completely").arg(folder));
+        return false;
+    }
+    return true;
+}

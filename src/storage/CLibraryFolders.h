@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The folders of libraries and albums inside the data folder's "Import" folder. A library's name becomes
+// its folder's name and the catalogue names the folder a deletion removes, so both are checked here: a name
+// must be one plain folder name, and only a real folder below "Import" is ever deleted.
+class CLibraryFolders
+{
+public:
+    // True for a name usable as one folder name: not blank, not "." or "..", no "/" or "\", no control
+    // characters, and short enough for any file system.
+    static bool isSafeLibraryName(const QString &name);
+    // Creates a new, empty folder for a library under "Import": the name itself, or "<name> - 2",
+    // "<name> - 3"... when a folder of that name exists, so two libraries never share a folder.
+    // Returns its path, or the empty text with *error when the name is unsafe or no folder could be made.
+    static QString createLibraryFolder(const QString &name, QString *error = nullptr);
+    // True when the path is a folder strictly inside "Import" reached without passing a symbolic link.
+    static bool isRemovableLibraryFolder(const QString &folder);
+    // Deletes a library folder with everything in it. A folder that is already gone counts as deleted;
+    // a folder outside "Import" (or reached through a symbolic link) is refused and left as it is.
+    static bool removeLibraryFolder(const QString &folder, QString *error = nullptr);
+};

@@ -1,0 +1,70 @@
+#include "storage/CSafeFileWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool readAll(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+} // namespace
+
+bool CSafeFileWriter::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    // Unbuffered, so a short write (a full disk, a file size limit) shows in write()'s result: through the
+    // buffer it would be lost in the final flush and the truncated file committed as if complete.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QString CSafeFileWriter::keepDamagedCopy(const QString &path, bool *madeNewCopy, QString *error)
+{
+    if (madeNewCopy)
+        *madeNewCopy = false;
+    QByteArray damaged;
+    if (!readAll(path, &damaged)) {
+        setError(error, QStringLiteral("Cannot read \"%1\" to keep a copy of it").arg(path));
+        return QString();
+    }
+    for (int n = 1; n < 1000; ++n) {
+        const QString copyPath = path + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
+        if (QFileInfo::exists(copyPath) || QFileInfo(copyPath).isSymLink()) {
+            QByteArray earlier;
+            if (!QFileInfo(copyPath).isSymLink() && readAll(copyPath, &earlier) && earlier == damaged)
+                return copyPath;
+            continue;
+        }
+        if (!writeAtomically(copyPath, damaged, error))
+            return QString();
+        if (madeNewCopy)
+            *madeNewCopy = true;
+        return copyPath;
+    }
+    setError(error, QStringLiteral("Too many damaged copies of \"%1\"").arg(path));
+    return QString();
+}

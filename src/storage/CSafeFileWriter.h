@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writing files that hold the user's data. A file is replaced only once its new content is completely on
+// disk, so a crash or a full disk leaves the old file as it was.
+class CSafeFileWriter
+{
+public:
+    // Writes the bytes to a temporary file beside the target and renames it over the target.
+    // False, with *error saying why, when any step fails; the target is then untouched.
+    static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+    // Keeps a copy of a damaged file beside it ("<name>.damaged", then "<name>.damaged-2", ...) before it is
+    // rewritten from what could be read. A copy with the same content made earlier is reused, so a file that
+    // stays damaged gets one copy only. Returns the copy's path, or the empty text when no copy could be
+    // made (*error says why); *madeNewCopy tells whether this call made it.
+    static QString keepDamagedCopy(const QString &path, bool *madeNewCopy = nullptr, QString *error = nullptr);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "storage/CCatalogueRow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamAttributes>
+
+// Builds the rows, libraries and photos of the catalogue from the parser's events, element by element, so
+// that what was read before a parse error stays. Only elements inside "left_widget_list" count; a "child"
+// counts only inside a "root". Each library's photo list is read when its element starts.
+class CXMLHandler
+{
+public:
+    CXMLHandler();
+
+    bool startDocument();
+    // Returns false to end the parse.
+    bool startElement(const QString &namespaceURI, const QString &localName, const QString &qName,
+                      const QXmlStreamAttributes &attributes);
+    bool endElement(const QString &namespaceURI, const QString &localName, const QString &qName);
+    bool fatalError(const QString &message);
+
+    const QList<CCatalogueRow> &rows() const { return m_rows; }
+    // Photo lists that broke off or are malformed, and the parser's message for the catalogue itself.
+    QStringList damagedImageLists() const { return m_damagedImageLists; }
+    QString fatalErrorMessage() const { return m_fatalError; }
+
+private:
+    bool m_bInList = false;
+    bool m_bInRoot = false;
+    bool m_bInChild = false;
+    int m_depth = 0;
+    QList<CCatalogueRow> m_rows;
+    QStringList m_damagedImageLists;
+    QString m_fatalError;
+};

@@ -1,0 +1,177 @@
+#include "storage/CXmlDocumentFile.h"
+
+#include "storage/CSafeFileWriter.h"
+#include "storage/CXmlText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool isStorableTree(const CXmlElement &element, QString *offending)
+{
+    if (!CXmlText::isStorable(element.name)) {
+        *offending = element.name;
+        return false;
+    }
+    for (const auto &attribute : element.attributes) {
+        if (!CXmlText::isStorable(attribute.first) || !CXmlText::isStorable(attribute.second)) {
+            *offending = attribute.second;
+            return false;
+        }
+    }
+    for (const CXmlElement &child : element.children) {
+        if (!isStorableTree(child, offending))
+            return false;
+    }
+    return true;
+}
+
+void writeElement(QXmlStreamWriter &writer, const CXmlElement &element)
+{
+    if (element.children.empty())
+        writer.writeEmptyElement(element.name);
+    else
+        writer.writeStartElement(element.name);
+    for (const auto &attribute : element.attributes)
+        writer.writeAttribute(attribute.first, attribute.second);
+    if (element.children.empty())
+        return;
+    for (const CXmlElement &child : element.children)
+        writeElement(writer, child);
+    writer.writeEndElement();
+}
+} // namespace
+
+CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
+{
+    Parsed parsed;
+    QXmlStreamReader reader(content);
+    reader.setNamespaceProcessing(false);
+    // The open elements, innermost last. Only the innermost element gains children, so the pointers into
+    // its ancestors' child lists stay valid.
+    std::vector<CXmlElement *> open;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            CXmlElement element(reader.qualifiedName().toString());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &attribute : attributes)
+                element.attributes.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
+            if (open.empty()) {
+                parsed.documentElement = element;
+                parsed.hasDocumentElement = true;
+                open.push_back(&parsed.documentElement);
+            } else {
+                open.push_back(&open.back()->appendChild(element));
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!open.empty())
+                open.pop_back();
+            break;
+        default:
+            break;
+        }
+    }
+    parsed.wellFormed = !reader.hasError();
+    if (reader.hasError())
+        parsed.error = QStringLiteral("line %1, column %2: %3")
+                           .arg(reader.lineNumber())
+                           .arg(reader.columnNumber())
+                           .arg(reader.errorString());
+    return parsed;
+}
+
+bool CXmlDocumentFile::serialise(const CXmlElement &documentElement, QByteArray *content, QString *error)
+{
+    QString offending;
+    if (!isStorableTree(documentElement, &offending)) {
+        setError(error, QStringLiteral("The text \"%1\" holds characters that cannot be stored")
+                            .arg(CXmlText::withoutControlCharacters(offending)));
+        return false;
+    }
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(1);
+    writer.writeDTD(QStringLiteral("<!DOCTYPE QuirinelleXML>"));
+    writeElement(writer, documentElement);
+    writer.writeEndDocument();
+    if (writer.hasError()) {
+        setError(error, QStringLiteral("The document could not be written as XML"));
+        return false;
+    }
+    // The writer starts a formatted document with a line break; the file starts with its document type.
+    if (bytes.startsWith('\n'))
+        bytes.remove(0, 1);
+    // An empty document element is followed by one line break too many; every file ends with exactly one.
+    while (bytes.endsWith("\n\n"))
+        bytes.chop(1);
+    *content = bytes;
+    return true;
+}
+
+CXmlDocumentFile::LoadResult CXmlDocumentFile::loadForChange(const QString &path)
+{
+    LoadResult loaded;
+    QFile file(path);
+    if (!file.exists() && !QFileInfo(path).isSymLink()) {
+        loaded.state = Missing;
+        return loaded;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        loaded.state = Unreadable;
+        loaded.error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        return loaded;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        loaded.state = Unreadable;
+        loaded.error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        return loaded;
+    }
+    file.close();
+    loaded.parsed = parse(content);
+    if (loaded.parsed.wellFormed) {
+        loaded.state = Loaded;
+        return loaded;
+    }
+    QString copyError;
+    loaded.damagedCopyPath = CSafeFileWriter::keepDamagedCopy(path, &loaded.madeDamagedCopy, &copyError);
+    if (loaded.damagedCopyPath.isEmpty()) {
+        loaded.state = Unreadable;
+        loaded.error = QStringLiteral("\"%1\" is damaged (%2) and no copy of it could be kept: %3")
+                           .arg(path, loaded.parsed.error, copyError);
+        return loaded;
+    }
+    loaded.state = Salvaged;
+    loaded.error = loaded.parsed.error;
+    return loaded;
+}
+
+CFileChangeResult CXmlDocumentFile::resultFor(const LoadResult &loaded)
+{
+    CFileChangeResult result;
+    if (loaded.state == Salvaged) {
+        result.damagedCopyPath = loaded.damagedCopyPath;
+        result.madeDamagedCopy = loaded.madeDamagedCopy;
+    }
+    return result;
+}
+
+bool CXmlDocumentFile::save(const QString &path, const CXmlElement &documentElement, QString *error)
+{
+    QByteArray content;
+    if (!serialise(documentElement, &content, error))
+        return false;
+    return CSafeFileWriter::writeAtomically(path, content, error);
+}

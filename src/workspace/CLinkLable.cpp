@@ -1,0 +1,156 @@
+#include "workspace/CLinkLable.h"
+
+#include "library/CLibraryEditDialog.h"
+#include "library/CLibraryThumbnail.h"
+#include "library/CUtils.h"
+#include "storage/LibraryType.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+QFont linkFont()
+{
+    QFont font(QStringLiteral("Times"), 8, QFont::Normal);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+    return font;
+}
+} // namespace
+
+CLinkLable::CLinkLable(const QString &text, int mode, QWidget *owner)
+    : QWidget(owner)
+    , m_strText(text)
+    , m_pOwner(owner)
+    , m_nMode(mode)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QSize size(qMin(metrics.horizontalAdvance(text), 200), metrics.height());
+    setFixedSize(size);
+    m_pLabel = new QLabel(this);
+    m_pLabel->setGeometry(0, 0, size.width(), size.height());
+    m_pLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_pLabel->setMouseTracking(true);
+    refreshCaption();
+}
+
+CLinkLable::~CLinkLable() = default;
+
+void CLinkLable::setLinkText(const QString &text)
+{
+    m_strText = text;
+    const QFontMetrics metrics(linkFont());
+    int width = metrics.horizontalAdvance(text);
+    // Long names are cut to a width that leaves the date beside them readable.
+    if (width > 180)
+        width = 168;
+    const QSize size(width, metrics.height());
+    setFixedSize(size);
+    m_pLabel->setGeometry(0, 0, size.width(), size.height());
+    refreshCaption();
+    update();
+}
+
+void CLinkLable::setExifLinkEnabled(bool enabled)
+{
+    m_bExifLink = enabled;
+    if (!enabled)
+        m_pLabel->setEnabled(false);
+    refreshCaption();
+}
+
+void CLinkLable::setLinkStyle(bool linkStyle)
+{
+    m_bLinkStyle = linkStyle;
+    refreshCaption();
+}
+
+bool CLinkLable::isDrawnAsLink() const
+{
+    return m_nMode != SelectedPhotoLink || m_bExifLink || m_bLinkStyle;
+}
+
+void CLinkLable::refreshCaption()
+{
+    const QString colour = isDrawnAsLink() ? QStringLiteral("darkBlue") : QStringLiteral("gray");
+    m_pLabel->setText(QStringLiteral("<font color='%1'>%2</font>").arg(colour, m_strText.toHtmlEscaped()));
+}
+
+void CLinkLable::handleNextPreviousRequest(CViewerThumbnail *thumb)
+{
+    emit notifyViewer(thumb);
+}
+
+void CLinkLable::handleLibTextUpdate(QString name, QString des)
+{
+    auto *tile = qobject_cast<CLibraryThumbnail *>(m_pOwner);
+    if (!tile) {
+        qDebug() << "CLinkLable::handleLibTextUpdate:CLibraryThumbnail m_pOwner is NULL";
+        return;
+    }
+    tile->getNameLabel()->setLinkText(name);
+    tile->getDescriptionLabel()->setLinkText(des);
+    // The id is looked up among libraries and albums alike, so the kind passed does not limit the change.
+    CUtils::updateLibTextInXML(des, name, tile->getLibraryId(), LibraryTypeLibrary);
+}
+
+void CLinkLable::openLibraryEditDialog()
+{
+    auto *tile = qobject_cast<CLibraryThumbnail *>(m_pOwner);
+    if (!tile) {
+        qDebug() << "CLinkLable::mousePressEvent:CLibraryThumbnail m_pOwner is NULL";
+        return;
+    }
+    auto *dialog = new CLibraryEditDialog(tile->getNameLabel()->getLinkText(),
+                                          tile->getDescriptionLabel()->getLinkText(), this);
+    connect(dialog, &CLibraryEditDialog::notifyLibrary, this, &CLinkLable::handleLibTextUpdate);
+    dialog->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    dialog->exec();
+    delete dialog;
+}
+
+void CLinkLable::mousePressEvent(QMouseEvent *event)
+{
+    if (!isEnabled())
+        return;
+    event->accept();
+    switch (m_nMode) {
+    case LibraryTileLink:
+        openLibraryEditDialog();
+        break;
+    case SelectedPhotoLink:
+        // An EXIF link opens the EXIF information dialog, which belongs to the photo views; until it is
+        // part of the program such a click has nothing to open.
+        if (!m_bExifLink)
+            emit notifyReziseFrame(m_pLibraryItem);
+        break;
+    case WatermarkLink:
+        if (m_pTextWatermark)
+            emit notifyTextWatermark(m_pTextWatermark);
+        else if (m_pImageWatermark)
+            emit notifyImageWatermark(m_pImageWatermark);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLinkLable::enterEvent(QEnterEvent *)
+{
+    m_bHover = true;
+    update();
+}
+
+void CLinkLable::leaveEvent(QEvent *)
+{
+    m_bHover = false;
+    update();
+}
+
+void CLinkLable::paintEvent(QPaintEvent *)
+{
+    refreshCaption();
+    if (m_bHover && isDrawnAsLink())
+        m_pLabel->setCursor(Qt::PointingHandCursor);
+}

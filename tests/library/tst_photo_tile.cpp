@@ -1,0 +1,170 @@
+// The photo tile: selection by presses and double clicks, its frames, the picture it shows and keeps.
+
+#include "library/CLibraryItemThumbnail.h"
+#include "model/CImageInfo.h"
+
+#include "TestFixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QColor Blue(0, 158, 255);
+const QColor Orange(249, 153, 95);
+
+void press(QWidget *widget, Qt::MouseButton button)
+{
+    QTest::mousePress(widget, button, Qt::NoModifier, QPoint(60, 60));
+    QTest::mouseRelease(widget, button, Qt::NoModifier, QPoint(60, 60));
+}
+
+// The event sequence of a real double click: press, release, then the double-click event and its release.
+void doubleClick(QWidget *widget)
+{
+    press(widget, Qt::LeftButton);
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(60, 60), widget->mapToGlobal(QPointF(60, 60)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+}
+
+void hover(QWidget *widget, bool inside)
+{
+    if (inside) {
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), widget->mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(widget, &leave);
+    }
+}
+
+QColor edgeColour(QWidget *widget)
+{
+    return widget->grab().toImage().pixelColor(1, 1);
+}
+} // namespace
+
+class TestPhotoTile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pressesToggleAndDoubleClickOpensTheViewer_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("selectedSignals");
+        QTest::addColumn<int>("viewerSignals");
+        QTest::newRow("one left press selects") << "L" << true << 1 << 0;
+        QTest::newRow("two presses unselect") << "LL" << false << 2 << 0;
+        QTest::newRow("right press toggles like left") << "R" << true << 1 << 0;
+        QTest::newRow("double click on unselected leaves it selected") << "D" << true << 2 << 1;
+        QTest::newRow("double click on selected unselects once") << "LD" << false << 3 << 1;
+    }
+
+    void pressesToggleAndDoubleClickOpensTheViewer()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(bool, selected);
+        QFETCH(int, selectedSignals);
+        QFETCH(int, viewerSignals);
+        CLibraryItemThumbnail tile;
+        QSignalSpy selectedSpy(&tile, &CLibraryItemThumbnail::thumnailSelected);
+        QSignalSpy viewerSpy(&tile, &CLibraryItemThumbnail::openViewer);
+        for (QChar step : gesture) {
+            if (step == QLatin1Char('L'))
+                press(&tile, Qt::LeftButton);
+            else if (step == QLatin1Char('R'))
+                press(&tile, Qt::RightButton);
+            else
+                doubleClick(&tile);
+        }
+        QCOMPARE(tile.isSelected(), selected);
+        QCOMPARE(selectedSpy.count(), selectedSignals);
+        QCOMPARE(viewerSpy.count(), viewerSignals);
+        if (viewerSignals)
+            QCOMPARE(viewerSpy.first().first().toBool(), true);
+    }
+
+    void framesShowSelectionOverHover_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<QColor>("edge");
+        QTest::newRow("plain has no frame") << false << false << QColor();
+        QTest::newRow("hovered is orange") << false << true << Orange;
+        QTest::newRow("selected is blue") << true << false << Blue;
+        QTest::newRow("selected under the pointer stays blue") << true << true << Blue;
+    }
+
+    void framesShowSelectionOverHover()
+    {
+        QFETCH(bool, selected);
+        QFETCH(bool, hovered);
+        QFETCH(QColor, edge);
+        CLibraryItemThumbnail tile;
+        tile.setSelectedAndUpdate(selected);
+        hover(&tile, hovered);
+        const QColor seen = edgeColour(&tile);
+        if (edge.isValid())
+            QCOMPARE(seen.rgb(), edge.rgb());
+        else
+            QVERIFY(seen != Blue && seen != Orange);
+        hover(&tile, false);
+        if (!selected)
+            QVERIFY(edgeColour(&tile) != Orange);
+    }
+
+    void showsPicturesScaledAndKeepsItsOwn()
+    {
+        CLibraryItemThumbnail tile;
+        QCOMPARE(tile.size(), QSize(137, 135));
+        QCOMPARE(tile.objectName(), QStringLiteral("LibraryItemThumbnail"));
+        QLabel *label = tile.findChild<QLabel *>();
+        tile.setThumbnailImage(QImage());
+        QVERIFY(label->pixmap().isNull());
+
+        const QImage wide = TestFixtures::markerImage(200, 100);
+        tile.setThumbnailImage(wide);
+        QCOMPARE(label->pixmap().size(), QSize(137, 68));
+        QCOMPARE(label->alignment(), Qt::AlignCenter);
+        // Showing does not store, and a null picture keeps what is shown.
+        QVERIFY(tile.getImage().isNull());
+        tile.setThumbnailImage(QImage());
+        QCOMPARE(label->pixmap().size(), QSize(137, 68));
+
+        tile.setImage(wide);
+        QCOMPARE(tile.getImage(), wide);
+        QCOMPARE(label->pixmap().size(), QSize(137, 68));
+    }
+
+    void pictureComesFromTheThumbnailFileWhenNoneWasStored()
+    {
+        const QString path = QDir::homePath() + QStringLiteral("/thumb.png");
+        TestFixtures::writeImage(TestFixtures::markerImage(40, 30), path);
+        CLibraryItemThumbnail tile;
+        tile.setThumbnailPath(path);
+        QCOMPARE(TestFixtures::cornerSignature(tile.getImage()), QStringLiteral("rgby"));
+        CLibraryItemThumbnail missing;
+        missing.setThumbnailPath(path + QStringLiteral(".gone"));
+        QVERIFY(missing.getImage().isNull());
+    }
+
+    void eachTileHasItsOwnIdAndRecord()
+    {
+        CLibraryItemThumbnail first;
+        CLibraryItemThumbnail second;
+        QVERIFY(!first.getId().isEmpty());
+        QVERIFY(first.getId() != second.getId());
+        QVERIFY(first.getImageInfo());
+        QVERIFY(first.getImageInfo() != second.getImageInfo());
+    }
+};
+
+QTEST_MAIN(TestPhotoTile)
+#include "tst_photo_tile.moc"

@@ -1,0 +1,528 @@
+// The catalogue "Pelicanstone.xml" and the photo lists "images.xml": their exact form, reading with partial
+// loads, every change, and the protections against damaged files, failed writes and hostile names.
+
+#include "storage/CCatalogueFile.h"
+#include "storage/CCatalogueReader.h"
+#include "storage/CDataFolder.h"
+#include "storage/CImageListFile.h"
+#include "storage/CLibraryFolders.h"
+#include "storage/CSafeFileWriter.h"
+#include "storage/CXmlDocumentFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString catalogue() { return CDataFolder::getRootXMLFilePath(); }
+
+// "Row[lib(photos),...] Row2[...]": what the reader made of the catalogue, compact enough for a table.
+QString summary(const QList<CCatalogueRow> &rows)
+{
+    QStringList parts;
+    for (const CCatalogueRow &row : rows) {
+        QStringList libraries;
+        for (const CLibraryEntry &library : row.libraries)
+            libraries << QStringLiteral("%1(%2)").arg(library.name).arg(library.photos.size());
+        parts << row.name + QLatin1Char('[') + libraries.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+CLibraryEntry makeLibrary(const QString &name, int photoCount)
+{
+    CLibraryEntry library;
+    library.id = QStringLiteral("{%1-0000}").arg(name.toUtf8().toHex().left(8).constData());
+    library.name = name;
+    library.description = QStringLiteral("%1 Photo(s)").arg(photoCount);
+    library.date = QStringLiteral("24/12/2024");
+    QString error;
+    library.libDirPath = CLibraryFolders::createLibraryFolder(name, &error);
+    for (int i = 0; i < photoCount; ++i) {
+        CPhotoEntry photo;
+        photo.path = library.libDirPath + QStringLiteral("/Bild ä%1.jpg").arg(i);
+        photo.thumbPath = library.libDirPath + QStringLiteral("/thumb/Bild ä%1.jpg").arg(i);
+        library.photos << photo;
+    }
+    return library;
+}
+
+// Makes every file write of this process fail past a few bytes, as a full disk would.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit tiny = m_saved;
+        tiny.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+} // namespace
+
+class TestCatalogueFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(CDataFolder::removeDirRecursively(QDir::homePath() + QStringLiteral("/outside")));
+        QVERIFY(CDataFolder::removeDirRecursively(CDataFolder::getDataDirPath()));
+        CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
+    }
+
+    void firstStartWritesTheNewCatalogueExactly()
+    {
+        QCOMPARE(readBytes(catalogue()),
+                 QByteArray("<!DOCTYPE QuirinelleXML>\n"
+                            "<quirinelle_root>\n"
+                            " <left_widget_list>\n"
+                            "  <root name=\"Library\"/>\n"
+                            "  <root name=\"Album\"/>\n"
+                            " </left_widget_list>\n"
+                            "</quirinelle_root>\n"));
+        // An existing catalogue is never replaced at start, whatever it holds.
+        writeBytes(catalogue(), "not xml at all");
+        CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
+        QCOMPARE(readBytes(catalogue()), QByteArray("not xml at all"));
+    }
+
+    void librariesAlbumsAndPhotosSurviveWriteAndReload()
+    {
+        const CLibraryEntry holiday = makeLibrary(QStringLiteral("Ferien Größe 日本 <&\"'>"), 3);
+        const CLibraryEntry empty = makeLibrary(QStringLiteral("Empty"), 0);
+        const CLibraryEntry album = makeLibrary(QStringLiteral("Ålbum ✓"), 1);
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(holiday, 0).ok);
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(empty, 0).ok);
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(album, 1).ok);
+
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(read.opened && !read.damaged && !read.foreign);
+        QCOMPARE(summary(read.rows), QStringLiteral("Library[Ferien Größe 日本 <&\"'>(3),Empty(0)] Album[Ålbum ✓(1)]"));
+        const CLibraryEntry &back = read.rows[0].libraries[0];
+        QCOMPARE(back.id, holiday.id);
+        QCOMPARE(back.description, holiday.description);
+        QCOMPARE(back.date, holiday.date);
+        QCOMPARE(back.libDirPath, holiday.libDirPath);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(back.photos[i].path, holiday.photos[i].path);
+            QCOMPARE(back.photos[i].thumbPath, holiday.photos[i].thumbPath);
+            QVERIFY(!back.photos[i].selected);
+        }
+        // The entry points at its photo list, which names the library by id.
+        const CXmlDocumentFile::Parsed parsed = CXmlDocumentFile::parse(readBytes(catalogue()));
+        QCOMPARE(parsed.documentElement.children[0].children[0].children[0].attribute(QStringLiteral("libImageXMLPath")),
+                 CImageListFile::imageListPath(holiday.libDirPath));
+        QCOMPARE(CImageListFile::readImageList(holiday.libDirPath).libraryId, holiday.id);
+        QCOMPARE(readBytes(CImageListFile::imageListPath(empty.libDirPath)),
+                 "<!DOCTYPE QuirinelleXML>\n<Library id=\"" + empty.id.toUtf8() + "\"/>\n");
+    }
+
+    void readerEdgeCases_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<bool>("foreign");
+
+        const QByteArray head = "<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n";
+        QTest::newRow("row names kept as written") << head + "  <root name=\"LIBRARY\"/>\n  <root name=\"Favourites\"/>\n </left_widget_list>\n</quirinelle_root>\n"
+                                                   << "LIBRARY[] Favourites[]" << false << false;
+        QTest::newRow("entries outside a row or the list are ignored")
+            << QByteArray("<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <root name=\"Stray\"><child name=\"A\"/></root>\n"
+                          " <left_widget_list>\n  <child name=\"B\"/>\n  <root name=\"Library\"><child name=\"C\"/></root>\n"
+                          " </left_widget_list>\n <child name=\"D\"/>\n</quirinelle_root>\n")
+            << "Library[C(0)]" << false << false;
+        QTest::newRow("truncated in the second library keeps the first with its photos")
+            << head + "  <root name=\"Library\">\n   <child id=\"{1}\" name=\"First\" libDirPath=\"@FIRST@\"/>\n   <child id=\"{2}\" na"
+            << "Library[First(2)]" << true << false;
+        QTest::newRow("mismatched tags keep what came before")
+            << head + "  <root name=\"Library\">\n   <child name=\"One\"/>\n  </wrong>\n  <root name=\"Album\"/>\n"
+            << "Library[One(0)]" << true << false;
+        QTest::newRow("empty file") << QByteArray() << "" << true << false;
+        QTest::newRow("foreign document element still loads")
+            << QByteArray("<other><left_widget_list><root name=\"Album\"><child name=\"X\"/></root></left_widget_list></other>")
+            << "Album[X(0)]" << false << true;
+    }
+
+    void readerEdgeCases()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, rows);
+        QFETCH(bool, damaged);
+        QFETCH(bool, foreign);
+        const CLibraryEntry first = makeLibrary(QStringLiteral("First"), 2);
+        CImageListFile::writeImageList(first.libDirPath, first.id, first.photos);
+        content.replace("@FIRST@", first.libDirPath.toUtf8());
+        writeBytes(catalogue(), content);
+
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(read.opened);
+        QCOMPARE(summary(read.rows), rows);
+        QCOMPARE(read.damaged, damaged);
+        QCOMPARE(read.foreign, foreign);
+    }
+
+    void missingCatalogueGivesNoRows()
+    {
+        QFile::remove(catalogue());
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(!read.opened);
+        QVERIFY(read.rows.isEmpty());
+    }
+
+    void photoListReading_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QList<bool>>("selected");
+        QTest::addColumn<bool>("damaged");
+
+        QTest::newRow("nested at any depth, in document order")
+            << QByteArray("<Library id=\"{x}\"><image path=\"a\" selected=\"true\"/><group><image path=\"b\" selected=\"TRUE\"/>"
+                          "<deeper><image path=\"c\" selected=\"false\"/></deeper></group><image path=\"d\"/></Library>")
+            << QStringList{"a", "b", "c", "d"} << QList<bool>{true, false, false, false} << false;
+        QTest::newRow("truncated keeps the photos before the break")
+            << QByteArray("<Library id=\"{x}\">\n <image path=\"a\" selected=\"false\"/>\n <image path=\"b\" sel")
+            << QStringList{"a"} << QList<bool>{false} << true;
+        QTest::newRow("foreign content has no photos") << QByteArray("<html><body/></html>") << QStringList() << QList<bool>() << false;
+    }
+
+    void photoListReading()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, paths);
+        QFETCH(QList<bool>, selected);
+        QFETCH(bool, damaged);
+        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/L");
+        writeBytes(CImageListFile::imageListPath(folder), content);
+        const CImageListFile::ReadResult read = CImageListFile::readImageList(folder);
+        QStringList gotPaths;
+        QList<bool> gotSelected;
+        for (const CPhotoEntry &photo : read.photos) {
+            gotPaths << photo.path;
+            gotSelected << photo.selected;
+        }
+        QCOMPARE(gotPaths, paths);
+        QCOMPARE(gotSelected, selected);
+        QCOMPARE(read.damaged, damaged);
+        QVERIFY(!CImageListFile::readImageList(folder + QStringLiteral("-missing")).opened);
+    }
+
+    void writersMatchRowsRegardlessOfCaseAndKeepUnknownContent()
+    {
+        writeBytes(catalogue(), "<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n"
+                                "  <root name=\"LIBRARY\" colour=\"blue\"/>\n"
+                                "  <root name=\"Favourites\"><child id=\"{f}\" name=\"Kept\" extra=\"1\"/></root>\n"
+                                " </left_widget_list>\n <future version=\"2\"/>\n</quirinelle_root>\n");
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("New"), 0), 0).ok);
+        // The album row was missing, so the album brings it back rather than being lost.
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Alb"), 0), 1).ok);
+        const QByteArray text = readBytes(catalogue());
+        QVERIFY(text.contains("<root name=\"LIBRARY\" colour=\"blue\">\n   <child id="));
+        QVERIFY(text.contains("<child id=\"{f}\" name=\"Kept\" extra=\"1\"/>"));
+        QVERIFY(text.contains("<future version=\"2\"/>"));
+        QCOMPARE(summary(CCatalogueReader::readCatalogue(catalogue()).rows),
+                 QStringLiteral("LIBRARY[New(0)] Favourites[Kept(0)] Album[Alb(0)]"));
+        QCOMPARE(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Odd"), 0), 2).ok, false);
+    }
+
+    void renameReachesAlbumsAndStripsControlCharacters()
+    {
+        const CLibraryEntry album = makeLibrary(QStringLiteral("Summer"), 0);
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Lib"), 0), 0).ok);
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(album, 1).ok);
+        const CFileChangeResult renamed = CCatalogueFile::renameLibraryInCatalogue(
+            QStringLiteral("2 Photo(s)\x01"), QStringLiteral("Win\x02ter\tab\n"), album.id.toUpper());
+        QVERIFY2(renamed.ok, qPrintable(renamed.error));
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(!read.damaged);
+        QCOMPARE(summary(read.rows), QStringLiteral("Library[Lib(0)] Album[Winterab(0)]"));
+        QCOMPARE(read.rows[1].libraries[0].description, QStringLiteral("2 Photo(s)"));
+
+        const QByteArray before = readBytes(catalogue());
+        const CFileChangeResult unknown = CCatalogueFile::renameLibraryInCatalogue(QString(), QStringLiteral("X"), QStringLiteral("{nobody}"));
+        QVERIFY(!unknown.ok);
+        QCOMPARE(readBytes(catalogue()), before);
+    }
+
+    void textThatXmlCannotHoldIsRefusedNotWritten()
+    {
+        const QByteArray before = readBytes(catalogue());
+        CLibraryEntry library = makeLibrary(QStringLiteral("Bad"), 1);
+        library.libDirPath += QStringLiteral("\x01");
+        const CFileChangeResult result = CCatalogueFile::addLibraryToCatalogue(library, 0);
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(readBytes(catalogue()), before);
+
+        // A photo path that cannot be stored costs the photo list, which is reported; the library is kept.
+        CLibraryEntry photoProblem = makeLibrary(QStringLiteral("PhotoProblem"), 1);
+        photoProblem.photos[0].path += QStringLiteral("\x1b");
+        const CFileChangeResult partly = CCatalogueFile::addLibraryToCatalogue(photoProblem, 0);
+        QVERIFY(!partly.ok);
+        QVERIFY(partly.changed);
+        QCOMPARE(summary(CCatalogueReader::readCatalogue(catalogue()).rows), QStringLiteral("Library[PhotoProblem(0)] Album[]"));
+    }
+
+    void photoListChanges()
+    {
+        const CLibraryEntry library = makeLibrary(QStringLiteral("Cam"), 0);
+        QVERIFY(!CImageListFile::writeImageList(library.libDirPath, library.id, {}).isEmpty());
+        QVERIFY(CImageListFile::appendImageToList(library.libDirPath, QStringLiteral("/p/IMG.jpg"), QStringLiteral("/p/thumb/IMG.jpg")).ok);
+        QVERIFY(CImageListFile::appendImageToList(library.libDirPath, QStringLiteral("/p/img.jpg"), QStringLiteral("/p/thumb/img.jpg")).ok);
+        QCOMPARE(readBytes(CImageListFile::imageListPath(library.libDirPath)),
+                 QByteArray("<!DOCTYPE QuirinelleXML>\n<Library id=\"" + library.id.toUtf8() + "\">\n"
+                            " <image path=\"/p/IMG.jpg\" selected=\"false\" libThumbImage=\"/p/thumb/IMG.jpg\"/>\n"
+                            " <image path=\"/p/img.jpg\" selected=\"false\" libThumbImage=\"/p/thumb/img.jpg\"/>\n"
+                            "</Library>\n"));
+        // Two files differing only in case are two photos: the exact one goes.
+        QVERIFY(CImageListFile::removeImageFromList(library.libDirPath, QStringLiteral("/p/img.jpg")).changed);
+        QCOMPARE(CImageListFile::readImageList(library.libDirPath).photos.value(0).path, QStringLiteral("/p/IMG.jpg"));
+        QVERIFY(CImageListFile::removeImageFromList(library.libDirPath, QStringLiteral("/P/img.JPG")).changed);
+        QVERIFY(CImageListFile::readImageList(library.libDirPath).photos.isEmpty());
+        QVERIFY(!CImageListFile::removeImageFromList(library.libDirPath, QStringLiteral("/p/none.jpg")).changed);
+
+        const QString noList = CDataFolder::getImportDirPath() + QStringLiteral("/NoList");
+        QVERIFY(!CImageListFile::appendImageToList(noList, QStringLiteral("/a.jpg"), QStringLiteral("/t.jpg")).ok);
+        QVERIFY(!QFileInfo::exists(CImageListFile::imageListPath(noList)));
+    }
+
+    void damagedFilesAreCopiedOnceThenRebuiltFromWhatWasRead_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("rowsAfter");
+        QTest::newRow("truncated") << QByteArray("<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n"
+                                                 "  <root name=\"Library\">\n   <child id=\"{1}\" name=\"First\"/>\n   <child id=")
+                                   << "Library[First(0),Added(0),Second(0)]";
+        QTest::newRow("foreign document element")
+            << QByteArray("<wrong><left_widget_list><root name=\"Library\"><child id=\"{1}\" name=\"First\"/></root></left_widget_list></wrong>")
+            << "Library[First(0),Added(0),Second(0)]";
+        QTest::newRow("empty") << QByteArray() << "Library[Added(0),Second(0)] Album[]";
+    }
+
+    void damagedFilesAreCopiedOnceThenRebuiltFromWhatWasRead()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, rowsAfter);
+        writeBytes(catalogue(), content);
+
+        const CFileChangeResult first = CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Added"), 0), 0);
+        QVERIFY2(first.ok, qPrintable(first.error));
+        QVERIFY(first.madeDamagedCopy);
+        QCOMPARE(first.damagedCopyPath, catalogue() + QStringLiteral(".damaged"));
+        QCOMPARE(readBytes(first.damagedCopyPath), content);
+
+        const CFileChangeResult second = CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Second"), 0), 0);
+        QVERIFY(second.ok);
+        QVERIFY(!second.madeDamagedCopy);
+        QVERIFY(second.damagedCopyPath.isEmpty());
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(!read.damaged && !read.foreign);
+        QCOMPARE(summary(read.rows), rowsAfter);
+        QVERIFY(!QFileInfo::exists(catalogue() + QStringLiteral(".damaged-2")));
+    }
+
+    void damagedPhotoListIsCopiedAndKeepsItsPhotos()
+    {
+        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Broken");
+        const QByteArray damaged = "<Library id=\"{b}\">\n <image path=\"/a.jpg\" selected=\"false\" libThumbImage=\"/t/a.jpg\"/>\n <ima";
+        writeBytes(CImageListFile::imageListPath(folder), damaged);
+        const CFileChangeResult result = CImageListFile::appendImageToList(folder, QStringLiteral("/b.jpg"), QStringLiteral("/t/b.jpg"));
+        QVERIFY(result.ok && result.madeDamagedCopy);
+        QCOMPARE(readBytes(result.damagedCopyPath), damaged);
+        const CImageListFile::ReadResult read = CImageListFile::readImageList(folder);
+        QVERIFY(!read.damaged);
+        QCOMPARE(read.photos.size(), 2);
+        QCOMPARE(read.photos[1].path, QStringLiteral("/b.jpg"));
+        QCOMPARE(read.libraryId, QStringLiteral("{b}"));
+    }
+
+    void failedWriteLeavesTheOldFileIntact()
+    {
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Kept"), 1), 0).ok);
+        const QByteArray before = readBytes(catalogue());
+        const CLibraryEntry late = makeLibrary(QStringLiteral("Late"), 1);
+        const QString keptId = CCatalogueReader::readCatalogue(catalogue()).rows.value(0).libraries.value(0).id;
+        CFileChangeResult added;
+        CFileChangeResult renamed;
+        {
+            FullDisk full;
+            added = CCatalogueFile::addLibraryToCatalogue(late, 0);
+            renamed = CCatalogueFile::renameLibraryInCatalogue(QString(), QStringLiteral("Renamed"), keptId);
+        }
+        QVERIFY(!added.ok);
+        QVERIFY(!added.error.isEmpty());
+        QVERIFY(!renamed.ok);
+        QCOMPARE(readBytes(catalogue()), before);
+        // No temporary file is left behind.
+        QCOMPARE(QDir(CDataFolder::getDataDirPath()).entryList({QStringLiteral("Pelicanstone.xml*")}, QDir::Files),
+                 QStringList{QStringLiteral("Pelicanstone.xml")});
+    }
+
+    void libraryNamesUsableAsFolders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << "Holiday 2024" << true;
+        QTest::newRow("outside ASCII") << "Ferien Größe 日本" << true;
+        QTest::newRow("dots inside") << "v1.2..final" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blank") << "   " << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("parent") << ".." << false;
+        QTest::newRow("slash") << "../../etc" << false;
+        QTest::newRow("backslash") << "..\\Windows" << false;
+        QTest::newRow("control character") << "a\x01" "b" << false;
+        QTest::newRow("too long") << QString(300, QLatin1Char('x')) << false;
+    }
+
+    void libraryNamesUsableAsFolders()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        const QStringList dataEntries = QDir(CDataFolder::getDataDirPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(CLibraryFolders::isSafeLibraryName(name), safe);
+        QString error;
+        const QString folder = CLibraryFolders::createLibraryFolder(name, &error);
+        QCOMPARE(folder.isEmpty(), !safe);
+        QCOMPARE(error.isEmpty(), safe);
+        if (safe) {
+            QCOMPARE(QFileInfo(folder).absolutePath(), CDataFolder::getImportDirPath());
+            QVERIFY(QFileInfo(folder).isDir());
+        }
+        // Nothing appears beside "Import" or in the data folder itself.
+        QCOMPARE(QDir(CDataFolder::getDataDirPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), dataEntries);
+    }
+
+    void newLibrariesGetFoldersOfTheirOwn()
+    {
+        const QString first = CLibraryFolders::createLibraryFolder(QStringLiteral("Trip"));
+        const QString second = CLibraryFolders::createLibraryFolder(QStringLiteral("Trip"));
+        QDir().mkdir(CDataFolder::getImportDirPath() + QStringLiteral("/Trip - 3"));
+        const QString fourth = CLibraryFolders::createLibraryFolder(QStringLiteral("Trip"));
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("Trip"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("Trip - 2"));
+        QCOMPARE(QFileInfo(fourth).fileName(), QStringLiteral("Trip - 4"));
+    }
+
+    void deletionIsConfinedToImport_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("library folder inside Import") << "inside" << true;
+        QTest::newRow("folder outside the data folder") << "outside" << false;
+        QTest::newRow("climbing out with ..") << "dotdot" << false;
+        QTest::newRow("Import itself") << "import" << false;
+        QTest::newRow("symbolic link in Import to a folder outside") << "link" << false;
+        QTest::newRow("folder reached through a linked folder") << "throughlink" << false;
+    }
+
+    void deletionIsConfinedToImport()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, deleted);
+        const QString import = CDataFolder::getImportDirPath();
+        const QString outside = QDir::homePath() + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside + QStringLiteral("/sub")));
+        writeBytes(outside + QStringLiteral("/precious.jpg"), "photo");
+        QVERIFY(QDir().mkpath(import + QStringLiteral("/Real")));
+        writeBytes(import + QStringLiteral("/Real/a.jpg"), "photo");
+        QVERIFY(QFile::link(outside, import + QStringLiteral("/Link")));
+
+        QString folder;
+        QString survivor; // a file that must still exist when the folder may not be deleted
+        if (kind == QLatin1String("inside")) {
+            folder = import + QStringLiteral("/Real");
+        } else if (kind == QLatin1String("outside")) {
+            folder = outside;
+            survivor = outside + QStringLiteral("/precious.jpg");
+        } else if (kind == QLatin1String("dotdot")) {
+            folder = import + QStringLiteral("/Real/../../../../../outside");
+            survivor = outside + QStringLiteral("/precious.jpg");
+        } else if (kind == QLatin1String("import")) {
+            folder = import + QStringLiteral("/Real/..");
+            survivor = import + QStringLiteral("/Real/a.jpg");
+        } else if (kind == QLatin1String("link")) {
+            folder = import + QStringLiteral("/Link");
+            survivor = outside + QStringLiteral("/precious.jpg");
+        } else {
+            folder = import + QStringLiteral("/Link/sub");
+            survivor = outside + QStringLiteral("/sub");
+        }
+        CLibraryEntry library;
+        library.id = QStringLiteral("{del}");
+        library.name = QStringLiteral("Doomed");
+        library.libDirPath = folder;
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(library, 0).ok || !deleted);
+
+        bool folderDeleted = true;
+        const CFileChangeResult result = CCatalogueFile::removeLibraryFromCatalogue(QStringLiteral("{DEL}"), folder, 0, &folderDeleted);
+        QCOMPARE(folderDeleted, deleted);
+        QCOMPARE(result.ok, deleted);
+        QCOMPARE(summary(CCatalogueReader::readCatalogue(catalogue()).rows), QStringLiteral("Library[] Album[]"));
+        if (deleted)
+            QVERIFY(!QFileInfo::exists(folder));
+        else
+            QVERIFY2(QFileInfo::exists(survivor), qPrintable(survivor));
+        QVERIFY(QFileInfo(import).isDir());
+    }
+
+    void deletionKeepsFoldersOtherEntriesStillUse()
+    {
+        const CLibraryEntry first = makeLibrary(QStringLiteral("Shared"), 1);
+        CLibraryEntry second = makeLibrary(QStringLiteral("Other"), 0);
+        second.libDirPath = first.libDirPath; // as catalogues from before unique folders may hold
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(first, 0).ok);
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(second, 1).ok);
+
+        bool folderDeleted = true;
+        // Asked for in the wrong row, nothing is removed and the folder stays.
+        QVERIFY(CCatalogueFile::removeLibraryFromCatalogue(first.id, first.libDirPath, 1, &folderDeleted).ok);
+        QVERIFY(!folderDeleted);
+        QVERIFY(CCatalogueFile::removeLibraryFromCatalogue(first.id, first.libDirPath, 0, &folderDeleted).ok);
+        QVERIFY(!folderDeleted);
+        QVERIFY(QFileInfo(first.libDirPath).isDir());
+        QVERIFY(CCatalogueFile::removeLibraryFromCatalogue(second.id, second.libDirPath, 1, &folderDeleted).ok);
+        QVERIFY(folderDeleted);
+        QVERIFY(!QFileInfo::exists(first.libDirPath));
+
+        // A library whose folder is already gone just leaves the catalogue.
+        const CLibraryEntry gone = makeLibrary(QStringLiteral("Gone"), 0);
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(gone, 0).ok);
+        QVERIFY(CDataFolder::removeDirRecursively(gone.libDirPath));
+        const CFileChangeResult result = CCatalogueFile::removeLibraryFromCatalogue(gone.id, gone.libDirPath, 0);
+        QVERIFY(result.ok && result.changed);
+        QCOMPARE(summary(CCatalogueReader::readCatalogue(catalogue()).rows), QStringLiteral("Library[] Album[]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogueFiles)
+#include "tst_catalogue_files.moc"

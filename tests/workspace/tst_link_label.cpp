@@ -1,0 +1,187 @@
+// The link label: its size rule, its colours per mode, what a click does in each mode, and the library
+// rename it drives through the edit dialog into the catalogue.
+
+#include "workspace/CLinkLable.h"
+
+#include "library/CLibraryItemThumbnail.h"
+#include "library/CLibraryThumbnail.h"
+#include "library/CViewerThumbnail.h"
+#include "storage/CCatalogueFile.h"
+#include "storage/CCatalogueReader.h"
+#include "storage/CDataFolder.h"
+#include "storage/CLibraryFolders.h"
+
+#include "ModalDialogs.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QFont linkFont()
+{
+    QFont font(QStringLiteral("Times"), 8, QFont::Normal);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+    return font;
+}
+
+// The shortest run of "m" at least that wide in the link font.
+QString textAtLeast(int width)
+{
+    const QFontMetrics metrics(linkFont());
+    QString text;
+    while (metrics.horizontalAdvance(text) < width)
+        text += QLatin1Char('m');
+    return text;
+}
+
+QString caption(const CLinkLable &link)
+{
+    return link.findChild<QLabel *>()->text();
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+}
+} // namespace
+
+class TestLinkLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sizeFollowsTheText()
+    {
+        QWidget owner;
+        CLinkLable link(QString(), CLinkLable::LibraryTileLink, &owner);
+        QCOMPARE(link.width(), 0);
+
+        const QString wide = textAtLeast(200);
+        link.setLinkText(wide);
+        QCOMPARE(link.width(), 168);
+        QCOMPARE(link.height(), QFontMetrics(linkFont()).height());
+        QCOMPARE(link.getLinkText(), wide);
+
+        // Widths from 169 to 180 are kept as they are.
+        const QString middle = textAtLeast(169);
+        const int middleWidth = QFontMetrics(linkFont()).horizontalAdvance(middle);
+        if (middleWidth > 180)
+            QSKIP("The font has no run of letters between 169 and 180 pixels wide");
+        link.setLinkText(middle);
+        QCOMPARE(link.width(), middleWidth);
+        QCOMPARE(link.findChild<QLabel *>()->size(), link.size());
+    }
+
+    void colourDependsOnModeAndFlags_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("exifLink");
+        QTest::addColumn<bool>("linkStyle");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("selected photo, plain") << 0 << false << false << "gray";
+        QTest::newRow("selected photo, EXIF link") << 0 << true << false << "darkBlue";
+        QTest::newRow("selected photo, link style") << 0 << false << true << "darkBlue";
+        QTest::newRow("watermark row") << 1 << false << false << "darkBlue";
+        QTest::newRow("library tile") << 2 << false << false << "darkBlue";
+    }
+
+    void colourDependsOnModeAndFlags()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, exifLink);
+        QFETCH(bool, linkStyle);
+        QFETCH(QString, colour);
+        QWidget owner;
+        CLinkLable link(QStringLiteral("1024 x 768 <px>"), mode, &owner);
+        if (exifLink)
+            link.setExifLinkEnabled(true);
+        link.setLinkStyle(linkStyle);
+        link.grab();
+        QCOMPARE(caption(link), QStringLiteral("<font color='%1'>1024 x 768 &lt;px&gt;</font>").arg(colour));
+    }
+
+    void clicksEmitForTheirMode()
+    {
+        QWidget owner;
+        CLibraryItemThumbnail photo;
+        CLinkLable sizeLink(QStringLiteral("640 x 480"), CLinkLable::SelectedPhotoLink, &owner);
+        sizeLink.setLibraryItem(&photo);
+        QSignalSpy resize(&sizeLink, &CLinkLable::notifyReziseFrame);
+        click(&sizeLink);
+        QCOMPARE(resize.count(), 1);
+        QCOMPARE(resize.first().first().value<CLibraryItemThumbnail *>(), &photo);
+
+        // Disabled links and watermark rows without a watermark do nothing.
+        sizeLink.setEnabled(false);
+        click(&sizeLink);
+        QCOMPARE(resize.count(), 1);
+        CLinkLable row(QStringLiteral("Text"), CLinkLable::WatermarkLink, &owner);
+        QSignalSpy text(&row, &CLinkLable::notifyTextWatermark);
+        QSignalSpy image(&row, &CLinkLable::notifyImageWatermark);
+        click(&row);
+        QCOMPARE(text.count() + image.count(), 0);
+        auto *someImage = reinterpret_cast<CImageWatermark *>(&owner);
+        auto *someText = reinterpret_cast<CTextWatermark *>(&photo);
+        row.setImageWatermark(someImage);
+        click(&row);
+        QCOMPARE(image.count(), 1);
+        row.setTextWatermark(someText);
+        click(&row);
+        QCOMPARE(text.count(), 1);
+        QCOMPARE(image.count(), 1);
+
+        auto *entry = reinterpret_cast<CViewerThumbnail *>(&owner);
+        QSignalSpy viewer(&row, &CLinkLable::notifyViewer);
+        row.handleNextPreviousRequest(entry);
+        QCOMPARE(viewer.count(), 1);
+        QCOMPARE(viewer.first().first().value<CViewerThumbnail *>(), entry);
+    }
+
+    void editDialogRenamesALibraryTileAndItsCatalogueEntry_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("album, confirmed") << 1 << true;
+        QTest::newRow("library, confirmed") << 0 << true;
+        QTest::newRow("cancelled") << 1 << false;
+    }
+
+    void editDialogRenamesALibraryTileAndItsCatalogueEntry()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, confirm);
+        QVERIFY(CDataFolder::removeDirRecursively(CDataFolder::getDataDirPath()));
+        CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
+        CLibraryEntry entry;
+        entry.id = QStringLiteral("{ab-12}");
+        entry.name = QStringLiteral("Summer");
+        entry.description = QString(); // an empty description must not block renaming
+        entry.libDirPath = CLibraryFolders::createLibraryFolder(entry.name);
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(entry, kind).ok);
+
+        CLibraryThumbnail tile;
+        tile.setLibraryType(kind);
+        tile.setLibraryId(entry.id);
+        tile.getNameLabel()->setLinkText(entry.name);
+
+        ModalDialogs::onNextModal([confirm](QWidget *dialog) {
+            QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("txtLibName"))->text(), QStringLiteral("Summer"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("txtLibName"))->setText(QStringLiteral("Été 2024"));
+            dialog->findChild<QPushButton *>(confirm ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"))->click();
+        });
+        click(tile.getNameLabel());
+
+        const QString expected = confirm ? QStringLiteral("Été 2024") : QStringLiteral("Summer");
+        QCOMPARE(tile.getNameLabel()->getLinkText(), expected);
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(CDataFolder::getRootXMLFilePath());
+        QCOMPARE(read.rows.at(kind).libraries.at(0).name, expected);
+        QVERIFY(tile.findChildren<QDialog *>().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLinkLabel)
+#include "tst_link_label.moc"
