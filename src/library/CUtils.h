@@ -12,6 +12,7 @@
 #include "storage/CAppSettings.h"
 #include "storage/CDataFolder.h"
 #include "storage/CStyleSheets.h"
+#include "storage/CWatermarkProjectFiles.h"
 
 // The shared helper functions under one name. Each job lives in its own class (data folder, settings,
 // rendering, messages...); CUtils only gathers them, so callers write CUtils::getImportDirPath() whichever
@@ -27,7 +28,8 @@ class CUtils : public CDataFolder,
                public CImageAdjustments,
                public CTextMacros,
                public CTextWatermarkRenderer,
-               public CWatermarkCompositor
+               public CWatermarkCompositor,
+               public CWatermarkProjectFiles
 {
 public:
     CUtils() = delete;
