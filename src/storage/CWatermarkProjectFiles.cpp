@@ -86,24 +86,26 @@ void writeWatermark(const CWatermark *watermark, QSettings &settings)
     }
 }
 
+template <class Kind>
+CWatermarkPtr makeWatermark(const QList<CIniBinding<Kind>> &keys, QSettings &settings)
+{
+    auto watermark = QSharedPointer<Kind>::create();
+    readKeys(keys, settings, *watermark);
+    return watermark;
+}
+
 CWatermarkPtr readWatermark(QSettings &settings)
 {
     CWatermarkPtr made;
     switch (CIniValue::convert(settings.value(Format::typeKey()), -1)) {
-    case Format::ImageType: {
-        auto image = QSharedPointer<CImageWatermark>::create();
-        image->setImageWatermark(true);
-        readKeys(Format::imageWatermarkKeys(), settings, *image);
-        made = image;
+    case Format::ImageType:
+        made = makeWatermark(Format::imageWatermarkKeys(), settings);
+        made->setImageWatermark(true);
         break;
-    }
-    case Format::TextType: {
-        auto text = QSharedPointer<CTextWatermark>::create();
-        text->setTextWatermark(true);
-        readKeys(Format::textWatermarkKeys(), settings, *text);
-        made = text;
+    case Format::TextType:
+        made = makeWatermark(Format::textWatermarkKeys(), settings);
+        made->setTextWatermark(true);
         break;
-    }
     default:
         return CWatermarkPtr();
     }

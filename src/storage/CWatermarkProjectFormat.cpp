@@ -36,6 +36,30 @@ CIniBinding<Record> flag(const char *key, bool (CTextWatermarkFields::*getter)()
 {
     return bindIniKey<Record>(key, getter, setter, false);
 }
+
+// The keys every watermark has. QSettings writes the keys of a group in its own (alphabetical) order, so
+// the order of the lists is no part of the file.
+template <class W>
+QList<CIniBinding<W>> placementKeys()
+{
+    using B = CWatermarkFields;
+    return {
+        bindIniKey<W>("Enabled", &B::isEnabled, &B::setEnabled, false),
+        bindIniKey<W>("WatermarkID", &B::getWatermarkID, &B::setWatermarkID, QString()),
+        bindIniKey<W>("Align", &B::getAlign, &B::setAlign, 0, placement),
+        bindIniKey<W>("Mode", &B::getMode, &B::setMode, 0, layoutMode),
+        bindIniKey<W>("XOffset", &B::getXOffset, &B::setXOffset, 0, offset),
+        bindIniKey<W>("YOffset", &B::getYOffset, &B::setYOffset, 0, offset),
+        bindIniKey<W>("XGap", &B::getXGap, &B::setXGap, 0),
+        bindIniKey<W>("YGap", &B::getYGap, &B::setYGap, 0),
+        bindIniKey<W>("RotateAngle", &B::getRotateAngle, &B::setRotateAngle, 0, angle),
+        bindIniKey<W>("Opacity", &B::getOpacity, &B::setOpacity, 0, tenths),
+        bindIniKey<W>("Width", &B::getWidth, &B::setWidth, 0),
+        bindIniKey<W>("Height", &B::getHeight, &B::setHeight, 0),
+        // Nothing draws from it; picture and text watermarks both carry it.
+        bindIniKey<W>("EffectEnable", &B::isEffectEnable, &B::setEffectEnable, false),
+    };
+}
 } // namespace
 
 int CWatermarkProjectFormat::itemPosition(const QString &group)
@@ -50,23 +74,8 @@ int CWatermarkProjectFormat::itemPosition(const QString &group)
 const QList<CIniBinding<CImageWatermark>> &CWatermarkProjectFormat::imageWatermarkKeys()
 {
     using W = CImageWatermark;
-    using B = CWatermarkFields;
     using I = CImageWatermarkFields;
-    static const QList<CIniBinding<W>> keys = {
-        bindIniKey<W>("Enabled", &B::isEnabled, &B::setEnabled, false),
-        bindIniKey<W>("WatermarkID", &B::getWatermarkID, &B::setWatermarkID, QString()),
-        bindIniKey<W>("Align", &B::getAlign, &B::setAlign, 0, placement),
-        bindIniKey<W>("Mode", &B::getMode, &B::setMode, 0, layoutMode),
-        bindIniKey<W>("XOffset", &B::getXOffset, &B::setXOffset, 0, offset),
-        bindIniKey<W>("YOffset", &B::getYOffset, &B::setYOffset, 0, offset),
-        bindIniKey<W>("XGap", &B::getXGap, &B::setXGap, 0),
-        bindIniKey<W>("YGap", &B::getYGap, &B::setYGap, 0),
-        bindIniKey<W>("RotateAngle", &B::getRotateAngle, &B::setRotateAngle, 0, angle),
-        bindIniKey<W>("Opacity", &B::getOpacity, &B::setOpacity, 0, tenths),
-        bindIniKey<W>("Width", &B::getWidth, &B::setWidth, 0),
-        bindIniKey<W>("Height", &B::getHeight, &B::setHeight, 0),
-        // Nothing draws from it, but a picture watermark carries it like a text watermark does.
-        bindIniKey<W>("EffectEnable", &B::isEffectEnable, &B::setEffectEnable, false),
+    static const QList<CIniBinding<W>> keys = placementKeys<W>() + QList<CIniBinding<W>>{
         bindIniKey<W>("EffectXScale", &I::getEffectXScale, &I::setEffectXScale, 0, pictureGrowth),
         bindIniKey<W>("EffectYScale", &I::getEffectYScale, &I::setEffectYScale, 0, pictureGrowth),
         bindIniKey<W>("Brightness", &I::getBrightness, &I::setBrightness, 0, adjustment),
@@ -83,23 +92,9 @@ const QList<CIniBinding<CImageWatermark>> &CWatermarkProjectFormat::imageWaterma
 const QList<CIniBinding<CTextWatermark>> &CWatermarkProjectFormat::textWatermarkKeys()
 {
     using W = CTextWatermark;
-    using B = CWatermarkFields;
     using T = CTextWatermarkFields;
-    static const QList<CIniBinding<W>> keys = {
-        bindIniKey<W>("Enabled", &B::isEnabled, &B::setEnabled, false),
-        bindIniKey<W>("WatermarkID", &B::getWatermarkID, &B::setWatermarkID, QString()),
-        bindIniKey<W>("Align", &B::getAlign, &B::setAlign, 0, placement),
+    static const QList<CIniBinding<W>> keys = placementKeys<W>() + QList<CIniBinding<W>>{
         bindIniKey<W>("Text", &T::getText, &T::setText, QString()),
-        bindIniKey<W>("Mode", &B::getMode, &B::setMode, 0, layoutMode),
-        bindIniKey<W>("XOffset", &B::getXOffset, &B::setXOffset, 0, offset),
-        bindIniKey<W>("YOffset", &B::getYOffset, &B::setYOffset, 0, offset),
-        bindIniKey<W>("XGap", &B::getXGap, &B::setXGap, 0),
-        bindIniKey<W>("YGap", &B::getYGap, &B::setYGap, 0),
-        bindIniKey<W>("RotateAngle", &B::getRotateAngle, &B::setRotateAngle, 0, angle),
-        bindIniKey<W>("Opacity", &B::getOpacity, &B::setOpacity, 0, tenths),
-        bindIniKey<W>("Width", &B::getWidth, &B::setWidth, 0),
-        bindIniKey<W>("Height", &B::getHeight, &B::setHeight, 0),
-        bindIniKey<W>("EffectEnable", &B::isEffectEnable, &B::setEffectEnable, false),
         bindIniKey<W>("FontName", &T::getFont, &T::setFont, QFont()),
         bindIniKey<W>("FontSize", &T::getFontSize, &T::setFontSize, 24, fontSize),
         bindIniKey<W>("FontColor", &T::getFontColor, &T::setFontColor, QColor()),

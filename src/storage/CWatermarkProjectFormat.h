@@ -11,7 +11,7 @@
 
 #include <functional>
 
-// The groups and keys of a watermark project file, in the order they are written, and the range every
+// The groups and keys of a watermark project file, each tied to its record field, and the range every
 // number read back is kept in (the ranges of the editors that set them).
 class CWatermarkProjectFormat
 {

@@ -620,9 +620,10 @@ void TestWatermarkProjectFile::outOfRangeValuesAreKeptInTheEditorsRanges()
 void TestWatermarkProjectFile::readerSkipsUnknownItemsAndHeldWatermarks()
 {
     // Item0 is of an unknown type, Item1 has none, Item2 is a text watermark without its size, Item3 is a
-    // picture watermark the photo already holds, Item4 repeats Item2's id. There is no "Effect" group.
+    // picture watermark the photo already holds, Item4 repeats Item2's id. There is no "Effect" group, and
+    // the count claims far more watermarks than the file holds.
     const QString file = path(QStringLiteral("mixed.wlt"));
-    writeFile(file, "[Count]\nValue=5\n"
+    writeFile(file, "[Count]\nValue=2147483647\n"
                     "[Item0]\nType=2\nWatermarkID={a}\n"
                     "[Item1]\nWatermarkID={b}\n"
                     "[Item2]\nType=1\nWatermarkID={c}\nText=Hello\nIsShadowEnabled=true\n"
