@@ -14,6 +14,7 @@
 #include "storage/CCatalogueFile.h"
 #include "storage/CDataFolder.h"
 #include "storage/CStyleSheets.h"
+#include "storage/CWatermarkProjectFiles.h"
 
 // The shared helper functions under one name. Each job lives in its own class (data folder, settings,
 // rendering, messages...); CUtils only gathers them, so callers write CUtils::getImportDirPath() whichever
@@ -31,7 +32,8 @@ class CUtils : public CDataFolder,
                public CTextWatermarkRenderer,
                public CWatermarkCompositor,
                public CCatalogueFile,
-               public CLibraryCatalogue
+               public CLibraryCatalogue,
+               public CWatermarkProjectFiles
 {
 public:
     CUtils() = delete;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Whether a file of the user's was read or written, and when not, the sentence to show the user.
+class CStorageResult
+{
+public:
+    static CStorageResult success() { return CStorageResult(true, QString()); }
+    static CStorageResult failure(const QString &message) { return CStorageResult(false, message); }
+
+    bool ok() const { return m_ok; }
+    QString message() const { return m_message; }
+
+private:
+    CStorageResult(bool ok, const QString &message) : m_ok(ok), m_message(message) {}
+
+    bool m_ok;
+    QString m_message;
+};

@@ -1,0 +1,248 @@
+#include "storage/CWatermarkProjectFiles.h"
+
+#include "model/CImageWatermark.h"
+#include "model/CTextWatermark.h"
+#include "storage/CDataFolder.h"
+#include "storage/CIniValue.h"
+#include "storage/CIniWorkingCopy.h"
+#include "storage/CWatermarkProjectFormat.h"
+
+#include <QSet>
+#include <QSettings>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+using Format = CWatermarkProjectFormat;
+
+QString failureText(CIniWorkingCopy::Status status, const QString &path, const QString &detail)
+{
+    switch (status) {
+    case CIniWorkingCopy::Missing:
+        return QStringLiteral("The watermark project file \"%1\" does not exist.").arg(path);
+    case CIniWorkingCopy::Unreadable:
+        return QStringLiteral("The watermark project file \"%1\" cannot be opened: %2.").arg(path, detail);
+    case CIniWorkingCopy::NotText:
+        return QStringLiteral("\"%1\" is not a watermark project file.").arg(path);
+    case CIniWorkingCopy::Damaged:
+        return QStringLiteral("The watermark project file \"%1\" is damaged and cannot be read.").arg(path);
+    case CIniWorkingCopy::WriteFailed:
+        return QStringLiteral("The watermark project file \"%1\" cannot be written: %2.").arg(path, detail);
+    case CIniWorkingCopy::Done:
+        break;
+    }
+    return QString();
+}
+
+template <class Record>
+void writeKeys(const QList<CIniBinding<Record>> &keys, const Record &record, QSettings &settings)
+{
+    for (const CIniBinding<Record> &key : keys)
+        key.write(record, settings);
+}
+
+template <class Record>
+void readKeys(const QList<CIniBinding<Record>> &keys, QSettings &settings, Record &record)
+{
+    for (const CIniBinding<Record> &key : keys)
+        key.read(settings, record);
+}
+
+template <class Record>
+void writeEditGroup(const Format::EditGroup<Record> &group, const Record &record, QSettings &settings)
+{
+    if (!group.isPresent(record))
+        return;
+    settings.beginGroup(group.name);
+    writeKeys(group.keys, record, settings);
+    settings.endGroup();
+}
+
+template <class Record>
+void readEditGroup(const Format::EditGroup<Record> &group, QSettings &settings, Record &record)
+{
+    settings.beginGroup(group.name);
+    if (group.flagKey.isEmpty() || CIniValue::convert(settings.value(group.flagKey), false))
+        readKeys(group.keys, settings, record);
+    settings.endGroup();
+}
+
+void writeWatermark(const CWatermark *watermark, QSettings &settings)
+{
+    if (!watermark)
+        return;
+    // The kind flags are the type tag; a watermark claiming a kind it is not leaves its group empty.
+    if (watermark->isImageWatermark()) {
+        if (const auto *image = dynamic_cast<const CImageWatermark *>(watermark)) {
+            settings.setValue(Format::typeKey(), int(Format::ImageType));
+            writeKeys(Format::imageWatermarkKeys(), *image, settings);
+        }
+    } else if (watermark->isTextWatermark()) {
+        if (const auto *text = dynamic_cast<const CTextWatermark *>(watermark)) {
+            settings.setValue(Format::typeKey(), int(Format::TextType));
+            writeKeys(Format::textWatermarkKeys(), *text, settings);
+        }
+    }
+}
+
+template <class Kind>
+CWatermarkPtr makeWatermark(const QList<CIniBinding<Kind>> &keys, QSettings &settings)
+{
+    auto watermark = QSharedPointer<Kind>::create();
+    readKeys(keys, settings, *watermark);
+    return watermark;
+}
+
+CWatermarkPtr readWatermark(QSettings &settings)
+{
+    CWatermarkPtr made;
+    switch (CIniValue::convert(settings.value(Format::typeKey()), -1)) {
+    case Format::ImageType:
+        made = makeWatermark(Format::imageWatermarkKeys(), settings);
+        made->setImageWatermark(true);
+        break;
+    case Format::TextType:
+        made = makeWatermark(Format::textWatermarkKeys(), settings);
+        made->setTextWatermark(true);
+        break;
+    default:
+        return CWatermarkPtr();
+    }
+    // Watermarks are told apart by their id alone; one without an id would pass for every other such one.
+    if (made->getWatermarkID().isEmpty())
+        made->setWatermarkID(QUuid::createUuid().toString());
+    return made;
+}
+
+// The number of "Item" groups worth visiting: "Count" says how many were written, but removing a saved
+// watermark leaves gaps, and a damaged count must not send the reader through billions of empty groups.
+int itemsToRead(QSettings &settings, int count)
+{
+    int lastPosition = -1;
+    for (const QString &group : settings.childGroups())
+        lastPosition = qMax(lastPosition, Format::itemPosition(group));
+    return qMin(count, lastPosition + 1);
+}
+} // namespace
+
+CStorageResult CWatermarkProjectFiles::saveWatermarkProjectFile(const QString &filePath, const CImageInfo *imageInfo)
+{
+    if (!imageInfo)
+        return CStorageResult::failure(QStringLiteral("There is no photo to save a watermark project of."));
+    const QList<CWatermarkPtr> watermarks = imageInfo->getWatermarks();
+    if (watermarks.isEmpty())
+        return CStorageResult::failure(
+            QStringLiteral("The photo has no watermarks, so no watermark project file was written."));
+
+    QString detail;
+    const CIniWorkingCopy::Status status = CIniWorkingCopy::replace(
+        filePath,
+        [&](QSettings &settings) {
+            settings.beginGroup(Format::countGroup());
+            settings.setValue(Format::countKey(), int(watermarks.size()));
+            settings.endGroup();
+            for (int position = 0; position < watermarks.size(); ++position) {
+                settings.beginGroup(Format::itemGroup(position));
+                writeWatermark(watermarks.at(position).data(), settings);
+                settings.endGroup();
+            }
+            for (const Format::EditGroup<CImageInfo> &group : Format::photoEditGroups())
+                writeEditGroup(group, *imageInfo, settings);
+            writeEditGroup(Format::renameGroup(), *imageInfo->getRenameInfo(), settings);
+        },
+        &detail);
+    if (status != CIniWorkingCopy::Done)
+        return CStorageResult::failure(failureText(status, filePath, detail));
+    return CStorageResult::success();
+}
+
+CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &filePath, CImageInfo *imageInfo,
+                                                                QList<CWatermarkPtr> &loadedWatermarks)
+{
+    if (!imageInfo)
+        return CStorageResult::failure(QStringLiteral("There is no photo to load the watermark project onto."));
+
+    // Everything is read into a copy of the photo and a list of its own first, so the photo and the
+    // caller's list change only once the whole file has been understood.
+    const std::unique_ptr<CImageInfo> staged = imageInfo->clone();
+    QList<CWatermarkPtr> found;
+    bool isProject = false;
+    QString detail;
+    const CIniWorkingCopy::Status status = CIniWorkingCopy::read(
+        filePath,
+        [&](QSettings &settings) {
+            settings.beginGroup(Format::countGroup());
+            const int count = CIniValue::convert(settings.value(Format::countKey()), -1);
+            settings.endGroup();
+            // Every project starts with its watermark count; any other INI file is something else.
+            isProject = count >= 0;
+            if (!isProject)
+                return;
+            QSet<QString> seenIds;
+            const int items = itemsToRead(settings, count);
+            for (int position = 0; position < items; ++position) {
+                settings.beginGroup(Format::itemGroup(position));
+                const CWatermarkPtr watermark = readWatermark(settings);
+                settings.endGroup();
+                if (!watermark || isWatermarkAlreadyAdded(watermark.data(), imageInfo)
+                    || seenIds.contains(watermark->getWatermarkID()))
+                    continue;
+                seenIds.insert(watermark->getWatermarkID());
+                found.append(watermark);
+            }
+            for (const Format::EditGroup<CImageInfo> &group : Format::photoEditGroups())
+                readEditGroup(group, settings, *staged);
+            readEditGroup(Format::renameGroup(), settings, *staged->getRenameInfo());
+        },
+        &detail);
+    if (status != CIniWorkingCopy::Done)
+        return CStorageResult::failure(failureText(status, filePath, detail));
+    if (!isProject)
+        return CStorageResult::failure(failureText(CIniWorkingCopy::NotText, filePath, QString()));
+
+    imageInfo->copyFrom(*staged);
+    loadedWatermarks.append(found);
+    return CStorageResult::success();
+}
+
+bool CWatermarkProjectFiles::isWatermarkAlreadyAdded(const CWatermark *watermark, const CImageInfo *imageInfo)
+{
+    if (!watermark || !imageInfo)
+        return false;
+    const QString id = watermark->getWatermarkID();
+    for (const CWatermarkPtr &held : imageInfo->getWatermarks()) {
+        if (held && (held->isImageWatermark() || held->isTextWatermark()) && held->getWatermarkID() == id)
+            return true;
+    }
+    return false;
+}
+
+CStorageResult CWatermarkProjectFiles::removeSavedWatermark(const QString &watermarkId)
+{
+    if (watermarkId.isEmpty())
+        return CStorageResult::success();
+    const QString path = CDataFolder::getWatermarkSettingsFilePath();
+    QString detail;
+    const CIniWorkingCopy::Status status = CIniWorkingCopy::edit(
+        path,
+        [&](QSettings &settings) {
+            for (const QString &group : settings.childGroups()) {
+                if (Format::itemPosition(group) < 0)
+                    continue;
+                settings.beginGroup(group);
+                const bool matches = settings.value(Format::watermarkIdKey()).toString() == watermarkId;
+                settings.endGroup();
+                if (matches) {
+                    settings.remove(group);
+                    return true;
+                }
+            }
+            return false;
+        },
+        &detail);
+    // No store yet means nothing was saved that could be removed.
+    if (status != CIniWorkingCopy::Done && status != CIniWorkingCopy::Missing)
+        return CStorageResult::failure(failureText(status, path, detail));
+    return CStorageResult::success();
+}
