@@ -174,16 +174,7 @@ void ExifReadingTest::initTestCase()
     m_plain = m_dir.filePath("plain.jpg");
     TestFixtures::writeImage(TestFixtures::markerImage(64, 48), m_plain);
     m_tagged = m_dir.filePath("tagged.jpg");
-    QVERIFY(QFile::copy(m_plain, m_tagged));
-    ExifFixtures::tagWithExiv2(m_tagged, {"set Exif.Image.Make Ascii Pelican",
-                                          "set Exif.Image.Model Ascii Heron 5",
-                                          "set Exif.Photo.DateTimeOriginal Ascii 2021:03:04 05:06:07",
-                                          "set Exif.Photo.FNumber Rational 28/10",
-                                          "set Exif.Photo.ExposureTime Rational 1/250",
-                                          "set Exif.Photo.FocalLength Rational 50/1",
-                                          "set Exif.Photo.ISOSpeedRatings Short 400",
-                                          "set Exif.Photo.Flash Short 1",
-                                          "set Exif.Image.Copyright Ascii Jo: Doe"});
+    ExifFixtures::writeTaggedJpeg(m_tagged);
     // Spaces, both quote characters and a leading dash that reads as exiv2's "print all" option.
     m_hostile = m_dir.filePath("-pa \"quoted\" 'single' name.jpg");
     QVERIFY(QFile::copy(m_tagged, m_hostile));

@@ -53,12 +53,6 @@ bool shows(const Viewer &viewer, const QColor &expected)
         && qAbs(colour.blue() - expected.blue()) < 40;
 }
 
-bool idleReader()
-{
-    CExifReader *reader = CExifReader::shared();
-    return QTest::qWaitFor([reader] { return reader->runningCount() == 0 && reader->queuedCount() == 0; }, 20000);
-}
-
 } // namespace
 
 class ExifDialogsTest : public QObject
@@ -97,10 +91,7 @@ void ExifDialogsTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_tagged = m_dir.filePath("tagged.jpg");
-    TestFixtures::writeImage(TestFixtures::markerImage(64, 48), m_tagged);
-    ExifFixtures::tagWithExiv2(m_tagged, {"set Exif.Image.Make Ascii Pelican",
-                                          "set Exif.Image.Model Ascii Heron 5",
-                                          "set Exif.Photo.FNumber Rational 28/10"});
+    ExifFixtures::writeTaggedJpeg(m_tagged);
     const QStringList names{"a.png", "b.png", "c.png", "d.png"};
     for (int i = 0; i < names.size(); ++i) {
         m_colourPhotos << m_dir.filePath(names.at(i));
@@ -113,7 +104,7 @@ void ExifDialogsTest::cleanup()
     m_entries.clear();
     m_tiles.clear();
     CAppModel::getInstance()->clearSelectedImages();
-    QVERIFY(idleReader());
+    QVERIFY(ExifFixtures::sharedReaderIdle());
 }
 
 void ExifDialogsTest::selectPhotos(int count)
@@ -124,7 +115,7 @@ void ExifDialogsTest::selectPhotos(int count)
         m_entries.push_back(std::make_unique<CViewerThumbnail>(m_tiles.back().get()));
         CAppModel::getInstance()->addSelectedImage(m_entries.back().get());
     }
-    QVERIFY(idleReader());
+    QVERIFY(ExifFixtures::sharedReaderIdle());
 }
 
 void ExifDialogsTest::dialogShowsRecordValues_data()
@@ -261,11 +252,7 @@ void ExifDialogsTest::exifLinkOpensDialogAndStepsReachTheWorkspace()
         shown.insert("after Next", valueText(*dialog, "lblNameText"));
         dialog->close();
     });
-    CLinkLable *exifLink = nullptr;
-    for (CLinkLable *link : entry->findChildren<CLinkLable *>()) {
-        if (link->getLinkText() == "EXIF")
-            exifLink = link;
-    }
+    CLinkLable *exifLink = ExifFixtures::entryLink(*entry, "EXIF");
     QVERIFY(exifLink);
     QTest::mouseClick(exifLink, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
 
@@ -309,11 +296,7 @@ void ExifDialogsTest::entryDeletedWhileItsDialogRuns()
 {
     selectPhotos(2);
     QPointer<CViewerThumbnail> entry = m_entries.at(0).get();
-    CLinkLable *exifLink = nullptr;
-    for (CLinkLable *link : entry->findChildren<CLinkLable *>()) {
-        if (link->getLinkText() == "EXIF")
-            exifLink = link;
-    }
+    CLinkLable *exifLink = ExifFixtures::entryLink(*entry, "EXIF");
     QVERIFY(exifLink);
 
     // The workspace drops the entry (and with it the link that runs the dialog) while the dialog is open.

@@ -26,15 +26,6 @@
 
 namespace {
 
-CLinkLable *linkWithText(const QWidget &entry, const QString &text)
-{
-    for (CLinkLable *link : entry.findChildren<CLinkLable *>()) {
-        if (link->getLinkText() == text)
-            return link;
-    }
-    return nullptr;
-}
-
 QLabel *labelWithText(const QWidget &entry, const QString &text)
 {
     for (QLabel *label : entry.findChildren<QLabel *>()) {
@@ -63,13 +54,6 @@ QColor centreColour(const QPixmap &pixmap)
 bool near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
-}
-
-// Waits until the shared reader has nothing queued or running.
-bool readerIdle()
-{
-    CExifReader *reader = CExifReader::shared();
-    return QTest::qWaitFor([reader] { return reader->runningCount() == 0 && reader->queuedCount() == 0; }, 20000);
 }
 
 } // namespace
@@ -106,13 +90,7 @@ void PhotoViewTest::initTestCase()
     m_plain = m_dir.filePath("plain.jpg");
     TestFixtures::writeImage(TestFixtures::markerImage(64, 48), m_plain);
     m_tagged = m_dir.filePath("tagged photo.jpg");
-    QVERIFY(QFile::copy(m_plain, m_tagged));
-    ExifFixtures::tagWithExiv2(m_tagged, {"set Exif.Image.Make Ascii Pelican",
-                                          "set Exif.Image.Model Ascii Heron 5",
-                                          "set Exif.Photo.DateTimeOriginal Ascii 2021:03:04 05:06:07",
-                                          "set Exif.Photo.FNumber Rational 28/10",
-                                          "set Exif.Photo.ExposureTime Rational 1/250",
-                                          "set Exif.Photo.ISOSpeedRatings Short 400"});
+    ExifFixtures::writeTaggedJpeg(m_tagged);
     m_notAPicture = m_dir.filePath("notes.jpg");
     QFile notes(m_notAPicture);
     QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -150,13 +128,13 @@ void PhotoViewTest::entryShowsNameAndSize()
         QVERIFY(entry.findChildren<QPushButton *>().isEmpty());
         entry.setCropButtonHidden(false);
         entry.setImageSizeText(1, 2);
-        QVERIFY(readerIdle());
+        QVERIFY(ExifFixtures::sharedReaderIdle());
         return;
     }
     const QString name = QFileInfo(photo).fileName();
     QVERIFY(labelWithText(entry, name));
-    QVERIFY(linkWithText(entry, sizeText));
-    QVERIFY(linkWithText(entry, "EXIF"));
+    QVERIFY(ExifFixtures::entryLink(entry, sizeText));
+    QVERIFY(ExifFixtures::entryLink(entry, "EXIF"));
     // Name and size are in the record at once, before any EXIF arrives, whether the photo has EXIF or not.
     const CImageInfo *record = tile.getImageInfo();
     QCOMPARE(record->getFileName(), name);
@@ -165,8 +143,8 @@ void PhotoViewTest::entryShowsNameAndSize()
         QCOMPARE(QString("%1 x %2").arg(record->getImageWidth()).arg(record->getImageHeight()), sizeText);
 
     entry.setImageSizeText(320, 240);
-    QVERIFY(linkWithText(entry, "320 x 240"));
-    QVERIFY(readerIdle());
+    QVERIFY(ExifFixtures::entryLink(entry, "320 x 240"));
+    QVERIFY(ExifFixtures::sharedReaderIdle());
 }
 
 void PhotoViewTest::readingFillsRecord_data()
@@ -183,7 +161,9 @@ void PhotoViewTest::readingFillsRecord_data()
         {"FNumber", "F2.8"},
         {"ExposureTime", "1/250 s"},
         {"IsoSpeed", "400"},
-        {"Flash", ""},
+        {"Flash", "Fired"},
+        {"FocalLength", "50.0 mm"},
+        {"Copyright", "Jo: Doe"},
         {"IsExifAvailable", "true"},
         {"ImageWidth", "64"},
     };
@@ -225,6 +205,8 @@ void PhotoViewTest::readingFillsRecord()
         {"ExposureTime", record->getExposureTime()},
         {"IsoSpeed", record->getIsoSpeed()},
         {"Flash", record->getFlash()},
+        {"FocalLength", record->getFocalLength()},
+        {"Copyright", record->getCopyright()},
         {"IsExifAvailable", record->getIsExifAvailable() ? "true" : "false"},
         {"ImageWidth", QString::number(record->getImageWidth())},
         {"FileName", record->getFileName()},
@@ -233,7 +215,7 @@ void PhotoViewTest::readingFillsRecord()
     QCOMPARE(fields.value(field), expected);
 
     // A photo without EXIF says why on its EXIF link; one with EXIF has nothing to explain.
-    const QString explanation = linkWithText(entry, "EXIF")->toolTip();
+    const QString explanation = ExifFixtures::entryLink(entry, "EXIF")->toolTip();
     QCOMPARE(explanation.isEmpty(), photo == m_tagged);
 }
 
@@ -259,7 +241,7 @@ void PhotoViewTest::pictureComesFromThumbFolderAndPreview()
     plainTile.setImagePath(m_plain);
     CViewerThumbnail plainEntry(&plainTile);
     QVERIFY(pictureLabel(plainEntry)->pixmap().isNull());
-    QVERIFY(readerIdle());
+    QVERIFY(ExifFixtures::sharedReaderIdle());
 }
 
 void PhotoViewTest::clickTogglesSelection()
@@ -285,7 +267,7 @@ void PhotoViewTest::clickTogglesSelection()
     QCOMPARE(selected.count(), 2);
     QCOMPARE(selected.at(1).at(0).value<CViewerThumbnail *>(), &other);
     QVERIFY(!entry.isSelected());
-    QVERIFY(readerIdle());
+    QVERIFY(ExifFixtures::sharedReaderIdle());
 }
 
 void PhotoViewTest::editButtonsSelectAndOpen_data()
@@ -339,7 +321,7 @@ void PhotoViewTest::editButtonsSelectAndOpen()
 
     entry.setCropButtonHidden(true);
     QVERIFY(entry.findChild<QPushButton *>("crop")->isHidden());
-    QVERIFY(readerIdle());
+    QVERIFY(ExifFixtures::sharedReaderIdle());
 }
 
 void PhotoViewTest::sizeLinkAsksForResize()
@@ -350,12 +332,12 @@ void PhotoViewTest::sizeLinkAsksForResize()
     QSignalSpy selected(&entry, &CViewerThumbnail::selectedThumbnail);
     QSignalSpy resize(&entry, &CViewerThumbnail::openResizeFrameWidget);
 
-    QTest::mouseClick(linkWithText(entry, "64 x 48"), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QTest::mouseClick(ExifFixtures::entryLink(entry, "64 x 48"), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     QCOMPARE(selected.count(), 1);
     QCOMPARE(resize.count(), 1);
     QCOMPARE(resize.at(0).at(0).value<CLibraryItemThumbnail *>(), &tile);
     QVERIFY(entry.isSelected());
-    QVERIFY(readerIdle());
+    QVERIFY(ExifFixtures::sharedReaderIdle());
 }
 
 void PhotoViewTest::deletedTileLeavesEntryInert()
@@ -371,13 +353,13 @@ void PhotoViewTest::deletedTileLeavesEntryInert()
     tile.reset();
     QVERIFY(!entry.getLibItemThumbnail());
     QVERIFY(!entry.isEnabled());
-    QVERIFY(readerIdle());
+    QVERIFY(ExifFixtures::sharedReaderIdle());
     QCoreApplication::processEvents();
 
     const QStringList dialogs = ModalDialogs::closeModalsDuring([&] {
         entry.onClickCropButton();
-        QTest::mouseClick(linkWithText(entry, "64 x 48"), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
-        QTest::mouseClick(linkWithText(entry, "EXIF"), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        QTest::mouseClick(ExifFixtures::entryLink(entry, "64 x 48"), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        QTest::mouseClick(ExifFixtures::entryLink(entry, "EXIF"), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     });
     QVERIFY(dialogs.isEmpty());
     QCOMPARE(selected.count(), 0);
@@ -399,7 +381,7 @@ void PhotoViewTest::entryDeletedWhileReading()
     entry.reset();
     // The model never hands out the deleted entry; the other one keeps reading and lands its values.
     QCOMPARE(CAppModel::getInstance()->getSelectedImages(), QList<CViewerThumbnail *>{survivor.get()});
-    QVERIFY(readerIdle());
+    QVERIFY(ExifFixtures::sharedReaderIdle());
     QTRY_COMPARE(tile.getImageInfo()->getMake(), QString("Pelican"));
     survivor.reset();
     QVERIFY(CAppModel::getInstance()->getSelectedImages().isEmpty());
