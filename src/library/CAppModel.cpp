@@ -31,6 +31,11 @@ void CAppModel::clearSelectedImages()
     m_listSelectedImages.clear();
 }
 
+void CAppModel::removeSelectedImage(CViewerThumbnail *pViewer)
+{
+    m_listSelectedImages.removeAll(pViewer);
+}
+
 CViewerThumbnail *CAppModel::getSelectedImageAt(int index) const
 {
     return m_listSelectedImages.value(index, nullptr);

@@ -18,6 +18,8 @@ public:
 
     void addSelectedImage(CViewerThumbnail *pViewer);
     void clearSelectedImages();
+    // An entry forgets itself when it is destroyed, so the model never hands out a deleted entry.
+    void removeSelectedImage(CViewerThumbnail *pViewer);
     CViewerThumbnail *getSelectedImageAt(int index) const;
     QList<CViewerThumbnail *> getSelectedImages() const;
 

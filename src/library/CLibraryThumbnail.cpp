@@ -2,7 +2,7 @@
 
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CMessageBoxes.h"
-#include "storage/CStyleSheets.h"
+#include "library/CTilePainter.h"
 #include "workspace/CLinkLable.h"
 
 #include <QDebug>
@@ -11,24 +11,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmapCache>
 
 namespace {
 constexpr int TileWidth = 250;
 constexpr int TileHeight = 50;
-
-// Scaled once and shared by every tile through the pixmap cache.
-QPixmap tileBackground()
-{
-    const QString key = QStringLiteral("CLibraryThumbnail-background");
-    QPixmap background;
-    if (!QPixmapCache::find(key, &background)) {
-        background = QPixmap(QStringLiteral(":/images/pelicanstone_images/MainWindow/ToolbarButtonBackgroundPushed.png"))
-                         .scaledToHeight(TileHeight, Qt::SmoothTransformation);
-        QPixmapCache::insert(key, background);
-    }
-    return background;
-}
 
 QFont captionFont()
 {
@@ -197,15 +183,8 @@ void CLibraryThumbnail::paintEvent(QPaintEvent *)
 
     const QRect area(0, 0, width() - 16, height());
     QPainter painter(this);
-    painter.drawTiledPixmap(area, tileBackground());
-
-    if (!m_bHover && !m_bSelected)
-        return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPen pen(m_bHover ? CStyleSheets::hoverFrameColour() : CStyleSheets::selectionFrameColour(), 4,
-                   Qt::SolidLine, m_bHover ? Qt::SquareCap : Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.drawRect(area);
+    CTilePainter::paintBackground(painter, area);
+    CTilePainter::paintFrame(painter, area, m_bHover, m_bSelected);
 }
 
 void CLibraryThumbnail::contextMenuEvent(QContextMenuEvent *)

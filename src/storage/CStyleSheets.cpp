@@ -18,6 +18,17 @@ QString CStyleSheets::darkWindowStyleSheet()
                           "QGroupBox { color: rgb(200, 200, 200); }\n");
 }
 
+QString CStyleSheets::greyTextStyleSheet()
+{
+    return QStringLiteral("QLabel {\n color: gray;\n}\n\nQRadioButton {\n color: gray;\n}\n\n"
+                          "QCheckBox { \n color: gray;\n}\n\nQGroupBox { \n color: gray;\n}\n");
+}
+
+QString CStyleSheets::darkDialogStyleSheet()
+{
+    return QStringLiteral("QWidget#this {\n background-color: rgb(76, 76, 76);\n}\n") + greyTextStyleSheet();
+}
+
 QString CStyleSheets::messageBoxStyleSheet()
 {
     return QStringLiteral("QMessageBox#msgBox{background-color: rgb(76, 76, 76);}");

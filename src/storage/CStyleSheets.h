@@ -12,6 +12,10 @@ public:
                                        const QString &hoverIcon, const QString &pressedIcon);
     // The style sheet of every window and dialog (object name "this"): dark background, grey text.
     static QString darkWindowStyleSheet();
+    // Grey captions on labels, radio buttons, check boxes and group boxes, for widgets on a dark ground.
+    static QString greyTextStyleSheet();
+    // A dialog (object name "this") on the dark ground with grey captions.
+    static QString darkDialogStyleSheet();
     static QString messageBoxStyleSheet();
     // The main window with its menu bar and menus.
     static QString mainWindowStyleSheet();

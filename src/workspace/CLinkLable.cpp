@@ -1,8 +1,11 @@
 #include "workspace/CLinkLable.h"
 
 #include "library/CLibraryEditDialog.h"
+#include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
 #include "library/CUtils.h"
+#include "library/CViewEXIFInformation.h"
+#include "library/CViewerThumbnail.h"
 #include "storage/LibraryType.h"
 
 #include <QApplication>
@@ -50,6 +53,11 @@ void CLinkLable::setLinkText(const QString &text)
     m_pLabel->setGeometry(0, 0, size.width(), size.height());
     refreshCaption();
     update();
+}
+
+void CLinkLable::setLibraryItem(CLibraryItemThumbnail *item)
+{
+    m_pLibraryItem = item;
 }
 
 void CLinkLable::setExifLinkEnabled(bool enabled)
@@ -105,9 +113,26 @@ void CLinkLable::openLibraryEditDialog()
     auto *dialog = new CLibraryEditDialog(tile->getNameLabel()->getLinkText(),
                                           tile->getDescriptionLabel()->getLinkText(), this);
     connect(dialog, &CLibraryEditDialog::notifyLibrary, this, &CLinkLable::handleLibTextUpdate);
-    dialog->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    runModally(dialog, Qt::Window);
+}
+
+void CLinkLable::openExifDialog()
+{
+    if (!m_pLibraryItem) {
+        qDebug() << "CLinkLable::openExifDialog:CLibraryItemThumbnail m_pLibraryItem is NULL";
+        return;
+    }
+    auto *dialog = new CViewEXIFInformation(m_pLibraryItem, this);
+    connect(dialog, &CViewEXIFInformation::notifyNextPrevious, this, &CLinkLable::handleNextPreviousRequest);
+    runModally(dialog, Qt::Dialog);
+}
+
+void CLinkLable::runModally(QDialog *dialog, Qt::WindowFlags windowKind)
+{
+    const QPointer<QDialog> guard(dialog);
+    dialog->setWindowFlags(windowKind | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     dialog->exec();
-    delete dialog;
+    delete guard.data();
 }
 
 void CLinkLable::mousePressEvent(QMouseEvent *event)
@@ -120,9 +145,9 @@ void CLinkLable::mousePressEvent(QMouseEvent *event)
         openLibraryEditDialog();
         break;
     case SelectedPhotoLink:
-        // An EXIF link opens the EXIF information dialog, which belongs to the photo views; until it is
-        // part of the program such a click has nothing to open.
-        if (!m_bExifLink)
+        if (m_bExifLink)
+            openExifDialog();
+        else
             emit notifyReziseFrame(m_pLibraryItem);
         break;
     case WatermarkLink:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -7,6 +8,7 @@ class CImageWatermark;
 class CLibraryItemThumbnail;
 class CTextWatermark;
 class CViewerThumbnail;
+class QDialog;
 class QLabel;
 
 // A small clickable caption. What a click does depends on the mode fixed at construction: in a library tile
@@ -33,7 +35,7 @@ public:
 
     void setTextWatermark(CTextWatermark *watermark) { m_pTextWatermark = watermark; }
     void setImageWatermark(CImageWatermark *watermark) { m_pImageWatermark = watermark; }
-    void setLibraryItem(CLibraryItemThumbnail *item) { m_pLibraryItem = item; }
+    void setLibraryItem(CLibraryItemThumbnail *item);
     // False also disables the caption itself.
     void setExifLinkEnabled(bool enabled);
     // Draws a selected-photo link as a link even without the EXIF flag.
@@ -60,13 +62,18 @@ private:
     bool isDrawnAsLink() const;
     void refreshCaption();
     void openLibraryEditDialog();
+    void openExifDialog();
+    // Runs the dialog modally and deletes it. The dialog, or this link with it, may be deleted while it runs
+    // (a photo or library removed meanwhile); neither is touched afterwards then.
+    static void runModally(QDialog *dialog, Qt::WindowFlags windowKind);
 
     bool m_bHover = false;
     QLabel *m_pLabel = nullptr;
     QString m_strText;
     CTextWatermark *m_pTextWatermark = nullptr;
     CImageWatermark *m_pImageWatermark = nullptr;
-    CLibraryItemThumbnail *m_pLibraryItem = nullptr;
+    // The photo may be deleted while its entry still shows this link.
+    QPointer<CLibraryItemThumbnail> m_pLibraryItem;
     bool m_bExifLink = false;
     bool m_bLinkStyle = false;
     QWidget *m_pOwner = nullptr;

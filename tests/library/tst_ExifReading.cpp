@@ -1,6 +1,7 @@
 // Reading a photo's EXIF summary through exiv2 into its record: the summary parser, how a reading lands in the
 // record, the real exiv2 on files made here, and the bounded, cancellable queue of runs.
 
+#include "ExifFixtures.h"
 #include "TestFixtures.h"
 #include "library/core/CExifReader.h"
 #include "library/core/CExiv2Tool.h"
@@ -9,9 +10,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,21 +99,6 @@ const QString OlderSummary = QStringLiteral(
     "Image number    : 7\n"
     "Exif Resolution : 640 x 480\n");
 
-QString realExiv2()
-{
-    return QStandardPaths::findExecutable("exiv2");
-}
-
-// Runs the system's exiv2 to modify a file, the way a camera or another tool would have tagged it.
-void tagWithExiv2(const QString &path, const QStringList &modifications)
-{
-    QStringList arguments;
-    for (const QString &modification : modifications)
-        arguments << "-M" + modification;
-    arguments << "--" << path;
-    QCOMPARE(QProcess::execute(realExiv2(), arguments), 0);
-}
-
 // A stand-in for exiv2: a shell script whose body decides what the run does.
 void writeFakeExiv2(const QString &folder, const QString &body)
 {
@@ -184,22 +168,13 @@ private:
 void ExifReadingTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(!realExiv2().isEmpty(), "exiv2 must be installed (scripts/install-deps.sh)");
+    QVERIFY2(!ExifFixtures::exiv2Program().isEmpty(), "exiv2 must be installed (scripts/install-deps.sh)");
     m_originalPath = qgetenv("PATH");
 
     m_plain = m_dir.filePath("plain.jpg");
     TestFixtures::writeImage(TestFixtures::markerImage(64, 48), m_plain);
     m_tagged = m_dir.filePath("tagged.jpg");
-    QVERIFY(QFile::copy(m_plain, m_tagged));
-    tagWithExiv2(m_tagged, {"set Exif.Image.Make Ascii Pelican",
-                            "set Exif.Image.Model Ascii Heron 5",
-                            "set Exif.Photo.DateTimeOriginal Ascii 2021:03:04 05:06:07",
-                            "set Exif.Photo.FNumber Rational 28/10",
-                            "set Exif.Photo.ExposureTime Rational 1/250",
-                            "set Exif.Photo.FocalLength Rational 50/1",
-                            "set Exif.Photo.ISOSpeedRatings Short 400",
-                            "set Exif.Photo.Flash Short 1",
-                            "set Exif.Image.Copyright Ascii Jo: Doe"});
+    ExifFixtures::writeTaggedJpeg(m_tagged);
     // Spaces, both quote characters and a leading dash that reads as exiv2's "print all" option.
     m_hostile = m_dir.filePath("-pa \"quoted\" 'single' name.jpg");
     QVERIFY(QFile::copy(m_tagged, m_hostile));
@@ -433,13 +408,13 @@ void ExifReadingTest::programFolderComesFirst()
 {
     const QString programFolder = m_dir.filePath("program");
     QDir().mkpath(programFolder);
-    QCOMPARE(CExiv2Tool::findProgram(programFolder), realExiv2());
+    QCOMPARE(CExiv2Tool::findProgram(programFolder), ExifFixtures::exiv2Program());
 
     // A copy that cannot be run is passed over.
     QFile notExecutable(QDir(programFolder).filePath("exiv2"));
     QVERIFY(notExecutable.open(QIODevice::WriteOnly));
     notExecutable.close();
-    QCOMPARE(CExiv2Tool::findProgram(programFolder), realExiv2());
+    QCOMPARE(CExiv2Tool::findProgram(programFolder), ExifFixtures::exiv2Program());
 
     writeFakeExiv2(programFolder, "exit 0");
     QCOMPARE(CExiv2Tool::findProgram(programFolder), QDir(programFolder).filePath("exiv2"));
