@@ -5,6 +5,14 @@
 
 #include <utility>
 
+namespace {
+// A hidden widget takes no room and leaves no gap. Spacer items count as empty too, but keep their room.
+bool isHiddenWidget(QLayoutItem *item)
+{
+    return item->widget() && item->isEmpty();
+}
+} // namespace
+
 CFlowLayout::CFlowLayout(QWidget *parent, int margin, int hSpacing, int vSpacing)
     : QLayout(parent)
     , m_hSpace(hSpacing)
@@ -101,8 +109,8 @@ QSize CFlowLayout::minimumSize() const
 {
     if (!m_cachedMinimumSize.isValid()) {
         QSize size;
-        for (const QLayoutItem *item : m_itemList) {
-            if (!item->isEmpty())
+        for (QLayoutItem *item : m_itemList) {
+            if (!isHiddenWidget(item))
                 size = size.expandedTo(item->minimumSize());
         }
         const QMargins margins = contentsMargins();
@@ -130,8 +138,7 @@ int CFlowLayout::doLayout(const QRect &rect, bool place) const
     int y = area.y();
     int lineHeight = 0;
     for (QLayoutItem *item : m_itemList) {
-        // A hidden widget takes no room and leaves no gap.
-        if (item->isEmpty())
+        if (isHiddenWidget(item))
             continue;
         const QSize hint = item->sizeHint();
         int spaceX = givenSpaceX;
