@@ -6,13 +6,13 @@
 
 #include "library/CLibraryItemThumbnail.h"
 
+#include "PointerGestures.h"
 #include "TestFixtures.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
 #include <QDrag>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -23,10 +23,9 @@
 #include <memory>
 #include <vector>
 
-namespace {
-const QColor Blue(0, 158, 255);
-const QColor Orange(249, 153, 95);
+using namespace PointerGestures;
 
+namespace {
 // A library folder with photos and, in its "thumb" folder, their thumbnails as the import writes them.
 class LibraryFolder
 {
@@ -74,24 +73,6 @@ void press(QWidget *widget)
 {
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
-}
-
-void sendDoubleClick(QWidget *widget)
-{
-    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(30, 30), widget->mapToGlobal(QPointF(30, 30)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void hover(QWidget *widget, bool inside)
-{
-    if (inside) {
-        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), widget->mapToGlobal(QPointF(10, 10)));
-        QApplication::sendEvent(widget, &enter);
-    } else {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(widget, &leave);
-    }
 }
 
 QColor edgeColour(QWidget *widget)
@@ -247,35 +228,26 @@ private slots:
         QVERIFY(noPath->isSelected());
     }
 
-    void framesShowTheMarkOverThePointer_data()
-    {
-        QTest::addColumn<bool>("marked");
-        QTest::addColumn<bool>("hovered");
-        QTest::addColumn<QColor>("edge");
-        QTest::newRow("plain has no frame") << false << false << QColor();
-        QTest::newRow("under the pointer is orange") << false << true << Orange;
-        QTest::newRow("marked is blue") << true << false << Blue;
-        QTest::newRow("marked under the pointer stays blue") << true << true << Blue;
-    }
+    void framesShowTheMarkOverThePointer_data() { addFrameRows(); }
 
     void framesShowTheMarkOverThePointer()
     {
-        QFETCH(bool, marked);
+        QFETCH(bool, selected);
         QFETCH(bool, hovered);
         QFETCH(QColor, edge);
         LibraryFolder folder;
         Strip strip;
         CStripThumbnail *thumbnail = strip.add(folder.photo(QStringLiteral("photo.png")));
-        thumbnail->setSelected(marked);
+        thumbnail->setSelected(selected);
         hover(thumbnail, hovered);
         const QColor seen = edgeColour(thumbnail);
         if (edge.isValid())
             QCOMPARE(seen.rgb(), edge.rgb());
         else
-            QVERIFY(seen.rgb() != Blue.rgb() && seen.rgb() != Orange.rgb());
+            QVERIFY(seen.rgb() != FrameBlue.rgb() && seen.rgb() != FrameOrange.rgb());
         hover(thumbnail, false);
-        if (!marked)
-            QVERIFY(edgeColour(thumbnail).rgb() != Orange.rgb());
+        if (!selected)
+            QVERIFY(edgeColour(thumbnail).rgb() != FrameOrange.rgb());
     }
 
     void aPressClearsThePointerFrame()
@@ -286,8 +258,8 @@ private slots:
         hover(thumbnail, true);
         press(thumbnail); // marks it
         press(thumbnail); // unmarks it; the pointer has not left, but the frame is gone until it re-enters
-        QVERIFY(edgeColour(thumbnail).rgb() != Orange.rgb());
-        QVERIFY(edgeColour(thumbnail).rgb() != Blue.rgb());
+        QVERIFY(edgeColour(thumbnail).rgb() != FrameOrange.rgb());
+        QVERIFY(edgeColour(thumbnail).rgb() != FrameBlue.rgb());
     }
 
     void dropAddsTheMarkedPhotosOnceInStripOrder()
@@ -428,7 +400,7 @@ private slots:
 
         CStripThumbnail *target = strip.list.at(2);
         QSignalSpy doubleSpy(target, &CStripThumbnail::selectedStripThumbnail);
-        sendDoubleClick(target);
+        sendDoubleClickEvent(target, QPoint(30, 30));
         QCOMPARE(doubleSpy.count(), 1);
         QCOMPARE(doubleSpy.first().first().value<CStripThumbnail *>(), target);
         QVERIFY(!target->isSelected());
@@ -438,16 +410,14 @@ private slots:
         QVERIFY(!strip.list.at(0)->getLibraryItemThumbnail()->isSelected());
 
         // Its photo is in the set: another double click offers it again and nothing is added.
-        sendDoubleClick(target);
+        sendDoubleClickEvent(target, QPoint(30, 30));
         QCOMPARE(doubleSpy.count(), 2);
         QCOMPARE(addSpy.count(), 1);
         QVERIFY(!target->isSelected());
 
         // The whole gesture (press, release, double click, release): only its first press toggles the mark.
         CStripThumbnail *other = strip.list.at(1);
-        press(other);
-        sendDoubleClick(other);
-        QTest::mouseRelease(other, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+        doubleClick(other, QPoint(30, 30));
         QCOMPARE(added(addSpy), (QList<CStripThumbnail *>{target, other}));
         QVERIFY(other->isSelected());
     }
