@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -92,7 +91,7 @@ std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
 
 std::optional<Run> sendPeer(quint16 port, const QStringList &photos)
 {
-    const QString script = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/common/smtplib_peer.py");
+    const QString script = QStringLiteral(PELICANSTONE_SOURCE_DIR "/bench/common/smtplib_peer.py");
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(QStringLiteral("/usr/bin/python3"),

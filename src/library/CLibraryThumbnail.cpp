@@ -3,10 +3,10 @@
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CMessageBoxes.h"
 #include "library/CTilePainter.h"
+#include "storage/CLibraryFolders.h"
 #include "workspace/CLinkLable.h"
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
@@ -74,9 +74,7 @@ void CLibraryThumbnail::setCoverImage(const QString &path)
 void CLibraryThumbnail::loadCover()
 {
     m_bCoverPending = false;
-    const QFileInfo photo(m_strCoverPath);
-    const QString thumbPath = photo.absolutePath() + QStringLiteral("/thumb/") + photo.fileName();
-    const QImage cover(thumbPath);
+    const QImage cover(CLibraryFolders::thumbnailPathOf(m_strCoverPath));
     if (cover.isNull())
         return;
     m_pCoverLabel->setPixmap(QPixmap::fromImage(cover).scaled(m_pCoverLabel->size(), Qt::KeepAspectRatio,

@@ -6,6 +6,7 @@
 #include "library/core/CExifReader.h"
 #include "library/core/CPhotoFileFields.h"
 #include "model/CImageInfo.h"
+#include "storage/CLibraryFolders.h"
 #include "storage/CStyleSheets.h"
 #include "workspace/CLinkLable.h"
 
@@ -36,11 +37,9 @@ QString sizeText(int width, int height)
     return QString::asprintf("%d x %d", width, height);
 }
 
-// The tile picture the import wrote beside the photo: the same file name in the "thumb" folder.
 QPixmap tilePicture(const QString &photoPath)
 {
-    const QFileInfo photo(photoPath);
-    return QPixmap(photo.absolutePath() + QStringLiteral("/thumb/") + photo.fileName());
+    return QPixmap(CLibraryFolders::thumbnailPathOf(photoPath));
 }
 } // namespace
 

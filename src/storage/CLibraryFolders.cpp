@@ -104,3 +104,9 @@ bool CLibraryFolders::removeLibraryFolder(const QString &folder, QString *error)
     }
     return true;
 }
+
+QString CLibraryFolders::thumbnailPathOf(const QString &photoPath)
+{
+    const QFileInfo photo(photoPath);
+    return photo.absolutePath() + QStringLiteral("/thumb/") + photo.fileName();
+}

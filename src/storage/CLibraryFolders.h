@@ -20,4 +20,7 @@ public:
     // Deletes a library folder with everything in it. A folder that is already gone counts as deleted;
     // a folder outside "Import" (or reached through a symbolic link) is refused and left as it is.
     static bool removeLibraryFolder(const QString &folder, QString *error = nullptr);
+    // The thumbnail the import wrote for a photo of a library: the same file name in the "thumb" folder
+    // beside the photo.
+    static QString thumbnailPathOf(const QString &photoPath);
 };

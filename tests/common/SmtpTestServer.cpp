@@ -7,9 +7,10 @@
 #include <QJsonDocument>
 
 namespace {
+// From the source tree's own path: __FILE__ may be relative to the build folder, and tests run elsewhere.
 QString scriptPath()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/smtp_test_server.py");
+    return QStringLiteral(PELICANSTONE_SOURCE_DIR "/tests/common/smtp_test_server.py");
 }
 
 // The system interpreter carries the Debian aiosmtpd package; a python3 earlier on PATH may not.

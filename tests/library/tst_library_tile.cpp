@@ -6,25 +6,24 @@
 #include "workspace/CLinkLable.h"
 
 #include "ModalDialogs.h"
+#include "PointerGestures.h"
 #include "TestFixtures.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-const QColor Blue(0, 158, 255);
-const QColor Orange(249, 153, 95);
+using PointerGestures::FrameBlue;
+using PointerGestures::FrameOrange;
 
+namespace {
 void hover(QWidget *widget)
 {
-    QEnterEvent enter(QPointF(100, 10), QPointF(100, 10), widget->mapToGlobal(QPointF(100, 10)));
-    QApplication::sendEvent(widget, &enter);
+    PointerGestures::hover(widget, true, QPoint(100, 10));
 }
 
 // A point on the frame, clear of the captions and the cover.
@@ -61,26 +60,25 @@ private slots:
         QVERIFY(tile.isSelected());
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.first().first().value<CLibraryThumbnail *>(), &tile);
-        QCOMPARE(frameColour(&tile).rgb(), Blue.rgb());
+        QCOMPARE(frameColour(&tile).rgb(), FrameBlue.rgb());
     }
 
     void hoverFramesOnlyUnselectedTiles()
     {
         CLibraryThumbnail tile;
         const QColor plain = frameColour(&tile);
-        QVERIFY(plain != Orange && plain != Blue);
+        QVERIFY(plain != FrameOrange && plain != FrameBlue);
         hover(&tile);
-        QCOMPARE(frameColour(&tile).rgb(), Orange.rgb());
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(&tile, &leave);
+        QCOMPARE(frameColour(&tile).rgb(), FrameOrange.rgb());
+        PointerGestures::hover(&tile, false);
         QCOMPARE(frameColour(&tile), plain);
 
         tile.setSelected(true);
         hover(&tile);
-        QCOMPARE(frameColour(&tile).rgb(), Blue.rgb());
+        QCOMPARE(frameColour(&tile).rgb(), FrameBlue.rgb());
         // The frame is drawn inside the 16 pixels kept free at the right.
         QCOMPARE(tile.size(), QSize(250, 50));
-        QVERIFY(tile.grab().toImage().pixelColor(245, 25) != Blue);
+        QVERIFY(tile.grab().toImage().pixelColor(245, 25) != FrameBlue);
     }
 
     void coverComesFromTheThumbFolderWhenFirstPainted()

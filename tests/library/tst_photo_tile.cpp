@@ -3,44 +3,22 @@
 #include "library/CLibraryItemThumbnail.h"
 #include "model/CImageInfo.h"
 
+#include "PointerGestures.h"
 #include "TestFixtures.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-const QColor Blue(0, 158, 255);
-const QColor Orange(249, 153, 95);
+using namespace PointerGestures;
 
+namespace {
 void press(QWidget *widget, Qt::MouseButton button)
 {
     QTest::mousePress(widget, button, Qt::NoModifier, QPoint(60, 60));
     QTest::mouseRelease(widget, button, Qt::NoModifier, QPoint(60, 60));
-}
-
-// The event sequence of a real double click: press, release, then the double-click event and its release.
-void doubleClick(QWidget *widget)
-{
-    press(widget, Qt::LeftButton);
-    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(60, 60), widget->mapToGlobal(QPointF(60, 60)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
-}
-
-void hover(QWidget *widget, bool inside)
-{
-    if (inside) {
-        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), widget->mapToGlobal(QPointF(10, 10)));
-        QApplication::sendEvent(widget, &enter);
-    } else {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(widget, &leave);
-    }
 }
 
 QColor edgeColour(QWidget *widget)
@@ -82,7 +60,7 @@ private slots:
             else if (step == QLatin1Char('R'))
                 press(&tile, Qt::RightButton);
             else
-                doubleClick(&tile);
+                doubleClick(&tile, QPoint(60, 60));
         }
         QCOMPARE(tile.isSelected(), selected);
         QCOMPARE(selectedSpy.count(), selectedSignals);
@@ -91,16 +69,7 @@ private slots:
             QCOMPARE(viewerSpy.first().first().toBool(), true);
     }
 
-    void framesShowSelectionOverHover_data()
-    {
-        QTest::addColumn<bool>("selected");
-        QTest::addColumn<bool>("hovered");
-        QTest::addColumn<QColor>("edge");
-        QTest::newRow("plain has no frame") << false << false << QColor();
-        QTest::newRow("hovered is orange") << false << true << Orange;
-        QTest::newRow("selected is blue") << true << false << Blue;
-        QTest::newRow("selected under the pointer stays blue") << true << true << Blue;
-    }
+    void framesShowSelectionOverHover_data() { addFrameRows(); }
 
     void framesShowSelectionOverHover()
     {
@@ -114,10 +83,10 @@ private slots:
         if (edge.isValid())
             QCOMPARE(seen.rgb(), edge.rgb());
         else
-            QVERIFY(seen != Blue && seen != Orange);
+            QVERIFY(seen != FrameBlue && seen != FrameOrange);
         hover(&tile, false);
         if (!selected)
-            QVERIFY(edgeColour(&tile) != Orange);
+            QVERIFY(edgeColour(&tile) != FrameOrange);
     }
 
     void showsPicturesScaledAndKeepsItsOwn()
