@@ -7,6 +7,7 @@
 #include "model/CImageInfo.h"
 #include "model/CImageRenameInfo.h"
 #include "output/core/CRenameNameBuilder.h"
+#include "workspace/CAlertSheetWidget.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -18,6 +19,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -43,6 +45,8 @@ CRenameWidget::CRenameWidget(CViewerThumbnail *selectedImage, QWidget *parent)
 
     setDefault();
     connect(cmbPreset, &QComboBox::currentIndexChanged, this, &CRenameWidget::onPresetClick);
+    connect(txtCustomtext, &QLineEdit::textEdited, this, &CRenameWidget::markChanged);
+    connect(txtNumToStart, &QLineEdit::textEdited, this, &CRenameWidget::markChanged);
     connect(txtCustomtext, &QLineEdit::textEdited, this, &CRenameWidget::updateOutputName);
     connect(txtNumToStart, &QLineEdit::editingFinished, this, &CRenameWidget::updateOutputName);
     connect(rdoRenameCurImage, &QRadioButton::toggled, this, &CRenameWidget::updateOutputName);
@@ -295,8 +299,39 @@ void CRenameWidget::onAlertClickDontApply()
     close();
 }
 
+void CRenameWidget::markChanged()
+{
+    m_bChanged = true;
+}
+
+void CRenameWidget::showAlertSheet()
+{
+    if (!m_pAlertSheet) {
+        m_pAlertSheet = std::make_unique<CAlertSheetWidget>();
+        connect(m_pAlertSheet.get(), &CAlertSheetWidget::notifyApply, this, &CRenameWidget::onAlertClickApply);
+        connect(m_pAlertSheet.get(), &CAlertSheetWidget::notifyDontApply, this, &CRenameWidget::onAlertClickDontApply);
+    } else if (m_pAlertSheet->isVisible()) {
+        return;
+    }
+    m_pAlertSheet->setWindowTitle(windowTitle());
+    m_pAlertSheet->move(pos());
+    m_pAlertSheet->show();
+}
+
+void CRenameWidget::moveEvent(QMoveEvent *event)
+{
+    if (m_pAlertSheet)
+        m_pAlertSheet->move(pos());
+    QWidget::moveEvent(event);
+}
+
 void CRenameWidget::closeEvent(QCloseEvent *event)
 {
+    if (m_bChanged && !m_bApplied && !m_bDiscarded) {
+        showAlertSheet();
+        event->ignore();
+        return;
+    }
     CUtils::saveWindowPosition(QStringLiteral("Rename"), pos().x(), pos().y());
     m_bApplied = false;
     m_bDiscarded = false;

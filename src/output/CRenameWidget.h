@@ -4,6 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class CAlertSheetWidget;
 class CImageInfo;
 class CViewerThumbnail;
 class QComboBox;
@@ -50,10 +53,14 @@ public slots:
     void onAlertClickDontApply();
 
 protected:
+    // Closing with changes that were neither applied nor dropped asks first, through the sheet.
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void buildForm();
+    void showAlertSheet();
+    void markChanged();
     void updateOutputName();
     CImageInfo *currentRecord() const;
     QString buildNameFor(CViewerThumbnail *view, const QString &sequence, int total, bool appendSequence) const;
@@ -65,4 +72,6 @@ private:
     bool m_bApplied = false;
     bool m_bDiscarded = false;
     bool m_bChanged = true;
+    // Made on first need, without a parent so it is a window of its own; kept and shown again.
+    std::unique_ptr<CAlertSheetWidget> m_pAlertSheet;
 };

@@ -9,7 +9,9 @@
 #include "model/CImageRenameInfo.h"
 #include "output/CRenameWidget.h"
 #include "output/core/CRenameNameBuilder.h"
+#include "workspace/CAlertSheetWidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,8 +187,19 @@ void TestRenameEditor::resetAllUndoesTheRenames()
         QVERIFY(!photos.record(i)->getRenameInfo()->getRenameApplied());
 }
 
-// "Apply" on the unapplied-changes sheet applies and closes; "Don't Apply" closes and changes nothing.
-// Either way the window's position is kept under "Rename".
+namespace {
+CAlertSheetWidget *shownSheet()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *sheet = qobject_cast<CAlertSheetWidget *>(window); sheet && sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
+}
+} // namespace
+
+// Closing with unapplied changes asks through the sheet: "Apply" applies and closes, "Don't Apply" closes
+// and changes nothing. The window's position is kept under "Rename".
 void TestRenameEditor::alertAnswers()
 {
     SelectedPhotos photos;
@@ -194,7 +207,11 @@ void TestRenameEditor::alertAnswers()
     {
         CRenameWidget editor(photos.entry(0));
         editor.show();
-        editor.onAlertClickDontApply();
+        QVERIFY(!editor.close());
+        CAlertSheetWidget *sheet = shownSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("File Rename Template Editor"));
+        sheet->findChild<QPushButton *>(QStringLiteral("btnDontApply"))->click();
         QVERIFY(!editor.isVisible());
         QVERIFY(!photos.record(0)->getRenameInfo()->getRenameApplied());
     }
@@ -202,12 +219,16 @@ void TestRenameEditor::alertAnswers()
         CRenameWidget editor(photos.entry(0));
         editor.show();
         editor.move(40, 60);
-        editor.onAlertClickApply();
+        QVERIFY(!editor.close());
+        shownSheet()->findChild<QPushButton *>(QStringLiteral("btnApply"))->click();
         QVERIFY(!editor.isVisible());
         QVERIFY(photos.record(0)->getRenameInfo()->getRenameApplied());
         QCOMPARE(photos.record(0)->getRenameInfo()->getRenamedFileName(), QStringLiteral("Untitled.jpg"));
         QCOMPARE(CUtils::getAppSetting(QStringLiteral("Rename"), QStringLiteral("xPos")),
                  QString::number(editor.pos().x()));
+        // Once applied, the editor closes without asking.
+        editor.show();
+        QVERIFY(editor.close());
     }
 }
 
