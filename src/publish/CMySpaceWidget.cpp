@@ -1,0 +1,34 @@
+#include "publish/CMySpaceWidget.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+CMySpaceWidget::CMySpaceWidget(QWidget *parent)
+    : CUploadWindow(QStringLiteral("MySpace"), parent)
+{
+    txtCaption = new QLineEdit(this);
+    txtCaption->setObjectName(QStringLiteral("txtCaption"));
+    btnUpload = new QPushButton(tr("Upload"), this);
+    btnUpload->setObjectName(QStringLiteral("btnUpload"));
+    btnCancel = new QPushButton(tr("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("Caption:"), txtCaption);
+    contentLayout()->addLayout(form);
+    buttonLayout()->addWidget(btnCancel);
+    buttonLayout()->addWidget(btnUpload);
+
+    connect(btnUpload, &QPushButton::clicked, this, &CMySpaceWidget::onUploadClicked);
+    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    resize(420, 180);
+}
+
+CMySpaceWidget::~CMySpaceWidget() = default;
+
+void CMySpaceWidget::onUploadClicked()
+{
+    reportServiceUnavailable();
+}
