@@ -22,10 +22,6 @@ CFacebook::CFacebook(QWidget *parent)
     txtNewAlbum = new QLineEdit(this);
     txtNewAlbum->setObjectName(QStringLiteral("txtNewAlbum"));
     txtNewAlbum->setPlaceholderText(tr("New album name"));
-    btnUpload = new QPushButton(tr("Upload"), this);
-    btnUpload->setObjectName(QStringLiteral("btnUpload"));
-    btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *account = new QHBoxLayout;
     account->addWidget(lblAuthorization, 1);
@@ -36,8 +32,8 @@ CFacebook::CFacebook(QWidget *parent)
     album->addRow(tr("or a new one:"), txtNewAlbum);
     contentLayout()->addLayout(account);
     contentLayout()->addLayout(album);
-    buttonLayout()->addWidget(btnCancel);
-    buttonLayout()->addWidget(btnUpload);
+    btnCancel = addButton(tr("Cancel"), "btnCancel");
+    btnUpload = addButton(tr("Upload"), "btnUpload");
 
     connect(btnAuthorize, &QPushButton::clicked, this, &CFacebook::onAuthorizeClicked);
     connect(btnUpload, &QPushButton::clicked, this, &CFacebook::onUploadClicked);

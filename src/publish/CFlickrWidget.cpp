@@ -27,11 +27,8 @@ CFlickrWidget::CFlickrWidget(QWidget *parent)
     txtTags = new QTextEdit(this);
     txtTags->setObjectName(QStringLiteral("txtTags"));
     txtTags->setAcceptRichText(false);
-    btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_uploadButton = new QPushButton(tr("Upload"), this);
-    m_uploadButton->setObjectName(QStringLiteral("uploadButton"));
-    m_uploadButton->setEnabled(false);
+    btnCancel = addButton(tr("Cancel"), "btnCancel");
+    m_uploadButton = addButton(tr("Upload"), "uploadButton");
     for (QWidget *control : uploadControls())
         control->setEnabled(false);
 
@@ -45,8 +42,6 @@ CFlickrWidget::CFlickrWidget(QWidget *parent)
     form->addRow(tr("Tags"), txtTags);
     contentLayout()->addLayout(account);
     contentLayout()->addLayout(form);
-    buttonLayout()->addWidget(btnCancel);
-    buttonLayout()->addWidget(m_uploadButton);
 
     connect(btnAuthorize, &QPushButton::clicked, this, &CFlickrWidget::onLoginClicked);
     connect(m_uploadButton, &QPushButton::clicked, this, &CFlickrWidget::uploadPhoto);

@@ -48,31 +48,28 @@ void CMail::buildForm()
 {
     setWindowTitle(tr("Mail"));
 
+    auto lineEdit = [](QWidget *parent, const char *name, const QString &placeholder) {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(QLatin1String(name));
+        edit->setPlaceholderText(placeholder);
+        return edit;
+    };
+
     auto *receiverBox = new QGroupBox(this);
     receiverBox->setObjectName(QStringLiteral("groupBox"));
-    reciverLineEdit = new QLineEdit(receiverBox);
-    reciverLineEdit->setObjectName(QStringLiteral("reciverLineEdit"));
-    reciverLineEdit->setPlaceholderText(tr("email-id(required)"));
-    subLineEdit = new QLineEdit(receiverBox);
-    subLineEdit->setObjectName(QStringLiteral("subLineEdit"));
+    reciverLineEdit = lineEdit(receiverBox, "reciverLineEdit", tr("email-id(required)"));
+    subLineEdit = lineEdit(receiverBox, "subLineEdit", QString());
     auto *receiverForm = new QFormLayout(receiverBox);
     receiverForm->addRow(tr("To:"), reciverLineEdit);
     receiverForm->addRow(tr("Subject:"), subLineEdit);
 
     auto *accountBox = new QGroupBox(this);
     accountBox->setObjectName(QStringLiteral("groupBox_2"));
-    senderLineEdit = new QLineEdit(accountBox);
-    senderLineEdit->setObjectName(QStringLiteral("senderLineEdit"));
-    senderLineEdit->setPlaceholderText(tr("email-id(required)"));
-    unameLineEdit = new QLineEdit(accountBox);
-    unameLineEdit->setObjectName(QStringLiteral("unameLineEdit"));
-    unameLineEdit->setPlaceholderText(tr("the From address when empty"));
-    passwdLineEdit = new QLineEdit(accountBox);
-    passwdLineEdit->setObjectName(QStringLiteral("passwdLineEdit"));
+    senderLineEdit = lineEdit(accountBox, "senderLineEdit", tr("email-id(required)"));
+    unameLineEdit = lineEdit(accountBox, "unameLineEdit", tr("the From address when empty"));
+    passwdLineEdit = lineEdit(accountBox, "passwdLineEdit", QString());
     passwdLineEdit->setEchoMode(QLineEdit::Password);
-    serverLineEdit = new QLineEdit(accountBox);
-    serverLineEdit->setObjectName(QStringLiteral("serverLineEdit"));
-    serverLineEdit->setPlaceholderText(tr("smtp.example.com"));
+    serverLineEdit = lineEdit(accountBox, "serverLineEdit", tr("smtp.example.com"));
     portSpinBox = new QSpinBox(accountBox);
     portSpinBox->setObjectName(QStringLiteral("portSpinBox"));
     portSpinBox->setRange(1, 65535);

@@ -10,16 +10,12 @@ CMySpaceWidget::CMySpaceWidget(QWidget *parent)
 {
     txtCaption = new QLineEdit(this);
     txtCaption->setObjectName(QStringLiteral("txtCaption"));
-    btnUpload = new QPushButton(tr("Upload"), this);
-    btnUpload->setObjectName(QStringLiteral("btnUpload"));
-    btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *form = new QFormLayout;
     form->addRow(tr("Caption:"), txtCaption);
     contentLayout()->addLayout(form);
-    buttonLayout()->addWidget(btnCancel);
-    buttonLayout()->addWidget(btnUpload);
+    btnCancel = addButton(tr("Cancel"), "btnCancel");
+    btnUpload = addButton(tr("Upload"), "btnUpload");
 
     connect(btnUpload, &QPushButton::clicked, this, &CMySpaceWidget::onUploadClicked);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);

@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 QStringList CUploadWindow::filesToUpload(const QString &singleImagePath)
 {
@@ -49,6 +50,14 @@ CUploadWindow::CUploadWindow(const QString &serviceName, QWidget *parent)
     layout->addWidget(m_pStatus);
     layout->addLayout(m_pButtons);
     reportServiceUnavailable();
+}
+
+QPushButton *CUploadWindow::addButton(const QString &text, const char *objectName)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(QLatin1String(objectName));
+    m_pButtons->addWidget(button);
+    return button;
 }
 
 QString CUploadWindow::statusText() const

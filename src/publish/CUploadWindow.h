@@ -6,6 +6,7 @@
 
 class QBoxLayout;
 class QLabel;
+class QPushButton;
 
 // What the windows that send photos to a web service share: the dark look, the list of photos an upload
 // would send, and a status line. This build has no client for the services' protocols, so the windows say
@@ -28,7 +29,8 @@ protected:
 
     // Where the window puts its own controls, between the photo count and the status line.
     QBoxLayout *contentLayout() const { return m_pContent; }
-    QBoxLayout *buttonLayout() const { return m_pButtons; }
+    // A push button at the right end of the bottom row.
+    QPushButton *addButton(const QString &text, const char *objectName);
     void setStatusText(const QString &text);
     // The status every action of this build ends in.
     void reportServiceUnavailable();

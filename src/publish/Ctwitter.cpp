@@ -17,18 +17,14 @@ Ctwitter::Ctwitter(QWidget *parent)
     txtMessage = new QTextEdit(this);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));
     txtMessage->setAcceptRichText(false);
-    btnPost = new QPushButton(tr("Post"), this);
-    btnPost->setObjectName(QStringLiteral("btnPost"));
-    btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *form = new QFormLayout;
     form->addRow(tr("User Name:"), txtUserName);
     form->addRow(tr("Password:"), txtPassword);
     form->addRow(tr("Message:"), txtMessage);
     contentLayout()->addLayout(form);
-    buttonLayout()->addWidget(btnCancel);
-    buttonLayout()->addWidget(btnPost);
+    btnCancel = addButton(tr("Cancel"), "btnCancel");
+    btnPost = addButton(tr("Post"), "btnPost");
 
     connect(btnPost, &QPushButton::clicked, this, &Ctwitter::postTwitPic);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
