@@ -159,8 +159,8 @@ QString CExportImages::destinationFolder() const
     const QString folder = chosenFolder();
     if (folder.isEmpty() || !chkPutinSubFolder->isChecked())
         return folder;
-    const QString name = txtPutinSubFolder->text().isEmpty() ? SubfolderPlaceholder : txtPutinSubFolder->text();
-    return QDir(folder).filePath(CExportNaming::safeFileName(name));
+    const QString typed = txtPutinSubFolder->text().trimmed();
+    return QDir(folder).filePath(CExportNaming::safeFileName(typed.isEmpty() ? SubfolderPlaceholder : typed));
 }
 
 void CExportImages::onCmbExportTo(int index)
@@ -300,7 +300,7 @@ void CExportImages::finishRun(const CExportJob::Result &result)
     }
     const bool album = chkAlbum->isChecked();
     if (!result.writtenFiles.isEmpty() && album)
-        emit notifyAlbum(result.writtenFiles, chkOverwriteAlbum->isChecked(), txtPutinSubFolder->text());
+        emit notifyAlbum(result.writtenFiles, chkOverwriteAlbum->isChecked(), txtPutinSubFolder->text().trimmed());
     if (result.writtenFiles.isEmpty() || !album)
         m_bExportFlag = false;
     accept();

@@ -123,6 +123,7 @@ void TestExportDialog::albumAndFlag_data()
     QTest::newRow("yes, album") << true << true << "&Yes" << true << "Trip" << 2 << true << false << "Trip";
     QTest::newRow("no: nothing written") << true << true << "&No" << true << "Trip" << 2 << false << false << "";
     QTest::newRow("unnamed subfolder") << true << false << "" << true << "" << 0 << true << false << "";
+    QTest::newRow("blank subfolder") << true << false << "" << true << "   " << 0 << true << false << "";
     QTest::newRow("named, not used") << true << false << "" << false << "Named" << 0 << true << false << "Named";
 }
 
@@ -148,6 +149,10 @@ void TestExportDialog::albumAndFlag()
     run.dialog->chkPutinSubFolder->setChecked(putInSubfolder);
     run.dialog->txtPutinSubFolder->setText(subfolder);
     const QString folder = run.dialog->destinationFolder();
+    if (putInSubfolder)
+        QCOMPARE(QDir(folder).dirName(), subfolder.trimmed().isEmpty() ? QStringLiteral("Untitled") : subfolder);
+    else
+        QCOMPARE(folder, run.out.path());
     if (filesExist) {
         QVERIFY(QDir().mkpath(folder));
         for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("b.png")}) {
