@@ -2,6 +2,7 @@
 // smtplib sending the same letter to the same server in the same run. Prints time, throughput and peak
 // memory of both; the last line is "ratio=<our time / smtplib's time> ...".
 #include "SmtpTestServer.h"
+#include "SourceFolder.h"
 #include "publish/core/Letter.h"
 #include "publish/core/MimeMessage.h"
 
@@ -92,7 +93,7 @@ std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
 
 std::optional<Run> sendPeer(quint16 port, const QStringList &photos)
 {
-    const QString script = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/common/smtplib_peer.py");
+    const QString script = sourceFolderOf(__FILE__) + QStringLiteral("/common/smtplib_peer.py");
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(QStringLiteral("/usr/bin/python3"),

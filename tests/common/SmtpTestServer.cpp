@@ -1,4 +1,5 @@
 #include "SmtpTestServer.h"
+#include "SourceFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,7 +10,7 @@
 namespace {
 QString scriptPath()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/smtp_test_server.py");
+    return sourceFolderOf(__FILE__) + QStringLiteral("/smtp_test_server.py");
 }
 
 // The system interpreter carries the Debian aiosmtpd package; a python3 earlier on PATH may not.
