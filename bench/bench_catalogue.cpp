@@ -7,6 +7,7 @@
 //
 // Run from the build folder: ./bench/bench_catalogue
 
+#include "BenchUtils.h"
 #include "library/CAppModel.h"
 #include "library/CCustomTreeWidget.h"
 #include "library/CLibraryThumbnail.h"
@@ -166,6 +167,7 @@ struct SizeResult
 
 int main(int argc, char **argv)
 {
+    const BenchUtils::HeadlessEnvironment headless;
     if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
 

@@ -3,6 +3,7 @@
 // after the other. The queue runs several exiv2 programs at once and lets each read several photos; the
 // figure with one photo per run shows what running side by side alone gives on this machine.
 
+#include "BenchUtils.h"
 #include "library/core/CExifReader.h"
 #include "library/core/CPhotoFileFields.h"
 #include "model/CImageInfo.h"
@@ -103,6 +104,7 @@ qint64 median(std::vector<qint64> values)
 
 int main(int argc, char **argv)
 {
+    const BenchUtils::HeadlessEnvironment headless;
     QCoreApplication app(argc, argv);
     const QString exiv2 = QStandardPaths::findExecutable("exiv2");
     QTemporaryDir dir;

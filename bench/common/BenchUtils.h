@@ -3,10 +3,27 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 // Helpers shared by the benchmarks: running a program as a child and measuring its wall time and peak
 // memory (each child's own maximum resident set), and comparing pictures.
 namespace BenchUtils {
+
+// Makes a benchmark run by itself on any machine without touching the user's files: with no display it
+// chooses the offscreen platform, and it points HOME and the XDG folders (data, settings, cache, runtime) at
+// a temporary folder that goes away with this object. Build it first thing in main, before the application
+// object; child processes inherit the same surroundings.
+class HeadlessEnvironment
+{
+public:
+    HeadlessEnvironment();
+    ~HeadlessEnvironment();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home; // null in a child process, which keeps its parent's
+};
 
 struct ChildRun {
     double seconds = 0;
