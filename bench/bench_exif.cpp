@@ -94,12 +94,6 @@ qint64 serialShellLoop(const QString &folder)
     return timer.elapsed();
 }
 
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,9 +129,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const qint64 oursMs = qMax<qint64>(1, median(ours));
-    const qint64 oursAloneMs = median(oursAlone);
-    const qint64 peerMs = median(peer);
+    const qint64 oursMs = qMax<qint64>(1, BenchUtils::median(ours));
+    const qint64 oursAloneMs = BenchUtils::median(oursAlone);
+    const qint64 peerMs = BenchUtils::median(peer);
     out << "ours: " << PhotoCount << " photos through the queue, " << atOnce << " exiv2 runs at once, up to "
         << perRun << " photos per run: " << oursMs << " ms (median of " << Rounds << ")" << Qt::endl;
     out << "ours with one photo per run, " << atOnce << " at once: " << oursAloneMs << " ms" << Qt::endl;

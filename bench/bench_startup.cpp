@@ -81,12 +81,6 @@ std::optional<double> timeOneStart(const QString &home, int run)
         std::fprintf(stderr, "the program did not show its window; its output:\n%s\n", output.constData());
     return shownMs;
 }
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,8 +127,8 @@ int main(int argc, char **argv)
         std::printf("  round %d: empty %7.1f ms, large %7.1f ms\n", round + 1, *emptyMs, *largeMs);
     }
 
-    const double emptyMs = median(empty);
-    const double largeMs = median(large);
+    const double emptyMs = BenchUtils::median(empty);
+    const double largeMs = BenchUtils::median(large);
     std::printf("\n%-34s %10s %10s\n", "catalogue", "median ms", "best ms");
     std::printf("%-34s %10.1f %10.1f\n", "empty", emptyMs, *std::min_element(empty.begin(), empty.end()));
     std::printf("%-34s %10.1f %10.1f\n", "200 libraries x 500 photos", largeMs,

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 // Helpers shared by the benchmarks: running a program as a child and measuring its wall time and peak
@@ -30,6 +31,14 @@ struct ChildRun {
     long peakKiB = 0;
     int exitCode = -1;
 };
+
+// The middle value of a list of timings (the upper middle of an even count).
+template <typename Container>
+typename Container::value_type median(Container values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
 
 // Runs the program with the arguments (no shell) and waits for it.
 ChildRun runChild(const QString &program, const QStringList &arguments);
