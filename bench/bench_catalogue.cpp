@@ -7,15 +7,13 @@
 //
 // Run from the build folder: ./bench/bench_catalogue
 
+#include "BenchUtils.h"
+#include "CatalogueGenerator.h"
 #include "library/CAppModel.h"
 #include "library/CCustomTreeWidget.h"
 #include "library/CLibraryThumbnail.h"
 #include "library/CRootNodeWidget.h"
 #include "library/CSession.h"
-#include "storage/CCatalogueFile.h"
-#include "storage/CDataFolder.h"
-#include "storage/CImageListFile.h"
-#include "storage/CXmlDocumentFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,60 +35,8 @@ static void initResources()
 }
 
 namespace {
-constexpr int BaseLibraries = 200;
-constexpr int PhotosPerLibrary = 500;
+using namespace CatalogueGenerator;
 constexpr int EagerSample = 2000;
-
-QString poolPhoto(const QString &pool, int i)
-{
-    return QStringLiteral("%1/IMG_%2.jpg").arg(pool).arg(i, 5, 10, QLatin1Char('0'));
-}
-
-QString poolThumb(const QString &pool, int i)
-{
-    return QStringLiteral("%1/thumb/IMG_%2.jpg").arg(pool).arg(i, 5, 10, QLatin1Char('0'));
-}
-
-// 500 thumbnails of 200 x 133 pixels, each a little different.
-void makeThumbnailPool(const QString &pool)
-{
-    QDir().mkpath(pool + QStringLiteral("/thumb"));
-    for (int i = 0; i < PhotosPerLibrary; ++i) {
-        QImage thumb(200, 133, QImage::Format_RGB32);
-        thumb.fill(QColor::fromHsv((i * 7) % 360, 160, 200));
-        for (int y = 0; y < thumb.height(); y += 9)
-            for (int x = 0; x < thumb.width(); ++x)
-                thumb.setPixel(x, y, qRgb((x * 3 + i) % 256, y, 90));
-        thumb.save(poolThumb(pool, i), "JPEG", 85);
-    }
-}
-
-// The data folder of one size: the catalogue and one photo list per library.
-void makeCatalogue(const QString &dataHome, const QString &pool, int libraries)
-{
-    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
-    CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
-    CXmlElement catalogue = CCatalogueFile::newCatalogue();
-    CXmlElement &libraryRow = catalogue.children.front().children.front();
-    libraryRow.children.reserve(libraries);
-    QList<CPhotoEntry> photos;
-    for (int i = 0; i < PhotosPerLibrary; ++i)
-        photos.append({poolPhoto(pool, i), false, poolThumb(pool, i)});
-    for (int n = 0; n < libraries; ++n) {
-        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Library %1").arg(n, 5, 10, QLatin1Char('0'));
-        QDir().mkpath(folder);
-        const QString id = QStringLiteral("{00000000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0'));
-        CXmlElement child(QStringLiteral("child"));
-        child.setAttribute(QStringLiteral("id"), id);
-        child.setAttribute(QStringLiteral("name"), QStringLiteral("Library %1").arg(n));
-        child.setAttribute(QStringLiteral("description"), QStringLiteral("%1 Photo(s)").arg(PhotosPerLibrary));
-        child.setAttribute(QStringLiteral("date"), QStringLiteral("01/01/2025"));
-        child.setAttribute(QStringLiteral("libDirPath"), folder);
-        child.setAttribute(QStringLiteral("libImageXMLPath"), CImageListFile::writeImageList(folder, id, photos));
-        libraryRow.appendChild(child);
-    }
-    CXmlDocumentFile::save(CDataFolder::getRootXMLFilePath(), catalogue);
-}
 
 long peakKilobytes()
 {
@@ -166,6 +112,7 @@ struct SizeResult
 
 int main(int argc, char **argv)
 {
+    const BenchUtils::HeadlessEnvironment headless;
     if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
 

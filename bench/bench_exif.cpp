@@ -3,6 +3,7 @@
 // after the other. The queue runs several exiv2 programs at once and lets each read several photos; the
 // figure with one photo per run shows what running side by side alone gives on this machine.
 
+#include "BenchUtils.h"
 #include "library/core/CExifReader.h"
 #include "library/core/CPhotoFileFields.h"
 #include "model/CImageInfo.h"
@@ -93,16 +94,11 @@ qint64 serialShellLoop(const QString &folder)
     return timer.elapsed();
 }
 
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const BenchUtils::HeadlessEnvironment headless;
     QCoreApplication app(argc, argv);
     const QString exiv2 = QStandardPaths::findExecutable("exiv2");
     QTemporaryDir dir;
@@ -133,9 +129,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const qint64 oursMs = qMax<qint64>(1, median(ours));
-    const qint64 oursAloneMs = median(oursAlone);
-    const qint64 peerMs = median(peer);
+    const qint64 oursMs = qMax<qint64>(1, BenchUtils::median(ours));
+    const qint64 oursAloneMs = BenchUtils::median(oursAlone);
+    const qint64 peerMs = BenchUtils::median(peer);
     out << "ours: " << PhotoCount << " photos through the queue, " << atOnce << " exiv2 runs at once, up to "
         << perRun << " photos per run: " << oursMs << " ms (median of " << Rounds << ")" << Qt::endl;
     out << "ours with one photo per run, " << atOnce << " at once: " << oursAloneMs << " ms" << Qt::endl;

@@ -108,6 +108,7 @@ QString secs(double s) { return QString::number(s, 'f', 2); }
 
 int main(int argc, char *argv[])
 {
+    const BenchUtils::HeadlessEnvironment headless;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 5 && QByteArray(argv[1]) == "--print") {
         QApplication app(argc, argv);

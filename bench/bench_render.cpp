@@ -50,6 +50,7 @@ int renderOnce(const QString &input, const QString &output)
 
 int main(int argc, char *argv[])
 {
+    const BenchUtils::HeadlessEnvironment headless;
     if (argc == 4 && QByteArray(argv[1]) == "--render") {
         QCoreApplication app(argc, argv);
         return renderOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

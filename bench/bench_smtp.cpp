@@ -1,6 +1,7 @@
 // One letter with 20 photos of 5 MB each, sent to a mail server on loopback: our SMTP client against Python's
 // smtplib sending the same letter to the same server in the same run. Prints time, throughput and peak
 // memory of both; the last line is "ratio=<our time / smtplib's time> ...".
+#include "BenchUtils.h"
 #include "SmtpTestServer.h"
 #include "publish/core/Letter.h"
 #include "publish/core/MimeMessage.h"
@@ -116,6 +117,7 @@ std::optional<Run> sendPeer(quint16 port, const QStringList &photos)
 
 int main(int argc, char **argv)
 {
+    const BenchUtils::HeadlessEnvironment headless;
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 // frame pattern read once versus on every render, the effects with and without a PNG round trip, and each
 // effect against the same Magick++ call on its own.
 
+#include "BenchUtils.h"
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
@@ -102,6 +103,7 @@ struct Figures
 
 int main(int argc, char **argv)
 {
+    const BenchUtils::HeadlessEnvironment headless;
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())

@@ -1,10 +1,14 @@
 #include "BenchUtils.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +16,48 @@
 #include <vector>
 
 namespace BenchUtils {
+
+namespace {
+// Set while a benchmark's temporary home is in use, so its child processes keep it.
+const char *const kHomeVariable = "PELICANSTONE_BENCH_HOME";
+} // namespace
+
+HeadlessEnvironment::HeadlessEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsEmpty(kHomeVariable))
+        return;
+    m_home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pelicanstone-bench-home-XXXXXX"));
+    if (!m_home->isValid()) {
+        std::fprintf(stderr, "cannot make a temporary home folder\n");
+        std::exit(1);
+    }
+    const QString home = m_home->path();
+    const struct {
+        const char *variable;
+        const char *folder;
+    } folders[] = {{"XDG_DATA_HOME", "/.local/share"},
+                   {"XDG_CONFIG_HOME", "/.config"},
+                   {"XDG_CACHE_HOME", "/.cache"},
+                   {"XDG_RUNTIME_DIR", "/runtime"}};
+    qputenv(kHomeVariable, QFile::encodeName(home));
+    qputenv("HOME", QFile::encodeName(home));
+    for (const auto &entry : folders) {
+        QDir().mkpath(home + QLatin1String(entry.folder));
+        qputenv(entry.variable, QFile::encodeName(home + QLatin1String(entry.folder)));
+    }
+    // Qt refuses a runtime folder that others may read.
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+HeadlessEnvironment::~HeadlessEnvironment()
+{
+    if (m_home)
+        qunsetenv(kHomeVariable);
+}
 
 ChildRun runChild(const QString &program, const QStringList &arguments)
 {

@@ -3,16 +3,42 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
 
 // Helpers shared by the benchmarks: running a program as a child and measuring its wall time and peak
 // memory (each child's own maximum resident set), and comparing pictures.
 namespace BenchUtils {
+
+// Makes a benchmark run by itself on any machine without touching the user's files: with no display it
+// chooses the offscreen platform, and it points HOME and the XDG folders (data, settings, cache, runtime) at
+// a temporary folder that goes away with this object. Build it first thing in main, before the application
+// object; child processes inherit the same surroundings.
+class HeadlessEnvironment
+{
+public:
+    HeadlessEnvironment();
+    ~HeadlessEnvironment();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home; // null in a child process, which keeps its parent's
+};
 
 struct ChildRun {
     double seconds = 0;
     long peakKiB = 0;
     int exitCode = -1;
 };
+
+// The middle value of a list of timings (the upper middle of an even count).
+template <typename Container>
+typename Container::value_type median(Container values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
 
 // Runs the program with the arguments (no shell) and waits for it.
 ChildRun runChild(const QString &program, const QStringList &arguments);

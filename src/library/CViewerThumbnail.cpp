@@ -252,6 +252,11 @@ void CViewerThumbnail::setImageSizeText(int width, int height)
         m_pSizeLink->setLinkText(sizeText(width, height));
 }
 
+QString CViewerThumbnail::getImageSizeText() const
+{
+    return m_pSizeLink ? m_pSizeLink->getLinkText() : QString();
+}
+
 void CViewerThumbnail::setPreviewPixmap(const QPixmap &pixmap)
 {
     const QImage image = pixmap.toImage();

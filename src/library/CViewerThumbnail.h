@@ -43,6 +43,8 @@ public:
     void setRenameButtonHidden(bool hidden);
     // The pixel size the size link shows ("W x H"), after a resize or crop changed it.
     void setImageSizeText(int width, int height);
+    // The size text the entry shows ("W x H"); empty for an entry whose photo file is missing.
+    QString getImageSizeText() const;
     // Shows a re-rendered picture of the photo, as a JPEG round trip would give it. A null pixmap changes
     // nothing.
     void setPreviewPixmap(const QPixmap &pixmap);

@@ -16,6 +16,20 @@ bool fail(QString *error, const QString &text)
         *error = text;
     return false;
 }
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    constexpr qint64 Chunk = 1 << 20;
+    while (!first.atEnd()) {
+        if (first.read(Chunk) != second.read(Chunk))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 QString CCropWriter::backupPathFor(const QString &photoPath)
@@ -24,21 +38,75 @@ QString CCropWriter::backupPathFor(const QString &photoPath)
     return info.path() + QLatin1String("/Crop") + info.fileName();
 }
 
-bool CCropWriter::ensureBackup(const QString &photoPath, QString *error)
+bool CCropWriter::ensureBackup(const QString &photoPath, QString *error, bool *made)
 {
+    if (made)
+        *made = false;
     const QString backup = backupPathFor(photoPath);
     const QString name = QFileInfo(photoPath).fileName();
     if (!QFileInfo::exists(backup)) {
         if (!QFile::copy(photoPath, backup))
             return fail(error, QObject::tr("No backup copy of \"%1\" could be made, so the photo was not cropped.").arg(name));
-        if (QFileInfo(backup).size() != QFileInfo(photoPath).size()) {
+        if (!sameBytes(backup, photoPath)) {
             QFile::remove(backup);
             return fail(error, QObject::tr("The backup copy of \"%1\" is incomplete, so the photo was not cropped.").arg(name));
         }
+        if (made)
+            *made = true;
     }
-    if (!QImageReader(backup).canRead())
+    if (!QFileInfo(backup).isFile() || !QImageReader(backup).canRead())
         return fail(error, QObject::tr("The backup copy of \"%1\" cannot be read, so the photo was not cropped.").arg(name));
     return true;
+}
+
+QString CCropWriter::freeTemporaryPath(const QString &folder)
+{
+    // One name the user may recognise; numbered only when a file of that name is already there.
+    QString path = folder + QLatin1String("/.temp.jpeg");
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = folder + QStringLiteral("/.temp%1.jpeg").arg(n);
+    return path;
+}
+
+CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, QString *error, const RenameStep &renameStep)
+{
+    const RenameStep rename = renameStep ? renameStep : [](const QString &from, const QString &to) {
+        return QFile::rename(from, to);
+    };
+    const QString backup = backupPathFor(photoPath);
+    const QString name = QFileInfo(photoPath).fileName();
+    // Only a file can be a backup; a folder that happens to have the name is none of ours.
+    if (!QFileInfo(backup).isFile())
+        return NoBackup;
+    if (!QImageReader(backup).canRead()) {
+        fail(error, QObject::tr("The backup copy of \"%1\" cannot be read, so the crop was not undone.").arg(name));
+        return RestoreFailed;
+    }
+    if (!QFileInfo::exists(photoPath)) {
+        if (rename(backup, photoPath))
+            return Restored;
+        fail(error, QObject::tr("The original of \"%1\" could not be put back; it is kept as \"%2\".")
+                        .arg(name, QFileInfo(backup).fileName()));
+        return RestoreFailed;
+    }
+    const QString temporary = freeTemporaryPath(QFileInfo(photoPath).absolutePath());
+    if (!rename(photoPath, temporary)) {
+        fail(error, QObject::tr("\"%1\" could not be moved aside, so the crop was not undone.").arg(name));
+        return RestoreFailed;
+    }
+    if (!rename(backup, photoPath)) {
+        if (rename(temporary, photoPath)) {
+            fail(error, QObject::tr("The original of \"%1\" could not be put back, so the crop was not undone.").arg(name));
+        } else {
+            fail(error, QObject::tr("The original of \"%1\" could not be put back. The cropped photo is kept as \"%2\" "
+                                    "and the original as \"%3\".")
+                            .arg(name, QFileInfo(temporary).fileName(), QFileInfo(backup).fileName()));
+        }
+        return RestoreFailed;
+    }
+    // The crop is undone; a cropped copy that cannot be removed is only a stray file, not a failure.
+    QFile::remove(temporary);
+    return Restored;
 }
 
 QRect CCropWriter::mapToImage(const QRect &cropRect, const QSize &previewSize, const QSize &imageSize)
@@ -73,6 +141,11 @@ bool CCropWriter::writeImageAtomically(const QImage &image, const QString &path,
 
 bool CCropWriter::cropAndSaveImage(CImageInfo *info, QImage *image, QString *error)
 {
+    return cropAndSaveImageTo(info, image, info ? info->getFilePath() : QString(), error);
+}
+
+bool CCropWriter::cropAndSaveImageTo(CImageInfo *info, QImage *image, const QString &path, QString *error)
+{
     if (!info || !image || image->isNull())
         return fail(error, QObject::tr("There is no picture to crop."));
     if (!info->getIsImageCropped())
@@ -83,13 +156,27 @@ bool CCropWriter::cropAndSaveImage(CImageInfo *info, QImage *image, QString *err
         info->setIsImageCropped(false);
         return fail(error, QObject::tr("The crop area is empty, so the photo was not cropped."));
     }
-    const QString path = info->getFilePath();
-    if (!ensureBackup(path, error) ) {
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        info->setIsImageCropped(false);
+        return fail(error, QObject::tr("The photo \"%1\" does not exist any more, so it was not cropped.").arg(file.fileName()));
+    }
+    // The owner's write bit, not the process's access: a photo the user marked read-only stays as it is
+    // even for a process that could write it anyway.
+    if (!file.permission(QFileDevice::WriteOwner)) {
+        info->setIsImageCropped(false);
+        return fail(error, QObject::tr("The photo \"%1\" is read-only, so it was not cropped.").arg(file.fileName()));
+    }
+    bool madeBackup = false;
+    if (!ensureBackup(path, error, &madeBackup)) {
         info->setIsImageCropped(false);
         return false;
     }
     const QImage cropped = image->copy(cut);
     if (!writeImageAtomically(cropped, path, error)) {
+        // The photo is unchanged, so a copy made for this crop alone would only be a stray file.
+        if (madeBackup)
+            QFile::remove(backupPathFor(path));
         info->setIsImageCropped(false);
         return false;
     }

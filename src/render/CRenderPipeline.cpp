@@ -136,6 +136,14 @@ void CRenderPipeline::bakeRotationAndFlipImage(CImageInfo *info, QImage *image, 
 {
     if (!info || !image || image->isNull())
         return;
+    bakeOrientationImage(info, image, stage);
+    resizeImage(info, image);
+}
+
+void CRenderPipeline::bakeOrientationImage(CImageInfo *info, QImage *image, int stage)
+{
+    if (!info || !image || image->isNull())
+        return;
     if (stage != SkipRotation && stage != RotatePreview) {
         const int angle = info->getRotateAngle();
         info->setSavedRotateAngle(angle);
@@ -153,7 +161,6 @@ void CRenderPipeline::bakeRotationAndFlipImage(CImageInfo *info, QImage *image, 
             flipImage(image, false);
         info->setFlipVertical(false);
     }
-    resizeImage(info, image);
 }
 
 void CRenderPipeline::resetImageSettings(CImageInfo *info)
@@ -187,19 +194,23 @@ void CRenderPipeline::resetImageSettings(CImageInfo *info)
         info->setCropRect(info->getPreviewImageRect());
 }
 
+int CRenderPipeline::dotsPerInchFor(int dpi)
+{
+    switch (dpi) {
+    case 1: return 72;
+    case 2: return 200;
+    case 3: return 600;
+    case 4: return 300;
+    default: return 0;
+    }
+}
+
 void CRenderPipeline::setImageDPI(QImage *image, int dpi)
 {
     qDebug() << "DPIType::" << dpi;
-    if (!image)
+    const int dotsPerInch = dotsPerInchFor(dpi);
+    if (!image || dotsPerInch == 0)
         return;
-    int dotsPerInch = 0;
-    switch (dpi) {
-    case 1: dotsPerInch = 72; break;
-    case 2: dotsPerInch = 200; break;
-    case 3: dotsPerInch = 600; break;
-    case 4: dotsPerInch = 300; break;
-    default: return;
-    }
     const int dotsPerMetre = int(dotsPerInch * 39.3700787402);
     image->setDotsPerMeterX(dotsPerMetre);
     image->setDotsPerMeterY(dotsPerMetre);

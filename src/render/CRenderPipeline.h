@@ -48,12 +48,17 @@ public:
     // Rotation, flips and resize made part of the picture; rotation and flips are then cleared in the record
     // (the rotation is kept in SavedRotateAngle so a crop restore can put it back). GUI thread only.
     static void bakeRotationAndFlipImage(CImageInfo *info, QImage *image, int stage);
+    // Only rotation and flips made part of the picture, with the same record changes; the picture keeps its
+    // resolution (a crop cuts the photo's own pixels, and the resize stays a setting of the record).
+    static void bakeOrientationImage(CImageInfo *info, QImage *image, int stage);
     // Resize, rotation and frame back to their defaults when the user leaves editing. GUI thread only.
     static void resetImageSettings(CImageInfo *info);
 
     // Stores the resolution of a Dpi choice (1 = 72, 2 = 200, 3 = 600, 4 = 300) in an image about to be
     // written; any other choice keeps the image's own resolution.
     static void setImageDPI(QImage *image, int dpi);
+    // The dots per inch of a Dpi choice; 0 for the photo's own resolution and any unknown choice.
+    static int dotsPerInchFor(int dpi);
     static QByteArray imageToPNGByteArray(const QImage &image);
 
 private:

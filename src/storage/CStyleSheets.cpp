@@ -34,6 +34,11 @@ QString CStyleSheets::messageBoxStyleSheet()
     return QStringLiteral("QMessageBox#msgBox{background-color: rgb(76, 76, 76);}");
 }
 
+QString CStyleSheets::progressDialogStyleSheet()
+{
+    return QStringLiteral("QProgressDialog#progress{background-color:rgb(76, 76, 76);}");
+}
+
 QString CStyleSheets::mainWindowStyleSheet()
 {
     return QStringLiteral("QMainWindow#CMainWindow { background-color: rgb(76, 76, 76); }\n"

@@ -17,6 +17,8 @@ public:
     // A dialog (object name "this") on the dark ground with grey captions.
     static QString darkDialogStyleSheet();
     static QString messageBoxStyleSheet();
+    // A progress dialog named "progress" on the dark ground.
+    static QString progressDialogStyleSheet();
     // The main window with its menu bar and menus.
     static QString mainWindowStyleSheet();
     // The frames of tiles: blue around what is selected, orange around what is under the pointer.

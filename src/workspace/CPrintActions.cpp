@@ -4,6 +4,7 @@
 #include "library/CMessageBoxes.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
+#include "storage/CStyleSheets.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -72,7 +73,7 @@ CPhotoPrinter::Result CPrintActions::printDocument(QPrinter *printer, const QLis
 
     QProgressDialog progress(QObject::tr("Preparing images..."), QObject::tr("&Cancel"), 0, count, parent);
     progress.setObjectName(QStringLiteral("progress"));
-    progress.setStyleSheet(QStringLiteral("QProgressDialog#progress{background-color:rgb(76, 76, 76);}"));
+    progress.setStyleSheet(CStyleSheets::progressDialogStyleSheet());
     progress.setWindowModality(Qt::WindowModal);
     progress.setWindowTitle(QObject::tr("Preparing images"));
     progress.setMinimum(printer->fromPage() - 1);

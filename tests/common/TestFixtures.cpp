@@ -1,5 +1,6 @@
 #include "TestFixtures.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QTcpServer>
 #include <QTest>
@@ -82,6 +83,12 @@ int countPixels(const QImage &image, const std::function<bool(QRgb)> &test)
 void writeImage(const QImage &image, const QString &path, int quality)
 {
     QVERIFY2(image.save(path, nullptr, quality), qPrintable(path));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 quint16 freeLocalPort()

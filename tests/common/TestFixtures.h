@@ -29,6 +29,8 @@ QRect inkBounds(const QImage &image, const QColor &background, int tolerance = 8
 int countPixels(const QImage &image, const std::function<bool(QRgb)> &test);
 // Writes the picture to the path in the format of its suffix; fails the test when it cannot.
 void writeImage(const QImage &image, const QString &path, int quality = 95);
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
 
 // A TCP port on 127.0.0.1 that was free a moment ago, so tests running side by side do not collide.
 quint16 freeLocalPort();

@@ -1,4 +1,5 @@
 #include "model/CImageInfo.h"
+#include "model/CTextWatermark.h"
 
 #include <QTest>
 
@@ -13,6 +14,7 @@ private Q_SLOTS:
     void effectiveSizeFallsBackPerDimension_data();
     void effectiveSizeFallsBackPerDimension();
     void cloneCopiesValuesAndRenameRecord();
+    void watermarkListKeepsOrderAndIgnoresBadIndexes();
 };
 
 void TestImageInfo::newRecordHasDefaults()
@@ -117,6 +119,28 @@ void TestImageInfo::cloneCopiesValuesAndRenameRecord()
     // The copy is independent: editing the original afterwards does not reach it.
     info.setRotateAngle(180);
     QCOMPARE(copy->getRotateAngle(), 90);
+}
+
+void TestImageInfo::watermarkListKeepsOrderAndIgnoresBadIndexes()
+{
+    const CWatermarkPtr first(new CTextWatermark);
+    const CWatermarkPtr second(new CTextWatermark);
+    CImageInfo info;
+    info.addWatermark(first);
+    info.addWatermark(second);
+    info.addWatermark(first); // no duplicate test here: callers check before adding
+    QCOMPARE(info.getWatermarks(), (QList<CWatermarkPtr>{first, second, first}));
+
+    info.removeWatermarkAt(-1);
+    info.removeWatermarkAt(3);
+    QCOMPARE(info.getWatermarks().size(), 3);
+
+    // By pointer, every entry of it goes at once.
+    QCOMPARE(info.removeWatermark(first), 2);
+    QCOMPARE(info.getWatermarks(), QList<CWatermarkPtr>{second});
+    QCOMPARE(info.removeWatermark(first), 0);
+    info.removeWatermarkAt(0);
+    QVERIFY(info.getWatermarks().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestImageInfo)

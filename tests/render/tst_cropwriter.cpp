@@ -23,9 +23,12 @@ private Q_SLOTS:
     void failedBackupLeavesThePhotoUntouched();
     void failedWriteLeavesThePhotoUntouched();
     void nothingHappensUnlessMarkedCropped();
+    void restorePutsTheOriginalBack();
+    void restoreFailingMidwayIsUndone_data();
+    void restoreFailingMidwayIsUndone();
+    void restoreWithoutUsableBackupChangesNothing();
 
 private:
-    QByteArray readAll(const QString &path);
     CImageInfo *makeRecord(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -36,12 +39,6 @@ void TestCropWriter::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_info = std::make_unique<CImageInfo>();
-}
-
-QByteArray TestCropWriter::readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 CImageInfo *TestCropWriter::makeRecord(const QString &path)
@@ -78,7 +75,7 @@ void TestCropWriter::cropWritesThePhotoAndKeepsTheOriginal()
 {
     const QString path = m_dir->filePath(QStringLiteral("beach.png"));
     writeImage(markerImage(400, 300), path);
-    const QByteArray original = readAll(path);
+    const QByteArray original = fileBytes(path);
     CImageInfo *info = makeRecord(path);
 
     // The band is the preview's top-right quarter: on the photo it is 200 x 100 and holds the green marker.
@@ -91,7 +88,7 @@ void TestCropWriter::cropWritesThePhotoAndKeepsTheOriginal()
     const QImage written(path);
     QCOMPARE(written.size(), QSize(200, 100));
     QCOMPARE(QColor(written.pixel(198, 1)), TopRight);
-    QCOMPARE(readAll(CCropWriter::backupPathFor(path)), original);
+    QCOMPARE(fileBytes(CCropWriter::backupPathFor(path)), original);
     QCOMPARE(CCropWriter::backupPathFor(path), m_dir->filePath(QStringLiteral("Cropbeach.png")));
     QVERIFY(info->getIsImageCropped());
     // No temporary file is left beside the photo.
@@ -114,20 +111,20 @@ void TestCropWriter::anExistingBackupIsNeverReplaced()
 {
     const QString path = m_dir->filePath(QStringLiteral("twice.png"));
     writeImage(markerImage(400, 300), path);
-    const QByteArray original = readAll(path);
+    const QByteArray original = fileBytes(path);
     CImageInfo *info = makeRecord(path);
     QImage picture = markerImage(400, 300);
     QVERIFY(CCropWriter::cropAndSaveImage(info, &picture));
     // A second crop of the already cropped file keeps the first backup: it is the only copy of the original.
     QVERIFY(CCropWriter::cropAndSaveImage(info, &picture));
-    QCOMPARE(readAll(CCropWriter::backupPathFor(path)), original);
+    QCOMPARE(fileBytes(CCropWriter::backupPathFor(path)), original);
 }
 
 void TestCropWriter::failedBackupLeavesThePhotoUntouched()
 {
     const QString path = m_dir->filePath(QStringLiteral("blocked.png"));
     writeImage(markerImage(400, 300), path);
-    const QByteArray original = readAll(path);
+    const QByteArray original = fileBytes(path);
     // A folder where the backup should go: the copy cannot be made.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Cropblocked.png")));
     CImageInfo *info = makeRecord(path);
@@ -135,7 +132,7 @@ void TestCropWriter::failedBackupLeavesThePhotoUntouched()
     QString error;
     QVERIFY(!CCropWriter::cropAndSaveImage(info, &picture, &error));
     QVERIFY2(error.contains(QStringLiteral("blocked.png")), qPrintable(error));
-    QCOMPARE(readAll(path), original);
+    QCOMPARE(fileBytes(path), original);
     QCOMPARE(picture.size(), QSize(400, 300));
     QVERIFY(!info->getIsImageCropped());
 }
@@ -145,29 +142,116 @@ void TestCropWriter::failedWriteLeavesThePhotoUntouched()
     // No writer knows the suffix: the backup is made but the photo cannot be rewritten.
     const QString path = m_dir->filePath(QStringLiteral("odd.xyz"));
     QVERIFY(markerImage(400, 300).save(path, "PNG"));
-    const QByteArray original = readAll(path);
+    const QByteArray original = fileBytes(path);
     CImageInfo *info = makeRecord(path);
     QImage picture = markerImage(400, 300);
     QString error;
     QVERIFY(!CCropWriter::cropAndSaveImage(info, &picture, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(readAll(path), original);
+    QCOMPARE(fileBytes(path), original);
     QCOMPARE(picture.size(), QSize(400, 300));
     QVERIFY(!info->getIsImageCropped());
+    // The copy made for this crop alone is not left behind.
+    QVERIFY(!QFile::exists(CCropWriter::backupPathFor(path)));
 }
 
 void TestCropWriter::nothingHappensUnlessMarkedCropped()
 {
     const QString path = m_dir->filePath(QStringLiteral("plain.png"));
     writeImage(markerImage(100, 75), path);
-    const QByteArray original = readAll(path);
+    const QByteArray original = fileBytes(path);
     CImageInfo *info = makeRecord(path);
     info->setIsImageCropped(false);
     QImage picture = markerImage(100, 75);
     QVERIFY(CCropWriter::cropAndSaveImage(info, &picture));
     QCOMPARE(picture.size(), QSize(100, 75));
-    QCOMPARE(readAll(path), original);
+    QCOMPARE(fileBytes(path), original);
     QVERIFY(!QFile::exists(CCropWriter::backupPathFor(path)));
+}
+
+void TestCropWriter::restorePutsTheOriginalBack()
+{
+    const QString path = m_dir->filePath(QStringLiteral("beach.png"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = fileBytes(path);
+    // Another photo's leftover under the temporary name is none of this restore's business.
+    const QString leftover = m_dir->filePath(QStringLiteral(".temp.jpeg"));
+    writeImage(flatImage(4, 4, Qt::red), leftover);
+    const QByteArray leftoverBytes = fileBytes(leftover);
+    QImage picture = markerImage(400, 300);
+    QVERIFY(CCropWriter::cropAndSaveImage(makeRecord(path), &picture));
+
+    QString error;
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::Restored);
+    QCOMPARE(fileBytes(path), original);
+    QVERIFY(!QFile::exists(CCropWriter::backupPathFor(path)));
+    QCOMPARE(fileBytes(leftover), leftoverBytes);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::NoBackup);
+
+    // A photo removed from disk while cropped simply gets its original back.
+    QVERIFY(CCropWriter::cropAndSaveImage(makeRecord(path), &picture));
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::Restored);
+    QCOMPARE(fileBytes(path), original);
+}
+
+void TestCropWriter::restoreFailingMidwayIsUndone_data()
+{
+    QTest::addColumn<QList<int>>("failingMoves");
+    QTest::addColumn<bool>("croppedAtPhotoPath");
+    // Moves in order: 1 the photo aside, 2 the backup into its place, 3 the photo back (only after 2 failed).
+    QTest::newRow("photo cannot be moved aside") << QList<int>{1} << true;
+    QTest::newRow("backup cannot take its place") << QList<int>{2} << true;
+    QTest::newRow("and the photo cannot come back") << QList<int>{2, 3} << false;
+}
+
+void TestCropWriter::restoreFailingMidwayIsUndone()
+{
+    QFETCH(QList<int>, failingMoves);
+    QFETCH(bool, croppedAtPhotoPath);
+    const QString path = m_dir->filePath(QStringLiteral("beach.png"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = fileBytes(path);
+    QImage picture = markerImage(400, 300);
+    QVERIFY(CCropWriter::cropAndSaveImage(makeRecord(path), &picture));
+    const QByteArray cropped = fileBytes(path);
+
+    int move = 0;
+    auto rename = [&](const QString &from, const QString &to) {
+        ++move;
+        return !failingMoves.contains(move) && QFile::rename(from, to);
+    };
+    QString error;
+    QCOMPARE(CCropWriter::restoreBackup(path, &error, rename), CCropWriter::RestoreFailed);
+    QVERIFY2(error.contains(QStringLiteral("beach.png")), qPrintable(error));
+    // Neither the cropped photo nor its original is lost, and the user is told where they are.
+    QCOMPARE(fileBytes(CCropWriter::backupPathFor(path)), original);
+    if (croppedAtPhotoPath) {
+        QCOMPARE(fileBytes(path), cropped);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    } else {
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral(".temp.jpeg"))), cropped);
+        QVERIFY2(error.contains(QStringLiteral(".temp.jpeg")), qPrintable(error));
+    }
+}
+
+void TestCropWriter::restoreWithoutUsableBackupChangesNothing()
+{
+    const QString path = m_dir->filePath(QStringLiteral("beach.png"));
+    writeImage(markerImage(40, 30), path);
+    const QByteArray photo = fileBytes(path);
+    QCOMPARE(CCropWriter::restoreBackup(path), CCropWriter::NoBackup);
+    // A damaged backup would put a broken file in place of a good one.
+    QFile backup(CCropWriter::backupPathFor(path));
+    QVERIFY(backup.open(QIODevice::WriteOnly));
+    backup.write("not a picture");
+    backup.close();
+    QString error;
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::RestoreFailed);
+    QVERIFY2(error.contains(QStringLiteral("beach.png")), qPrintable(error));
+    QCOMPARE(fileBytes(path), photo);
+    QVERIFY(QFile::exists(CCropWriter::backupPathFor(path)));
 }
 
 QTEST_GUILESS_MAIN(TestCropWriter)

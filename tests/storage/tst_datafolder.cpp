@@ -45,6 +45,9 @@ void TestDataFolder::firstStartBuildsTheTree()
     QCOMPARE(categories, expected);
     QCOMPARE(expected.size(), 10);
     QVERIFY(!QFileInfo::exists(CDataFolder::getTemplateDirPathNoCreate()));
+    // The catalogue comes with the tree (its exact form is the catalogue tests' business).
+    QVERIFY(QFileInfo(CDataFolder::getRootXMLFilePath()).isFile());
+    QCOMPARE(QFileInfo(CDataFolder::getRootXMLFilePath()).path(), data);
     // Running it again on a complete tree changes nothing.
     CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
     QCOMPARE(QDir(CDataFolder::getImageWatermarkDirPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 10);

@@ -1,0 +1,307 @@
+#include "workspace/CEditApplication.h"
+
+#include "library/CAppModel.h"
+#include "library/CLibraryItemThumbnail.h"
+#include "library/CMessageBoxes.h"
+#include "library/CViewerThumbnail.h"
+#include "model/CImageInfo.h"
+#include "render/CRenderPipeline.h"
+#include "storage/CStyleSheets.h"
+#include "workspace/CCropPanelAccess.h"
+#include "workspace/core/CCropEdit.h"
+#include "workspace/core/CEditScope.h"
+#include "workspace/core/CResizeEdit.h"
+#include "workspace/core/CRotationEdit.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QSet>
+
+namespace {
+int editSetSize()
+{
+    return int(CAppModel::getInstance()->getSelectedImages().size());
+}
+
+void setSizeText(CViewerThumbnail *view, const QSize &size)
+{
+    view->setImageSizeText(size.width(), size.height());
+}
+} // namespace
+
+CEditApplication::CEditApplication(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CImageInfo *CEditApplication::recordOf(CViewerThumbnail *view, const char *caller)
+{
+    if (!view) {
+        qDebug() << QStringLiteral("CEditApplication::%1:CViewerThumbnail view is NULL").arg(QLatin1String(caller));
+        return nullptr;
+    }
+    if (!view->getLibItemThumbnail()) {
+        qDebug() << QStringLiteral("CEditApplication::%1:CLibraryItemThumbnail pSelectdLibItemThumb is NULL").arg(QLatin1String(caller));
+        return nullptr;
+    }
+    return view->getLibItemThumbnail()->getImageInfo();
+}
+
+QSize CEditApplication::fileSizeOf(CViewerThumbnail *view)
+{
+    return CEditScope::fileSize(view->getImagePath());
+}
+
+QSize CEditApplication::shownSizeOf(CViewerThumbnail *view)
+{
+    const CImageInfo *record = view->getLibItemThumbnail() ? view->getLibItemThumbnail()->getImageInfo() : nullptr;
+    return record ? CEditScope::shownSize(*record, view->getImagePath()) : QSize();
+}
+
+QSize CEditApplication::sizeTextOf(CViewerThumbnail *view)
+{
+    if (!view)
+        return QSize();
+    // A size text that is not "W x H" gives no reference, so the same-size choice takes no photo.
+    return CEditScope::parseSizeText(view->getImageSizeText()).value_or(QSize());
+}
+
+void CEditApplication::walkEditSet(int scope, const QSize &reference, const SizeOf &sizeOf,
+                                   const QList<CViewerThumbnail *> &selectedViews, const Visit &visit,
+                                   const std::function<void(int)> &afterEach)
+{
+    const QSet<CViewerThumbnail *> selected(selectedViews.cbegin(), selectedViews.cend());
+    CAppModel *model = CAppModel::getInstance();
+    for (int i = 0; i < editSetSize(); ++i) {
+        CViewerThumbnail *view = model->getSelectedImageAt(i);
+        if (view && CEditScope::takes(scope, reference, [&]() { return sizeOf ? sizeOf(view) : QSize(); }, selected.contains(view)))
+            visit(view);
+        if (afterEach)
+            afterEach(i);
+    }
+}
+
+QStringList CEditApplication::applyCrop(CViewerThumbnail *current, const QRect &previewImageRect, const QRect &croppedRect,
+                                        int scope, CCropPanelAccess *cropPanel)
+{
+    QStringList failures;
+    const CCropRequest request{previewImageRect, croppedRect, scope, cropPanel ? cropPanel->shownBandRect() : QRect()};
+    auto crop = [&](CViewerThumbnail *view) {
+        CImageInfo *record = recordOf(view, "applyCrop");
+        if (!record)
+            return;
+        QString error;
+        const QSize cut = CCropEdit::cropPhoto(record, view->getImagePath(), request, &error);
+        if (!cut.isValid()) {
+            failures << error;
+            return;
+        }
+        view->setCropButtonHidden(false);
+        setSizeText(view, cut);
+    };
+
+    if (scope == CEditScope::CurrentPhoto) {
+        crop(current);
+    } else {
+        QSize reference;
+        if (scope == CEditScope::SameSize) {
+            // The photo the crop panel was opened on; the current one when there is no panel to ask.
+            QString referencePath = cropPanel ? cropPanel->imagePath() : QString();
+            if (referencePath.isEmpty() && current)
+                referencePath = current->getImagePath();
+            reference = CEditScope::fileSize(referencePath);
+        }
+        walkEditSet(scope, reference, fileSizeOf, {}, crop);
+    }
+    emit previewRefreshRequested(CRenderPipeline::FullRender, SizeAsUsual);
+    return failures;
+}
+
+void CEditApplication::restoreCropOf(CViewerThumbnail *view, bool orientationWithoutBackup, CCropPanelAccess *cropPanel,
+                                     QStringList *failures)
+{
+    CImageInfo *record = recordOf(view, "restoreCrop");
+    if (!record)
+        return;
+    QString error;
+    const CCropEdit::RestoreOutcome outcome = CCropEdit::restorePhoto(record, view->getImagePath(), orientationWithoutBackup, &error);
+    if (!outcome.ok)
+        failures->append(error);
+    else if (outcome.wasCropped)
+        cropPanel->setCropRect(outcome.band);
+    // A restore that failed leaves the photo cropped, and its mark with it.
+    view->setCropButtonHidden(!record->getIsImageCropped());
+    if (outcome.shownSize)
+        setSizeText(view, *outcome.shownSize);
+}
+
+QStringList CEditApplication::restoreCrop(CViewerThumbnail *current, int scope, CCropPanelAccess *cropPanel)
+{
+    QStringList failures;
+    if (!cropPanel) {
+        qDebug() << "CEditApplication::restoreCrop:CCropWidget m_pCropWidget is NULL";
+        return failures;
+    }
+    if (scope == CEditScope::CurrentPhoto) {
+        restoreCropOf(current, true, cropPanel, &failures);
+    } else {
+        // The current photo's file as it is now, that is its cropped size.
+        const QSize reference = scope == CEditScope::SameSize && current ? fileSizeOf(current) : QSize();
+        walkEditSet(scope, reference, fileSizeOf, {},
+                    [&](CViewerThumbnail *view) { restoreCropOf(view, false, cropPanel, &failures); });
+    }
+    emit previewRefreshRequested(CRenderPipeline::FullRender, SizeAsUsual);
+    return failures;
+}
+
+QStringList CEditApplication::applyResize(CViewerThumbnail *current, const QSize &sourceSize, const QSize &destSize,
+                                          int publishingMode, int scope, int dpiMode, bool percentFlag, int percent)
+{
+    QStringList failures;
+    const CResizeRequest request{sourceSize, destSize, publishingMode, dpiMode, percentFlag, percent};
+    if (scope == CEditScope::CurrentPhoto) {
+        if (CImageInfo *record = recordOf(current, "applyResize")) {
+            CResizeEdit::applyAsGiven(*record, request, scope);
+            setSizeText(current, destSize);
+        }
+    } else if (scope == CEditScope::SameSize) {
+        walkEditSet(scope, sourceSize, fileSizeOf, {}, [&](CViewerThumbnail *view) {
+            if (CImageInfo *record = recordOf(view, "applyResize")) {
+                CResizeEdit::applyAsGiven(*record, request, scope);
+                setSizeText(view, destSize);
+            }
+        });
+    } else {
+        walkEditSet(scope, QSize(), {}, {}, [&](CViewerThumbnail *view) {
+            CImageInfo *record = recordOf(view, "applyResize");
+            if (!record)
+                return;
+            QString error;
+            const QSize target = CResizeEdit::applyToAllPhotos(*record, view->getImagePath(), request, &error);
+            if (target.isValid())
+                setSizeText(view, target);
+            else
+                failures << error;
+        });
+    }
+    emit previewRefreshRequested(CRenderPipeline::FullRender, SizeAsUsual);
+    return failures;
+}
+
+QStringList CEditApplication::restoreResize(CViewerThumbnail *current, const QSize &size, int scope,
+                                            CCropPanelAccess *cropPanel)
+{
+    if (cropPanel)
+        cropPanel->closeIfVisible();
+    auto restore = [&](CViewerThumbnail *view) {
+        if (CImageInfo *record = recordOf(view, "restoreResize"))
+            setSizeText(view, CResizeEdit::restore(*record, view->getImagePath(), size, scope));
+    };
+    if (scope == CEditScope::CurrentPhoto)
+        restore(current);
+    else
+        walkEditSet(scope, size, fileSizeOf, {}, restore);
+    emit previewRefreshRequested(CRenderPipeline::FullRender, SizeAsUsual);
+    return {};
+}
+
+void CEditApplication::turn(CViewerThumbnail *view, int rotation, QStringList *failures)
+{
+    CImageInfo *record = recordOf(view, "applyRotation");
+    if (!record)
+        return;
+    QString error;
+    const QImage picture = CRotationEdit::turnedPicture(view->getImagePath(),
+                                                        CRotationEdit::nextAngle(record->getRotateAngle(), rotation), &error);
+    // A photo whose file cannot be read is left as it was: nothing could show the turn.
+    if (picture.isNull()) {
+        failures->append(tr("%1 It was not rotated.").arg(error));
+        return;
+    }
+    CRotationEdit::turnRecord(*record, rotation);
+    view->setPreviewPixmap(QPixmap::fromImage(picture));
+}
+
+QStringList CEditApplication::applyRotation(CViewerThumbnail *current, int rotation, int scope,
+                                            const QList<CViewerThumbnail *> &selectedViews, QWidget *progressParent,
+                                            CCropPanelAccess *cropPanel)
+{
+    QStringList failures;
+    // The dialog and the current entry may go while the dialog lets the event loop run.
+    QPointer<CViewerThumbnail> currentView(current);
+    QPointer<QProgressDialog> progress = new QProgressDialog(tr("Applying..."), QString(), 0, 100, progressParent);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setStyleSheet(CStyleSheets::progressDialogStyleSheet());
+    progress->setWindowModality(Qt::WindowModal);
+    // Shown at once rather than after the dialog's own delay; a shown window-modal dialog lets the event loop
+    // run on every step, so it repaints between photos.
+    QMetaObject::invokeMethod(progress, "forceShow", Qt::DirectConnection);
+    auto setProgress = [&progress](int value) {
+        if (progress)
+            progress->setValue(value);
+    };
+
+    switch (scope) {
+    case CEditScope::CurrentPhoto:
+        progress->setMaximum(qMax(1, editSetSize()));
+        if (currentView)
+            turn(currentView, rotation, &failures);
+        emit previewRefreshRequested(CRenderPipeline::FullRender, SizeToPanel);
+        if (cropPanel)
+            cropPanel->closeIfVisible();
+        setProgress(1);
+        break;
+    case CEditScope::SameSize:
+    case CEditScope::AllPhotos:
+    case CEditScope::SelectedViews:
+        progress->setMaximum(qMax(1, editSetSize()));
+        walkEditSet(scope, scope == CEditScope::SameSize ? sizeTextOf(currentView) : QSize(), shownSizeOf, selectedViews,
+                    [&](CViewerThumbnail *view) { turn(view, rotation, &failures); }, setProgress);
+        emit previewRefreshRequested(CRenderPipeline::FullRender, NoSizing);
+        break;
+    default:
+        break;
+    }
+    delete progress.data();
+    return failures;
+}
+
+void CEditApplication::unturn(CViewerThumbnail *view)
+{
+    CImageInfo *record = recordOf(view, "restoreRotation");
+    if (!record)
+        return;
+    CRotationEdit::resetRecord(*record);
+    view->setPreviewPixmap(QPixmap::fromImage(CRotationEdit::turnedPicture(view->getImagePath(), 0)));
+}
+
+QStringList CEditApplication::restoreRotation(CViewerThumbnail *current, int scope,
+                                              const QList<CViewerThumbnail *> &selectedViews, CCropPanelAccess *cropPanel)
+{
+    if (cropPanel)
+        cropPanel->closeIfVisible();
+    // The current photo's restore acts on the views selected in the edit page, which hold it.
+    const int walkScope = scope == CEditScope::CurrentPhoto ? int(CEditScope::SelectedViews) : scope;
+    switch (walkScope) {
+    case CEditScope::SameSize:
+    case CEditScope::AllPhotos:
+    case CEditScope::SelectedViews:
+        walkEditSet(walkScope, walkScope == CEditScope::SameSize ? sizeTextOf(current) : QSize(), shownSizeOf,
+                    selectedViews, [&](CViewerThumbnail *view) { unturn(view); });
+        emit previewRefreshRequested(CRenderPipeline::FullRender, NoSizing);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+void CEditApplication::showFailures(const QStringList &failures)
+{
+    if (failures.isEmpty())
+        return;
+    CMessageBoxes::showInformation(tr("Not every photo could be changed:\n%1").arg(failures.join(QLatin1Char('\n'))));
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+
+#include <functional>
+
+class CCropPanelAccess;
+class CImageInfo;
+class CViewerThumbnail;
+class QWidget;
+
+// Carries out what the crop, resize and rotate panels ask for over a set of photos: it walks the photos the
+// scope names in the edit set (the photo views of CAppModel::getSelectedImages), changes their records (and
+// for crop their files), updates their entries' size texts, crop marks and pictures, and finally asks the
+// workspace to show the current photo again. The workspace's slots call it with the panels' values and what
+// it needs of the workspace passed in; each call returns the sentences to show the user for the photos it
+// could not change (empty when all went well).
+//
+// The walks take the edit set again before every photo: a rotation lets the event loop run for its progress
+// dialog, and the user may change the set meanwhile.
+class CEditApplication : public QObject
+{
+    Q_OBJECT
+public:
+    // How the workspace sizes the preview label after showing the current photo again.
+    enum PreviewSizing {
+        // As it always does: to the picture in actual-size mode, else to the drop panel.
+        SizeAsUsual = 0,
+        // Left as it is.
+        NoSizing = 1,
+        // To the drop panel, whatever the actual-size mode.
+        SizeToPanel = 2,
+    };
+
+    explicit CEditApplication(QObject *parent = nullptr);
+
+    // Crops the photos of the scope (0 current, 1 those whose file has the size of the crop panel's photo,
+    // 2 all) by the band drawn on the preview. cropPanel may be null.
+    QStringList applyCrop(CViewerThumbnail *current, const QRect &previewImageRect, const QRect &croppedRect, int scope,
+                          CCropPanelAccess *cropPanel);
+    // Puts the photos of the scope back from their crop backups (0 current, 1 those whose file has the
+    // current photo's size, 2 all). Without a crop panel nothing happens.
+    QStringList restoreCrop(CViewerThumbnail *current, int scope, CCropPanelAccess *cropPanel);
+    // Stores a resize in the photos of the scope (0 current, 1 those whose file is sourceSize, 2 all, each
+    // with its own target for a percent or an output resolution).
+    QStringList applyResize(CViewerThumbnail *current, const QSize &sourceSize, const QSize &destSize, int publishingMode,
+                            int scope, int dpiMode = 0, bool percentFlag = false, int percent = 0);
+    // Takes the resize off the photos of the scope (0 current, 1 those whose file is size, 2 all); closes
+    // the crop panel when it is shown.
+    QStringList restoreResize(CViewerThumbnail *current, const QSize &size, int scope, CCropPanelAccess *cropPanel);
+    // Turns the photos of the scope by a quarter (rotation 1 left, else right; scope 0 current, 1 those shown
+    // with the current photo's size, 2 all, 4 the views selected in the edit page), under a window-modal
+    // progress dialog that is a child of progressParent.
+    QStringList applyRotation(CViewerThumbnail *current, int rotation, int scope,
+                              const QList<CViewerThumbnail *> &selectedViews, QWidget *progressParent,
+                              CCropPanelAccess *cropPanel);
+    // Takes the rotation off the photos of the scope (0 and 4 the views selected in the edit page, 1 those
+    // shown with the current photo's size, 2 all); closes the crop panel when it is shown.
+    QStringList restoreRotation(CViewerThumbnail *current, int scope, const QList<CViewerThumbnail *> &selectedViews,
+                                CCropPanelAccess *cropPanel);
+
+    // Shows the sentences of a call in one message box; nothing when there are none.
+    static void showFailures(const QStringList &failures);
+
+signals:
+    // Show the current photo again, rendered with all its edits except the stage's, and size the preview
+    // label as PreviewSizing says.
+    void previewRefreshRequested(int stage, int sizing);
+
+private:
+    using Visit = std::function<void(CViewerThumbnail *)>;
+    using SizeOf = std::function<QSize(CViewerThumbnail *)>;
+
+    // Calls visit for every photo of the edit set the scope takes (see CEditScope::takes) and afterEach with
+    // the index of every photo examined.
+    void walkEditSet(int scope, const QSize &reference, const SizeOf &sizeOf, const QList<CViewerThumbnail *> &selectedViews,
+                     const Visit &visit, const std::function<void(int)> &afterEach = {});
+    // The record of a view's photo; null (with a debug line naming the caller) when its tile is gone.
+    static CImageInfo *recordOf(CViewerThumbnail *view, const char *caller);
+    static QSize fileSizeOf(CViewerThumbnail *view);
+    static QSize shownSizeOf(CViewerThumbnail *view);
+    static QSize sizeTextOf(CViewerThumbnail *view);
+
+    void restoreCropOf(CViewerThumbnail *view, bool orientationWithoutBackup, CCropPanelAccess *cropPanel,
+                       QStringList *failures);
+    void turn(CViewerThumbnail *view, int rotation, QStringList *failures);
+    void unturn(CViewerThumbnail *view);
+};
