@@ -76,6 +76,8 @@ void Letter::setTimeout(int milliseconds)
 
 QString Letter::serverHost() const
 {
+    if (!m_serverHost.isEmpty())
+        return m_serverHost;
     return (m_useSmtpPrefix ? QStringLiteral("smtp.") : QStringLiteral("smtp.mail.")) + providerDomain;
 }
 

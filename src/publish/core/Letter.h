@@ -65,6 +65,9 @@ public:
     void buildHeaders();
     QString headerBlock() const { return QString::fromLatin1(m_message.headerBlock()); }
 
+    // The server's full host name ("mail.example.org"), for servers that are not named "smtp." (or
+    // "smtp.mail.") followed by the provider domain. Once set it replaces that rule.
+    void setServerHost(const QString &host) { m_serverHost = host.trimmed(); }
     QString serverHost() const;
     void connectToServer();
 
@@ -133,6 +136,7 @@ private:
     QStringList m_invalidBlindCopyReceivers;
     MimeMessage m_message;
     bool m_useSmtpPrefix = true;
+    QString m_serverHost;
 
     QHostAddress m_serverAddress;
     QSslConfiguration m_sslConfiguration;
