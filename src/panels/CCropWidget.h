@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/EditSettingTypes.h"
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+// The crop overlay: a child of the preview label showing a band with four 10 x 10 corner handles, with its
+// crop dialog (scope choices, Apply, Restore, Reset). It only reports: the workspace crops the photos.
+class CCropWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    CCropWidget(QWidget *previewLabel, const QString &imagePath, bool imageCropped);
+    ~CCropWidget() override;
+
+    // Resizes the band to the rectangle, puts the corner handles on its corners and repaints.
+    void setCropRect(const QRect &rect);
+    // Resizes the overlay to the size, puts the handles into its corners and emits
+    // broadcastCropWidgetResetSignal(0, 0, width, height).
+    void resetControlPoints(const QSize &size);
+    // Moves the crop dialog to the position stored under "Crop" ("xPos", "yPos") when both are set, then
+    // resets the band.
+    void restoreDialogPosition();
+    // True checks "Only Current Image"; the other scope choices are enabled only when false.
+    void setSingleImageMode(bool single);
+    // The band rectangle recorded when the overlay was shown.
+    QRect getShownBandRect() const;
+
+    // The photo the overlay was opened on; the workspace reads it and assigns another photo's path to it.
+    QString m_strImagePath;
+
+signals:
+    void broadcastCropWidgetApplyClickSignal(QRect previewImageRect, QRect croppedRect, QString strCroppedData,
+                                             ISettings radioBtnSetting);
+    void broadcastCropWidgetRestoreClickSignal(QRect rect, ISettings radioBtnSetting);
+    void broadcastCropWidgetResetSignal(int x, int y, int width, int height);
+
+public slots:
+    void handleRestoreClickSignal();
+    void handleResetClickSignal();
+    // Declared for the unapplied-changes sheet; the crop panel connects no sheet to them.
+    void onAlertClickApply();
+    void onAlertClickDontApply();
+};

@@ -1,0 +1,342 @@
+#pragma once
+
+#include "app/CWorkspaceInterface.h"
+#include "library/CViewEXIFInformation.h"
+#include "model/EditSettingTypes.h"
+#include "workspace/CImageLoaderThread.h"
+
+#include <QDir>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class CCropWidget;
+class CCustomTreeWidget;
+class CEffectsWidget;
+class CFacebook;
+class CFlickrWidget;
+class CFlowLayout;
+class CFrameWidget;
+class CImagePreviewLabel;
+class CImageWatermark;
+class CImageWatermarkWidget;
+class CImportWidget;
+class CLibraryItemThumbnail;
+class CLibraryThumbnail;
+class CMail;
+class CMySpaceWidget;
+class CRenameWidget;
+class CResizeWidget;
+class CRightMiddleWidget;
+class CRotate;
+class CStripThumbnail;
+class CTextWatermark;
+class CTextWatermarkWidget;
+class CViewerThumbnail;
+class CWatermark;
+class CWatermarkListWidget;
+class Ctwitter;
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QPainter;
+class QPrinter;
+class QProcess;
+class QProgressDialog;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class Viewer;
+class WebCamViewer;
+
+// The workspace: the library panel on the left, and on the right a browse page (the thumbnail grid and its
+// bar) and an edit page (the strip, the preview inside the drop panel, the selected photo entries, the
+// watermark list and the edit bar). It is the hub through which panels, tiles and dialogs reach the photo
+// records: they talk to it through signals and it applies what they send.
+//
+// The sections below follow the workspace's jobs: assembly, library and selection flows, edit application,
+// quick edits and tool panels, watermarks and project files, output actions, deletion and imports. Each
+// job's helper declarations stay in its own section.
+class CCentralWidget : public CWorkspaceInterface
+{
+    Q_OBJECT
+public:
+    explicit CCentralWidget(QWidget *parent = nullptr);
+    ~CCentralWidget() override;
+
+    // ---- assembly ----
+    void initUI();
+    // Shows the busy dialog with the label; the count has no effect.
+    void showProgress(const QString &label, int count = 0);
+    static void clearLayout(QLayout *layout);
+    void setOutputButtonsEnabled(bool on);
+    void emitLibraryState() override;
+    void markCurrentSelected(CViewerThumbnail *current);
+    int countSelectedItems() const;
+    static QString readTextFile(const QString &path);
+    void addSequenceWatermarks() override;
+
+    // ---- CWorkspaceInterface ----
+    void setMultiSelect(bool on) override { m_bMultiSelect = on; }
+    CLibraryThumbnail *currentLibrary() const override { return m_pCurrentLibrary; }
+    QString currentLibraryCoverPath() const override;
+    QList<QWidget *> importControls() const override;
+    QWidget *doneButton() const override;
+    bool cameraRollImport() const override { return m_bCameraRollImport; }
+    void setCameraRollImport(bool on) override { m_bCameraRollImport = on; }
+    void openFacebookImport() override;
+
+    // ---- library and selection flows ----
+    void loadLibraryThumbnails(CLibraryThumbnail *library);
+    void clearLibraryItems();
+    void loadRightUpperStrip();
+    void loadSelectedLibraryItems();
+    void loadImageOfFirstSelectedItem();
+    void toggleSelection(bool selected);
+    void selectGridTilesByPath(CLibraryItemThumbnail *item);
+    void showPreviewImage(const QString &imagePath);
+    void prepareSelectedViewerThumbs(const QString &label);
+    void removeSequenceWatermarks() override;
+
+    // ---- quick edits and tool panels ----
+    void closeToolPanels();
+    void hideLayoutWidgets(QLayout *layout);
+
+    // ---- watermarks and project files ----
+    void removeWatermarkFromPhotos(CTextWatermark *textWatermark, CImageWatermark *imageWatermark);
+    void refreshPreviewWithWatermarks();
+    void saveWatermarkProject() override;
+    void loadWatermarkProject() override;
+    void saveProjectFolder(const QString &path);
+    static QString loadProjectFolder();
+
+    // ---- deletion and imports ----
+    static int countImageFiles(const QString &folder);
+
+    // Ctrl is held over the main window; written by the main window's event filter.
+    bool m_bMultiSelect = false;
+
+public Q_SLOTS:
+    // ---- library and selection flows ----
+    void loaderThumbnail(CLibraryItemThumbnail *thumbnail, int row, int column);
+    void loaderThumbnailOnRightUpperStrip(CLibraryItemThumbnail *thumbnail);
+    void loaderThumbnailOfSelectedImage(CLibraryItemThumbnail *thumbnail);
+    void loaderLibraryFinished();
+    void loaderUpperStripFinished();
+    void loadingViewerThumbFinished();
+    void previewSelectedImage(CViewerThumbnail *viewer);
+    void removeSelectedThumbnail(CViewerThumbnail *viewer);
+    void selectedStripImage(CStripThumbnail *strip);
+    void addImageToSelectedItems(CStripThumbnail *strip);
+    void itemSelected();
+    void setSelectedLibrary(CLibraryThumbnail *library);
+    void handleNextPrevious(CViewerThumbnail *thumb, CViewEXIFInformation::ButtonType type);
+    void onClickSelectAllButton() override;
+    void onClickClearAllButton() override;
+    void onClickEditButton() override;
+    void slotViewer(bool flag);
+    void slotViewer();
+
+    // ---- deletion and imports ----
+    void droppedPath(const QStringList &pathList, bool IsDevice) override;
+    void droppedPath(const QStringList &pathList);
+    void handleAlbum(const QStringList &pathList, bool overwirte, const QString &name);
+    void handleFacebookImport(const QStringList &pathList, const QString &name);
+    void checkCameraRoll() override;
+    void deleteLibrary(CLibraryThumbnail *tile, ActionType type) override;
+    void deleteAlbum(CLibraryThumbnail *tile, ActionType type) override;
+    void onClick_ImportButton() override;
+    void onClickDeleteButton() override;
+
+    // ---- quick edits and tool panels ----
+    void onClickEffectsButton();
+    void onClickRotatetButton() override;
+    void onClickRotateRightButton();
+    void onClickFitButton() override;
+    void onClickActualSizeButton() override;
+    void onClickFlipHButton() override;
+    void onClickFlipVButton() override;
+    void onClickResizeButton() override;
+    void onClickCropButton() override;
+    void onClickFrameButton() override;
+    void onClickRenameButton() override;
+    void onClickDoneButton() override;
+    void openResizeWidget(CLibraryItemThumbnail *item);
+    void openEffectWidget(CLibraryItemThumbnail *item);
+    void openCropWidget(CLibraryItemThumbnail *item);
+    void openFrameWidget(CLibraryItemThumbnail *item);
+    void openRenameWidget(CLibraryItemThumbnail *item);
+    void updateEffect(QImage image);
+    void handlerFrameUpdateSignal();
+    void handleCropWidgetResizingSignal(QSize size);
+
+    // ---- edit application ----
+    void handleCropWidgetRestoreSignal(const QRect &rect, ISettings applyOption) override;
+    void handleCropWidgetApplySignal(QRect previewImageRect, QRect croppedRect, QString strCroppedData,
+                                     ISettings applyOption);
+    void handleResizeWidgetRestoreSignal(QSize size, ISettings applySetting);
+    void handleResizeWidgetApplySignal(QSize sourceSize, QSize destSize, PublishingMode publishingMode,
+                                       ISettings applySetting, Dpi dpiMode = 0, bool percentFlag = false,
+                                       int percent = 0);
+    void handleRotateWidgetApplySignal(int rotation, ISettings applySetting);
+    void handleRotateWidgetRestoreSignal(ISettings applySetting);
+
+    // ---- watermarks and project files ----
+    void updateImageWatermark(CImageWatermark *imageWatermark);
+    void updateTextWatermark(CTextWatermark *textWatermark);
+    void setUpdatedImage(QPixmap pix);
+    void addImageWatermarkWidget(CImageWatermark *imageWatermark);
+    void addTextWatermarkWidget(CTextWatermark *textWatermark);
+    void updateWatermarkWidgetList(CWatermark *watermark);
+    void resetWatermarkWidgetSelection(CWatermarkListWidget *row);
+    void removeWatermark(CWatermarkListWidget *row, CTextWatermark *textWatermark, CImageWatermark *imageWatermark);
+    void enableWatermark(CTextWatermark *textWatermark, CImageWatermark *imageWatermark);
+    void imageWatermarkEditMode(CImageWatermark *imageWatermark);
+    void textWatermarkEditMode(CTextWatermark *textWatermark);
+    void onClickImageWatermarkButton() override;
+    void onClickTextWatermarkButton() override;
+    void onClickSaveWatermarkButton();
+    void onClickLoadWatermarkButton();
+
+    // ---- output actions ----
+    void onClickExportButton() override;
+    void onClickEmailButton() override;
+    void onClickPrintButton() override;
+    void onPrintPreviewActionTriggered() override;
+    void printDocument(QPrinter *printer);
+    void printPage(int index, QPainter *painter, QPrinter *printer);
+    void onClickMySpaceButton() override;
+    void onClickTwitterButton() override;
+    void onClickFaceBookButton() override;
+    void onClickFlickrButton() override;
+    void onClickEbayButton() override;
+    void onClick_WebCamButton();
+    void copyAndExtractApp();
+
+    // ---- slots that do nothing ----
+    void loadProjectSettings() {}
+    void runBrannockProcess() {}
+    void onClickRotateLeftButton() {}
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // ---- assembly ----
+    // (helpers of the construction and the bars)
+
+    // ---- library and selection flows ----
+
+    // ---- edit application ----
+
+    // ---- quick edits and tool panels ----
+
+    // ---- watermarks and project files ----
+
+    // ---- output actions ----
+
+    // ---- deletion and imports ----
+
+public:
+    // Widgets and layouts. Plain, non-owning pointers: every widget is a Qt child of the workspace. Public
+    // like the members the main window writes, so the workspace's collaborators and tests reach them.
+    QWidget *pLeftUpperWidget = nullptr;
+    CCustomTreeWidget *m_pLibraryTree = nullptr;
+    QWidget *pLeftLowerWidget = nullptr;
+    QStackedWidget *m_pStackedWidget = nullptr;
+    QWidget *m_pBrowsePage = nullptr;
+    QWidget *m_pEditPage = nullptr;
+    QWidget *pRightUpperWidget = nullptr;
+    QWidget *pRightLowerWidget = nullptr;
+    QWidget *pRightUpperStripWidget = nullptr;
+    QScrollArea *pMiddleScrollArea = nullptr;
+    CRightMiddleWidget *pRightMiddleWidget = nullptr;
+    QWidget *pMiddleRightMostWidget = nullptr;
+    QWidget *pWatermakListWidget = nullptr;
+    QScrollArea *m_pWatermarkListScrollArea = nullptr;
+    QWidget *pRightLowerWidget3 = nullptr;
+
+    QHBoxLayout *m_pMainLayout = nullptr;
+    QVBoxLayout *m_pLeftLayout = nullptr;
+    QVBoxLayout *m_pLibraryPanelLayout = nullptr;
+    QVBoxLayout *m_pBrowsePageLayout = nullptr;
+    QVBoxLayout *m_pEditPageLayout = nullptr;
+    CFlowLayout *m_pThumbnailLayout = nullptr;
+    QHBoxLayout *m_pUpperStripLayout = nullptr;
+    QVBoxLayout *m_pMiddleLayout = nullptr;
+    QVBoxLayout *m_pSelectedViewsLayout = nullptr;
+    QVBoxLayout *m_pWatermarkListLayout = nullptr;
+
+    QPushButton *pImportButton = nullptr;
+    QPushButton *pDeviceButton = nullptr;
+    QPushButton *pWebCamButton = nullptr;
+    QPushButton *pExportButton = nullptr;
+    QPushButton *m_pDoneButton = nullptr;
+    QPushButton *selectAllButton = nullptr;
+    QPushButton *clearAllButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QPushButton *editButton = nullptr;
+    QPushButton *mySpaceButton = nullptr;
+    QPushButton *twitterButton = nullptr;
+    QPushButton *faceBookButton = nullptr;
+    QPushButton *flickrButton = nullptr;
+    QPushButton *ebayButton = nullptr;
+    QPushButton *emailButton = nullptr;
+    QPushButton *printButton = nullptr;
+    QPushButton *viewerButton = nullptr;
+    QLabel *m_pImportLabel = nullptr;
+    QLabel *m_pDeviceLabel = nullptr;
+    QLabel *m_pCameraLabel = nullptr;
+    QLabel *m_pSelectLabel = nullptr;
+    QLabel *m_pShareLabel = nullptr;
+    QLabel *m_pProcessLabel = nullptr;
+
+    // Panels and dialogs, null until made.
+    CImageWatermarkWidget *m_pImageWatermarkWidget = nullptr;
+    CTextWatermarkWidget *m_pTextWatermarkWidget = nullptr;
+    CCropWidget *m_pCropWidget = nullptr;
+    CResizeWidget *m_pResizeWidget = nullptr;
+    CFrameWidget *m_pFrameWidget = nullptr;
+    CRenameWidget *m_pRenameWidget = nullptr;
+    CEffectsWidget *m_pEffectsWidget = nullptr;
+    CRotate *m_pRotateWidget = nullptr;
+    CImportWidget *m_pImportWidget = nullptr;
+    Viewer *m_pViewer = nullptr;
+    CMail *m_pMailWidget = nullptr;
+    Ctwitter *m_pTwitterWidget = nullptr;
+    CMySpaceWidget *m_pMySpaceWidget = nullptr;
+    CFacebook *m_pFacebookWidget = nullptr;
+    CFlickrWidget *m_pFlickrWidget = nullptr;
+    WebCamViewer *m_pWebCamViewer = nullptr;
+    QProcess *m_pDeviceProcess = nullptr;
+    QProgressDialog *m_progressBar = nullptr;
+
+    // State.
+    CImageLoaderThread m_loaderThread;
+    CLibraryThumbnail *m_pCurrentLibrary = nullptr;
+    QString m_strCurrentLibraryId;
+    QString m_strEditedLibraryId;
+    CViewerThumbnail *m_pSelectedViewerThumb = nullptr;
+    QList<CLibraryItemThumbnail *> m_listLibraryItems;
+    QList<CStripThumbnail *> m_listStripThumbnails;
+    QList<CViewerThumbnail *> m_listSelectedViewerThumbs;
+    QList<CWatermarkListWidget *> m_listWatermarkRows;
+    QList<CWatermark *> m_listLoadedWatermarks;
+    QList<CTextWatermark *> m_listSeqWatermarks;
+    int m_nOpenPanel = 0;
+    int m_nRotateAngle = 0;
+    bool m_bActualSize = false;
+    bool m_bFlipH = false;
+    bool m_bFlipV = false;
+    bool m_bSelectionChanged = false;
+    bool m_bCropForSingleImage = false;
+    bool m_bFrameForSingleImage = false;
+    bool m_bRenameForSingleImage = false;
+    QDir m_appDir;
+    bool m_bCameraRollImport = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "workspace/previewThread.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+
+class CViewerThumbnail;
+
+// The large preview of the edit page: shows one picture of the current photo scaled to fit, keeps it at full
+// size so it can scale it again on resize, and renders the selected photo with all its edits on its own
+// worker thread.
+class CImagePreviewLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit CImagePreviewLabel(QWidget *parent = nullptr);
+    ~CImagePreviewLabel() override;
+
+    // Shows the photo as stored at once, then the rendered photo when the worker delivers it.
+    void setImage(CViewerThumbnail *viewer);
+    // Shows a picture rendered elsewhere, scaled to the label.
+    void showPixmap(const QPixmap &picture);
+
+signals:
+    void imagePreviewLabelSizeChanged(QSize newSize);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void setSelectedPreviewImage(QImage img);
+
+private:
+    previewThread m_previewThread;
+    QPixmap m_currentPixmap;
+};

@@ -1,0 +1,10 @@
+#include "workspace/previewThread.h"
+
+previewThread::previewThread() = default;
+
+previewThread::~previewThread()
+{
+    wait();
+}
+
+void previewThread::run() {}
