@@ -1,20 +1,254 @@
 #include "panels/CCropWidget.h"
 
+#include "library/CUtils.h"
+#include "panels/CCropWidgetDialog.h"
+#include "panels/CScopeChoiceBox.h"
+#include "render/CPhotoReader.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+constexpr int HandleSize = 10;
+// The band never gets smaller than two handles side by side, so each corner stays grabbable.
+constexpr int SmallestBand = 2 * HandleSize;
+const QColor ShadeColour(0, 0, 0, 100);
+const QColor HandleColour(249, 153, 95);
+} // namespace
+
 CCropWidget::CCropWidget(QWidget *previewLabel, const QString &imagePath, bool imageCropped)
     : QWidget(previewLabel)
     , m_strImagePath(imagePath)
+    , m_bImageCropped(imageCropped)
 {
-    Q_UNUSED(imageCropped);
+    m_pDialog = new CCropWidgetDialog(this);
+    connect(m_pDialog->applyButton(), &QPushButton::clicked, this, &CCropWidget::handleApplyClickSignal);
+    connect(m_pDialog->restoreButton(), &QPushButton::clicked, this, &CCropWidget::handleRestoreClickSignal);
+    connect(m_pDialog->resetButton(), &QPushButton::clicked, this, &CCropWidget::handleResetClickSignal);
+    connect(m_pDialog, &CCropWidgetDialog::bandEdited, this, &CCropWidget::setBand);
+    connect(m_pDialog, &CCropWidgetDialog::hideRubberBand, this, &QWidget::hide);
+    if (!previewLabel) {
+        qDebug() << "CCropWidget::CCropWidget QWidget pParentWidget is NULL";
+        return;
+    }
+    // The overlay lies exactly over the preview picture and follows it when the preview is resized.
+    previewLabel->installEventFilter(this);
+    resize(previewLabel->size());
+    setBand(rect());
 }
 
 CCropWidget::~CCropWidget() = default;
 
-void CCropWidget::setCropRect(const QRect &rect) { Q_UNUSED(rect); }
-void CCropWidget::resetControlPoints(const QSize &size) { Q_UNUSED(size); }
-void CCropWidget::restoreDialogPosition() {}
-void CCropWidget::setSingleImageMode(bool single) { Q_UNUSED(single); }
-QRect CCropWidget::getShownBandRect() const { return QRect(); }
-void CCropWidget::handleRestoreClickSignal() {}
-void CCropWidget::handleResetClickSignal() {}
-void CCropWidget::onAlertClickApply() {}
-void CCropWidget::onAlertClickDontApply() {}
+void CCropWidget::setCropRect(const QRect &rect)
+{
+    setBand(rect.normalized());
+}
+
+void CCropWidget::resetControlPoints(const QSize &size)
+{
+    resize(size);
+    setBand(rect());
+    emit broadcastCropWidgetResetSignal(0, 0, width(), height());
+}
+
+void CCropWidget::restoreDialogPosition()
+{
+    const QString x = CUtils::getAppSetting(QStringLiteral("Crop"), QStringLiteral("xPos"));
+    const QString y = CUtils::getAppSetting(QStringLiteral("Crop"), QStringLiteral("yPos"));
+    bool xOk = false, yOk = false;
+    const int left = x.toInt(&xOk), top = y.toInt(&yOk);
+    if (xOk && yOk)
+        m_pDialog->move(left, top);
+    handleResetClickSignal();
+}
+
+void CCropWidget::setSingleImageMode(bool single)
+{
+    m_pDialog->scopeChoice()->setSingleImageMode(single);
+}
+
+QRect CCropWidget::getShownBandRect() const
+{
+    return m_shownBand;
+}
+
+void CCropWidget::handleRestoreClickSignal()
+{
+    emit broadcastCropWidgetRestoreClickSignal(rect(), m_pDialog->scopeChoice()->scope());
+    emit broadcastCropWidgetResetSignal(m_band.left(), m_band.top(), m_band.width(), m_band.height());
+}
+
+void CCropWidget::handleResetClickSignal()
+{
+    if (!parentWidget()) {
+        qDebug() << "CCropWidget::handleResetClickSignal:QWidget pParentWidget is NULL";
+        return;
+    }
+    resetControlPoints(parentWidget()->size());
+}
+
+void CCropWidget::handleApplyClickSignal()
+{
+    const QRect band = m_band;
+    emit broadcastCropWidgetApplyClickSignal(rect(), band, croppedPictureData(), m_pDialog->scopeChoice()->scope());
+    // The preview shows the cut picture next: the band starts again on the whole of it.
+    setBand(rect());
+    emit broadcastCropWidgetResetSignal(0, 0, width(), height());
+}
+
+void CCropWidget::onAlertClickApply()
+{
+    handleApplyClickSignal();
+    hide();
+}
+
+void CCropWidget::onAlertClickDontApply()
+{
+    hide();
+}
+
+QString CCropWidget::croppedPictureData() const
+{
+    // The band is drawn over the photo as the preview shows it, stretched to the overlay.
+    const QImage photo = CPhotoReader::read(m_strImagePath);
+    if (photo.isNull() || size().isEmpty())
+        return CUtils::imageToBase64String(QImage());
+    const QImage shown = photo.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return CUtils::imageToBase64String(shown.copy(m_band));
+}
+
+void CCropWidget::setBand(const QRect &band)
+{
+    const QRect area = rect();
+    QRect kept = band.normalized();
+    kept.setWidth(qBound(qMin(SmallestBand, area.width()), kept.width(), area.width()));
+    kept.setHeight(qBound(qMin(SmallestBand, area.height()), kept.height(), area.height()));
+    kept.moveLeft(qBound(0, kept.left(), area.width() - kept.width()));
+    kept.moveTop(qBound(0, kept.top(), area.height() - kept.height()));
+    m_band = kept;
+    m_pDialog->showBand(m_band, size());
+    update();
+}
+
+QRect CCropWidget::handleRect(Drag corner) const
+{
+    const int right = m_band.right() - HandleSize + 1;
+    const int bottom = m_band.bottom() - HandleSize + 1;
+    switch (corner) {
+    case DragTopLeft:
+        return QRect(m_band.left(), m_band.top(), HandleSize, HandleSize);
+    case DragTopRight:
+        return QRect(right, m_band.top(), HandleSize, HandleSize);
+    case DragBottomLeft:
+        return QRect(m_band.left(), bottom, HandleSize, HandleSize);
+    case DragBottomRight:
+        return QRect(right, bottom, HandleSize, HandleSize);
+    default:
+        return QRect();
+    }
+}
+
+bool CCropWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        const QSize oldSize = size();
+        const QSize newSize = static_cast<QResizeEvent *>(event)->size();
+        resize(newSize);
+        // The band keeps its place on the picture, which is now drawn larger or smaller.
+        if (!oldSize.isEmpty() && oldSize != newSize) {
+            const double sx = double(newSize.width()) / oldSize.width();
+            const double sy = double(newSize.height()) / oldSize.height();
+            setBand(QRect(qRound(m_band.left() * sx), qRound(m_band.top() * sy), qRound(m_band.width() * sx),
+                          qRound(m_band.height() * sy)));
+        } else {
+            setBand(m_band);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CCropWidget::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    m_drag = NoDrag;
+    for (Drag corner : {DragTopLeft, DragBottomLeft, DragTopRight, DragBottomRight}) {
+        if (handleRect(corner).contains(at)) {
+            m_drag = corner;
+            break;
+        }
+    }
+    if (m_drag == NoDrag && m_band.contains(at))
+        m_drag = MoveBand;
+    m_lastPoint = at;
+}
+
+void CCropWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == NoDrag)
+        return;
+    const QPoint at(qBound(0, event->position().toPoint().x(), width() - 1),
+                    qBound(0, event->position().toPoint().y(), height() - 1));
+    QRect band = m_band;
+    // A corner goes where the pointer is, but never past the band's other corners.
+    switch (m_drag) {
+    case MoveBand:
+        band.translate(at - m_lastPoint);
+        // A band pushed against an edge stops there; setBand keeps it whole.
+        break;
+    case DragTopLeft:
+        band.setTopLeft(QPoint(qMin(at.x(), band.right() - SmallestBand + 1), qMin(at.y(), band.bottom() - SmallestBand + 1)));
+        break;
+    case DragTopRight:
+        band.setTopRight(QPoint(qMax(at.x(), band.left() + SmallestBand - 1), qMin(at.y(), band.bottom() - SmallestBand + 1)));
+        break;
+    case DragBottomLeft:
+        band.setBottomLeft(QPoint(qMin(at.x(), band.right() - SmallestBand + 1), qMax(at.y(), band.top() + SmallestBand - 1)));
+        break;
+    case DragBottomRight:
+        band.setBottomRight(QPoint(qMax(at.x(), band.left() + SmallestBand - 1), qMax(at.y(), band.top() + SmallestBand - 1)));
+        break;
+    case NoDrag:
+        break;
+    }
+    m_lastPoint = at;
+    setBand(band);
+}
+
+void CCropWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+    m_drag = NoDrag;
+}
+
+void CCropWidget::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    QPainterPath shade;
+    shade.addRect(rect());
+    shade.addRect(m_band);
+    shade.setFillRule(Qt::OddEvenFill);
+    painter.fillPath(shade, ShadeColour);
+    painter.setPen(QPen(HandleColour, 1, Qt::DashLine));
+    painter.drawRect(m_band.adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(HandleColour, 1));
+    for (Drag corner : {DragTopLeft, DragTopRight, DragBottomLeft, DragBottomRight})
+        painter.fillRect(handleRect(corner), HandleColour);
+}
+
+void CCropWidget::showEvent(QShowEvent *event)
+{
+    m_shownBand = m_band;
+    m_pDialog->show();
+    QWidget::showEvent(event);
+}
+
+void CCropWidget::hideEvent(QHideEvent *event)
+{
+    m_pDialog->hide();
+    QWidget::hideEvent(event);
+}

@@ -2,9 +2,12 @@
 
 #include "model/EditSettingTypes.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+class CCropWidgetDialog;
 
 // The crop overlay: a child of the preview label showing a band with four 10 x 10 corner handles, with its
 // crop dialog (scope choices, Apply, Restore, Reset). It only reports: the workspace crops the photos.
@@ -28,6 +31,10 @@ public:
     // The band rectangle recorded when the overlay was shown.
     QRect getShownBandRect() const;
 
+    // The band as it is now, in the overlay's (the preview picture's) coordinates.
+    QRect bandRect() const { return m_band; }
+    CCropWidgetDialog *cropDialog() const { return m_pDialog; }
+
     // The photo the overlay was opened on; the workspace reads it and assigns another photo's path to it.
     QString m_strImagePath;
 
@@ -43,4 +50,30 @@ public slots:
     // Declared for the unapplied-changes sheet; the crop panel connects no sheet to them.
     void onAlertClickApply();
     void onAlertClickDontApply();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    enum Drag { NoDrag, MoveBand, DragTopLeft, DragTopRight, DragBottomLeft, DragBottomRight };
+
+    void handleApplyClickSignal();
+    // Keeps the band inside the overlay and at least as large as two handles, shows it in the dialog and
+    // repaints.
+    void setBand(const QRect &band);
+    QRect handleRect(Drag corner) const;
+    QString croppedPictureData() const;
+
+    QRect m_band;
+    QRect m_shownBand;
+    bool m_bImageCropped = false;
+    Drag m_drag = NoDrag;
+    QPoint m_lastPoint;
+    CCropWidgetDialog *m_pDialog = nullptr;
 };

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "panels/CUnappliedChangesGuard.h"
+
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class CImageInfo;
 class CLibraryItemThumbnail;
 class CViewerThumbnail;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
 
 // The effects panel: one tile per effect, each showing the effect on a thumbnail of the current photo.
 class CEffectsWidget : public QWidget
@@ -22,10 +29,36 @@ public:
     // Marks the tile of the record's effect and emits updatePreviewImage with its picture.
     void selectCurrentEffect(CLibraryItemThumbnail *item);
 
+    // The effect of the marked tile and the effect of the last Apply (23: none).
+    int selectedEffect() const { return m_nSelectedEffect; }
+    int appliedEffect() const { return m_nAppliedEffect; }
+
 signals:
     void updatePreviewImage(QImage image);
 
 public slots:
     void onAlertClickApply();
     void onAlertClickDontApply();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void tileClicked(QListWidgetItem *tile);
+    void applyClicked();
+    void markTile(int effect);
+    // The photo as its file holds it; the workspace renders it with all the photo's edits, the effect
+    // being previewed included.
+    void sendPreview();
+    CImageInfo *record() const;
+
+    QPointer<CViewerThumbnail> m_pViewer;
+    QString m_strImagePath;
+    int m_nSelectedEffect;
+    int m_nAppliedEffect;
+    QListWidget *m_pTiles = nullptr;
+    QPushButton *m_pApply = nullptr;
+    QPushButton *m_pCancel = nullptr;
+    CUnappliedChangesGuard m_guard;
 };

@@ -1,12 +1,29 @@
 #pragma once
 
 #include "model/EditSettingTypes.h"
+#include "panels/CUnappliedChangesGuard.h"
 
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class CColourButton;
+class CImageInfo;
+class CImageInfoFields;
 class CLibraryItemThumbnail;
+class CScopeChoiceBox;
 class CViewerThumbnail;
+class QButtonGroup;
+class QCheckBox;
+class QGridLayout;
+class QComboBox;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSpinBox;
 
 // The frame panel: colour, pattern and template frames with shape, size, opacity and strokes.
 class CFrameWidget : public QWidget
@@ -34,4 +51,59 @@ public slots:
     void handleRestoreButtonClickedSignal();
     void onAlertClickApply();
     void onAlertClickDontApply();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void buildForm();
+    QSpinBox *addSpin(QGridLayout *grid, int row, const QString &caption, const QString &name, int minimum,
+                      int maximum, int step);
+    void connectControls();
+    // Writes a control's value into the record, previews it and marks the panel changed.
+    void edit(const std::function<void(CImageInfo *)> &write);
+    void modeChosen(int mode);
+    void askToFitTemplate(const CImageInfo *record);
+    void pictureChosen(QListWidgetItem *tile);
+    void addPicture();
+    void applyClicked();
+    // Fills the picture list with the patterns (mode 5) or templates (mode 7), marking the picture at path
+    // (the first when it is not there); empty for the colour mode.
+    void loadPictures(int mode, const QString &path);
+    QString markedPicture() const;
+    QString firstPicture() const;
+    void showSettings(const CImageInfoFields &record);
+    void enableForMode(int mode);
+    // The preview of the current photo as its record now stands, outside editing: a frame that is not
+    // applied does not show.
+    void refreshPreview();
+    CImageInfo *record() const;
+
+    QPointer<CViewerThumbnail> m_pViewer;
+    // The frame a photo has without one, put back by Restore.
+    std::unique_ptr<CImageInfo> m_pDefaultRecord;
+    // The photo's frame when the panel was opened on it (or last applied), put back by a close that drops
+    // the changes.
+    std::unique_ptr<CImageInfo> m_pBackupRecord;
+    bool m_bLoading = false;
+
+    QButtonGroup *m_pModes = nullptr;
+    CColourButton *m_pFrameColour = nullptr;
+    QListWidget *m_pPictures = nullptr;
+    QPushButton *m_pAdd = nullptr;
+    QSpinBox *m_pScale = nullptr;
+    QSpinBox *m_pSize = nullptr;
+    QSpinBox *m_pOpacity = nullptr;
+    QComboBox *m_pShape = nullptr;
+    QCheckBox *m_pOuterStroke = nullptr;
+    QSpinBox *m_pOuterWidth = nullptr;
+    CColourButton *m_pOuterColour = nullptr;
+    QCheckBox *m_pInnerStroke = nullptr;
+    QSpinBox *m_pInnerWidth = nullptr;
+    CColourButton *m_pInnerColour = nullptr;
+    CScopeChoiceBox *m_pScope = nullptr;
+    QPushButton *m_pRestore = nullptr;
+    QPushButton *m_pApply = nullptr;
+    CUnappliedChangesGuard m_guard;
 };

@@ -1,11 +1,23 @@
 #pragma once
 
 #include "model/EditSettingTypes.h"
+#include "panels/CUnappliedChangesGuard.h"
 
+#include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
+#include <tuple>
+
 class CLibraryItemThumbnail;
+class CScopeChoiceBox;
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
 
 // The resize panel: source and destination sizes, presets, percent, output resolution and the scope.
 class CResizeWidget : public QWidget
@@ -39,4 +51,50 @@ public slots:
     void handleRestoreClickSignal();
     void onAlertClickApply();
     void onAlertClickDontApply();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void buildForm();
+    QButtonGroup *makeChoiceGroup(QWidget *box, const QList<std::tuple<int, QString, QString>> &choices, int columns);
+    void applyClicked();
+    void presetChosen(int mode);
+    void resolutionChosen(int dpi);
+    void widthEdited(int width);
+    void heightEdited(int height);
+    void percentEdited(int percent);
+    void lockToggled(bool locked);
+    // Shows the size in the spin boxes and makes it the destination, without announcing a user edit.
+    void showSize(const QSize &size);
+    void checkMode(int mode);
+    void checkResolution(int dpi);
+    void userChanged();
+    QSize originalSize() const { return QSize(m_nOriginalWidth, m_nOriginalHeight); }
+    QString photoPath() const;
+
+    int m_nDestinationWidth = 0;
+    int m_nDestinationHeight = 0;
+    // What percents and the photo's own resolution are taken of: the photo's size, then each applied size.
+    QSize m_reference;
+    PublishingMode m_nPublishingMode = 0;
+    Dpi m_nDpiMode = 0;
+    bool m_bLoading = false;
+    QPointer<CLibraryItemThumbnail> m_pItem;
+
+    QLineEdit *m_pOriginalWidthEdit = nullptr;
+    QLineEdit *m_pOriginalHeightEdit = nullptr;
+    QLineEdit *m_pDestinationWidthEdit = nullptr;
+    QLineEdit *m_pDestinationHeightEdit = nullptr;
+    QButtonGroup *m_pModes = nullptr;
+    QButtonGroup *m_pResolutions = nullptr;
+    QSpinBox *m_pPercent = nullptr;
+    QSpinBox *m_pWidth = nullptr;
+    QSpinBox *m_pHeight = nullptr;
+    QCheckBox *m_pLock = nullptr;
+    CScopeChoiceBox *m_pScope = nullptr;
+    QPushButton *m_pApply = nullptr;
+    QPushButton *m_pRestore = nullptr;
+    CUnappliedChangesGuard m_guard;
 };

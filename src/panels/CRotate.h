@@ -1,8 +1,12 @@
 #pragma once
 
 #include "model/EditSettingTypes.h"
+#include "panels/CUnappliedChangesGuard.h"
 
 #include <QWidget>
+
+class CScopeChoiceBox;
+class QRadioButton;
 
 // The rotate panel: a direction, a scope, Apply and Restore.
 class CRotate : public QWidget
@@ -20,4 +24,17 @@ signals:
 public slots:
     void onAlertClickApply();
     void onAlertClickDontApply();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void apply();
+    void restore();
+
+    QRadioButton *m_pLeft = nullptr;
+    QRadioButton *m_pRight = nullptr;
+    CScopeChoiceBox *m_pScope = nullptr;
+    CUnappliedChangesGuard m_guard;
 };

@@ -1,0 +1,79 @@
+#include "panels/CWatermarkEditSession.h"
+
+#include "library/CUtils.h"
+#include "model/CImageInfo.h"
+#include "model/CImageWatermark.h"
+#include "model/CTextWatermark.h"
+#include "panels/CEditSet.h"
+#include "panels/core/CSharedWatermarks.h"
+
+#include <QDebug>
+
+void CWatermarkEditSession::startNew(const CWatermarkPtr &watermark)
+{
+    CSharedWatermarks::remember(watermark);
+    m_handle = watermark;
+    m_pEdited = watermark.data();
+    m_backup.reset();
+    m_bNew = true;
+}
+
+void CWatermarkEditSession::take(CWatermark *watermark, bool keepBackupToo)
+{
+    if (watermark != m_pEdited) {
+        m_handle = CSharedWatermarks::find(watermark, CEditSet::records());
+        m_pEdited = watermark;
+        m_backup.reset();
+        m_bNew = false;
+    }
+    if (keepBackupToo)
+        keepBackup();
+}
+
+bool CWatermarkEditSession::restoreBackup()
+{
+    if (!m_pEdited || !m_backup)
+        return false;
+    copyValues(*m_backup, m_pEdited);
+    return true;
+}
+
+std::optional<CWatermarkApplication::Outcome> CWatermarkEditSession::apply(const CViewerThumbnail *current)
+{
+    CImageInfo *record = CEditSet::recordOf(current);
+    if (!m_pEdited || !record) {
+        qDebug() << "CWatermarkEditSession::apply: no photo or no watermark to apply";
+        return std::nullopt;
+    }
+    if (!m_handle) {
+        m_handle = m_pEdited->clone();
+        CSharedWatermarks::remember(m_handle);
+        m_pEdited = m_handle.data();
+    }
+    const auto outcome = CWatermarkApplication::apply(m_handle, record, CEditSet::records(),
+                                                      CUtils::getWatermarkSettingsFilePath());
+    if (!outcome.saved.ok())
+        qWarning() << "CWatermarkEditSession::apply:" << outcome.saved.message();
+    m_bNew = false;
+    keepBackup();
+    return outcome;
+}
+
+void CWatermarkEditSession::keepBackup()
+{
+    if (m_pEdited)
+        m_backup = m_pEdited->clone();
+}
+
+void CWatermarkEditSession::copyValues(const CWatermark &from, CWatermark *to)
+{
+    static_cast<CWatermarkFields &>(*to) = static_cast<const CWatermarkFields &>(from);
+    const auto *imageFrom = dynamic_cast<const CImageWatermark *>(&from);
+    auto *imageTo = dynamic_cast<CImageWatermark *>(to);
+    if (imageFrom && imageTo)
+        static_cast<CImageWatermarkFields &>(*imageTo) = static_cast<const CImageWatermarkFields &>(*imageFrom);
+    const auto *textFrom = dynamic_cast<const CTextWatermark *>(&from);
+    auto *textTo = dynamic_cast<CTextWatermark *>(to);
+    if (textFrom && textTo)
+        static_cast<CTextWatermarkFields &>(*textTo) = static_cast<const CTextWatermarkFields &>(*textFrom);
+}

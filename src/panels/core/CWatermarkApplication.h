@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/CWatermark.h"
+#include "storage/CStorageResult.h"
+
+#include <QList>
+#include <QString>
+
+class CImageInfo;
+
+// What the OK of a watermark editor does to the photo records: the watermark goes on the current photo and
+// on the other photos of the edit set that its apply-to filter accepts, and the current photo's watermarks
+// are written to the saved-watermark store. Works on plain records.
+class CWatermarkApplication
+{
+public:
+    struct Outcome {
+        // The current photo held the watermark (by WatermarkID) before: its list row only needs refreshing.
+        bool alreadyListed = false;
+        bool addedToCurrent = false;
+        int addedToOthers = 0;
+        CStorageResult saved = CStorageResult::success();
+    };
+
+    // A photo that holds the watermark already (the same WatermarkID) never takes it a second time, so
+    // pressing OK again does not stack copies on the photos.
+    static Outcome apply(const CWatermarkPtr &watermark, CImageInfo *current, const QList<CImageInfo *> &others,
+                         const QString &savedWatermarkFile);
+
+private:
+    static bool addIfAccepted(const CWatermarkPtr &watermark, CImageInfo *record);
+};
