@@ -14,7 +14,6 @@
 
 namespace {
 constexpr int HandleSize = 10;
-// The band never gets smaller than two handles side by side, so each corner stays grabbable.
 constexpr int SmallestBand = 2 * HandleSize;
 const QColor ShadeColour(0, 0, 0, 100);
 const QColor HandleColour(249, 153, 95);
@@ -123,12 +122,32 @@ QString CCropWidget::croppedPictureData() const
 
 void CCropWidget::setBand(const QRect &band)
 {
+    placeBand(band, false);
+}
+
+void CCropWidget::placeBand(const QRect &band, bool keepSize)
+{
     const QRect area = rect();
     QRect kept = band.normalized();
-    kept.setWidth(qBound(qMin(SmallestBand, area.width()), kept.width(), area.width()));
-    kept.setHeight(qBound(qMin(SmallestBand, area.height()), kept.height(), area.height()));
-    kept.moveLeft(qBound(0, kept.left(), area.width() - kept.width()));
-    kept.moveTop(qBound(0, kept.top(), area.height() - kept.height()));
+    if (keepSize) {
+        // A band pushed against an edge stops there, whole.
+        kept.setWidth(qMin(kept.width(), area.width()));
+        kept.setHeight(qMin(kept.height(), area.height()));
+        kept.moveLeft(qBound(0, kept.left(), area.width() - kept.width()));
+        kept.moveTop(qBound(0, kept.top(), area.height() - kept.height()));
+    } else {
+        // Whatever reaches past an edge is cut there.
+        kept = kept.intersected(area);
+        if (kept.isEmpty())
+            kept = QRect(qBound(0, band.left(), area.width()), qBound(0, band.top(), area.height()), 0, 0);
+    }
+    // Never smaller than two handles side by side, so each corner stays grabbable.
+    if (kept.width() < SmallestBand)
+        kept.setLeft(qMax(0, qMin(kept.left(), area.width() - SmallestBand)));
+    kept.setWidth(qMin(qMax(kept.width(), SmallestBand), area.width()));
+    if (kept.height() < SmallestBand)
+        kept.setTop(qMax(0, qMin(kept.top(), area.height() - SmallestBand)));
+    kept.setHeight(qMin(qMax(kept.height(), SmallestBand), area.height()));
     m_band = kept;
     m_pDialog->showBand(m_band, size());
     update();
@@ -192,30 +211,24 @@ void CCropWidget::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPoint at(qBound(0, event->position().toPoint().x(), width() - 1),
                     qBound(0, event->position().toPoint().y(), height() - 1));
-    QRect band = m_band;
-    // A corner goes where the pointer is, but never past the band's other corners.
-    switch (m_drag) {
-    case MoveBand:
-        band.translate(at - m_lastPoint);
-        // A band pushed against an edge stops there; setBand keeps it whole.
-        break;
-    case DragTopLeft:
-        band.setTopLeft(QPoint(qMin(at.x(), band.right() - SmallestBand + 1), qMin(at.y(), band.bottom() - SmallestBand + 1)));
-        break;
-    case DragTopRight:
-        band.setTopRight(QPoint(qMax(at.x(), band.left() + SmallestBand - 1), qMin(at.y(), band.bottom() - SmallestBand + 1)));
-        break;
-    case DragBottomLeft:
-        band.setBottomLeft(QPoint(qMin(at.x(), band.right() - SmallestBand + 1), qMax(at.y(), band.top() + SmallestBand - 1)));
-        break;
-    case DragBottomRight:
-        band.setBottomRight(QPoint(qMax(at.x(), band.left() + SmallestBand - 1), qMax(at.y(), band.top() + SmallestBand - 1)));
-        break;
-    case NoDrag:
-        break;
-    }
+    const QPoint step = at - m_lastPoint;
     m_lastPoint = at;
-    setBand(band);
+    if (m_drag == MoveBand) {
+        placeBand(m_band.translated(step), true);
+        return;
+    }
+    // A corner follows the pointer, but never past the band's other corners.
+    QRect band = m_band;
+    const int minimum = SmallestBand - 1;
+    if (m_drag == DragTopLeft || m_drag == DragBottomLeft)
+        band.setLeft(qMin(band.left() + step.x(), band.right() - minimum));
+    else
+        band.setRight(qMax(band.right() + step.x(), band.left() + minimum));
+    if (m_drag == DragTopLeft || m_drag == DragTopRight)
+        band.setTop(qMin(band.top() + step.y(), band.bottom() - minimum));
+    else
+        band.setBottom(qMax(band.bottom() + step.y(), band.top() + minimum));
+    placeBand(band, false);
 }
 
 void CCropWidget::mouseReleaseEvent(QMouseEvent *event)

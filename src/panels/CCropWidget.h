@@ -64,9 +64,11 @@ private:
     enum Drag { NoDrag, MoveBand, DragTopLeft, DragTopRight, DragBottomLeft, DragBottomRight };
 
     void handleApplyClickSignal();
-    // Keeps the band inside the overlay and at least as large as two handles, shows it in the dialog and
-    // repaints.
+    // Keeps the band inside the overlay (cut at the edges) and at least as large as two handles, shows it
+    // in the dialog and repaints.
     void setBand(const QRect &band);
+    // The same; with keepSize a band reaching past an edge is pushed back whole instead of cut.
+    void placeBand(const QRect &band, bool keepSize);
     QRect handleRect(Drag corner) const;
     QString croppedPictureData() const;
 

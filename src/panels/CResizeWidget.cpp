@@ -51,6 +51,7 @@ CResizeWidget::CResizeWidget(QWidget *parent, int originalWidth, int originalHei
     setOriginalHeight(originalHeight);
     showSize(originalSize());
     m_bLoading = false;
+    keepShownValues();
 }
 
 CResizeWidget::~CResizeWidget() = default;
@@ -225,6 +226,7 @@ void CResizeWidget::setLibraryItem(CLibraryItemThumbnail *item)
     m_bLoading = false;
     m_pApply->setEnabled(true);
     m_pRestore->setEnabled(record->getDestWidth() > 0 && destination != originalSize());
+    keepShownValues();
 }
 
 void CResizeWidget::applyClicked()
@@ -238,6 +240,7 @@ void CResizeWidget::applyClicked()
     m_pApply->setEnabled(false);
     m_pRestore->setEnabled(true);
     m_guard.markApplied();
+    keepShownValues();
 }
 
 void CResizeWidget::handleRestoreClickSignal()
@@ -253,6 +256,7 @@ void CResizeWidget::handleRestoreClickSignal()
     m_pApply->setEnabled(false);
     m_pRestore->setEnabled(false);
     m_guard.markApplied();
+    keepShownValues();
 }
 
 void CResizeWidget::presetChosen(int mode)
@@ -360,6 +364,24 @@ void CResizeWidget::checkResolution(int dpi)
     }
 }
 
+void CResizeWidget::keepShownValues()
+{
+    m_kept = {QSize(m_nDestinationWidth, m_nDestinationHeight), m_nPublishingMode, m_nDpiMode, m_pPercent->value(),
+              m_pLock->isChecked(), m_pScope->scope()};
+}
+
+void CResizeWidget::showKeptValues()
+{
+    m_bLoading = true;
+    checkMode(m_kept.mode);
+    checkResolution(m_kept.dpi);
+    m_pPercent->setValue(m_kept.percent);
+    m_pLock->setChecked(m_kept.locked);
+    m_pScope->setScope(m_kept.scope);
+    showSize(m_kept.destination);
+    m_bLoading = false;
+}
+
 void CResizeWidget::userChanged()
 {
     if (m_bLoading)
@@ -385,6 +407,7 @@ void CResizeWidget::onAlertClickApply()
 void CResizeWidget::onAlertClickDontApply()
 {
     m_guard.markDropped();
+    showKeptValues();
     close();
 }
 

@@ -71,6 +71,10 @@ private:
     void checkMode(int mode);
     void checkResolution(int dpi);
     void userChanged();
+    // What the controls showed when the photo was loaded or a size last applied or restored; dropping
+    // unapplied changes goes back to it.
+    void keepShownValues();
+    void showKeptValues();
     QSize originalSize() const { return QSize(m_nOriginalWidth, m_nOriginalHeight); }
     QString photoPath() const;
 
@@ -82,6 +86,14 @@ private:
     Dpi m_nDpiMode = 0;
     bool m_bLoading = false;
     QPointer<CLibraryItemThumbnail> m_pItem;
+    struct ShownValues {
+        QSize destination;
+        PublishingMode mode = 0;
+        Dpi dpi = 0;
+        int percent = 100;
+        bool locked = true;
+        ISettings scope = 0;
+    } m_kept;
 
     QLineEdit *m_pOriginalWidthEdit = nullptr;
     QLineEdit *m_pOriginalHeightEdit = nullptr;

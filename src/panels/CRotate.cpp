@@ -72,6 +72,8 @@ void CRotate::apply()
         emit handleRotateSignal(LeftRotation, m_pScope->scope());
     else if (m_pRight->isChecked())
         emit handleRotateSignal(RightRotation, m_pScope->scope());
+    m_bAppliedLeft = m_pLeft->isChecked();
+    m_nAppliedScope = m_pScope->scope();
     m_guard.markApplied();
 }
 
@@ -80,6 +82,8 @@ void CRotate::restore()
     emit handleRotateRestoreSignal(m_pScope->scope());
     m_pLeft->setChecked(true);
     m_pScope->setScope(0);
+    m_bAppliedLeft = true;
+    m_nAppliedScope = 0;
     m_guard.markApplied();
 }
 
@@ -92,6 +96,8 @@ void CRotate::onAlertClickApply()
 void CRotate::onAlertClickDontApply()
 {
     m_guard.markDropped();
+    (m_bAppliedLeft ? m_pLeft : m_pRight)->setChecked(true);
+    m_pScope->setScope(m_nAppliedScope);
     close();
 }
 

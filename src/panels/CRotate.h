@@ -33,6 +33,9 @@ private:
     void apply();
     void restore();
 
+    // The direction and scope of the last apply or restore; dropping unapplied changes goes back to them.
+    bool m_bAppliedLeft = true;
+    ISettings m_nAppliedScope = 0;
     QRadioButton *m_pLeft = nullptr;
     QRadioButton *m_pRight = nullptr;
     CScopeChoiceBox *m_pScope = nullptr;

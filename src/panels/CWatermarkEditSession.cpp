@@ -52,7 +52,8 @@ std::optional<CWatermarkApplication::Outcome> CWatermarkEditSession::apply(const
     }
     const auto outcome = CWatermarkApplication::apply(m_handle, record, CEditSet::records(),
                                                       CUtils::getWatermarkSettingsFilePath());
-    if (!outcome.saved.ok())
+    // A photo without watermarks has nothing to store; any other failure leaves the store as it was.
+    if (!outcome.saved.ok() && !record->getWatermarks().isEmpty())
         qWarning() << "CWatermarkEditSession::apply:" << outcome.saved.message();
     m_bNew = false;
     keepBackup();

@@ -43,6 +43,7 @@ CWatermarkListWidget::CWatermarkListWidget(int kind, CTextWatermark *textWaterma
     layout->addWidget(m_pEnableBox);
 
     m_pPictureLabel = new QLabel(this);
+    m_pPictureLabel->setObjectName(QStringLiteral("lblPicture"));
     m_pPictureLabel->setFixedSize(PictureSide, PictureSide);
     m_pPictureLabel->setVisible(imageRow);
     layout->addWidget(m_pPictureLabel);
@@ -52,7 +53,9 @@ CWatermarkListWidget::CWatermarkListWidget(int kind, CTextWatermark *textWaterma
     captions->setSpacing(5);
     m_pNameLink = new CLinkLable(QString(), CLinkLable::WatermarkLink, nullptr);
     m_pTypeLabel = new QLabel(this);
+    m_pTypeLabel->setObjectName(QStringLiteral("lblType"));
     m_pSizeLabel = new QLabel(this);
+    m_pSizeLabel->setObjectName(QStringLiteral("lblSize"));
     captions->addWidget(m_pNameLink, 32);
     captions->addWidget(m_pTypeLabel);
     captions->addWidget(m_pSizeLabel);

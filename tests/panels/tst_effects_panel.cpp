@@ -1,0 +1,150 @@
+// The effects panel: its tiles, the effect a click puts on the photo's record and the preview it asks for.
+#include "SelectedPhotos.h"
+#include "TestFixtures.h"
+
+#include "library/CLibraryItemThumbnail.h"
+#include "library/CUtils.h"
+#include "library/CViewerThumbnail.h"
+#include "model/CImageInfo.h"
+#include "panels/CEffectsWidget.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace TestFixtures;
+
+namespace {
+QListWidget *tiles(const CEffectsWidget &panel)
+{
+    return panel.findChild<QListWidget *>(QStringLiteral("effectTiles"));
+}
+
+QPushButton *button(const CEffectsWidget &panel, const char *name)
+{
+    return panel.findChild<QPushButton *>(QLatin1String(name));
+}
+
+void clickTile(const CEffectsWidget &panel, int effect)
+{
+    QListWidget *list = tiles(panel);
+    QListWidgetItem *tile = list->item(effect);
+    list->scrollToItem(tile);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(tile).center());
+}
+
+QImage tileImage(const CEffectsWidget &panel, int effect)
+{
+    return tiles(panel)->item(effect)->icon().pixmap(100, 100).toImage().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+class TestEffectsPanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void oneTilePerEffect();
+    void opensOnThePhotosEffect();
+    void aTileClickPreviewsItsEffect();
+    void applyKeepsTheEffect();
+};
+
+void TestEffectsPanel::oneTilePerEffect()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    CEffectsWidget panel;
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Effects"));
+    QCOMPARE(panel.selectedEffect(), 23);
+    QCOMPARE(panel.appliedEffect(), 23);
+    panel.loadEffectLabels(photos.path(0));
+    panel.loadEffectLabels(photos.path(0));
+
+    QCOMPARE(tiles(panel)->count(), 24);
+    QCOMPARE(tiles(panel)->item(0)->text(), QStringLiteral("Oil Painting"));
+    QCOMPARE(tiles(panel)->item(23)->text(), QStringLiteral("Original"));
+    // Each tile shows what the render engine gives the photo; the last one the photo itself.
+    QImage thumbnail = markerImage(300, 200).scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QCOMPARE(tileImage(panel, 2), CUtils::effectImage(2, thumbnail).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(tileImage(panel, 23), thumbnail.convertToFormat(QImage::Format_RGB32));
+
+    // A picture that cannot be read leaves the panel without tiles.
+    panel.loadEffectLabels(photos.folder() + QStringLiteral("/missing.png"));
+    QCOMPARE(tiles(panel)->count(), 0);
+}
+
+void TestEffectsPanel::opensOnThePhotosEffect()
+{
+    SelectedPhotos photos;
+    CViewerThumbnail *view = photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    CEffectsWidget panel;
+    panel.setSelectedImage(view);
+    panel.loadEffectLabels(photos.path(0));
+    QVERIFY(!button(panel, "applyBtn")->isEnabled());
+
+    photos.record(0)->setEffectType(5);
+    panel.setSelectedImage(view);
+    QVERIFY(button(panel, "applyBtn")->isEnabled());
+    QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
+    panel.selectCurrentEffect(photos.tile(0));
+    QCOMPARE(tiles(panel)->currentRow(), 5);
+    QCOMPARE(panel.appliedEffect(), 5);
+    // The preview gets the photo as its file holds it, to render with all its edits.
+    QCOMPARE(preview.count(), 1);
+    QCOMPARE(preview.at(0).at(0).value<QImage>().size(), QSize(300, 200));
+}
+
+void TestEffectsPanel::aTileClickPreviewsItsEffect()
+{
+    SelectedPhotos photos;
+    CViewerThumbnail *view = photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    CEffectsWidget panel;
+    panel.setSelectedImage(view);
+    panel.loadEffectLabels(photos.path(0));
+    panel.selectCurrentEffect(photos.tile(0));
+    panel.show();
+    QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
+
+    clickTile(panel, 10);
+    QCOMPARE(photos.record(0)->getEffectType(), 10);
+    QCOMPARE(panel.selectedEffect(), 10);
+    QCOMPARE(panel.appliedEffect(), 23);
+    QCOMPARE(preview.count(), 1);
+    QVERIFY(button(panel, "applyBtn")->isEnabled());
+
+    // The tile already marked asks for nothing.
+    clickTile(panel, 10);
+    QCOMPARE(preview.count(), 1);
+}
+
+void TestEffectsPanel::applyKeepsTheEffect()
+{
+    SelectedPhotos photos;
+    CViewerThumbnail *view = photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    CEffectsWidget panel;
+    panel.setSelectedImage(view);
+    panel.loadEffectLabels(photos.path(0));
+    panel.selectCurrentEffect(photos.tile(0));
+    panel.show();
+    view->show();
+
+    clickTile(panel, 1);
+    button(panel, "applyBtn")->click();
+    QCOMPARE(panel.appliedEffect(), 1);
+    QCOMPARE(photos.record(0)->getEffectType(), 1);
+    QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Close"));
+    QVERIFY(!button(panel, "applyBtn")->isEnabled());
+    QVERIFY(view->findChild<QPushButton *>(QStringLiteral("imageMagick"))->isVisible());
+
+    // Choosing "Original" and applying takes the mark off the photo's entry.
+    clickTile(panel, 23);
+    button(panel, "applyBtn")->click();
+    QCOMPARE(photos.record(0)->getEffectType(), 23);
+    QVERIFY(!view->findChild<QPushButton *>(QStringLiteral("imageMagick"))->isVisible());
+    panel.loadEffectLabels(photos.path(0));
+    QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Cancel"));
+}
+
+QTEST_MAIN(TestEffectsPanel)
+#include "tst_effects_panel.moc"
