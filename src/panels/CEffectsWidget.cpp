@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,7 +61,11 @@ CEffectsWidget::CEffectsWidget(QWidget *parent)
     layout->addWidget(buttonBar);
 
     CToolPanelLook::apply(this, tr("Effects"), QSize(450, 600));
-    connect(m_pTiles, &QListWidget::itemClicked, this, &CEffectsWidget::tileClicked);
+    // A tile is chosen by a click or by the arrow keys.
+    connect(m_pTiles, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *tile) {
+        if (tile)
+            tileChosen(tile);
+    });
     connect(m_pApply, &QPushButton::clicked, this, &CEffectsWidget::applyClicked);
     connect(m_pCancel, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -78,6 +83,7 @@ void CEffectsWidget::loadEffectLabels(const QString &imagePath)
 {
     m_pCancel->setText(tr("Cancel"));
     m_strImagePath = imagePath;
+    const QSignalBlocker block(m_pTiles);
     m_pTiles->clear();
     QImageReader reader(imagePath);
     reader.setScaledSize(QSize(ThumbnailSide, ThumbnailSide));
@@ -105,7 +111,7 @@ void CEffectsWidget::selectCurrentEffect(CLibraryItemThumbnail *item)
     sendPreview();
 }
 
-void CEffectsWidget::tileClicked(QListWidgetItem *tile)
+void CEffectsWidget::tileChosen(QListWidgetItem *tile)
 {
     const int effect = tile->data(Qt::UserRole).toInt();
     CImageInfo *info = record();
@@ -133,6 +139,7 @@ void CEffectsWidget::applyClicked()
 
 void CEffectsWidget::markTile(int effect)
 {
+    const QSignalBlocker block(m_pTiles);
     for (int row = 0; row < m_pTiles->count(); ++row) {
         if (m_pTiles->item(row)->data(Qt::UserRole).toInt() == effect) {
             m_pTiles->setCurrentRow(row);
@@ -178,13 +185,7 @@ void CEffectsWidget::onAlertClickDontApply()
 
 void CEffectsWidget::closeEvent(QCloseEvent *event)
 {
-    if (m_guard.askBeforeClose(this)) {
-        event->ignore();
-        return;
-    }
-    m_guard.reset();
-    CUtils::saveWindowPosition(QStringLiteral("Effect"), geometry().x(), geometry().y());
-    event->accept();
+    m_guard.letClose(this, event, QStringLiteral("Effect"));
 }
 
 void CEffectsWidget::moveEvent(QMoveEvent *event)

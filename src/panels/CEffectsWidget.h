@@ -45,7 +45,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    void tileClicked(QListWidgetItem *tile);
+    void tileChosen(QListWidgetItem *tile);
     void applyClicked();
     void markTile(int effect);
     // The photo as its file holds it; the workspace renders it with all the photo's edits, the effect

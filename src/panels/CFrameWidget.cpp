@@ -6,8 +6,10 @@
 #include "model/CImageInfo.h"
 #include "panels/CColourButton.h"
 #include "panels/CEditSet.h"
+#include "panels/CPictureList.h"
 #include "panels/CScopeChoiceBox.h"
 #include "panels/CToolPanelLook.h"
+#include "panels/CUserPictureImport.h"
 #include "panels/core/CFrameFields.h"
 #include "panels/core/CPictureFolder.h"
 #include "panels/core/CResizePresets.h"
@@ -18,15 +20,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -80,12 +77,8 @@ void CFrameWidget::buildForm()
     m_pFrameColour = new CColourButton(Qt::white, modes);
     m_pFrameColour->setObjectName(QStringLiteral("frmModeColor"));
     modeLayout->addWidget(m_pFrameColour, 0, 1);
-    m_pPictures = new QListWidget(modes);
+    m_pPictures = new CPictureList(TileSide, modes);
     m_pPictures->setObjectName(QStringLiteral("frameTiles"));
-    m_pPictures->setViewMode(QListView::IconMode);
-    m_pPictures->setIconSize(QSize(TileSide, TileSide));
-    m_pPictures->setMovement(QListView::Static);
-    m_pPictures->setResizeMode(QListView::Adjust);
     modeLayout->addWidget(m_pPictures, row++, 0, 1, 2);
     m_pAdd = new QPushButton(tr("Add"), modes);
     m_pAdd->setObjectName(QStringLiteral("btnAdd"));
@@ -159,7 +152,8 @@ void CFrameWidget::connectControls()
     });
     connect(m_pFrameColour, &CColourButton::colourChosen, this,
             [this](const QColor &colour) { edit([colour](CImageInfo *r) { r->setFrameColor(colour); }); });
-    connect(m_pPictures, &QListWidget::itemClicked, this, &CFrameWidget::pictureChosen);
+    connect(m_pPictures, &CPictureList::pictureChosen, this,
+            [this](const QString &path) { edit([path](CImageInfo *r) { r->setPatternImagePath(path); }); });
     connect(m_pAdd, &QPushButton::clicked, this, &CFrameWidget::addPicture);
     connect(m_pScale, &QSpinBox::valueChanged, this,
             [this](int value) { edit([value](CImageInfo *r) { r->setPScaleRatio(value); }); });
@@ -212,7 +206,7 @@ void CFrameWidget::setSelectedImage(CViewerThumbnail *viewer)
         return;
     CFrameFields::copy(*r, m_pBackupRecord.get());
     if (m_pPictures->count() > 0 && r->getPatternImagePath().isEmpty())
-        r->setPatternImagePath(firstPicture());
+        r->setPatternImagePath(m_pPictures->firstPicture());
     emit boradcastFrameUpdateSignal();
 }
 
@@ -281,7 +275,7 @@ void CFrameWidget::modeChosen(int mode)
     m_pSize->setValue(band);
     m_bLoading = false;
     const QColor colour = m_pFrameColour->colour();
-    const QString picture = markedPicture();
+    const QString picture = m_pPictures->markedPicture();
     edit([mode, band, colour, picture](CImageInfo *target) {
         target->setFrameMode(mode);
         target->setFrameSize(band);
@@ -307,36 +301,18 @@ void CFrameWidget::askToFitTemplate(const CImageInfo *r)
     emit broadcastResizeWidgetApplySignal(own, templateSize, CResizePresets::FrameMode640x480, m_pScope->scope());
 }
 
-void CFrameWidget::pictureChosen(QListWidgetItem *tile)
-{
-    const QString path = tile->data(Qt::UserRole).toString();
-    edit([path](CImageInfo *r) { r->setPatternImagePath(path); });
-}
-
 void CFrameWidget::addPicture()
 {
-    QString start = CUtils::getAppSetting(QStringLiteral("FramePath"), QStringLiteral("FrameImageFolderPath"));
-    if (start.isEmpty())
-        start = QDir::homePath();
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("Open Image"), start,
-                                                        tr("Image Files (*.png *.jpg *.bmp)"));
-    if (chosen.isEmpty())
+    const QString added = CUserPictureImport::pickAndCopy(this, QStringLiteral("FramePath"),
+                                                          QStringLiteral("FrameImageFolderPath"), CUtils::getFrameDirPath());
+    if (added.isEmpty())
         return;
-    QString error;
-    const QString added = CPictureFolder::addPicture(chosen, CUtils::getFrameDirPath(), QFileInfo(chosen).fileName(), &error);
-    if (added.isEmpty()) {
-        CUtils::showInformation(error);
-        return;
-    }
-    CUtils::setAppSetting(QStringLiteral("FramePath"), QStringLiteral("FrameImageFolderPath"),
-                          QFileInfo(chosen).absolutePath());
     loadPictures(F::PatternFrame, added);
     edit([added](CImageInfo *r) { r->setPatternImagePath(added); });
 }
 
 void CFrameWidget::loadPictures(int mode, const QString &path)
 {
-    m_pPictures->clear();
     QString folder;
     if (mode == F::PatternFrame) {
         folder = CUtils::getFrameDirPath();
@@ -344,31 +320,8 @@ void CFrameWidget::loadPictures(int mode, const QString &path)
     } else if (mode == F::TemplateFrame) {
         folder = CUtils::getTemplateDirPath();
         CPictureFolder::seed(TemplateResources, folder);
-    } else {
-        return;
     }
-    for (const QString &picture : CPictureFolder::pictures(folder)) {
-        QImageReader reader(picture);
-        reader.setScaledSize(QSize(TileSide, TileSide));
-        auto *tile = new QListWidgetItem(QIcon(QPixmap::fromImage(reader.read())), QString(), m_pPictures);
-        tile->setData(Qt::UserRole, picture);
-        tile->setToolTip(QFileInfo(picture).fileName());
-        if (picture == path)
-            m_pPictures->setCurrentItem(tile);
-    }
-    if (!m_pPictures->currentItem() && m_pPictures->count() > 0)
-        m_pPictures->setCurrentRow(0);
-}
-
-QString CFrameWidget::markedPicture() const
-{
-    const QListWidgetItem *tile = m_pPictures->currentItem();
-    return tile ? tile->data(Qt::UserRole).toString() : QString();
-}
-
-QString CFrameWidget::firstPicture() const
-{
-    return m_pPictures->count() > 0 ? m_pPictures->item(0)->data(Qt::UserRole).toString() : QString();
+    m_pPictures->showPictures(CPictureFolder::pictures(folder), path);
 }
 
 void CFrameWidget::edit(const std::function<void(CImageInfo *)> &write)
@@ -462,18 +415,13 @@ void CFrameWidget::onAlertClickDontApply()
 
 void CFrameWidget::closeEvent(QCloseEvent *event)
 {
-    if (m_guard.askBeforeClose(this)) {
-        event->ignore();
+    if (!m_guard.letClose(this, event, QStringLiteral("Frame")))
         return;
-    }
     // What was not applied goes: the photo keeps the frame it had when the panel opened or was last applied.
     if (CImageInfo *r = record()) {
         CFrameFields::copy(*m_pBackupRecord, r);
         refreshPreview();
     }
-    m_guard.reset();
-    CUtils::saveWindowPosition(QStringLiteral("Frame"), geometry().x(), geometry().y());
-    event->accept();
 }
 
 void CFrameWidget::moveEvent(QMoveEvent *event)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CColourButton;
+class CPictureList;
 class CImageInfo;
 class CImageInfoFields;
 class CLibraryItemThumbnail;
@@ -20,8 +21,6 @@ class QButtonGroup;
 class QCheckBox;
 class QGridLayout;
 class QComboBox;
-class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 class QSpinBox;
 
@@ -65,14 +64,11 @@ private:
     void edit(const std::function<void(CImageInfo *)> &write);
     void modeChosen(int mode);
     void askToFitTemplate(const CImageInfo *record);
-    void pictureChosen(QListWidgetItem *tile);
     void addPicture();
     void applyClicked();
     // Fills the picture list with the patterns (mode 5) or templates (mode 7), marking the picture at path
     // (the first when it is not there); empty for the colour mode.
     void loadPictures(int mode, const QString &path);
-    QString markedPicture() const;
-    QString firstPicture() const;
     void showSettings(const CImageInfoFields &record);
     void enableForMode(int mode);
     // The preview of the current photo as its record now stands, outside editing: a frame that is not
@@ -90,7 +86,7 @@ private:
 
     QButtonGroup *m_pModes = nullptr;
     CColourButton *m_pFrameColour = nullptr;
-    QListWidget *m_pPictures = nullptr;
+    CPictureList *m_pPictures = nullptr;
     QPushButton *m_pAdd = nullptr;
     QSpinBox *m_pScale = nullptr;
     QSpinBox *m_pSize = nullptr;

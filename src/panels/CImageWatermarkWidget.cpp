@@ -5,22 +5,19 @@
 #include "library/CViewerThumbnail.h"
 #include "model/CImageWatermark.h"
 #include "panels/CApplyToBox.h"
+#include "panels/CPictureList.h"
 #include "panels/CToolPanelLook.h"
+#include "panels/CUserPictureImport.h"
 #include "panels/CWatermarkPropertiesBox.h"
 #include "panels/core/CPictureFolder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -74,12 +71,8 @@ void CImageWatermarkWidget::buildForm()
     for (const auto &category : Categories)
         m_pCategory->addItem(tr(category.caption));
     libraryLayout->addWidget(m_pCategory);
-    m_pPictures = new QListWidget(library);
+    m_pPictures = new CPictureList(TileSide, library);
     m_pPictures->setObjectName(QStringLiteral("watermarkImages"));
-    m_pPictures->setViewMode(QListView::IconMode);
-    m_pPictures->setIconSize(QSize(TileSide, TileSide));
-    m_pPictures->setMovement(QListView::Static);
-    m_pPictures->setResizeMode(QListView::Adjust);
     libraryLayout->addWidget(m_pPictures);
     m_pAdd = new QPushButton(tr("Add"), library);
     m_pAdd->setObjectName(QStringLiteral("btnAdd"));
@@ -113,7 +106,7 @@ void CImageWatermarkWidget::buildForm()
     layout->addLayout(buttons);
 
     connect(m_pCategory, &QComboBox::currentIndexChanged, this, &CImageWatermarkWidget::categoryChosen);
-    connect(m_pPictures, &QListWidget::itemClicked, this, &CImageWatermarkWidget::pictureChosen);
+    connect(m_pPictures, &CPictureList::pictureChosen, this, &CImageWatermarkWidget::pictureChosen);
     connect(m_pAdd, &QPushButton::clicked, this, &CImageWatermarkWidget::addPicture);
     connect(m_pProperties, &CWatermarkPropertiesBox::watermarkChanged, this, &CImageWatermarkWidget::changed);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
@@ -165,7 +158,7 @@ void CImageWatermarkWidget::createImageWatermark()
     m_pCategory->setCurrentIndex(0);
     m_bShowing = false;
     loadPictures(0, QString());
-    watermark->setWatermarkSrcFile(markedPicture());
+    watermark->setWatermarkSrcFile(m_pPictures->markedPicture());
     showWatermark();
     m_guard.markChanged();
     emit updateImageWatermark(watermark.data());
@@ -219,24 +212,7 @@ QString CImageWatermarkWidget::categoryFolder(int index)
 
 void CImageWatermarkWidget::loadPictures(int category, const QString &path)
 {
-    m_pPictures->clear();
-    for (const QString &picture : CPictureFolder::pictures(categoryFolder(category))) {
-        QImageReader reader(picture);
-        reader.setScaledSize(QSize(TileSide, TileSide));
-        auto *tile = new QListWidgetItem(QIcon(QPixmap::fromImage(reader.read())), QString(), m_pPictures);
-        tile->setData(Qt::UserRole, picture);
-        tile->setToolTip(QFileInfo(picture).fileName());
-        if (picture == path)
-            m_pPictures->setCurrentItem(tile);
-    }
-    if (!m_pPictures->currentItem() && m_pPictures->count() > 0 && path.isEmpty())
-        m_pPictures->setCurrentRow(0);
-}
-
-QString CImageWatermarkWidget::markedPicture() const
-{
-    const QListWidgetItem *tile = m_pPictures->currentItem();
-    return tile ? tile->data(Qt::UserRole).toString() : QString();
+    m_pPictures->showPictures(CPictureFolder::pictures(categoryFolder(category)), path);
 }
 
 void CImageWatermarkWidget::categoryChosen(int category)
@@ -248,39 +224,28 @@ void CImageWatermarkWidget::categoryChosen(int category)
     if (!watermark)
         return;
     // The watermark shows the category's first picture, or none when the category is empty.
-    watermark->setWatermarkSrcFile(markedPicture());
+    watermark->setWatermarkSrcFile(m_pPictures->markedPicture());
     m_pApply->setEnabled(m_pPictures->count() > 0);
     changed();
 }
 
-void CImageWatermarkWidget::pictureChosen(QListWidgetItem *tile)
+void CImageWatermarkWidget::pictureChosen(const QString &path)
 {
     CImageWatermark *watermark = editedWatermark();
     if (!watermark)
         return;
-    watermark->setWatermarkSrcFile(tile->data(Qt::UserRole).toString());
+    watermark->setWatermarkSrcFile(path);
     m_pApply->setEnabled(true);
     changed();
 }
 
 void CImageWatermarkWidget::addPicture()
 {
-    QString start = CUtils::getAppSetting(QStringLiteral("ImageWatermarkPath"), QStringLiteral("ImageWatermarkFolderPath"));
-    if (start.isEmpty())
-        start = QDir::homePath();
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("Open Image"), start,
-                                                        tr("Image Files (*.png *.jpg *.bmp)"));
-    if (chosen.isEmpty())
+    const QString added = CUserPictureImport::pickAndCopy(this, QStringLiteral("ImageWatermarkPath"),
+                                                          QStringLiteral("ImageWatermarkFolderPath"),
+                                                          categoryFolder(m_pCategory->currentIndex()), UserPicturePrefix);
+    if (added.isEmpty())
         return;
-    QString error;
-    const QString added = CPictureFolder::addPicture(chosen, categoryFolder(m_pCategory->currentIndex()),
-                                                     UserPicturePrefix + QFileInfo(chosen).fileName(), &error);
-    if (added.isEmpty()) {
-        CUtils::showInformation(error);
-        return;
-    }
-    CUtils::setAppSetting(QStringLiteral("ImageWatermarkPath"), QStringLiteral("ImageWatermarkFolderPath"),
-                          QFileInfo(chosen).absolutePath());
     loadPictures(m_pCategory->currentIndex(), added);
     if (CImageWatermark *watermark = editedWatermark()) {
         watermark->setWatermarkSrcFile(added);
@@ -304,9 +269,8 @@ void CImageWatermarkWidget::onClickOK()
         qDebug() << "CImageWatermarkWidget::onClickOK: no selected photo or no watermark";
         return;
     }
-    watermark->setWatermarkApplyMode(m_pApplyTo->applyMode());
     watermark->setCategoryIndex(m_pCategory->currentIndex());
-    const auto outcome = m_session.apply(m_pViewer);
+    const auto outcome = m_session.apply(m_pViewer, m_pApplyTo->applyMode());
     if (!outcome)
         return;
     // The session may have moved on to a copy it could share (see CWatermarkEditSession::apply).
@@ -328,25 +292,16 @@ void CImageWatermarkWidget::onAlertClickApply()
 void CImageWatermarkWidget::onAlertClickDontApply()
 {
     m_guard.markDropped();
-    // An edited watermark gets its values back; a new one was never on a photo, so the preview drops it.
-    if (m_session.restoreBackup()) {
+    CWatermark *kept = m_session.dropChanges();
+    if (kept)
         showWatermark();
-        emit updateImageWatermark(editedWatermark());
-    } else {
-        emit updateImageWatermark(nullptr);
-    }
+    emit updateImageWatermark(static_cast<CImageWatermark *>(kept));
     close();
 }
 
 void CImageWatermarkWidget::closeEvent(QCloseEvent *event)
 {
-    if (m_guard.askBeforeClose(this)) {
-        event->ignore();
-        return;
-    }
-    m_guard.reset();
-    CUtils::saveWindowPosition(QStringLiteral("ImageWatermark"), geometry().x(), geometry().y());
-    event->accept();
+    m_guard.letClose(this, event, QStringLiteral("ImageWatermark"));
 }
 
 void CImageWatermarkWidget::moveEvent(QMoveEvent *event)

@@ -9,13 +9,12 @@
 
 class CApplyToBox;
 class CImageWatermark;
+class CPictureList;
 class CViewerThumbnail;
 class CWatermark;
 class CWatermarkPropertiesBox;
 class QComboBox;
 class QGridLayout;
-class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 class QSpinBox;
 
@@ -60,9 +59,8 @@ private:
     static QString categoryFolder(int index);
     // Fills the picture list with the category's pictures, marking the one at path (else the first).
     void loadPictures(int category, const QString &path);
-    QString markedPicture() const;
     void categoryChosen(int category);
-    void pictureChosen(QListWidgetItem *tile);
+    void pictureChosen(const QString &path);
     void addPicture();
     void showWatermark();
     // A control changed the watermark: preview it and mark the editor changed.
@@ -72,7 +70,7 @@ private:
     CWatermarkEditSession m_session;
     bool m_bShowing = false;
     QComboBox *m_pCategory = nullptr;
-    QListWidget *m_pPictures = nullptr;
+    CPictureList *m_pPictures = nullptr;
     QPushButton *m_pAdd = nullptr;
     CWatermarkPropertiesBox *m_pProperties = nullptr;
     QSpinBox *m_pXScale = nullptr;

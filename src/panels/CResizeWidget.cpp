@@ -413,14 +413,7 @@ void CResizeWidget::onAlertClickDontApply()
 
 void CResizeWidget::closeEvent(QCloseEvent *event)
 {
-    if (m_guard.askBeforeClose(this)) {
-        event->ignore();
-        return;
-    }
-    m_guard.reset();
-    CUtils::setAppSetting(QStringLiteral("Resize"), QStringLiteral("xPos"), QString::number(geometry().x()));
-    CUtils::setAppSetting(QStringLiteral("Resize"), QStringLiteral("yPos"), QString::number(geometry().y()));
-    event->accept();
+    m_guard.letClose(this, event, QStringLiteral("Resize"));
 }
 
 void CResizeWidget::moveEvent(QMoveEvent *event)

@@ -103,12 +103,7 @@ void CRotate::onAlertClickDontApply()
 
 void CRotate::closeEvent(QCloseEvent *event)
 {
-    if (m_guard.askBeforeClose(this)) {
-        event->ignore();
-        return;
-    }
-    m_guard.reset();
-    event->accept();
+    m_guard.letClose(this, event, QString());
 }
 
 void CRotate::moveEvent(QMoveEvent *event)

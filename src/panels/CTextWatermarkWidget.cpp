@@ -237,8 +237,7 @@ void CTextWatermarkWidget::onClickOK()
         qDebug() << "CTextWatermarkWidget::onClickOK: no selected photo or no watermark";
         return;
     }
-    watermark->setWatermarkApplyMode(m_pApplyTo->applyMode());
-    const auto outcome = m_session.apply(m_pViewer);
+    const auto outcome = m_session.apply(m_pViewer, m_pApplyTo->applyMode());
     if (!outcome)
         return;
     // The session may have moved on to a copy it could share (see CWatermarkEditSession::apply).
@@ -260,25 +259,16 @@ void CTextWatermarkWidget::onAlertClickApply()
 void CTextWatermarkWidget::onAlertClickDontApply()
 {
     m_guard.markDropped();
-    // An edited watermark gets its values back; a new one was never on a photo, so the preview drops it.
-    if (m_session.restoreBackup()) {
+    CWatermark *kept = m_session.dropChanges();
+    if (kept)
         showWatermark();
-        emit updateTextWatermark(editedWatermark());
-    } else {
-        emit updateTextWatermark(nullptr);
-    }
+    emit updateTextWatermark(static_cast<CTextWatermark *>(kept));
     close();
 }
 
 void CTextWatermarkWidget::closeEvent(QCloseEvent *event)
 {
-    if (m_guard.askBeforeClose(this)) {
-        event->ignore();
-        return;
-    }
-    m_guard.reset();
-    CUtils::saveWindowPosition(QStringLiteral("TextWatermark"), geometry().x(), geometry().y());
-    event->accept();
+    m_guard.letClose(this, event, QStringLiteral("TextWatermark"));
 }
 
 void CTextWatermarkWidget::moveEvent(QMoveEvent *event)

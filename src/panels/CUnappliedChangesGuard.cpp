@@ -1,6 +1,9 @@
 #include "panels/CUnappliedChangesGuard.h"
 
+#include "library/CUtils.h"
 #include "workspace/CAlertSheetWidget.h"
+
+#include <QCloseEvent>
 
 CUnappliedChangesGuard::CUnappliedChangesGuard() = default;
 CUnappliedChangesGuard::~CUnappliedChangesGuard() = default;
@@ -45,6 +48,19 @@ bool CUnappliedChangesGuard::askBeforeClose(QWidget *panel)
     m_pSheet->setWindowTitle(panel->windowTitle());
     m_pSheet->move(panel->pos());
     m_pSheet->show();
+    return true;
+}
+
+bool CUnappliedChangesGuard::letClose(QWidget *panel, QCloseEvent *event, const QString &positionGroup)
+{
+    if (askBeforeClose(panel)) {
+        event->ignore();
+        return false;
+    }
+    reset();
+    if (!positionGroup.isEmpty())
+        CUtils::saveWindowPosition(positionGroup, panel->geometry().x(), panel->geometry().y());
+    event->accept();
     return true;
 }
 

@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include <QString>
+
 class CAlertSheetWidget;
+class QCloseEvent;
 class QWidget;
 
 // Whether a tool panel holds changes that were neither applied nor dropped, and the unapplied-changes sheet
@@ -35,6 +38,10 @@ public:
     // When changes are pending, shows the sheet at the panel's position with the panel's title and returns
     // true: the panel then refuses the close. A sheet already shown stays as it is.
     bool askBeforeClose(QWidget *panel);
+    // The panel's closeEvent: with changes pending the close is refused and the sheet asks (false);
+    // otherwise the close goes through (true), the next use starts clean and the panel's position is kept
+    // under the settings group, when one is given.
+    bool letClose(QWidget *panel, QCloseEvent *event, const QString &positionGroup);
     // Keeps the sheet on the panel's position; for the panel's moveEvent.
     void follow(const QWidget *panel);
     CAlertSheetWidget *sheet() const { return m_pSheet.get(); }

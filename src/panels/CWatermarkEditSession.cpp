@@ -30,21 +30,23 @@ void CWatermarkEditSession::take(CWatermark *watermark, bool keepBackupToo)
         keepBackup();
 }
 
-bool CWatermarkEditSession::restoreBackup()
+CWatermark *CWatermarkEditSession::dropChanges()
 {
     if (!m_pEdited || !m_backup)
-        return false;
+        return nullptr;
     copyValues(*m_backup, m_pEdited);
-    return true;
+    return m_pEdited;
 }
 
-std::optional<CWatermarkApplication::Outcome> CWatermarkEditSession::apply(const CViewerThumbnail *current)
+std::optional<CWatermarkApplication::Outcome> CWatermarkEditSession::apply(const CViewerThumbnail *current,
+                                                                           int applyMode)
 {
     CImageInfo *record = CEditSet::recordOf(current);
     if (!m_pEdited || !record) {
         qDebug() << "CWatermarkEditSession::apply: no photo or no watermark to apply";
         return std::nullopt;
     }
+    setApplyMode(m_pEdited, applyMode);
     if (!m_handle) {
         m_handle = m_pEdited->clone();
         CSharedWatermarks::remember(m_handle);
@@ -64,6 +66,14 @@ void CWatermarkEditSession::keepBackup()
 {
     if (m_pEdited)
         m_backup = m_pEdited->clone();
+}
+
+void CWatermarkEditSession::setApplyMode(CWatermark *watermark, int applyMode)
+{
+    if (auto *image = dynamic_cast<CImageWatermark *>(watermark))
+        image->setWatermarkApplyMode(applyMode);
+    else if (auto *text = dynamic_cast<CTextWatermark *>(watermark))
+        text->setWatermarkApplyMode(applyMode);
 }
 
 void CWatermarkEditSession::copyValues(const CWatermark &from, CWatermark *to)

@@ -21,18 +21,20 @@ public:
     // Made by the editor and not applied yet.
     bool isNew() const { return m_bNew; }
 
-    // Puts the values kept by the last take with backup or apply back into the watermark; false when there
-    // is nothing to undo to (a new watermark), which leaves the watermark as it is.
-    bool restoreBackup();
+    // Drops the unapplied changes: the values kept by the last take with backup or apply go back into the
+    // watermark, which is returned for the preview. A new watermark was never on a photo: it stays as it
+    // is and null is returned, so the preview drops it.
+    CWatermark *dropChanges();
 
-    // OK: the watermark goes on the current photo and, by its apply-to filter, on the other photos of the
-    // edit set, and the saved-watermark store is written. Nothing without a current photo or watermark.
-    // A watermark whose shared handle nobody holds is applied as a copy with the same WatermarkID, which
-    // the session edits from then on.
-    std::optional<CWatermarkApplication::Outcome> apply(const CViewerThumbnail *current);
+    // OK: the watermark takes the apply-to choice and goes on the current photo and, by that choice, on the
+    // other photos of the edit set, and the saved-watermark store is written. Nothing without a current
+    // photo or watermark. A watermark whose shared handle nobody holds is applied as a copy with the same
+    // WatermarkID, which the session edits from then on.
+    std::optional<CWatermarkApplication::Outcome> apply(const CViewerThumbnail *current, int applyMode);
 
 private:
     void keepBackup();
+    static void setApplyMode(CWatermark *watermark, int applyMode);
     static void copyValues(const CWatermark &from, CWatermark *to);
 
     CWatermarkPtr m_handle;

@@ -34,6 +34,15 @@ void clickTile(const CEffectsWidget &panel, int effect)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(tile).center());
 }
 
+// The panel opened on the first photo as the workspace opens it, and shown.
+void openOn(CEffectsWidget &panel, const SelectedPhotos &photos)
+{
+    panel.setSelectedImage(photos.entry(0));
+    panel.loadEffectLabels(photos.path(0));
+    panel.selectCurrentEffect(photos.tile(0));
+    panel.show();
+}
+
 QImage tileImage(const CEffectsWidget &panel, int effect)
 {
     return tiles(panel)->item(effect)->icon().pixmap(100, 100).toImage().convertToFormat(QImage::Format_RGB32);
@@ -98,12 +107,9 @@ void TestEffectsPanel::opensOnThePhotosEffect()
 void TestEffectsPanel::aTileClickPreviewsItsEffect()
 {
     SelectedPhotos photos;
-    CViewerThumbnail *view = photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
     CEffectsWidget panel;
-    panel.setSelectedImage(view);
-    panel.loadEffectLabels(photos.path(0));
-    panel.selectCurrentEffect(photos.tile(0));
-    panel.show();
+    openOn(panel, photos);
     QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
 
     clickTile(panel, 10);
@@ -123,10 +129,7 @@ void TestEffectsPanel::applyKeepsTheEffect()
     SelectedPhotos photos;
     CViewerThumbnail *view = photos.add(QStringLiteral("a.png"), markerImage(300, 200));
     CEffectsWidget panel;
-    panel.setSelectedImage(view);
-    panel.loadEffectLabels(photos.path(0));
-    panel.selectCurrentEffect(photos.tile(0));
-    panel.show();
+    openOn(panel, photos);
     view->show();
 
     clickTile(panel, 1);

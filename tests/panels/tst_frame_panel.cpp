@@ -1,6 +1,7 @@
 // The frame panel: what its controls write into the photo's record, Apply and Restore over the edit set,
 // and the frame a close without Apply leaves.
 #include "ModalDialogs.h"
+#include "PanelControls.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
@@ -26,15 +27,6 @@
 using namespace TestFixtures;
 
 namespace {
-template <typename T>
-T *control(const CFrameWidget &panel, const char *name)
-{
-    auto *found = panel.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 // The panel opened on the first photo as the workspace opens it.
 void open(CFrameWidget &panel, SelectedPhotos &photos, bool single = false)
 {
@@ -143,7 +135,7 @@ void TestFramePanel::patternsAndTemplates()
     QCOMPARE(record->getFrameMode(), 5);
     QCOMPARE(fileName(record->getPatternImagePath()), QStringLiteral("01.bmp"));
     QVERIFY(control<QPushButton>(panel, "btnAdd")->isEnabled());
-    emit pictures->itemClicked(pictures->item(4));
+    pictures->setCurrentRow(4);
     QCOMPARE(fileName(record->getPatternImagePath()), QStringLiteral("05.bmp"));
 
     // A template needs the photo at the template's size: agreeing asks the workspace for that resize.
@@ -173,7 +165,7 @@ void TestFramePanel::applyAndRestoreOverTheEditSet()
 {
     SelectedPhotos photos;
     for (const char *name : {"a.png", "b.png", "c.png"})
-        photos.add(QLatin1String(name), markerImage(300, 200));
+        photos.add(name, markerImage(300, 200));
     CFrameWidget panel;
     open(panel, photos);
     control<QRadioButton>(panel, "radAllImagesApply")->click();

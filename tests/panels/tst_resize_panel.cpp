@@ -1,4 +1,5 @@
 // The resize panel: the size the controls work out and what Apply and Restore send to the workspace.
+#include "PanelControls.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
@@ -17,15 +18,6 @@
 using namespace TestFixtures;
 
 namespace {
-template <typename T>
-T *control(const CResizeWidget &panel, const char *name)
-{
-    auto *found = panel.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 QSize destination(const CResizeWidget &panel)
 {
     return QSize(control<QLineEdit>(panel, "destinationWidthLineEdit")->text().toInt(),

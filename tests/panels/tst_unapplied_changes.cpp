@@ -1,6 +1,7 @@
 // Leaving a panel with changes neither applied nor dropped asks through the unapplied-changes sheet: its
 // Apply runs the panel's own apply and closes it, Don't Apply drops the change and closes it, Cancel keeps
 // the panel open with its change.
+#include "PanelControls.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
@@ -39,15 +40,6 @@ CAlertSheetWidget *shownSheet()
     return nullptr;
 }
 
-template <typename T>
-T *control(const QWidget *panel, const char *name)
-{
-    auto *found = panel->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 // One panel opened on the photo as the workspace opens it, with one change made through its controls.
 class PanelUnderTest
 {
@@ -75,7 +67,7 @@ public:
     void change() override
     {
         QListWidget *tiles = control<QListWidget>(&m_panel, "effectTiles");
-        emit tiles->itemClicked(tiles->item(10));
+        tiles->setCurrentRow(10);
     }
     bool applied() const override { return m_panel.appliedEffect() == 10; }
     bool changeHeld() const override { return m_photos.record(0)->getEffectType() == 10; }

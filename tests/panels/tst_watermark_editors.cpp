@@ -1,5 +1,7 @@
 // The image and text watermark editors: the watermark they make, what their controls write into it, and
 // what OK puts on the photos of the edit set.
+#include "ModalDialogs.h"
+#include "PanelControls.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
@@ -15,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -22,20 +25,12 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestFixtures;
 
 namespace {
-template <typename T>
-T *control(const QWidget &editor, const QString &name)
-{
-    auto *found = editor.findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
 // The edit set of the OK tests: the current photo first, then photos of every shape.
 void addPhotosOfEveryShape(SelectedPhotos &photos)
 {
@@ -102,6 +97,7 @@ private slots:
     void editingShowsAWatermarkWithoutChangingIt();
     void aLoadedWatermarkIsAppliedAsItsOwnCopy();
     void okWithoutAPhotoDoesNothing();
+    void addingAUserPicture();
 };
 
 void TestWatermarkEditors::initTestCase()
@@ -181,7 +177,7 @@ void TestWatermarkEditors::imageControlsWriteTheWatermark()
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(1);
     QCOMPARE(QFileInfo(watermark->getWatermarkSrcFile()).fileName(), QStringLiteral("stamp1.png"));
     auto *pictures = control<QListWidget>(editor, QStringLiteral("watermarkImages"));
-    emit pictures->itemClicked(pictures->item(3));
+    pictures->setCurrentRow(3);
     QCOMPARE(watermark->getWatermarkSrcFile(), pictures->item(3)->data(Qt::UserRole).toString());
     // An empty category leaves no picture, and nothing to apply.
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(3);
@@ -371,6 +367,36 @@ void TestWatermarkEditors::okWithoutAPhotoDoesNothing()
     text.onClickOK();
     QCOMPARE(textAdded.count(), 0);
     QVERIFY(photos.record(0)->getWatermarks().isEmpty());
+}
+
+void TestWatermarkEditors::addingAUserPicture()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    QTemporaryDir mine;
+    const QString logo = mine.filePath(QStringLiteral("logo.png"));
+    writeImage(markerImage(64, 32), logo);
+    CImageWatermarkWidget editor;
+    editor.setSelectedImage(photos.entry(0));
+    editor.createImageWatermark();
+    control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(3);
+
+    ModalDialogs::onNextModal([logo](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        files->selectFile(logo);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    control<QPushButton>(editor, QStringLiteral("btnAdd"))->click();
+
+    // The picture is the category's own now, named as the user's, and the watermark shows it.
+    const QString added = CUtils::getImageWatermarkDirPath() + QStringLiteral("/Business/UserAddImage#logo.png");
+    QCOMPARE(fileBytes(added), fileBytes(logo));
+    QCOMPARE(editor.editedWatermark()->getWatermarkSrcFile(), added);
+    QCOMPARE(control<QListWidget>(editor, QStringLiteral("watermarkImages"))->count(), 1);
+    QVERIFY(control<QPushButton>(editor, QStringLiteral("btnApply"))->isEnabled());
+    // The next Add starts in the folder the picture came from.
+    QCOMPARE(CUtils::getAppSetting(QStringLiteral("ImageWatermarkPath"), QStringLiteral("ImageWatermarkFolderPath")),
+             mine.path());
 }
 
 QTEST_MAIN(TestWatermarkEditors)

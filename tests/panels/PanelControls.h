@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+// The panels' controls by object name, as the user meets them. A control that is missing fails the whole
+// test program at once: every step after it would be about another form.
+template <typename T>
+T *control(const QWidget *panel, const QString &name)
+{
+    auto *found = panel->findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+template <typename T>
+T *control(const QWidget &panel, const QString &name)
+{
+    return control<T>(&panel, name);
+}
