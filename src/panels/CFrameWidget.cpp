@@ -293,7 +293,8 @@ void CFrameWidget::askToFitTemplate(const CImageInfo *r)
     QSize own(r->getImageWidth(), r->getImageHeight());
     if (own.isEmpty() && m_pViewer)
         own = CEditScope::fileSize(m_pViewer->getImagePath());
-    if (r->effectiveOutputSize(own) == templateSize)
+    // A photo whose size is not known cannot be resized to fit; one that fits already is not asked about.
+    if (own.isEmpty() || r->effectiveOutputSize(own) == templateSize)
         return;
     if (CUtils::askYesNo(this, tr("Do you wish to resize your image to fit the frame you've selected?"))
         != CUtils::ConfirmYes)

@@ -153,12 +153,10 @@ void CImageWatermarkWidget::createImageWatermark()
     auto watermark = QSharedPointer<CImageWatermark>::create();
     watermark->setImageWatermark(true);
     watermark->setAlign(CWatermark::TopLeft);
+    // A new watermark starts with the first picture of the first category.
+    watermark->setCategoryIndex(0);
+    watermark->setWatermarkSrcFile(CPictureFolder::pictures(categoryFolder(0)).value(0));
     m_session.startNew(watermark);
-    m_bShowing = true;
-    m_pCategory->setCurrentIndex(0);
-    m_bShowing = false;
-    loadPictures(0, QString());
-    watermark->setWatermarkSrcFile(m_pPictures->markedPicture());
     showWatermark();
     m_guard.markChanged();
     emit updateImageWatermark(watermark.data());
