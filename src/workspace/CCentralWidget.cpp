@@ -439,6 +439,9 @@ void CCentralWidget::buildEditPage()
     pRightMiddleWidget->setAcceptDrops(true);
     m_pMiddleLayout = new QVBoxLayout(pRightMiddleWidget);
     m_pMiddleLayout->setAlignment(Qt::AlignCenter);
+    // The preview is sized to the panel and the panel then to its contents: margins would make them grow
+    // at every resize.
+    m_pMiddleLayout->setContentsMargins(0, 0, 0, 0);
     pMiddleScrollArea->setWidget(pRightMiddleWidget);
     connect(pRightMiddleWidget, &CRightMiddleWidget::addImage, this, &CCentralWidget::addImageToSelectedItems);
 
