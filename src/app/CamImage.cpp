@@ -107,10 +107,7 @@ QPushButton *CamImage::makeShareButton(const QString &objectName, const QString 
     button->setGeometry(x, 249, 32, 32);
     button->setFixedSize(32, 32);
     button->setAutoDefault(false);
-    const QString base = QStringLiteral("icon_%1_01").arg(iconName);
-    button->setStyleSheet(CStyleSheets::getButtonStyleSheet(objectName, base + QStringLiteral("_32x32.png"),
-                                                            base + QStringLiteral("_hover_32x32.png"),
-                                                            base + QStringLiteral("_active_32x32.png")));
+    button->setStyleSheet(CStyleSheets::getIconButtonStyleSheet(objectName, iconName));
     m_shareButtons << button;
     return button;
 }

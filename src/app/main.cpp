@@ -4,6 +4,7 @@
 #include "app/core/CWindowGeometry.h"
 #include "library/CSession.h"
 #include "library/CUtils.h"
+#include "workspace/CCentralWidget.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
         splash.move(CWindowGeometry::centredOn(screen->geometry(), splash.size()));
     splash.show();
 
+    CMainWindow::setWorkspaceFactory([] { return new CCentralWidget(); });
     CMainWindow window;
     QObject::connect(&window, &CMainWindow::stopProcess, &splash, &QWidget::close);
 

@@ -30,7 +30,12 @@ CLibraryThumbnail::CLibraryThumbnail(QWidget *parent)
     initGUI();
 }
 
-CLibraryThumbnail::~CLibraryThumbnail() = default;
+CLibraryThumbnail::~CLibraryThumbnail()
+{
+    // The photo tiles are not child widgets (they would show inside this tile), so they go here; whoever
+    // still points at one holds a guarded pointer.
+    qDeleteAll(m_listLibraryItemThumbnails);
+}
 
 void CLibraryThumbnail::initGUI()
 {

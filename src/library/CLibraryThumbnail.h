@@ -42,7 +42,9 @@ public:
     // Photos listed in the catalogue. Their tiles are made the first time the photo tiles are asked for,
     // in order and ahead of tiles added later; a photo whose thumbnail file cannot be read gets none.
     void addCataloguePhotos(const QList<CPhotoEntry> &photos);
+    // The library owns its photo tiles and deletes those it still holds when it goes.
     void addLibraryItemThumbnail(CLibraryItemThumbnail *item);
+    // Takes the tile out of the list; the caller then owns it.
     void removeNthLibraryItemThumbnail(int index);
     // Null for an index outside the list.
     CLibraryItemThumbnail *getNthLibraryItemThumbnail(int index);

@@ -1,5 +1,8 @@
 #pragma once
 
+// Complete: the tile getter below reads a guarded pointer to it.
+#include "library/CLibraryItemThumbnail.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -7,7 +10,6 @@
 
 class CExifReadResult;
 class CExifReader;
-class CLibraryItemThumbnail;
 class CLinkLable;
 class QFrame;
 class QLabel;

@@ -9,6 +9,15 @@ QString CStyleSheets::getButtonStyleSheet(const QString &objectName, const QStri
         .arg(objectName, normalIcon, hoverIcon, pressedIcon);
 }
 
+QString CStyleSheets::getIconButtonStyleSheet(const QString &objectName, const QString &iconName, int version,
+                                              int size)
+{
+    const QString base = QStringLiteral("icon_%1_%2").arg(iconName).arg(version, 2, 10, QLatin1Char('0'));
+    const QString sizeSuffix = QStringLiteral("_%1x%1.png").arg(size);
+    return getButtonStyleSheet(objectName, base + sizeSuffix, base + QStringLiteral("_hover") + sizeSuffix,
+                               base + QStringLiteral("_active") + sizeSuffix);
+}
+
 QString CStyleSheets::darkWindowStyleSheet()
 {
     return QStringLiteral("QWidget#this {\n background-color: rgb(76, 76, 76);\n}\n"

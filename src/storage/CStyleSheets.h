@@ -10,6 +10,9 @@ public:
     // A flat push button drawn with three pictures from the embedded "ButtonIcons" folder.
     static QString getButtonStyleSheet(const QString &objectName, const QString &normalIcon,
                                        const QString &hoverIcon, const QString &pressedIcon);
+    // The same for the set of pictures named icon_<name>_<version>[_hover|_active]_<size>x<size>.png.
+    static QString getIconButtonStyleSheet(const QString &objectName, const QString &iconName, int version = 1,
+                                           int size = 32);
     // The style sheet of every window and dialog (object name "this"): dark background, grey text.
     static QString darkWindowStyleSheet();
     // Grey captions on labels, radio buttons, check boxes and group boxes, for widgets on a dark ground.

@@ -1,8 +1,16 @@
 #include "workspace/CCentralWidget.h"
 
+#include "library/CAppModel.h"
+#include "library/CCustomTreeWidget.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
+#include "library/CRootNodeWidget.h"
+#include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
+#include "library/Viewer.h"
+#include "model/CImageInfo.h"
+#include "model/CImageWatermark.h"
+#include "model/CTextWatermark.h"
 #include "panels/CCropWidget.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
@@ -11,198 +19,1181 @@
 #include "panels/CRotate.h"
 #include "panels/CTextWatermarkWidget.h"
 #include "panels/CWatermarkListWidget.h"
+#include "workspace/CFlowLayout.h"
+#include "workspace/CImagePreviewLabel.h"
+#include "workspace/CRightMiddleWidget.h"
+#include "workspace/CStripThumbnail.h"
 
-#include <QLayout>
+#include <QDebug>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int BarHeight = 75;
+constexpr int LeftColumnWidth = 250;
+constexpr int PhotoColumnWidth = 270;
+constexpr int LargestWidgetSize = 16777215;
+
+QLabel *makeCaption(const QString &text, bool centred)
+{
+    auto *label = new QLabel(text);
+    label->setFont(QFont(QStringLiteral("Lucida Grande"), 9, QFont::Normal));
+    label->setStyleSheet(QStringLiteral("color: rgb(75, 75, 75);"));
+    if (centred)
+        label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QFrame *makeCaptionLine(const QString &objectName)
+{
+    auto *line = new QFrame();
+    line->setObjectName(objectName);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Raised);
+    line->setLineWidth(0);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background-color: rgb(237,237,237);"));
+    return line;
+}
+
+// A bar group: its row of buttons above its caption, the caption between two lines when asked.
+QVBoxLayout *makeGroup(const QList<QWidget *> &buttons, int buttonSpacing, QLabel *caption,
+                       const QStringList &lineNames = {})
+{
+    auto *group = new QVBoxLayout();
+    // The bars are 75 pixels high: a row of 32-pixel buttons and a caption between lines must fit.
+    group->setSpacing(2);
+    auto *row = new QHBoxLayout();
+    row->setSpacing(buttonSpacing);
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    group->addLayout(row);
+    if (lineNames.size() == 2)
+        group->addWidget(makeCaptionLine(lineNames.at(0)));
+    group->addWidget(caption);
+    if (lineNames.size() == 2)
+        group->addWidget(makeCaptionLine(lineNames.at(1)));
+    return group;
+}
+
+QWidget *fixedWidthScrollArea(QWidget *content, int width, QScrollArea **areaOut = nullptr)
+{
+    auto *area = new QScrollArea();
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setMinimumSize(width, 0);
+    area->setMaximumSize(width, LargestWidgetSize);
+    area->setWidget(content);
+    if (areaOut)
+        *areaOut = area;
+    return area;
+}
+
+QVBoxLayout *makeTopListLayout(QWidget *owner)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(2, 2, 0, 0);
+    layout->setSpacing(2);
+    layout->setAlignment(Qt::AlignTop);
+    return layout;
+}
+} // namespace
 
 CCentralWidget::CCentralWidget(QWidget *parent)
     : CWorkspaceInterface(parent)
 {
+    setAttribute(Qt::WA_MouseTracking);
+    m_progressBar = makeBusyDialog(tr("Loading..."));
+    initUI();
+
+    if (!m_pTextWatermarkWidget) {
+        m_pTextWatermarkWidget = new CTextWatermarkWidget(this);
+        m_pTextWatermarkWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+        connect(m_pTextWatermarkWidget, &CTextWatermarkWidget::updateTextWatermark, this,
+                &CCentralWidget::updateTextWatermark);
+        connect(m_pTextWatermarkWidget, &CTextWatermarkWidget::addTextWatermark, this,
+                &CCentralWidget::addTextWatermarkWidget);
+        connect(m_pTextWatermarkWidget, &CTextWatermarkWidget::updateTextWatermarkListWidget, this,
+                &CCentralWidget::updateWatermarkWidgetList);
+    }
+    if (!m_pImageWatermarkWidget) {
+        m_pImageWatermarkWidget = new CImageWatermarkWidget(this);
+        m_pImageWatermarkWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+        connect(m_pImageWatermarkWidget, &CImageWatermarkWidget::updateImageWatermark, this,
+                &CCentralWidget::updateImageWatermark);
+        connect(m_pImageWatermarkWidget, &CImageWatermarkWidget::addImageWatermark, this,
+                &CCentralWidget::addImageWatermarkWidget);
+        connect(m_pImageWatermarkWidget, &CImageWatermarkWidget::updateImageWatermarkListWidget, this,
+                &CCentralWidget::updateWatermarkWidgetList);
+    }
 }
 
 CCentralWidget::~CCentralWidget()
 {
-    // No loader job may outlive the tiles and records it hands out.
+    // No loader job may outlive the tiles and records it hands out: stop handing out jobs and wait for the
+    // running one before any member goes.
+    m_loaderThread.disconnect(this);
     m_loaderThread.wait();
 }
 
 void CCentralWidget::resizeEvent(QResizeEvent *event)
 {
     Q_UNUSED(event);
+    // Only the edit page's preview follows the workspace's size; the grid lays itself out.
+    if (!m_pStackedWidget || m_pStackedWidget->currentIndex() != 1)
+        return;
+    QLayoutItem *item = m_pMiddleLayout ? m_pMiddleLayout->itemAt(0) : nullptr;
+    if (!item || !item->widget())
+        return;
+    item->widget()->resize(pRightMiddleWidget->size());
+    pRightMiddleWidget->adjustSize();
 }
 
 // ---- assembly ----
 
+QProgressDialog *CCentralWidget::makeBusyDialog(const QString &label)
+{
+    auto *dialog = new QProgressDialog(this);
+    dialog->setObjectName(QStringLiteral("m_progressBar"));
+    dialog->setStyleSheet(QStringLiteral("QProgressDialog#m_progressBar{background-color:rgb(76, 76, 76);}"));
+    dialog->setLabelText(label);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimum(0);
+    dialog->setMaximum(0);
+    dialog->setCancelButtonText(QString());
+    // A progress dialog shows itself after a while on its own; this one only shows when asked.
+    dialog->reset();
+    dialog->hide();
+    return dialog;
+}
+
 void CCentralWidget::initUI()
 {
+    pLeftUpperWidget = new QWidget();
+    pLeftUpperWidget->setMaximumWidth(LeftColumnWidth);
+    pLeftLowerWidget = new QWidget();
+    pLeftLowerWidget->setMinimumSize(LeftColumnWidth, BarHeight);
+    pLeftLowerWidget->setMaximumSize(LeftColumnWidth, BarHeight);
+    m_pLeftLayout = new QVBoxLayout();
+    m_pLeftLayout->setSpacing(0);
+    m_pLeftLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLeftLayout->addWidget(pLeftUpperWidget);
+    m_pLeftLayout->addWidget(pLeftLowerWidget);
+
+    m_pLibraryPanelLayout = new QVBoxLayout(pLeftUpperWidget);
+    m_pLibraryPanelLayout->setSpacing(0);
+    m_pLibraryPanelLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLibraryTree = new CCustomTreeWidget();
+    m_pLibraryPanelLayout->addWidget(m_pLibraryTree);
+    connect(m_pLibraryTree, &CCustomTreeWidget::setDroppedPath, this,
+            qOverload<const QStringList &, bool>(&CCentralWidget::droppedPath));
+    buildLeftBar();
+    pLeftUpperWidget->setObjectName(QStringLiteral("pLeftUpperWidget"));
+    pLeftLowerWidget->setObjectName(QStringLiteral("pLeftLowerWidget"));
+    pLeftLowerWidget->setStyleSheet(QStringLiteral("QWidget#pLeftLowerWidget{background-color: rgb(145, 145, 145);}"));
+
+    buildBrowsePage();
+    m_pBrowsePage = new QWidget();
+    m_pBrowsePage->setLayout(m_pBrowsePageLayout);
+    buildEditPage();
+    m_pEditPage = new QWidget();
+    m_pEditPage->setLayout(m_pEditPageLayout);
+
+    m_pStackedWidget = new QStackedWidget();
+    m_pStackedWidget->addWidget(m_pBrowsePage);
+    m_pStackedWidget->addWidget(m_pEditPage);
+    m_pStackedWidget->setCurrentIndex(0);
+
+    m_pMainLayout = new QHBoxLayout();
+    m_pMainLayout->setSpacing(0);
+    m_pMainLayout->setContentsMargins(0, 0, 0, 0);
+    m_pMainLayout->addLayout(m_pLeftLayout);
+    m_pMainLayout->addWidget(m_pStackedWidget);
+    setLayout(m_pMainLayout);
+
+    connectLoader();
+    connectStartTiles();
+}
+
+void CCentralWidget::connectLoader()
+{
+    connect(&m_loaderThread, &CImageLoaderThread::appliedImage, this, &CCentralWidget::setUpdatedImage);
+    connect(&m_loaderThread, &CImageLoaderThread::isUpperStripLoadingFinished, this,
+            &CCentralWidget::loaderUpperStripFinished);
+    connect(&m_loaderThread, qOverload<CLibraryItemThumbnail *, int, int>(&CImageLoaderThread::addThumnail), this,
+            &CCentralWidget::loaderThumbnail);
+    connect(&m_loaderThread, qOverload<CLibraryItemThumbnail *>(&CImageLoaderThread::addThumnail), this,
+            &CCentralWidget::loaderThumbnailOnRightUpperStrip);
+    connect(&m_loaderThread, &CImageLoaderThread::addThumnailForSelectedImage, this,
+            &CCentralWidget::loaderThumbnailOfSelectedImage);
+    connect(&m_loaderThread, &CImageLoaderThread::isLibraryThumbFinished, this, &CCentralWidget::loaderLibraryFinished);
+    connect(&m_loaderThread, &CImageLoaderThread::isViewerThumbnailLoadingFinished, this,
+            &CCentralWidget::loadingViewerThumbFinished);
+}
+
+void CCentralWidget::connectStartTiles()
+{
+    CAppModel *model = CAppModel::getInstance();
+    CRootNodeWidget *libraryRow = model->getLibraryRootNodeWidget();
+    if (!libraryRow) {
+        qDebug() << "CCentralWidget::initUI():CRootNodeWidget pRootNodeWidget is NULL.";
+        return;
+    }
+    if (libraryRow->getLibraryThumbnailCount() == 0)
+        pExportButton->setEnabled(false);
+    CLibraryThumbnail *first = libraryRow->getNthLibraryThumbnail(0);
+    if (!first) {
+        if (CRootNodeWidget *albumRow = model->getAlbumRootNodeWidget())
+            first = albumRow->getNthLibraryThumbnail(0);
+    }
+    if (!first) {
+        qDebug() << "CCentralWidget::initUI():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        return;
+    }
+    showProgress(tr("Loading..."), first->getLibraryItemThumbnailCount());
+    loadLibraryThumbnails(first);
+    first->setSelected(true);
+    first->update();
+    for (CLibraryThumbnail *tile : allLibraryTiles())
+        connectLibraryTile(tile);
+}
+
+void CCentralWidget::connectLibraryTile(CLibraryThumbnail *tile)
+{
+    connect(tile, &CLibraryThumbnail::selectedLibrary, this, &CCentralWidget::setSelectedLibrary, Qt::UniqueConnection);
+    connect(tile, &CLibraryThumbnail::deleteLibrary, this, &CCentralWidget::deleteLibrary, Qt::UniqueConnection);
+}
+
+QPushButton *CCentralWidget::makeImageButton(const QString &objectName, const QString &iconName,
+                                             const QString &toolTip, void (CCentralWidget::*slot)(), int iconVersion)
+{
+    auto *button = new QPushButton();
+    button->setFixedSize(32, 32);
+    button->setObjectName(objectName);
+    button->setToolTip(toolTip);
+    button->setStyleSheet(CUtils::getIconButtonStyleSheet(objectName, iconName, iconVersion));
+    if (slot)
+        connect(button, &QPushButton::clicked, this, slot);
+    return button;
+}
+
+void CCentralWidget::buildLeftBar()
+{
+    auto *bar = new QHBoxLayout(pLeftLowerWidget);
+    bar->setAlignment(Qt::AlignLeft);
+    bar->setSpacing(15);
+
+    m_pDoneButton = new QPushButton(tr("Cancel"));
+    m_pDoneButton->setToolTip(tr("Done"));
+    m_pDoneButton->setFixedWidth(55);
+    m_pDoneButton->hide();
+    connect(m_pDoneButton, &QPushButton::clicked, this, &CCentralWidget::onClickDoneButton);
+    bar->addWidget(m_pDoneButton, 1);
+
+    pImportButton = makeImageButton(QStringLiteral("pImportButton"), QStringLiteral("import"), tr("Import"),
+                                    &CCentralWidget::onClick_ImportButton);
+    pDeviceButton = makeImageButton(QStringLiteral("pDeviceButton"), QStringLiteral("device"), tr("Device"),
+                                    &CCentralWidget::startDeviceProcess);
+    pWebCamButton = makeImageButton(QStringLiteral("pWebCamButton"), QStringLiteral("webcam"), tr("Camera"),
+                                    &CCentralWidget::onClick_WebCamButton);
+    m_pImportLabel = makeCaption(QStringLiteral("Import"), false);
+    m_pDeviceLabel = makeCaption(QStringLiteral("Device"), false);
+    m_pCameraLabel = makeCaption(QStringLiteral("Camera"), false);
+    const QList<QPair<QPushButton *, QLabel *>> cells = {
+        {pImportButton, m_pImportLabel}, {pDeviceButton, m_pDeviceLabel}, {pWebCamButton, m_pCameraLabel}};
+    for (const auto &cell : cells) {
+        auto *column = new QVBoxLayout();
+        column->setContentsMargins(0, 3, 0, 0);
+        column->setSpacing(2);
+        column->addWidget(cell.first);
+        column->addWidget(cell.second);
+        column->addStretch();
+        bar->addLayout(column, 1);
+    }
+    // The Export button lives in the edit bar's Process group; it is made here with the other left-bar buttons.
+    pExportButton = makeImageButton(QStringLiteral("pExportButton"), QStringLiteral("export"), tr("Export"),
+                                    &CCentralWidget::onClickExportButton);
+}
+
+void CCentralWidget::buildBrowsePage()
+{
+    pRightUpperWidget = new QWidget();
+    pRightUpperWidget->setObjectName(QStringLiteral("pRightUpperWidget"));
+    pRightUpperWidget->setStyleSheet(QStringLiteral("QWidget#pRightUpperWidget{background-color: rgb(76, 76, 76);}"));
+    auto *gridHolder = new QHBoxLayout(pRightUpperWidget);
+    gridHolder->setContentsMargins(0, 0, 0, 0);
+    gridHolder->setSpacing(0);
+    auto *gridArea = new QScrollArea();
+    gridArea->setObjectName(QStringLiteral("pThumbnailViewerScrollArea"));
+    gridArea->setStyleSheet(
+        QStringLiteral("QScrollArea#pThumbnailViewerScrollArea{background-color: rgb(76, 76, 76);}"));
+    gridArea->setFrameShape(QFrame::NoFrame);
+    gridArea->setWidgetResizable(true);
+    auto *thumbView = new QWidget();
+    thumbView->setObjectName(QStringLiteral("thumbView"));
+    thumbView->setStyleSheet(QStringLiteral("QWidget#thumbView{background-color: rgb(76, 76, 76);}"));
+    m_pThumbnailLayout = new CFlowLayout(thumbView, 15, 4, 4);
+    gridArea->setWidget(thumbView);
+    gridHolder->addWidget(gridArea);
+
+    pRightLowerWidget = new QWidget();
+    pRightLowerWidget->setObjectName(QStringLiteral("pRightLowerWidget"));
+    pRightLowerWidget->setStyleSheet(QStringLiteral("QWidget#pRightLowerWidget{background-color: rgb(145, 145, 145);}"));
+    pRightLowerWidget->setMinimumSize(LargestWidgetSize, BarHeight);
+    pRightLowerWidget->setMaximumSize(LargestWidgetSize, BarHeight);
+    pRightLowerWidget->setMinimumWidth(0);
+
+    selectAllButton = makeImageButton(QStringLiteral("selectAllButton"), QStringLiteral("selectall"), tr("Select All"),
+                                      &CCentralWidget::onClickSelectAllButton);
+    clearAllButton = makeImageButton(QStringLiteral("clearAllButton"), QStringLiteral("clearall"), tr("Clear All"),
+                                     &CCentralWidget::onClickClearAllButton);
+    deleteButton = makeImageButton(QStringLiteral("deleteButton"), QStringLiteral("delete"), tr("Delete"),
+                                   &CCentralWidget::onClickDeleteButton);
+    editButton = makeImageButton(QStringLiteral("editButton"), QStringLiteral("edit"), tr("Edit"),
+                                 &CCentralWidget::onClickEditButton);
+    viewerButton = makeImageButton(QStringLiteral("viewerButton"), QStringLiteral("viewer"), QStringLiteral("Viewer"),
+                                   qOverload<>(&CCentralWidget::slotViewer));
+    viewerButton->setText(QStringLiteral("V"));
+    mySpaceButton = makeImageButton(QStringLiteral("mySpaceButton"), QStringLiteral("myspace"), tr("Myspace"),
+                                    &CCentralWidget::onClickMySpaceButton);
+    twitterButton = makeImageButton(QStringLiteral("twitterButton"), QStringLiteral("twitter"), tr("Twitter"),
+                                    &CCentralWidget::onClickTwitterButton);
+    faceBookButton = makeImageButton(QStringLiteral("faceBookButton"), QStringLiteral("facebook"), tr("Facebook"),
+                                     &CCentralWidget::onClickFaceBookButton);
+    flickrButton = makeImageButton(QStringLiteral("flickrButton"), QStringLiteral("flickr"), tr("Flickr"),
+                                   &CCentralWidget::onClickFlickrButton);
+    ebayButton = makeImageButton(QStringLiteral("ebayButton"), QStringLiteral("ebay"), tr("Ebay"),
+                                 &CCentralWidget::onClickEbayButton);
+    ebayButton->hide();
+    emailButton = makeImageButton(QStringLiteral("emailButton"), QStringLiteral("email"), tr("Email"),
+                                  &CCentralWidget::onClickEmailButton);
+    printButton = makeImageButton(QStringLiteral("printButton"), QStringLiteral("print"), tr("Print"),
+                                  &CCentralWidget::onClickPrintButton);
+    for (QPushButton *button : {selectAllButton, clearAllButton, deleteButton, editButton, viewerButton, mySpaceButton,
+                                twitterButton, faceBookButton, flickrButton, ebayButton, emailButton, printButton})
+        button->setEnabled(false);
+
+    m_pSelectLabel = makeCaption(QStringLiteral("Select"), true);
+    m_pShareLabel = makeCaption(QStringLiteral("Share"), true);
+    auto *bar = new QHBoxLayout(pRightLowerWidget);
+    bar->setAlignment(Qt::AlignTop);
+    bar->setContentsMargins(11, 6, 11, 2);
+    bar->setSpacing(20);
+    bar->addLayout(makeGroup({selectAllButton, clearAllButton, deleteButton}, 20, m_pSelectLabel,
+                             {QStringLiteral("Sline1"), QStringLiteral("Sline2")}));
+    bar->addStretch();
+    bar->addLayout(makeGroup({editButton}, 0, makeCaption(QStringLiteral("Edit"), true)));
+    bar->addStretch();
+    bar->addLayout(makeGroup({viewerButton}, 0, makeCaption(QStringLiteral("Viewer"), true)));
+    bar->addStretch();
+    bar->addLayout(makeGroup({mySpaceButton, twitterButton, faceBookButton, flickrButton, ebayButton, emailButton}, 20,
+                             m_pShareLabel, {QStringLiteral("line1"), QStringLiteral("line2")}));
+    bar->addStretch();
+    bar->addLayout(makeGroup({printButton}, 0, makeCaption(QStringLiteral("Print"), true)));
+
+    m_pBrowsePageLayout = new QVBoxLayout();
+    m_pBrowsePageLayout->setSpacing(0);
+    m_pBrowsePageLayout->setContentsMargins(0, 0, 0, 0);
+    m_pBrowsePageLayout->addWidget(pRightUpperWidget);
+    m_pBrowsePageLayout->addWidget(pRightLowerWidget);
+}
+
+void CCentralWidget::buildEditPage()
+{
+    pRightUpperStripWidget = new QWidget();
+    pRightUpperStripWidget->setObjectName(QStringLiteral("pRightUpperStripWidget"));
+    pRightUpperStripWidget->setStyleSheet(
+        QStringLiteral("QWidget#pRightUpperStripWidget{background-color: rgb(76, 76, 76);}"));
+    m_pUpperStripLayout = new QHBoxLayout(pRightUpperStripWidget);
+    auto *stripArea = new QScrollArea();
+    stripArea->setFrameShape(QFrame::NoFrame);
+    stripArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stripArea->setMinimumSize(0, 100);
+    stripArea->setMaximumSize(LargestWidgetSize, 100);
+    stripArea->setWidgetResizable(true);
+    stripArea->setWidget(pRightUpperStripWidget);
+
+    pMiddleScrollArea = new QScrollArea();
+    pMiddleScrollArea->setObjectName(QStringLiteral("pMiddleScrollArea"));
+    pMiddleScrollArea->setStyleSheet(QStringLiteral("QScrollArea#pMiddleScrollArea{background-color: rgb(76, 76, 76);}"));
+    pMiddleScrollArea->setFrameShape(QFrame::NoFrame);
+    pMiddleScrollArea->setAlignment(Qt::AlignCenter);
+    pMiddleScrollArea->setWidgetResizable(true);
+    pRightMiddleWidget = new CRightMiddleWidget(pMiddleScrollArea);
+    pRightMiddleWidget->setObjectName(QStringLiteral("pRightMiddleWidget"));
+    pRightMiddleWidget->setStyleSheet(QStringLiteral("QWidget#pRightMiddleWidget{background-color: rgb(76, 76, 76);}"));
+    pRightMiddleWidget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    pRightMiddleWidget->setStripThumbnailList(&m_listStripThumbnails);
+    pRightMiddleWidget->setAcceptDrops(true);
+    m_pMiddleLayout = new QVBoxLayout(pRightMiddleWidget);
+    m_pMiddleLayout->setAlignment(Qt::AlignCenter);
+    // The preview is sized to the panel and the panel then to its contents: margins would make them grow
+    // at every resize.
+    m_pMiddleLayout->setContentsMargins(0, 0, 0, 0);
+    pMiddleScrollArea->setWidget(pRightMiddleWidget);
+    connect(pRightMiddleWidget, &CRightMiddleWidget::addImage, this, &CCentralWidget::addImageToSelectedItems);
+
+    pMiddleRightMostWidget = new QWidget();
+    pMiddleRightMostWidget->setObjectName(QStringLiteral("pMiddleRightMostWidget"));
+    pMiddleRightMostWidget->setStyleSheet(
+        QStringLiteral("QWidget#pMiddleRightMostWidget{background-color: rgb(60, 60, 60);}"));
+    m_pSelectedViewsLayout = makeTopListLayout(pMiddleRightMostWidget);
+    pWatermakListWidget = new QWidget();
+    pWatermakListWidget->setObjectName(QStringLiteral("pWatermakListWidget"));
+    pWatermakListWidget->setStyleSheet(QStringLiteral("QWidget#pWatermakListWidget{background-color: rgb(60, 60, 60);}"));
+    m_pWatermarkListLayout = makeTopListLayout(pWatermakListWidget);
+
+    auto *photoColumn = new QSplitter(Qt::Vertical);
+    photoColumn->addWidget(fixedWidthScrollArea(pMiddleRightMostWidget, PhotoColumnWidth));
+    photoColumn->addWidget(fixedWidthScrollArea(pWatermakListWidget, PhotoColumnWidth, &m_pWatermarkListScrollArea));
+    m_pWatermarkListScrollArea->hide();
+
+    auto *middleSplitter = new QSplitter(Qt::Horizontal);
+    middleSplitter->addWidget(pMiddleScrollArea);
+    middleSplitter->addWidget(photoColumn);
+    auto *lowerPane = new QWidget();
+    auto *lowerLayout = new QHBoxLayout(lowerPane);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+    lowerLayout->addWidget(middleSplitter);
+
+    auto *verticalSplitter = new QSplitter(Qt::Vertical);
+    verticalSplitter->setObjectName(QStringLiteral("mainRightVSplitter"));
+    verticalSplitter->setStyleSheet(QStringLiteral("QSplitter#mainRightVSplitter{background-color: rgb(41, 41, 41);}"));
+    verticalSplitter->addWidget(stripArea);
+    verticalSplitter->addWidget(lowerPane);
+
+    pRightLowerWidget3 = new QWidget();
+    pRightLowerWidget3->setObjectName(QStringLiteral("pRightLowerWidget3"));
+    pRightLowerWidget3->setStyleSheet(QStringLiteral("QWidget#pRightLowerWidget3{background-color: rgb(145, 145, 145);}"));
+    pRightLowerWidget3->setMinimumSize(0, BarHeight);
+    pRightLowerWidget3->setMaximumSize(LargestWidgetSize, BarHeight);
+
+    auto *rotateRight = makeImageButton(QStringLiteral("rotateRightButton"), QStringLiteral("rotateright"),
+                                        tr("Rotate Right"), nullptr);
+    rotateRight->hide();
+    const QList<QWidget *> orient = {
+        makeImageButton(QStringLiteral("rotateLeftButton"), QStringLiteral("rotateleft"), tr("Rotate"),
+                        &CCentralWidget::onClickRotatetButton),
+        rotateRight,
+        makeImageButton(QStringLiteral("fitButton"), QStringLiteral("fit"), tr("Fit"), &CCentralWidget::onClickFitButton),
+        makeImageButton(QStringLiteral("actualSizeButton"), QStringLiteral("actualsize"), tr("Actual Size"),
+                        &CCentralWidget::onClickActualSizeButton),
+        makeImageButton(QStringLiteral("flipHorButton"), QStringLiteral("fliphorizontal"), tr("Flip H"),
+                        &CCentralWidget::onClickFlipHButton),
+        makeImageButton(QStringLiteral("flipVerButton"), QStringLiteral("flipvertical"), tr("Flip V"),
+                        &CCentralWidget::onClickFlipVButton)};
+    auto *bar = new QHBoxLayout(pRightLowerWidget3);
+    bar->setAlignment(Qt::AlignTop);
+    bar->setContentsMargins(11, 6, 11, 2);
+    bar->setSpacing(15);
+    bar->addLayout(makeGroup(orient, 15, makeCaption(QStringLiteral("Orient"), true),
+                             {QStringLiteral("Sline1"), QStringLiteral("Sline2")}));
+    bar->addStretch();
+    bar->addLayout(makeGroup({makeImageButton(QStringLiteral("effectsButton"), QStringLiteral("effects"), tr("Effects"),
+                                              &CCentralWidget::onClickEffectsButton)},
+                             0, makeCaption(QStringLiteral("Effect"), true)));
+    bar->addLayout(makeGroup({makeImageButton(QStringLiteral("resizeButton"), QStringLiteral("resize"), tr("Resize"),
+                                              &CCentralWidget::onClickResizeButton)},
+                             0, makeCaption(QStringLiteral("Resize"), true)));
+    bar->addLayout(makeGroup({makeImageButton(QStringLiteral("cropButton"), QStringLiteral("crop"), tr("Crop"),
+                                              &CCentralWidget::onClickCropButton, 2)},
+                             0, makeCaption(QStringLiteral("Crop"), true)));
+    bar->addLayout(makeGroup({makeImageButton(QStringLiteral("frameButton"), QStringLiteral("frame"), tr("Frame"),
+                                              &CCentralWidget::onClickFrameButton)},
+                             0, makeCaption(QStringLiteral("Frame"), true)));
+    bar->addLayout(makeGroup({makeImageButton(QStringLiteral("imageWatermarkButton"), QStringLiteral("watermarkphoto"),
+                                              tr("Image Watermark"), &CCentralWidget::onClickImageWatermarkButton),
+                              makeImageButton(QStringLiteral("textWatermarkButton"), QStringLiteral("watermarktext"),
+                                              tr("Text Watermark"), &CCentralWidget::onClickTextWatermarkButton)},
+                             5, makeCaption(QStringLiteral("Watermark"), true)));
+    bar->addLayout(makeGroup({makeImageButton(QStringLiteral("renameButton"), QStringLiteral("name"), tr("Rename"),
+                                              &CCentralWidget::onClickRenameButton)},
+                             0, makeCaption(QStringLiteral("Rename"), true)));
+    bar->addStretch();
+    m_pProcessLabel = makeCaption(QStringLiteral("Process"), true);
+    bar->addLayout(makeGroup({pExportButton}, 0, m_pProcessLabel), 2);
+
+    m_pEditPageLayout = new QVBoxLayout();
+    m_pEditPageLayout->setSpacing(0);
+    m_pEditPageLayout->setContentsMargins(0, 0, 0, 0);
+    m_pEditPageLayout->addWidget(verticalSplitter);
+    m_pEditPageLayout->addWidget(pRightLowerWidget3);
 }
 
 void CCentralWidget::showProgress(const QString &label, int count)
 {
-    Q_UNUSED(label);
     Q_UNUSED(count);
+    if (m_progressBar)
+        m_progressBar->setLabelText(label);
+    else
+        m_progressBar = makeBusyDialog(label);
+    m_progressBar->show();
+}
+
+void CCentralWidget::closeBusyDialog()
+{
+    // A closed dialog stays a hidden child; the next showProgress builds a fresh one.
+    if (m_progressBar)
+        m_progressBar->close();
+    m_progressBar = nullptr;
 }
 
 void CCentralWidget::clearLayout(QLayout *layout)
 {
-    Q_UNUSED(layout);
+    if (!layout)
+        return;
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        // A widget may still have queued work (a photo view's EXIF reading, a strip drag): let it go once
+        // the event loop is back.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }
 
 void CCentralWidget::setOutputButtonsEnabled(bool on)
 {
-    Q_UNUSED(on);
+    selectAllButton->setEnabled(true);
+    for (QPushButton *button : {pExportButton, clearAllButton, deleteButton, editButton, mySpaceButton, twitterButton,
+                                faceBookButton, flickrButton, ebayButton, emailButton, printButton, viewerButton})
+        button->setEnabled(on);
+    emit handleMenuState(on ? ItemsSelected : NoneSelected);
 }
 
 void CCentralWidget::emitLibraryState()
 {
+    emit handleMenuState(m_pCurrentLibrary ? LibraryState : NothingLoaded);
 }
 
 void CCentralWidget::markCurrentSelected(CViewerThumbnail *current)
 {
-    Q_UNUSED(current);
+    const QList<CViewerThumbnail *> views = CAppModel::getInstance()->getSelectedImages();
+    for (CViewerThumbnail *view : views) {
+        if (!view)
+            continue;
+        if (view == current)
+            view->setSelected(true);
+        else if (!m_bMultiSelect)
+            view->setSelected(false);
+    }
 }
 
 int CCentralWidget::countSelectedItems() const
 {
-    return 0;
+    if (!CAppModel::getInstance()->getSelectedImages().isEmpty())
+        return 0;
+    int count = 0;
+    for (CLibraryItemThumbnail *tile : currentPhotoTiles())
+        count += tile->isSelected() ? 1 : 0;
+    return count;
 }
 
 QString CCentralWidget::readTextFile(const QString &path)
 {
-    Q_UNUSED(path);
-    return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QString::fromLocal8Bit(file.readAll());
 }
 
 void CCentralWidget::addSequenceWatermarks()
 {
+    const QList<CViewerThumbnail *> views = CAppModel::getInstance()->getSelectedImages();
+    for (int i = 0; i < views.size(); ++i) {
+        CViewerThumbnail *view = views.at(i);
+        CLibraryItemThumbnail *tile = view ? view->getLibItemThumbnail() : nullptr;
+        if (!tile)
+            continue;
+        auto watermark = QSharedPointer<CTextWatermark>::create();
+        QFont font = CTextWatermarkFields::defaultFont();
+        font.setPointSize(72);
+        font.setWeight(QFont::Normal);
+        font.setItalic(false);
+        watermark->setFont(font);
+        watermark->setTextWatermark(true);
+        watermark->setFontSize(72);
+        watermark->setAlign(CWatermarkFields::TopRight);
+        watermark->setText(QString::number(i + 1));
+        tile->getImageInfo()->addWatermark(watermark);
+        if (view == m_pSelectedViewerThumb)
+            updateTextWatermark(watermark.data());
+        m_listSeqWatermarks.append(watermark);
+    }
 }
 
 // ---- CWorkspaceInterface ----
 
 QString CCentralWidget::currentLibraryCoverPath() const
 {
-    return QString();
+    return m_pCurrentLibrary ? m_pCurrentLibrary->getCoverImage() : QString();
 }
 
 QList<QWidget *> CCentralWidget::importControls() const
 {
-    return {};
+    return {pImportButton, pDeviceButton, pWebCamButton, m_pImportLabel, m_pDeviceLabel, m_pCameraLabel};
 }
 
-QWidget * CCentralWidget::doneButton() const
+QWidget *CCentralWidget::doneButton() const
 {
-    return nullptr;
-}
-
-void CCentralWidget::openFacebookImport()
-{
+    return m_pDoneButton;
 }
 
 // ---- library and selection flows ----
 
+CImagePreviewLabel *CCentralWidget::previewLabel() const
+{
+    QLayoutItem *item = m_pMiddleLayout ? m_pMiddleLayout->itemAt(0) : nullptr;
+    return item ? qobject_cast<CImagePreviewLabel *>(item->widget()) : nullptr;
+}
+
+QList<CLibraryItemThumbnail *> CCentralWidget::currentPhotoTiles() const
+{
+    return m_pCurrentLibrary ? m_pCurrentLibrary->getLibraryItemThumbnailList() : QList<CLibraryItemThumbnail *>();
+}
+
+CLibraryItemThumbnail *CCentralWidget::photoTileOf(int gridIndex) const
+{
+    return m_listGridSources.value(gridIndex).data();
+}
+
+QList<CLibraryThumbnail *> CCentralWidget::allLibraryTiles()
+{
+    QList<CLibraryThumbnail *> tiles;
+    CAppModel *model = CAppModel::getInstance();
+    for (CRootNodeWidget *row : {model->getLibraryRootNodeWidget(), model->getAlbumRootNodeWidget()}) {
+        if (!row)
+            continue;
+        for (int i = 0; i < row->getLibraryThumbnailCount(); ++i) {
+            CLibraryThumbnail *tile = row->getNthLibraryThumbnail(i);
+            if (tile && !tiles.contains(tile))
+                tiles.append(tile);
+        }
+    }
+    return tiles;
+}
+
+CViewerThumbnail *CCentralWidget::makePhotoView(CLibraryItemThumbnail *tile, bool unselectable)
+{
+    auto *view = new CViewerThumbnail(tile);
+    connect(view, &CViewerThumbnail::selectedThumbnail, this, &CCentralWidget::previewSelectedImage);
+    connect(view, &CViewerThumbnail::openResizeFrameWidget, this, &CCentralWidget::openResizeWidget);
+    if (unselectable)
+        connect(view, &CViewerThumbnail::unselectThumbnail, this, &CCentralWidget::removeSelectedThumbnail);
+    connect(view, &CViewerThumbnail::openMagickFrameWidget, this, &CCentralWidget::openEffectWidget);
+    connect(view, &CViewerThumbnail::openCropFrameWidget, this, &CCentralWidget::openCropWidget);
+    connect(view, &CViewerThumbnail::openFrameWidget, this, &CCentralWidget::openFrameWidget);
+    connect(view, &CViewerThumbnail::openRenameFrameWidget, this, &CCentralWidget::openRenameWidget);
+    return view;
+}
+
 void CCentralWidget::loadLibraryThumbnails(CLibraryThumbnail *library)
 {
-    Q_UNUSED(library);
+    if (!library) {
+        qDebug() << "CCentralWidget::loadLibraryThumbnails():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        return;
+    }
+    m_listLibraryItems.clear();
+    m_listGridSources.clear();
+    m_listSelectedViewerThumbs.clear();
+    m_pCurrentLibrary = library;
+    m_strCurrentLibraryId = library->getLibraryId();
+    m_currentPhotoTiles = QSet<CLibraryItemThumbnail *>(library->getLibraryItemThumbnailList().cbegin(),
+                                                        library->getLibraryItemThumbnailList().cend());
+    m_loaderThread.setLibrary(library, CImageLoaderThread::LibraryThumbnails);
+    m_loaderThread.start(QThread::InheritPriority);
 }
 
 void CCentralWidget::clearLibraryItems()
 {
+    m_listLibraryItems.clear();
+    m_listGridSources.clear();
+    clearLayout(m_pThumbnailLayout);
 }
 
-void CCentralWidget::loadRightUpperStrip()
+bool CCentralWidget::isCurrentPhotoTile(CLibraryItemThumbnail *tile) const
 {
-}
-
-void CCentralWidget::loadSelectedLibraryItems()
-{
-}
-
-void CCentralWidget::loadImageOfFirstSelectedItem()
-{
-}
-
-void CCentralWidget::toggleSelection(bool selected)
-{
-    Q_UNUSED(selected);
-}
-
-void CCentralWidget::selectGridTilesByPath(CLibraryItemThumbnail *item)
-{
-    Q_UNUSED(item);
-}
-
-void CCentralWidget::showPreviewImage(const QString &imagePath)
-{
-    Q_UNUSED(imagePath);
-}
-
-void CCentralWidget::prepareSelectedViewerThumbs(const QString &label)
-{
-    Q_UNUSED(label);
-}
-
-void CCentralWidget::removeSequenceWatermarks()
-{
+    // Results of a job for a library that is no longer current may still be queued: they are dropped.
+    return tile && m_pCurrentLibrary && m_currentPhotoTiles.contains(tile);
 }
 
 void CCentralWidget::loaderThumbnail(CLibraryItemThumbnail *thumbnail, int row, int column)
 {
-    Q_UNUSED(thumbnail);
     Q_UNUSED(row);
     Q_UNUSED(column);
+    if (!isCurrentPhotoTile(thumbnail))
+        return;
+    auto *gridTile = new CLibraryItemThumbnail();
+    const QImage picture = thumbnail->getImage();
+    if (!picture.isNull())
+        gridTile->setThumbnailImage(picture);
+    gridTile->setSelected(false);
+    if (!thumbnail->getImagePath().isEmpty())
+        gridTile->setImagePath(thumbnail->getImagePath());
+    m_pThumbnailLayout->addWidget(gridTile);
+    connect(gridTile, &CLibraryItemThumbnail::thumnailSelected, this, &CCentralWidget::itemSelected);
+    connect(gridTile, &CLibraryItemThumbnail::openViewer, this, qOverload<bool>(&CCentralWidget::slotViewer));
+    m_listLibraryItems.append(gridTile);
+    m_listGridSources.append(thumbnail);
+    thumbnail->setSelected(false);
 }
 
-void CCentralWidget::loaderThumbnailOnRightUpperStrip(CLibraryItemThumbnail *thumbnail)
+void CCentralWidget::setBrowseButtonsEnabled(bool on)
 {
-    Q_UNUSED(thumbnail);
-}
-
-void CCentralWidget::loaderThumbnailOfSelectedImage(CLibraryItemThumbnail *thumbnail)
-{
-    Q_UNUSED(thumbnail);
+    for (QPushButton *button : {pExportButton, clearAllButton, deleteButton, editButton, mySpaceButton, twitterButton,
+                                faceBookButton, flickrButton, ebayButton, emailButton, printButton, selectAllButton,
+                                viewerButton})
+        button->setEnabled(on);
 }
 
 void CCentralWidget::loaderLibraryFinished()
 {
-}
-
-void CCentralWidget::loaderUpperStripFinished()
-{
-}
-
-void CCentralWidget::loadingViewerThumbFinished()
-{
-}
-
-void CCentralWidget::previewSelectedImage(CViewerThumbnail *viewer)
-{
-    Q_UNUSED(viewer);
-}
-
-void CCentralWidget::removeSelectedThumbnail(CViewerThumbnail *viewer)
-{
-    Q_UNUSED(viewer);
-}
-
-void CCentralWidget::selectedStripImage(CStripThumbnail *strip)
-{
-    Q_UNUSED(strip);
-}
-
-void CCentralWidget::addImageToSelectedItems(CStripThumbnail *strip)
-{
-    Q_UNUSED(strip);
+    setBrowseButtonsEnabled(true);
+    emit handleMenuState(ItemsSelected);
+    closeBusyDialog();
+    for (CLibraryThumbnail *tile : allLibraryTiles()) {
+        if (tile != m_pCurrentLibrary && tile->isSelected()) {
+            tile->setSelected(false);
+            tile->update();
+        }
+    }
+    toggleSelection(true);
 }
 
 void CCentralWidget::itemSelected()
 {
+    m_bSelectionChanged = true;
+    if (!m_pCurrentLibrary) {
+        qDebug() << "CCentralWidget::itemSelected():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        return;
+    }
+    int selected = 0;
+    for (CLibraryItemThumbnail *gridTile : std::as_const(m_listLibraryItems))
+        selected += gridTile->isSelected() ? 1 : 0;
+    if (selected > 0)
+        setOutputButtonsEnabled(true);
+    else if (!m_listLibraryItems.isEmpty())
+        setOutputButtonsEnabled(false);
+    selectAllButton->setEnabled(selected < m_listLibraryItems.size());
+    for (int i = 0; i < m_listLibraryItems.size(); ++i) {
+        if (CLibraryItemThumbnail *photo = photoTileOf(i))
+            photo->setSelected(m_listLibraryItems.at(i)->isSelected());
+    }
+}
+
+void CCentralWidget::toggleSelection(bool selected)
+{
+    if (!m_pCurrentLibrary) {
+        qDebug() << "CCentralWidget::toggleSelection():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        return;
+    }
+    for (int i = 0; i < m_listLibraryItems.size(); ++i) {
+        m_listLibraryItems.at(i)->setSelectedAndUpdate(selected);
+        if (CLibraryItemThumbnail *photo = photoTileOf(i))
+            photo->setSelected(selected);
+    }
+}
+
+void CCentralWidget::onClickSelectAllButton()
+{
+    m_bSelectionChanged = true;
+    pExportButton->setEnabled(true);
+    clearAllButton->setEnabled(true);
+    toggleSelection(true);
+    setOutputButtonsEnabled(true);
+    selectAllButton->setEnabled(false);
+    emit handleMenuState(SelectAllPressed);
+}
+
+void CCentralWidget::onClickClearAllButton()
+{
+    m_bSelectionChanged = true;
+    pExportButton->setEnabled(false);
+    selectAllButton->setEnabled(true);
+    clearAllButton->setEnabled(false);
+    toggleSelection(false);
+    setOutputButtonsEnabled(false);
+    CAppModel::getInstance()->clearSelectedImages();
+    emit handleMenuState(ClearAllPressed);
 }
 
 void CCentralWidget::setSelectedLibrary(CLibraryThumbnail *library)
 {
-    Q_UNUSED(library);
+    if (!library)
+        return;
+    onClickDoneButton();
+    closeToolPanels();
+    hideLayoutWidgets(m_pSelectedViewsLayout);
+    hideLayoutWidgets(m_pUpperStripLayout);
+    showProgress(tr("Loading..."), library->getLibraryItemThumbnailCount());
+    if (m_pStackedWidget->currentIndex() == 1) {
+        m_pStackedWidget->setCurrentIndex(0);
+        pImportButton->setEnabled(true);
+    }
+    selectAllButton->setEnabled(false);
+    clearLayout(m_pThumbnailLayout);
+    // The grid was just emptied, so the library is loaded again even when it already was the current one;
+    // its load also closes the busy dialog.
+    loadLibraryThumbnails(library);
+    CAppModel::getInstance()->clearSelectedImages();
+
+    CAppModel *model = CAppModel::getInstance();
+    CRootNodeWidget *sameKind = nullptr;
+    CRootNodeWidget *otherKind = nullptr;
+    if (library->getLibraryType() == LibraryTypeLibrary) {
+        sameKind = model->getLibraryRootNodeWidget();
+        otherKind = model->getAlbumRootNodeWidget();
+    } else if (library->getLibraryType() == LibraryTypeAlbum) {
+        sameKind = model->getAlbumRootNodeWidget();
+        otherKind = model->getLibraryRootNodeWidget();
+    }
+    for (CRootNodeWidget *row : {sameKind, otherKind}) {
+        if (!row)
+            continue;
+        for (int i = 0; i < row->getLibraryThumbnailCount(); ++i) {
+            CLibraryThumbnail *tile = row->getNthLibraryThumbnail(i);
+            if (tile && tile != library) {
+                tile->setSelected(false);
+                tile->update();
+            }
+        }
+    }
+}
+
+void CCentralWidget::onClickEditButton()
+{
+    m_listSelectedViewerThumbs.clear();
+    if (m_pViewer) {
+        m_pViewer->close();
+        m_pViewer = nullptr;
+    }
+    if (!m_strEditedLibraryId.isEmpty() && m_strEditedLibraryId == m_strCurrentLibraryId && !m_bSelectionChanged) {
+        emit handleMenuState(EditPressed);
+        pImportButton->setEnabled(false);
+        m_pStackedWidget->setCurrentIndex(1);
+        return;
+    }
+    clearLayout(m_pWatermarkListLayout);
+    m_listWatermarkRows.clear();
+    m_pWatermarkListScrollArea->hide();
+    m_bSelectionChanged = false;
+    m_strEditedLibraryId = m_strCurrentLibraryId;
+    CAppModel::getInstance()->clearSelectedImages();
+    pImportButton->setEnabled(false);
+    m_pStackedWidget->setCurrentIndex(1);
+    showProgress(tr("Loading..."), 2 * (m_pCurrentLibrary ? m_pCurrentLibrary->getLibraryItemThumbnailCount() : 0));
+    loadRightUpperStrip();
+    loadImageOfFirstSelectedItem();
+    emit handleMenuState(EditPressed);
+}
+
+void CCentralWidget::loadRightUpperStrip()
+{
+    clearLayout(m_pUpperStripLayout);
+    m_listStripThumbnails.clear();
+    if (!m_pCurrentLibrary) {
+        qDebug() << "CCentralWidget::loadRightUpperStrip():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        // No job runs, so nothing else would close the busy dialog.
+        closeBusyDialog();
+        return;
+    }
+    m_loaderThread.setLibrary(m_pCurrentLibrary, CImageLoaderThread::UpperStrip);
+    m_loaderThread.start(QThread::InheritPriority);
+}
+
+void CCentralWidget::loaderThumbnailOnRightUpperStrip(CLibraryItemThumbnail *thumbnail)
+{
+    if (!isCurrentPhotoTile(thumbnail))
+        return;
+    auto *strip = new CStripThumbnail(thumbnail);
+    connect(strip, &CStripThumbnail::selectedStripThumbnail, this, &CCentralWidget::selectedStripImage);
+    m_pUpperStripLayout->addWidget(strip);
+    m_listStripThumbnails.append(strip);
+}
+
+void CCentralWidget::loaderUpperStripFinished()
+{
+    loadSelectedLibraryItems();
+}
+
+void CCentralWidget::loadSelectedLibraryItems()
+{
+    clearLayout(m_pSelectedViewsLayout);
+    if (!m_pCurrentLibrary) {
+        qDebug() << "CCentralWidget::loadSelectedLibraryItems():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        closeBusyDialog();
+        return;
+    }
+    m_loaderThread.setLibrary(m_pCurrentLibrary, CImageLoaderThread::SelectedItems);
+    m_loaderThread.start(QThread::InheritPriority);
+}
+
+void CCentralWidget::loaderThumbnailOfSelectedImage(CLibraryItemThumbnail *thumbnail)
+{
+    if (!isCurrentPhotoTile(thumbnail))
+        return;
+    CViewerThumbnail *view = makePhotoView(thumbnail);
+    m_pSelectedViewsLayout->addWidget(view);
+    CAppModel::getInstance()->addSelectedImage(view);
+    if (m_listSelectedViewerThumbs.isEmpty())
+        m_listSelectedViewerThumbs.append(view);
+}
+
+void CCentralWidget::loadImageOfFirstSelectedItem()
+{
+    clearLayout(m_pMiddleLayout);
+    CAppModel::getInstance()->clearSelectedImages();
+    m_listSelectedViewerThumbs.clear();
+    if (!m_pCurrentLibrary) {
+        qDebug() << "CCentralWidget::loadImageOfFirstSelectedItem():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        return;
+    }
+    CLibraryItemThumbnail *first = nullptr;
+    for (CLibraryItemThumbnail *tile : currentPhotoTiles()) {
+        if (tile->isSelected()) {
+            first = tile;
+            break;
+        }
+    }
+    if (!first || !first->getImageInfo())
+        return;
+    QImageReader reader(first->getImagePath());
+    reader.setAutoTransform(false);
+    const QPixmap picture = QPixmap::fromImage(reader.read());
+    if (picture.isNull())
+        return;
+    auto *label = new CImagePreviewLabel(this);
+    connect(label, &CImagePreviewLabel::imagePreviewLabelSizeChanged, this,
+            &CCentralWidget::handleCropWidgetResizingSignal);
+    label->setScaledContents(false);
+    label->resize(pRightMiddleWidget->size());
+    label->showPixmap(picture);
+    m_pMiddleLayout->addWidget(label);
+}
+
+void CCentralWidget::loadingViewerThumbFinished()
+{
+    CAppModel *model = CAppModel::getInstance();
+    CViewerThumbnail *first = model->getSelectedImageAt(0);
+    if (!first) {
+        closeBusyDialog();
+        return;
+    }
+    first->setSelected(true);
+    m_pSelectedViewerThumb = first;
+    CLibraryItemThumbnail *tile = first->getLibItemThumbnail();
+    const QList<CWatermarkPtr> watermarks = tile ? tile->getImageInfo()->getWatermarks() : QList<CWatermarkPtr>();
+    if (!watermarks.isEmpty()) {
+        clearLayout(m_pWatermarkListLayout);
+        m_listWatermarkRows.clear();
+        for (const CWatermarkPtr &watermark : watermarks) {
+            if (watermark->isImageWatermark())
+                addImageWatermarkWidget(static_cast<CImageWatermark *>(watermark.data()));
+            else
+                addTextWatermarkWidget(static_cast<CTextWatermark *>(watermark.data()));
+        }
+    } else {
+        m_pWatermarkListScrollArea->hide();
+    }
+    if (CImagePreviewLabel *label = previewLabel())
+        label->setImage(m_pSelectedViewerThumb);
+    closeBusyDialog();
+}
+
+void CCentralWidget::previewCurrentPhoto(bool closeCropPanel)
+{
+    if (m_pEffectsWidget && m_pEffectsWidget->isVisible() && m_pSelectedViewerThumb)
+        m_pEffectsWidget->loadEffectLabels(m_pSelectedViewerThumb->getImagePath());
+    CLibraryItemThumbnail *tile = m_pSelectedViewerThumb ? m_pSelectedViewerThumb->getLibItemThumbnail() : nullptr;
+    if (!tile) {
+        qDebug() << "CCentralWidget::previewSelectedImage:CLibraryItemThumbnail pSelectdLibItemThumb is NULL";
+        return;
+    }
+    CImageInfo *record = tile->getImageInfo();
+    if (!record) {
+        qDebug() << "CCentralWidget::previewSelectedImage:CImageInfo pSelectedImageInfo is NULL";
+        return;
+    }
+    showPreviewImage(m_pSelectedViewerThumb->getImagePath());
+    if (record->getIsImageCropped() && m_nOpenPanel == OpenPanelCrop && m_pCropWidget)
+        m_pCropWidget->setCropRect(record->getCropRect());
+    if (closeCropPanel)
+        markCurrentSelected(m_pSelectedViewerThumb);
+    if (m_nOpenPanel == OpenPanelResize && m_pResizeWidget && m_pResizeWidget->isVisible()) {
+        if (!QPixmap(m_pSelectedViewerThumb->getImagePath()).isNull())
+            m_pResizeWidget->setLibraryItem(tile);
+    } else if (m_nOpenPanel == OpenPanelCrop && m_pCropWidget && !record->getIsImageCropped()) {
+        m_pCropWidget->m_strImagePath = m_pSelectedViewerThumb->getImagePath();
+        if (CImagePreviewLabel *label = previewLabel())
+            m_pCropWidget->resetControlPoints(label->size());
+    }
+    if (closeCropPanel && m_pCropWidget && m_pCropWidget->isVisible())
+        m_pCropWidget->close();
+}
+
+void CCentralWidget::previewSelectedImage(CViewerThumbnail *viewer)
+{
+    if (!viewer)
+        return;
+    m_pSelectedViewerThumb = viewer;
+    if (m_bMultiSelect) {
+        if (!m_listSelectedViewerThumbs.contains(viewer))
+            m_listSelectedViewerThumbs.append(viewer);
+        m_pSelectedViewerThumb = m_listSelectedViewerThumbs.first();
+    } else {
+        m_listSelectedViewerThumbs = {viewer};
+    }
+    previewCurrentPhoto(true);
+}
+
+void CCentralWidget::removeSelectedThumbnail(CViewerThumbnail *viewer)
+{
+    if (m_listSelectedViewerThumbs.size() <= 1) {
+        // The last selected view cannot be deselected: it keeps its mark.
+        markCurrentSelected(m_pSelectedViewerThumb);
+        return;
+    }
+    m_listSelectedViewerThumbs.removeAll(viewer);
+    m_pSelectedViewerThumb = m_listSelectedViewerThumbs.first();
+    m_pSelectedViewerThumb->setSelected(true);
+    previewCurrentPhoto(false);
+}
+
+void CCentralWidget::selectedStripImage(CStripThumbnail *strip)
+{
+    if (!strip)
+        return;
+    pRightMiddleWidget->addStripThumbnail(strip);
+    for (CStripThumbnail *other : std::as_const(m_listStripThumbnails)) {
+        if (other != strip)
+            other->setSelected(false);
+    }
+}
+
+void CCentralWidget::addImageToSelectedItems(CStripThumbnail *strip)
+{
+    CLibraryItemThumbnail *tile = strip ? strip->getLibraryItemThumbnail() : nullptr;
+    if (!tile)
+        return;
+    CViewerThumbnail *view = makePhotoView(tile);
+    m_pSelectedViewsLayout->addWidget(view);
+    CAppModel::getInstance()->addSelectedImage(view);
+    CLibraryItemThumbnail *currentTile = m_pSelectedViewerThumb ? m_pSelectedViewerThumb->getLibItemThumbnail() : nullptr;
+    if (currentTile && currentTile != tile) {
+        for (const CWatermarkPtr &watermark : currentTile->getImageInfo()->getWatermarks())
+            tile->getImageInfo()->addWatermark(watermark);
+    }
+    m_pSelectedViewerThumb = view;
+    showPreviewImage(view->getImagePath());
+    if (m_pCropWidget)
+        m_pCropWidget->hide();
+    markCurrentSelected(view);
+    m_listSelectedViewerThumbs = {view};
+    view->setSelected(true);
+    selectGridTilesByPath(tile);
+}
+
+void CCentralWidget::selectGridTilesByPath(CLibraryItemThumbnail *item)
+{
+    if (!item)
+        return;
+    for (CLibraryItemThumbnail *gridTile : std::as_const(m_listLibraryItems)) {
+        if (gridTile->getImagePath() == item->getImagePath())
+            gridTile->setSelectedAndUpdate(true);
+    }
+}
+
+void CCentralWidget::showPreviewImage(const QString &imagePath)
+{
+    QImageReader reader(imagePath);
+    reader.setAutoTransform(false);
+    QPixmap picture = QPixmap::fromImage(reader.read());
+    if (picture.isNull())
+        return;
+    CImagePreviewLabel *label = previewLabel();
+    if (!label)
+        return;
+    label->setScaledContents(true);
+    CUtils::applyEditPipelineToPixmap(m_pSelectedViewerThumb, &picture, CUtils::FullRender);
+    label->showPixmap(picture);
+    label->adjustSize();
+    label->resize(m_bActualSize ? picture.size() : pRightMiddleWidget->size());
+    pRightMiddleWidget->adjustSize();
+}
+
+void CCentralWidget::slotViewer(bool flag)
+{
+    QList<CLibraryItemThumbnail *> selected;
+    for (CLibraryItemThumbnail *tile : currentPhotoTiles()) {
+        if (tile->isSelected())
+            selected.append(tile);
+    }
+    if (selected.isEmpty()) {
+        if (!flag)
+            CUtils::showInformation(tr("Please select image"));
+        return;
+    }
+    if (m_pViewer)
+        m_pViewer->deleteLater();
+    m_pViewer = new Viewer(selected, this);
+    m_pViewer->show();
+}
+
+void CCentralWidget::slotViewer()
+{
+    slotViewer(false);
+}
+
+void CCentralWidget::prepareSelectedViewerThumbs(const QString &label)
+{
+    showProgress(label, countSelectedItems());
+    CAppModel *model = CAppModel::getInstance();
+    QSet<CLibraryItemThumbnail *> held;
+    for (CViewerThumbnail *view : model->getSelectedImages()) {
+        if (view && view->getLibItemThumbnail())
+            held.insert(view->getLibItemThumbnail());
+    }
+    for (CLibraryItemThumbnail *tile : currentPhotoTiles()) {
+        if (tile->isSelected() && !held.contains(tile)) {
+            // Kept by the workspace, out of any layout, until the model lets them go.
+            CViewerThumbnail *view = makePhotoView(tile, false);
+            view->setParent(this);
+            view->hide();
+            model->addSelectedImage(view);
+            held.insert(tile);
+        }
+    }
+    closeBusyDialog();
+}
+
+void CCentralWidget::removeSequenceWatermarks()
+{
+    if (m_listSeqWatermarks.isEmpty())
+        return;
+    const QList<CViewerThumbnail *> views = CAppModel::getInstance()->getSelectedImages();
+    const int n = qMin(views.size(), m_listSeqWatermarks.size());
+    for (int i = 0; i < n; ++i) {
+        CLibraryItemThumbnail *tile = views.at(i) ? views.at(i)->getLibItemThumbnail() : nullptr;
+        if (tile)
+            tile->getImageInfo()->removeWatermark(m_listSeqWatermarks.at(i));
+    }
+    if (m_pSelectedViewerThumb)
+        showPreviewImage(m_pSelectedViewerThumb->getImagePath());
+    m_listSeqWatermarks.clear();
 }
 
 void CCentralWidget::handleNextPrevious(CViewerThumbnail *thumb, CViewEXIFInformation::ButtonType type)
@@ -211,28 +1202,28 @@ void CCentralWidget::handleNextPrevious(CViewerThumbnail *thumb, CViewEXIFInform
     Q_UNUSED(type);
 }
 
-void CCentralWidget::onClickSelectAllButton()
-{
-}
-
-void CCentralWidget::onClickClearAllButton()
-{
-}
-
-void CCentralWidget::onClickEditButton()
-{
-}
-
-void CCentralWidget::slotViewer(bool flag)
-{
-    Q_UNUSED(flag);
-}
-
-void CCentralWidget::slotViewer()
-{
-}
-
 // ---- edit application ----
+
+void CCentralWidget::handleCropWidgetApplySignal(QRect previewImageRect, QRect croppedRect, QString strCroppedData,
+                                                 ISettings applyOption)
+{
+    Q_UNUSED(previewImageRect);
+    Q_UNUSED(croppedRect);
+    Q_UNUSED(strCroppedData);
+    Q_UNUSED(applyOption);
+}
+
+void CCentralWidget::handleResizeWidgetApplySignal(QSize sourceSize, QSize destSize, PublishingMode publishingMode,
+                                                   ISettings applySetting, Dpi dpiMode, bool percentFlag, int percent)
+{
+    Q_UNUSED(sourceSize);
+    Q_UNUSED(destSize);
+    Q_UNUSED(publishingMode);
+    Q_UNUSED(applySetting);
+    Q_UNUSED(dpiMode);
+    Q_UNUSED(percentFlag);
+    Q_UNUSED(percent);
+}
 
 void CCentralWidget::handleCropWidgetRestoreSignal(const QRect &rect, ISettings applyOption)
 {
@@ -460,6 +1451,10 @@ void CCentralWidget::onClickLoadWatermarkButton()
 }
 
 // ---- output actions ----
+
+void CCentralWidget::openFacebookImport()
+{
+}
 
 void CCentralWidget::onClickExportButton()
 {

@@ -2,6 +2,7 @@
 
 #include "app/CWorkspaceInterface.h"
 #include "library/CViewEXIFInformation.h"
+#include "model/CWatermark.h"
 #include "model/EditSettingTypes.h"
 #include "workspace/CImageLoaderThread.h"
 
@@ -9,6 +10,8 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
+#include <QSet>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -66,6 +69,9 @@ class CCentralWidget : public CWorkspaceInterface
 {
     Q_OBJECT
 public:
+    // Which tool panel was opened last (m_nOpenPanel); the other openers leave it as it is.
+    enum OpenPanel { OpenPanelNone = 0, OpenPanelResize = 7, OpenPanelCrop = 8 };
+
     explicit CCentralWidget(QWidget *parent = nullptr);
     ~CCentralWidget() override;
 
@@ -228,9 +234,36 @@ protected:
 
 private:
     // ---- assembly ----
-    // (helpers of the construction and the bars)
+    QProgressDialog *makeBusyDialog(const QString &label);
+    void connectLoader();
+    void buildLeftBar();
+    void buildBrowsePage();
+    void buildEditPage();
+    void connectStartTiles();
+    void connectLibraryTile(CLibraryThumbnail *tile);
+    QPushButton *makeImageButton(const QString &objectName, const QString &iconName, const QString &toolTip,
+                                 void (CCentralWidget::*slot)(), int iconVersion = 1);
+    void closeBusyDialog();
 
     // ---- library and selection flows ----
+    // The preview label: the widget of the drop panel's first layout item; null while there is none.
+    CImagePreviewLabel *previewLabel() const;
+    // A photo view of the tile with the connections every view gets; with unselectable false the view's
+    // unselect signal stays unconnected.
+    CViewerThumbnail *makePhotoView(CLibraryItemThumbnail *tile, bool unselectable = true);
+    // The current library's photo tile that a grid tile stands for; null when it is gone.
+    CLibraryItemThumbnail *photoTileOf(int gridIndex) const;
+    // The current library's photo tiles, or none without a current library.
+    QList<CLibraryItemThumbnail *> currentPhotoTiles() const;
+    // Every library and album tile of the library panel, each once.
+    static QList<CLibraryThumbnail *> allLibraryTiles();
+    void previewCurrentPhoto(bool closeCropPanel);
+    void setBrowseButtonsEnabled(bool on);
+    bool isCurrentPhotoTile(CLibraryItemThumbnail *tile) const;
+    // The current library's photo tiles when it was made current.
+    QSet<CLibraryItemThumbnail *> m_currentPhotoTiles;
+    // The photo tile each grid tile was made from, in grid order.
+    QList<QPointer<CLibraryItemThumbnail>> m_listGridSources;
 
     // ---- edit application ----
 
@@ -326,8 +359,9 @@ public:
     QList<CStripThumbnail *> m_listStripThumbnails;
     QList<CViewerThumbnail *> m_listSelectedViewerThumbs;
     QList<CWatermarkListWidget *> m_listWatermarkRows;
-    QList<CWatermark *> m_listLoadedWatermarks;
-    QList<CTextWatermark *> m_listSeqWatermarks;
+    // Shared with the photos' lists: a listed watermark stays alive while the workspace lists it.
+    QList<CWatermarkPtr> m_listLoadedWatermarks;
+    QList<CWatermarkPtr> m_listSeqWatermarks;
     int m_nOpenPanel = 0;
     int m_nRotateAngle = 0;
     bool m_bActualSize = false;

@@ -156,7 +156,6 @@ private slots:
         QCOMPARE(photos[0]->getImagePath(), vienna.photos[0].path);
         QCOMPARE(photos[1]->getImagePath(), vienna.photos[2].path);
         QCOMPARE(photos[1]->getThumbnailPath(), vienna.photos[2].thumbPath);
-        qDeleteAll(photos);
 
         CLibraryThumbnail *emptyTile = libraries->getNthLibraryThumbnail(1);
         QVERIFY(emptyTile->getCoverImage().isEmpty());
@@ -264,7 +263,6 @@ private slots:
         CLibraryThumbnail *tile = CAppModel::getInstance()->getLibraryRootNodeWidget()->getNthLibraryThumbnail(0);
         QCOMPARE(tile->getNameLabel()->getLinkText(), QStringLiteral("First"));
         QCOMPARE(tile->getLibraryItemThumbnailCount(), 2);
-        qDeleteAll(tile->getLibraryItemThumbnailList());
 
         // The next start finds the same damage: the copy is there already, nobody is told again.
         QStringList toldAgain = ModalDialogs::closeModalsDuring([&]() { session = std::make_unique<CSession>(); });
@@ -287,11 +285,11 @@ private slots:
         CLibraryThumbnail tile;
         tile.setLibraryId(disk.id);
         tile.setLibDirPath(disk.libDirPath);
-        CLibraryItemThumbnail photos[2];
         for (int i = 0; i < 2; ++i) {
-            photos[i].setImagePath(disk.photos[i].path);
-            photos[i].setThumbnailPath(disk.photos[i].thumbPath);
-            tile.addLibraryItemThumbnail(&photos[i]);
+            auto *photo = new CLibraryItemThumbnail(); // the library owns it from here
+            photo->setImagePath(disk.photos[i].path);
+            photo->setThumbnailPath(disk.photos[i].thumbPath);
+            tile.addLibraryItemThumbnail(photo);
         }
         QVERIFY(CUtils::updateLibInfoInXML(QStringLiteral("2 Photo(s)"), disk.name, QStringLiteral("03/04/2025"), &tile, 0));
         const CLibraryEntry albumDisk = libraryOnDisk(QStringLiteral("Album ß"), 0);
@@ -300,7 +298,7 @@ private slots:
         albumTile.setLibDirPath(albumDisk.libDirPath);
         QVERIFY(CUtils::updateLibInfoInXML(QStringLiteral("0 Photo(s)"), albumDisk.name, QStringLiteral("04/04/2025"), &albumTile, 1));
         QVERIFY(CUtils::addLibItemToXML(disk.photos[1].path, disk.photos[1].thumbPath, albumDisk.libDirPath));
-        QVERIFY(CUtils::deleteLibItemFromXML(&photos[0], disk.libDirPath));
+        QVERIFY(CUtils::deleteLibItemFromXML(tile.getNthLibraryItemThumbnail(0), disk.libDirPath));
 
         CSession session;
         CCustomTreeWidget panel;
@@ -312,8 +310,6 @@ private slots:
         CLibraryThumbnail *albumBack = CAppModel::getInstance()->getAlbumRootNodeWidget()->getNthLibraryThumbnail(0);
         QCOMPARE(albumBack->getNameLabel()->getLinkText(), albumDisk.name);
         QCOMPARE(albumBack->getNthLibraryItemThumbnail(0)->getImagePath(), disk.photos[1].path);
-        qDeleteAll(back->getLibraryItemThumbnailList());
-        qDeleteAll(albumBack->getLibraryItemThumbnailList());
 
         QVERIFY(CUtils::deleteLibFromXML(&tile, 0));
         QVERIFY(!QFileInfo::exists(disk.libDirPath));

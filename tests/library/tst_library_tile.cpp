@@ -113,15 +113,15 @@ private slots:
                            folder + QStringLiteral("/thumb/") + QLatin1String(name)});
         CLibraryThumbnail tile;
         tile.addCataloguePhotos(photos);
-        CLibraryItemThumbnail added;
-        tile.addLibraryItemThumbnail(&added);
+        auto *added = new CLibraryItemThumbnail(); // the library owns it from here
+        tile.addLibraryItemThumbnail(added);
 
         const QList<CLibraryItemThumbnail *> items = tile.getLibraryItemThumbnailList();
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0]->getImagePath(), folder + QStringLiteral("/a.png"));
         QCOMPARE(items[0]->getThumbnailPath(), folder + QStringLiteral("/thumb/a.png"));
         QCOMPARE(items[1]->getImagePath(), folder + QStringLiteral("/c.png"));
-        QCOMPARE(items[2], &added);
+        QCOMPARE(items[2], added);
         QVERIFY(!items[1]->getImage().isNull());
 
         tile.removeNthLibraryItemThumbnail(-1);
@@ -130,9 +130,8 @@ private slots:
         QVERIFY(!tile.getNthLibraryItemThumbnail(3));
         tile.removeNthLibraryItemThumbnail(0);
         QCOMPARE(tile.getNthLibraryItemThumbnail(0), items[1]);
-        // The tile never deletes photo tiles: they belong to the workspace.
+        // A photo tile taken out of the library belongs to the caller; the rest go with the library.
         delete items[0];
-        delete items[1];
     }
 
     void deletionAsksFirst_data()
