@@ -31,8 +31,12 @@ QImage mapPixels(const QImage &image, PixelFunction fn)
     if (result.isNull())
         return result;
     const int width = result.width();
+    // The copy may still share its pixels with the source: detach once here, since a detach inside the
+    // row bands would run on several threads at once.
+    uchar *const pixels = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
     forEachRow(result.height(), [&](int y) {
-        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(pixels + y * bytesPerLine);
         for (int x = 0; x < width; ++x)
             line[x] = fn(line[x]);
     });
@@ -240,13 +244,15 @@ QImage CColourFilters::sobelEdges(const QImage &image)
     const int width = source.width();
     const int height = source.height();
     QImage result(source.size(), source.format());
+    uchar *const pixels = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
     auto grey = [&](int x, int y) {
         x = qBound(0, x, width - 1);
         y = qBound(0, y, height - 1);
         return qGray(reinterpret_cast<const QRgb *>(source.constScanLine(y))[x]);
     };
     forEachRow(height, [&](int y) {
-        auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(pixels + y * bytesPerLine);
         const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             const int gx = grey(x + 1, y - 1) + 2 * grey(x + 1, y) + grey(x + 1, y + 1)

@@ -56,13 +56,16 @@ bool exportPixels(const MagickCore::Image *picture, QImage *target, bool hasAlph
 {
     std::atomic<bool> ok{true};
     const int width = target->width();
+    // Detached once here: scanLine() on the bands' threads would each try to detach.
+    uchar *const pixels = target->bits();
+    const qsizetype bytesPerLine = target->bytesPerLine();
     CRowBands::forEachBand(target->height(), [&](int first, int end) {
         ExceptionInfo *exception = AcquireExceptionInfo();
         CacheView *view = AcquireVirtualCacheView(picture, exception);
         const PixelPacket *p = GetCacheViewVirtualPixels(view, 0, first, size_t(width), size_t(end - first), exception);
         if (p) {
             for (int y = first; y < end; ++y) {
-                auto *line = reinterpret_cast<QRgb *>(target->scanLine(y));
+                auto *line = reinterpret_cast<QRgb *>(pixels + y * bytesPerLine);
                 for (int x = 0; x < width; ++x, ++p) {
                     const int alpha = hasAlpha ? byteOf(Quantum(quantumRange - GetPixelOpacity(p))) : 255;
                     line[x] = qRgba(byteOf(GetPixelRed(p)), byteOf(GetPixelGreen(p)),
