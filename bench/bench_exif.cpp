@@ -137,7 +137,8 @@ int main(int argc, char **argv)
     out << "ours with one photo per run, " << atOnce << " at once: " << oursAloneMs << " ms" << Qt::endl;
     out << "peer: " << PhotoCount << " photos, one exiv2 -pa after the other in a shell loop: " << peerMs
         << " ms (median of " << Rounds << ")" << Qt::endl;
-    out << "ratio=" << QString::number(double(peerMs) / oursMs, 'f', 2) << " (peer/ours speedup) ours_ms=" << oursMs
+    out << "ratio=" << QString::number(double(oursMs) / qMax<qint64>(1, peerMs), 'f', 3)
+        << " speedup=" << QString::number(double(peerMs) / oursMs, 'f', 2) << " ours_ms=" << oursMs
         << " peer_ms=" << peerMs << " ours_one_photo_per_run_ms=" << oursAloneMs << " photos=" << PhotoCount
         << " at_once=" << atOnce << " photos_per_run=" << perRun << Qt::endl;
     return 0;
