@@ -74,6 +74,7 @@ int applyOnce(int argc, char *argv[], const QString &folder, int count, const QS
     });
 
     int failures = 0;
+    int next = 0;
     QTimer::singleShot(0, [&]() {
         clock.start();
         ticker.start();
@@ -82,7 +83,6 @@ int applyOnce(int argc, char *argv[], const QString &folder, int count, const QS
         QCoreApplication::processEvents();
         failures += int(edit.applyRotation(views.front().get(), 2, 2, {}, &rotatePanel, nullptr).size());
         // The grid thumbnails, one photo per turn of the event loop.
-        int next = 0;
         auto *refresh = new QTimer(&app);
         refresh->setInterval(0);
         QObject::connect(refresh, &QTimer::timeout, [&, refresh]() {

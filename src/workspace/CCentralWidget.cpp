@@ -1316,37 +1316,34 @@ void CCentralWidget::handleRotateWidgetRestoreSignal(ISettings applySetting)
 
 // ---- quick edits and tool panels ----
 
+namespace {
+// Hides a panel that is discarded when editing ends, takes back what it applied (when it has such a step),
+// deletes it and forgets it.
+template <typename Panel>
+void discardPanel(Panel *&panel, void (Panel::*restore)() = nullptr)
+{
+    if (!panel)
+        return;
+    if (panel->isVisible())
+        panel->hide();
+    if (restore)
+        (panel->*restore)();
+    delete panel;
+    panel = nullptr;
+}
+} // namespace
+
 void CCentralWidget::closeToolPanels()
 {
-    if (m_pCropWidget) {
-        if (m_pCropWidget->isVisible())
-            m_pCropWidget->hide();
-        m_pCropWidget->handleRestoreClickSignal();
-        delete m_pCropWidget;
-        m_pCropWidget = nullptr;
-    }
-    if (m_pResizeWidget) {
-        if (m_pResizeWidget->isVisible())
-            m_pResizeWidget->hide();
-        m_pResizeWidget->handleRestoreClickSignal();
-        delete m_pResizeWidget;
-        m_pResizeWidget = nullptr;
-    }
-    if (m_pFrameWidget) {
-        if (m_pFrameWidget->isVisible())
-            m_pFrameWidget->hide();
-        m_pFrameWidget->handleRestoreButtonClickedSignal();
-        delete m_pFrameWidget;
-        m_pFrameWidget = nullptr;
-    }
+    discardPanel(m_pCropWidget, &CCropWidget::handleRestoreClickSignal);
+    discardPanel(m_pResizeWidget, &CResizeWidget::handleRestoreClickSignal);
+    discardPanel(m_pFrameWidget, &CFrameWidget::handleRestoreButtonClickedSignal);
     if (m_pImageWatermarkWidget && m_pImageWatermarkWidget->isVisible())
         m_pImageWatermarkWidget->hide();
     if (m_pTextWatermarkWidget && m_pTextWatermarkWidget->isVisible())
         m_pTextWatermarkWidget->hide();
-    delete m_pRenameWidget;
-    m_pRenameWidget = nullptr;
-    delete m_pEffectsWidget;
-    m_pEffectsWidget = nullptr;
+    discardPanel(m_pRenameWidget);
+    discardPanel(m_pEffectsWidget);
     m_nOpenPanel = OpenPanelNone;
 }
 
