@@ -19,6 +19,12 @@
 #include "panels/CRotate.h"
 #include "panels/CTextWatermarkWidget.h"
 #include "panels/CWatermarkListWidget.h"
+#include "output/CRenameWidget.h"
+#include "model/CWatermarkApplyFilter.h"
+#include "workspace/CCropPanelAccess.h"
+#include "workspace/CEditApplication.h"
+#include "workspace/core/CEditScope.h"
+#include "workspace/core/CRotationEdit.h"
 #include "workspace/CFlowLayout.h"
 #include "workspace/CImagePreviewLabel.h"
 #include "workspace/CRightMiddleWidget.h"
@@ -26,6 +32,9 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QSettings>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -1184,12 +1193,14 @@ void CCentralWidget::removeSequenceWatermarks()
 {
     if (m_listSeqWatermarks.isEmpty())
         return;
-    const QList<CViewerThumbnail *> views = CAppModel::getInstance()->getSelectedImages();
-    const int n = qMin(views.size(), m_listSeqWatermarks.size());
-    for (int i = 0; i < n; ++i) {
-        CLibraryItemThumbnail *tile = views.at(i) ? views.at(i)->getLibItemThumbnail() : nullptr;
-        if (tile)
-            tile->getImageInfo()->removeWatermark(m_listSeqWatermarks.at(i));
+    // Each number is taken off whichever photo holds it: the edit set may have been reordered or shortened
+    // since the numbers were put on.
+    for (CViewerThumbnail *view : CAppModel::getInstance()->getSelectedImages()) {
+        CLibraryItemThumbnail *tile = view ? view->getLibItemThumbnail() : nullptr;
+        if (!tile)
+            continue;
+        for (const CWatermarkPtr &watermark : std::as_const(m_listSeqWatermarks))
+            tile->getImageInfo()->removeWatermark(watermark);
     }
     if (m_pSelectedViewerThumb)
         showPreviewImage(m_pSelectedViewerThumb->getImagePath());
@@ -1204,250 +1215,835 @@ void CCentralWidget::handleNextPrevious(CViewerThumbnail *thumb, CViewEXIFInform
 
 // ---- edit application ----
 
+namespace {
+CImageInfo *recordOfView(CViewerThumbnail *view)
+{
+    CLibraryItemThumbnail *tile = view ? view->getLibItemThumbnail() : nullptr;
+    return tile ? tile->getImageInfo() : nullptr;
+}
+
+QPixmap readPhoto(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return QPixmap::fromImage(reader.read());
+}
+} // namespace
+
+CEditApplication *CCentralWidget::editApplication()
+{
+    if (!m_pEditApplication) {
+        m_pEditApplication = new CEditApplication(this);
+        connect(m_pEditApplication, &CEditApplication::previewRefreshRequested, this, &CCentralWidget::refreshEditedPreview);
+    }
+    return m_pEditApplication;
+}
+
+void CCentralWidget::refreshEditedPreview(int stage, int sizing)
+{
+    CImagePreviewLabel *label = previewLabel();
+    if (!m_pSelectedViewerThumb || !label)
+        return;
+    QPixmap picture = readPhoto(m_pSelectedViewerThumb->getImagePath());
+    if (picture.isNull())
+        return;
+    CUtils::applyEditPipelineToPixmap(m_pSelectedViewerThumb, &picture, stage);
+    label->showPixmap(picture);
+    if (sizing == CEditApplication::NoSizing)
+        return;
+    if (sizing == CEditApplication::SizeAsUsual && m_bActualSize) {
+        label->resize(picture.size());
+    } else {
+        label->resize(pRightMiddleWidget->size());
+        pRightMiddleWidget->adjustSize();
+    }
+}
+
 void CCentralWidget::handleCropWidgetApplySignal(QRect previewImageRect, QRect croppedRect, QString strCroppedData,
                                                  ISettings applyOption)
 {
-    Q_UNUSED(previewImageRect);
-    Q_UNUSED(croppedRect);
     Q_UNUSED(strCroppedData);
-    Q_UNUSED(applyOption);
+    CCropPanelAdapter<CCropWidget> panel(m_pCropWidget);
+    CEditApplication::showFailures(editApplication()->applyCrop(m_pSelectedViewerThumb, previewImageRect, croppedRect,
+                                                                applyOption, m_pCropWidget ? &panel : nullptr));
 }
 
 void CCentralWidget::handleResizeWidgetApplySignal(QSize sourceSize, QSize destSize, PublishingMode publishingMode,
                                                    ISettings applySetting, Dpi dpiMode, bool percentFlag, int percent)
 {
-    Q_UNUSED(sourceSize);
-    Q_UNUSED(destSize);
-    Q_UNUSED(publishingMode);
-    Q_UNUSED(applySetting);
-    Q_UNUSED(dpiMode);
-    Q_UNUSED(percentFlag);
-    Q_UNUSED(percent);
+    CEditApplication::showFailures(editApplication()->applyResize(m_pSelectedViewerThumb, sourceSize, destSize, publishingMode,
+                                                                  applySetting, dpiMode, percentFlag, percent));
 }
 
 void CCentralWidget::handleCropWidgetRestoreSignal(const QRect &rect, ISettings applyOption)
 {
     Q_UNUSED(rect);
-    Q_UNUSED(applyOption);
+    CCropPanelAdapter<CCropWidget> panel(m_pCropWidget);
+    CEditApplication::showFailures(
+        editApplication()->restoreCrop(m_pSelectedViewerThumb, applyOption, m_pCropWidget ? &panel : nullptr));
 }
 
 void CCentralWidget::handleResizeWidgetRestoreSignal(QSize size, ISettings applySetting)
 {
-    Q_UNUSED(size);
-    Q_UNUSED(applySetting);
+    CCropPanelAdapter<CCropWidget> panel(m_pCropWidget);
+    CEditApplication::showFailures(
+        editApplication()->restoreResize(m_pSelectedViewerThumb, size, applySetting, m_pCropWidget ? &panel : nullptr));
 }
 
 void CCentralWidget::handleRotateWidgetApplySignal(int rotation, ISettings applySetting)
 {
-    Q_UNUSED(rotation);
-    Q_UNUSED(applySetting);
+    CCropPanelAdapter<CCropWidget> panel(m_pCropWidget);
+    const QStringList failures = editApplication()->applyRotation(m_pSelectedViewerThumb, rotation, applySetting,
+                                                                  m_listSelectedViewerThumbs, m_pRotateWidget,
+                                                                  m_pCropWidget ? &panel : nullptr);
+    markCurrentSelected(m_pSelectedViewerThumb);
+    m_listSelectedViewerThumbs.clear();
+    if (m_pSelectedViewerThumb)
+        m_listSelectedViewerThumbs.append(m_pSelectedViewerThumb);
+    CEditApplication::showFailures(failures);
 }
 
 void CCentralWidget::handleRotateWidgetRestoreSignal(ISettings applySetting)
 {
-    Q_UNUSED(applySetting);
+    CCropPanelAdapter<CCropWidget> panel(m_pCropWidget);
+    editApplication()->restoreRotation(m_pSelectedViewerThumb, applySetting, m_listSelectedViewerThumbs,
+                                       m_pCropWidget ? &panel : nullptr);
+    markCurrentSelected(m_pSelectedViewerThumb);
+    m_listSelectedViewerThumbs.clear();
+    if (m_pSelectedViewerThumb)
+        m_listSelectedViewerThumbs.append(m_pSelectedViewerThumb);
 }
 
 // ---- quick edits and tool panels ----
 
+namespace {
+// Hides a panel that is discarded when editing ends, takes back what it applied (when it has such a step),
+// deletes it and forgets it.
+template <typename Panel>
+void discardPanel(Panel *&panel, void (Panel::*restore)() = nullptr)
+{
+    if (!panel)
+        return;
+    if (panel->isVisible())
+        panel->hide();
+    if (restore)
+        (panel->*restore)();
+    delete panel;
+    panel = nullptr;
+}
+} // namespace
+
 void CCentralWidget::closeToolPanels()
 {
+    discardPanel(m_pCropWidget, &CCropWidget::handleRestoreClickSignal);
+    discardPanel(m_pResizeWidget, &CResizeWidget::handleRestoreClickSignal);
+    discardPanel(m_pFrameWidget, &CFrameWidget::handleRestoreButtonClickedSignal);
+    if (m_pImageWatermarkWidget && m_pImageWatermarkWidget->isVisible())
+        m_pImageWatermarkWidget->hide();
+    if (m_pTextWatermarkWidget && m_pTextWatermarkWidget->isVisible())
+        m_pTextWatermarkWidget->hide();
+    discardPanel(m_pRenameWidget);
+    discardPanel(m_pEffectsWidget);
+    m_nOpenPanel = OpenPanelNone;
 }
 
 void CCentralWidget::hideLayoutWidgets(QLayout *layout)
 {
-    Q_UNUSED(layout);
+    if (!layout)
+        return;
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->hide();
+    }
+}
+
+void CCentralWidget::startPanelOpening()
+{
+    markCurrentSelected(m_pSelectedViewerThumb);
+    m_listSelectedViewerThumbs.clear();
+    if (m_pSelectedViewerThumb)
+        m_listSelectedViewerThumbs.append(m_pSelectedViewerThumb);
 }
 
 void CCentralWidget::onClickEffectsButton()
 {
+    startPanelOpening();
+    if (!m_pSelectedViewerThumb)
+        return;
+    if (m_pEffectsWidget && m_pEffectsWidget->isVisible())
+        return;
+    if (!m_pEffectsWidget) {
+        m_pEffectsWidget = new CEffectsWidget(this);
+        connect(m_pEffectsWidget, &CEffectsWidget::updatePreviewImage, this, &CCentralWidget::updateEffect);
+        m_pEffectsWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    }
+    m_pEffectsWidget->setSelectedImage(m_pSelectedViewerThumb);
+    m_pEffectsWidget->loadEffectLabels(m_pSelectedViewerThumb->getImagePath());
+    m_pEffectsWidget->selectCurrentEffect(m_pSelectedViewerThumb->getLibItemThumbnail());
+    m_pEffectsWidget->show();
 }
 
 void CCentralWidget::onClickRotatetButton()
 {
+    if (!m_pRotateWidget) {
+        m_pRotateWidget = new CRotate();
+        m_pRotateWidget->setParent(this);
+        connect(m_pRotateWidget, &CRotate::handleRotateSignal, this, &CCentralWidget::handleRotateWidgetApplySignal);
+        connect(m_pRotateWidget, &CRotate::handleRotateRestoreSignal, this, &CCentralWidget::handleRotateWidgetRestoreSignal);
+        m_pRotateWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    }
+    if (!m_pRotateWidget->isVisible())
+        m_pRotateWidget->show();
 }
 
 void CCentralWidget::onClickRotateRightButton()
 {
+    CViewerThumbnail *view = m_pSelectedViewerThumb;
+    if (!view)
+        return;
+    QPixmap picture = readPhoto(view->getImagePath());
+    if (picture.isNull())
+        return;
+    CUtils::applyEditPipelineToPixmap(view, &picture, CUtils::RotatePreview);
+    // The angle is the current photo's own: a quick rotate of another photo starts from that photo's angle.
+    CImageInfo *record = recordOfView(view);
+    m_nRotateAngle = CRotationEdit::nextAngle(record ? record->getRotateAngle() : 0, CRotationEdit::Right);
+    QImage turned = picture.toImage();
+    CRenderPipeline::rotateImage(&turned, m_nRotateAngle);
+    picture = QPixmap::fromImage(turned);
+    if (record)
+        record->setRotateAngle(m_nRotateAngle);
+    if (CImagePreviewLabel *label = previewLabel())
+        label->showPixmap(picture);
+    view->setPreviewPixmap(picture);
+    if (m_pCropWidget && m_pCropWidget->isVisible())
+        m_pCropWidget->close();
 }
 
 void CCentralWidget::onClickFitButton()
 {
+    CImagePreviewLabel *label = previewLabel();
+    if (!m_pSelectedViewerThumb || !label || readPhoto(m_pSelectedViewerThumb->getImagePath()).isNull())
+        return;
+    pRightMiddleWidget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    label->setScaledContents(false);
+    label->adjustSize();
+    label->resize(pRightMiddleWidget->size());
+    label->showPixmap(label->pixmap());
+    pRightMiddleWidget->adjustSize();
+    m_bActualSize = false;
 }
 
 void CCentralWidget::onClickActualSizeButton()
 {
+    CImagePreviewLabel *label = previewLabel();
+    if (!m_pSelectedViewerThumb || !label)
+        return;
+    const QSize fileSize = QImageReader(m_pSelectedViewerThumb->getImagePath()).size();
+    if (!fileSize.isValid() || readPhoto(m_pSelectedViewerThumb->getImagePath()).isNull())
+        return;
+    m_bActualSize = true;
+    label->setScaledContents(true);
+    pRightMiddleWidget->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    label->adjustSize();
+    label->resize(fileSize);
+    label->setPixmap(label->pixmap());
+}
+
+void CCentralWidget::quickFlip(bool horizontal)
+{
+    CViewerThumbnail *view = m_pSelectedViewerThumb;
+    if (!view)
+        return;
+    QPixmap picture = readPhoto(view->getImagePath());
+    if (picture.isNull())
+        return;
+    // The toggle is the current photo's own flip: flipping another photo starts from that photo's state.
+    CImageInfo *record = recordOfView(view);
+    bool &toggle = horizontal ? m_bFlipH : m_bFlipV;
+    if (record)
+        toggle = horizontal ? record->getFlipHorizontal() : record->getFlipVertical();
+    toggle = !toggle;
+    QImage image = picture.toImage();
+    if (toggle)
+        image = image.mirrored(horizontal, !horizontal);
+    picture = QPixmap::fromImage(image);
+    CUtils::applyEditPipelineToPixmap(view, &picture,
+                                      horizontal ? CUtils::FlipHorizontalPreview : CUtils::FlipVerticalPreview);
+    if (CImagePreviewLabel *label = previewLabel()) {
+        label->showPixmap(picture);
+        label->resize(pRightMiddleWidget->size());
+        pRightMiddleWidget->adjustSize();
+    }
+    if (record) {
+        if (horizontal) {
+            record->setFlipHorizontal(toggle);
+            record->setSavedFlipHorizontal(toggle);
+        } else {
+            record->setFlipVertical(toggle);
+            record->setSavedFlipVertical(toggle);
+        }
+    }
 }
 
 void CCentralWidget::onClickFlipHButton()
 {
+    quickFlip(true);
 }
 
 void CCentralWidget::onClickFlipVButton()
 {
+    quickFlip(false);
 }
 
 void CCentralWidget::onClickResizeButton()
 {
+    m_nOpenPanel = OpenPanelResize;
+    startPanelOpening();
+    if (!m_pSelectedViewerThumb)
+        return;
+    const QSize size = QImageReader(m_pSelectedViewerThumb->getImagePath()).size();
+    if (!size.isValid()) {
+        qDebug() << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
+        return;
+    }
+    if (m_pResizeWidget && m_pResizeWidget->isVisible())
+        return;
+    if (!m_pResizeWidget) {
+        m_pResizeWidget = new CResizeWidget(this, size.width(), size.height());
+        connectResizePanel();
+    }
+    m_pResizeWidget->setOriginalWidth(size.width());
+    m_pResizeWidget->setOriginalHeight(size.height());
+    m_pResizeWidget->show();
+    m_pResizeWidget->setSingleImageMode(false);
+    m_pResizeWidget->setLibraryItem(m_pSelectedViewerThumb->getLibItemThumbnail());
+}
+
+void CCentralWidget::connectResizePanel()
+{
+    connect(m_pResizeWidget, &CResizeWidget::broadcastResizeWidgetRestoreSignal, this,
+            &CCentralWidget::handleResizeWidgetRestoreSignal);
+    connect(m_pResizeWidget, &CResizeWidget::broadcastResizeWidgetApplySignal, this,
+            &CCentralWidget::handleResizeWidgetApplySignal);
+    m_pResizeWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
 }
 
 void CCentralWidget::onClickCropButton()
 {
+    m_nOpenPanel = OpenPanelCrop;
+    startPanelOpening();
+    CImagePreviewLabel *label = previewLabel();
+    if (!label) {
+        qDebug() << "CCentralWidget::onClickCropButton:QLabel imageLbl is NULL";
+        return;
+    }
+    CImageInfo *record = recordOfView(m_pSelectedViewerThumb);
+    if (!record) {
+        qDebug() << "CCentralWidget::onClickCropButton:CImageInfo pSelectedImageInfo is NULL";
+        return;
+    }
+    if (!m_pCropWidget) {
+        m_pCropWidget = new CCropWidget(label, m_pSelectedViewerThumb->getImagePath(), record->getIsImageCropped());
+        if (record->getIsImageCropped())
+            m_pCropWidget->setCropRect(record->getCropRect());
+        m_pCropWidget->show();
+        m_pCropWidget->restoreDialogPosition();
+        connect(m_pCropWidget, &CCropWidget::broadcastCropWidgetRestoreClickSignal, this,
+                &CCentralWidget::handleCropWidgetRestoreSignal);
+        connect(m_pCropWidget, &CCropWidget::broadcastCropWidgetApplyClickSignal, this,
+                &CCentralWidget::handleCropWidgetApplySignal);
+    } else if (!m_pCropWidget->isVisible()) {
+        m_pCropWidget->restoreDialogPosition();
+        m_pCropWidget->show();
+    } else {
+        return;
+    }
+    m_pCropWidget->setSingleImageMode(m_bCropForSingleImage);
+    m_bCropForSingleImage = false;
 }
 
 void CCentralWidget::onClickFrameButton()
 {
+    startPanelOpening();
+    if (!m_pSelectedViewerThumb)
+        return;
+    if (!m_pFrameWidget) {
+        m_pFrameWidget = new CFrameWidget(this);
+        connect(m_pFrameWidget, &CFrameWidget::broadcastResizeWidgetApplySignal, this,
+                [this](QSize source, QSize dest, PublishingMode mode, ISettings scope) {
+                    handleResizeWidgetApplySignal(source, dest, mode, scope);
+                });
+        connect(m_pFrameWidget, &CFrameWidget::boradcastFrameUpdateSignal, this, &CCentralWidget::handlerFrameUpdateSignal);
+        m_pFrameWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+        m_pFrameWidget->show();
+    } else if (!m_pFrameWidget->isVisible()) {
+        m_pFrameWidget->show();
+    } else {
+        return;
+    }
+    m_pFrameWidget->setSelectedImage(m_pSelectedViewerThumb);
+    m_pFrameWidget->loadFrameSettings(m_pSelectedViewerThumb->getLibItemThumbnail());
+    m_pFrameWidget->setSingleImageMode(m_bFrameForSingleImage);
+    m_bFrameForSingleImage = false;
 }
 
 void CCentralWidget::onClickRenameButton()
 {
+    startPanelOpening();
+    if (!m_pSelectedViewerThumb)
+        return;
+    if (!m_pRenameWidget) {
+        m_pRenameWidget = new CRenameWidget(m_pSelectedViewerThumb, this);
+        m_pRenameWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+        m_pRenameWidget->setSingleImageMode(m_bRenameForSingleImage);
+    } else if (m_pRenameWidget->isVisible()) {
+        return;
+    } else if (m_bRenameForSingleImage) {
+        m_pRenameWidget->setSingleImageMode(true);
+    } else {
+        m_pRenameWidget->setSingleImageMode(false);
+        m_pRenameWidget->setSelectedImage(m_pSelectedViewerThumb);
+        m_pRenameWidget->setDefault();
+    }
+    m_bRenameForSingleImage = false;
+    m_pRenameWidget->show();
 }
 
 void CCentralWidget::onClickDoneButton()
 {
+    m_bActualSize = false;
+    emit resetSeqWatermark();
+    const QList<CViewerThumbnail *> views = CAppModel::getInstance()->getSelectedImages();
+    for (CViewerThumbnail *view : views) {
+        CImageInfo *record = recordOfView(view);
+        if (!record)
+            continue;
+        view->setCropButtonHidden(true);
+        view->setFrameButtonHidden(true);
+        view->setEffectButtonHidden(true);
+        view->setRenameButtonHidden(true);
+        CUtils::resetImageSettings(record);
+        // Every photo's own orientation goes, also the one a crop restore below would bring back.
+        record->setSavedRotateAngle(0);
+        record->setFlipHorizontal(false);
+        record->setFlipVertical(false);
+        record->setSavedFlipHorizontal(false);
+        record->setSavedFlipVertical(false);
+        view->setImageSizeText(record->getImageWidth(), record->getImageHeight());
+        record->getRenameInfo()->setRenamedFileName(record->getFileName());
+        record->setEffectType(23);
+        for (CWatermarkListWidget *row : std::as_const(m_listWatermarkRows)) {
+            const QString id = row->getWatermarkId();
+            const QList<CWatermarkPtr> watermarks = record->getWatermarks();
+            for (int i = 0; i < watermarks.size(); ++i) {
+                if (watermarks.at(i)->getWatermarkID() == id) {
+                    record->removeWatermarkAt(i);
+                    CUtils::removeSavedWatermark(id);
+                    break;
+                }
+            }
+        }
+    }
+    m_bFlipH = false;
+    m_bFlipV = false;
+    m_nRotateAngle = 0;
+    if (m_pSelectedViewerThumb)
+        onClickFitButton();
+    m_pWatermarkListScrollArea->hide();
+    clearLayout(m_pWatermarkListLayout);
+    m_listWatermarkRows.clear();
+    pImportButton->setEnabled(true);
+    m_pStackedWidget->setCurrentIndex(0);
+    handleCropWidgetRestoreSignal(QRect(), CEditScope::AllPhotos);
+    closeToolPanels();
+    m_nOpenPanel = OpenPanelNone;
+    emit handleMenuState(DonePressed);
+    onClickClearAllButton();
+    m_listSelectedViewerThumbs.clear();
+    m_bMultiSelect = false;
 }
 
 void CCentralWidget::openResizeWidget(CLibraryItemThumbnail *item)
 {
-    Q_UNUSED(item);
+    m_nOpenPanel = OpenPanelResize;
+    if (!item || !m_pSelectedViewerThumb)
+        return;
+    CImageInfo *record = item->getImageInfo();
+    if (!m_pResizeWidget) {
+        const QSize size = QImageReader(m_pSelectedViewerThumb->getImagePath()).size();
+        if (!size.isValid()) {
+            qDebug() << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
+            return;
+        }
+        m_pResizeWidget = new CResizeWidget(this, size.width(), size.height());
+        m_pResizeWidget->setOriginalWidth(size.width());
+        m_pResizeWidget->setOriginalHeight(size.height());
+        m_pResizeWidget->setDestinationHeight(record->getDestHeight() ? record->getDestHeight() : size.height());
+        m_pResizeWidget->setDestinationWidth(record->getDestWidth() ? record->getDestWidth() : size.width());
+        connectResizePanel();
+    } else if (m_pResizeWidget->isVisible()) {
+        return;
+    } else {
+        const int width = record->getDestWidth() ? record->getDestWidth() : record->getImageWidth();
+        const int height = record->getDestHeight() ? record->getDestHeight() : record->getImageHeight();
+        m_pResizeWidget->setOriginalWidth(width);
+        m_pResizeWidget->setOriginalHeight(height);
+        m_pResizeWidget->setDestinationWidth(width);
+        m_pResizeWidget->setDestinationHeight(height);
+    }
+    m_pResizeWidget->show();
+    m_pResizeWidget->setSingleImageMode(true);
+    m_pResizeWidget->setLibraryItem(item);
 }
 
 void CCentralWidget::openEffectWidget(CLibraryItemThumbnail *item)
 {
-    Q_UNUSED(item);
+    if (item)
+        onClickEffectsButton();
 }
 
 void CCentralWidget::openCropWidget(CLibraryItemThumbnail *item)
 {
-    Q_UNUSED(item);
+    if (!item)
+        return;
+    m_bCropForSingleImage = true;
+    onClickCropButton();
 }
 
 void CCentralWidget::openFrameWidget(CLibraryItemThumbnail *item)
 {
-    Q_UNUSED(item);
+    if (!item)
+        return;
+    m_bFrameForSingleImage = true;
+    onClickFrameButton();
 }
 
 void CCentralWidget::openRenameWidget(CLibraryItemThumbnail *item)
 {
-    Q_UNUSED(item);
+    if (!item)
+        return;
+    m_bRenameForSingleImage = true;
+    onClickRenameButton();
 }
 
 void CCentralWidget::updateEffect(QImage image)
 {
-    Q_UNUSED(image);
+    CImagePreviewLabel *label = previewLabel();
+    if (image.isNull() || !label)
+        return;
+    QPixmap picture = QPixmap::fromImage(image);
+    CUtils::applyEditPipelineToPixmap(m_pSelectedViewerThumb, &picture, CUtils::EffectPreview);
+    label->showPixmap(picture);
+    label->resize(pRightMiddleWidget->size());
+    pRightMiddleWidget->adjustSize();
 }
 
 void CCentralWidget::handlerFrameUpdateSignal()
 {
+    refreshEditedPreview(CUtils::FramePreview, CEditApplication::SizeAsUsual);
 }
 
 void CCentralWidget::handleCropWidgetResizingSignal(QSize size)
 {
-    Q_UNUSED(size);
+    if (m_nOpenPanel != OpenPanelCrop || !m_pCropWidget)
+        return;
+    if (recordOfView(m_pSelectedViewerThumb) && m_pCropWidget->isVisible())
+        m_pCropWidget->setCropRect(QRect(QPoint(0, 0), size));
 }
 
 // ---- watermarks and project files ----
 
+namespace {
+bool sameId(const CWatermarkPtr &watermark, const CWatermark *wanted)
+{
+    return wanted && watermark && (watermark.data() == wanted || watermark->getWatermarkID() == wanted->getWatermarkID());
+}
+} // namespace
+
 void CCentralWidget::removeWatermarkFromPhotos(CTextWatermark *textWatermark, CImageWatermark *imageWatermark)
 {
-    Q_UNUSED(textWatermark);
-    Q_UNUSED(imageWatermark);
+    const CWatermark *wanted = textWatermark ? static_cast<const CWatermark *>(textWatermark) : imageWatermark;
+    if (!wanted)
+        return;
+    const QString id = wanted->getWatermarkID();
+    bool removed = false;
+    // By the watermark's id in every photo: a copy loaded from a project file is the same watermark.
+    for (CViewerThumbnail *view : CAppModel::getInstance()->getSelectedImages()) {
+        CImageInfo *record = recordOfView(view);
+        if (!record)
+            continue;
+        const QList<CWatermarkPtr> watermarks = record->getWatermarks();
+        for (int i = watermarks.size() - 1; i >= 0; --i) {
+            if (sameId(watermarks.at(i), wanted)) {
+                record->removeWatermarkAt(i);
+                removed = true;
+            }
+        }
+    }
+    if (removed && !id.isEmpty())
+        CUtils::removeSavedWatermark(id);
 }
 
 void CCentralWidget::refreshPreviewWithWatermarks()
 {
+    CImagePreviewLabel *label = previewLabel();
+    CImageInfo *record = recordOfView(m_pSelectedViewerThumb);
+    if (!label || !record)
+        return;
+    QPixmap picture = readPhoto(m_pSelectedViewerThumb->getImagePath());
+    if (picture.isNull())
+        return;
+    CUtils::applyEditPipelineToPixmap(m_pSelectedViewerThumb, &picture, CUtils::FullRender);
+    label->showPixmap(picture);
 }
 
 void CCentralWidget::saveWatermarkProject()
 {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save Watermark Project File"), QStringLiteral("/untitled.wlt"),
+                                                      tr("Watermark Project File (*.wlt)"));
+    if (!path.isEmpty())
+        saveWatermarkProjectTo(path);
+}
+
+bool CCentralWidget::saveWatermarkProjectTo(const QString &path)
+{
+    const CImageInfo *record = recordOfView(m_pSelectedViewerThumb);
+    if (!record)
+        return false;
+    const CStorageResult result = CUtils::saveWatermarkProjectFile(path, record);
+    if (!result.ok())
+        CUtils::showInformation(result.message());
+    return result.ok();
 }
 
 void CCentralWidget::loadWatermarkProject()
 {
+    QString start = loadProjectFolder();
+    if (start.isEmpty())
+        start = QDir::homePath() + QLatin1String("/My Documents/My Pictures");
+    const QString path = QFileDialog::getOpenFileName(this, tr("Load Watermark Project File"), start,
+                                                      tr("Watermark Project File (*.wlt)"));
+    if (!path.isEmpty())
+        loadWatermarkProjectFrom(path);
+}
+
+bool CCentralWidget::loadWatermarkProjectFrom(const QString &path)
+{
+    CImageInfo *record = recordOfView(m_pSelectedViewerThumb);
+    if (!record)
+        return false;
+    m_listLoadedWatermarks.clear();
+    const CStorageResult result = CUtils::loadWatermarkProjectFile(path, record, m_listLoadedWatermarks);
+    if (!result.ok()) {
+        CUtils::showInformation(result.message());
+        return false;
+    }
+    saveProjectFolder(path);
+    for (const CWatermarkPtr &watermark : std::as_const(m_listLoadedWatermarks)) {
+        if (auto *image = dynamic_cast<CImageWatermark *>(watermark.data())) {
+            m_pImageWatermarkWidget->loadImageWatermark(image);
+            m_pImageWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
+            m_pImageWatermarkWidget->onClickOK();
+        } else if (auto *text = dynamic_cast<CTextWatermark *>(watermark.data())) {
+            m_pTextWatermarkWidget->editTextWatermark(text);
+            m_pTextWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
+            m_pTextWatermarkWidget->onClickOK();
+        }
+    }
+    refreshPreviewWithWatermarks();
+    return true;
 }
 
 void CCentralWidget::saveProjectFolder(const QString &path)
 {
-    Q_UNUSED(path);
+    QSettings settings(QStringLiteral("pelicanstone"), QStringLiteral("WatermarkPath"));
+    settings.beginGroup(QStringLiteral("Path"));
+    settings.setValue(QStringLiteral("dirPath"), path);
+    settings.endGroup();
+    settings.sync();
 }
 
 QString CCentralWidget::loadProjectFolder()
 {
-    return QString();
+    QSettings settings(QStringLiteral("pelicanstone"), QStringLiteral("WatermarkPath"));
+    settings.beginGroup(QStringLiteral("Path"));
+    const QString path = settings.value(QStringLiteral("dirPath"), QString()).toString();
+    settings.endGroup();
+    return path;
 }
 
 void CCentralWidget::updateImageWatermark(CImageWatermark *imageWatermark)
 {
-    Q_UNUSED(imageWatermark);
+    if (imageWatermark && !CWatermarkApplyFilter::acceptsPhoto(imageWatermark, recordOfView(m_pSelectedViewerThumb)))
+        return;
+    m_loaderThread.setImageWatermarkJob(m_pSelectedViewerThumb, imageWatermark);
+    m_loaderThread.start(QThread::InheritPriority);
 }
 
 void CCentralWidget::updateTextWatermark(CTextWatermark *textWatermark)
 {
-    Q_UNUSED(textWatermark);
+    if (textWatermark && !CWatermarkApplyFilter::acceptsPhoto(textWatermark, recordOfView(m_pSelectedViewerThumb)))
+        return;
+    m_loaderThread.setTextWatermarkJob(m_pSelectedViewerThumb, textWatermark);
+    m_loaderThread.start(QThread::InheritPriority);
 }
 
 void CCentralWidget::setUpdatedImage(QPixmap pix)
 {
-    Q_UNUSED(pix);
+    if (CImagePreviewLabel *label = previewLabel())
+        label->showPixmap(pix);
+}
+
+void CCentralWidget::addWatermarkRow(CWatermark *watermark, CTextWatermark *text, CImageWatermark *image)
+{
+    if (!watermark)
+        return;
+    for (CWatermarkListWidget *row : std::as_const(m_listWatermarkRows)) {
+        if (row->getWatermarkId() == watermark->getWatermarkID())
+            return;
+    }
+    m_pWatermarkListScrollArea->show();
+    auto *row = new CWatermarkListWidget(image ? 1 : 0, text, image);
+    row->setWatermarkId(watermark->getWatermarkID());
+    m_pWatermarkListLayout->addWidget(row);
+    m_listWatermarkRows.append(row);
+    connect(row, &CWatermarkListWidget::resetSelection, this, &CCentralWidget::resetWatermarkWidgetSelection);
+    connect(row, &CWatermarkListWidget::removeWatermark, this, &CCentralWidget::removeWatermark);
+    connect(row, &CWatermarkListWidget::enableWatermark, this, &CCentralWidget::enableWatermark);
+    if (image)
+        connect(row, &CWatermarkListWidget::imageWatermarkEditMode, this, &CCentralWidget::imageWatermarkEditMode);
+    else
+        connect(row, &CWatermarkListWidget::textWatermarkEditMode, this, &CCentralWidget::textWatermarkEditMode);
 }
 
 void CCentralWidget::addImageWatermarkWidget(CImageWatermark *imageWatermark)
 {
-    Q_UNUSED(imageWatermark);
+    addWatermarkRow(imageWatermark, nullptr, imageWatermark);
 }
 
 void CCentralWidget::addTextWatermarkWidget(CTextWatermark *textWatermark)
 {
-    Q_UNUSED(textWatermark);
+    addWatermarkRow(textWatermark, textWatermark, nullptr);
 }
 
 void CCentralWidget::updateWatermarkWidgetList(CWatermark *watermark)
 {
-    Q_UNUSED(watermark);
+    if (!watermark)
+        return;
+    for (CWatermarkListWidget *row : std::as_const(m_listWatermarkRows)) {
+        if (row->getWatermarkId() == watermark->getWatermarkID()) {
+            row->setWatermarkInfo(watermark);
+            return;
+        }
+    }
 }
 
 void CCentralWidget::resetWatermarkWidgetSelection(CWatermarkListWidget *row)
 {
-    Q_UNUSED(row);
+    for (CWatermarkListWidget *other : std::as_const(m_listWatermarkRows)) {
+        if (other != row)
+            other->setSelected(false);
+    }
 }
 
 void CCentralWidget::removeWatermark(CWatermarkListWidget *row, CTextWatermark *textWatermark, CImageWatermark *imageWatermark)
 {
-    Q_UNUSED(row);
-    Q_UNUSED(textWatermark);
-    Q_UNUSED(imageWatermark);
+    if (!row || !m_listWatermarkRows.contains(row))
+        return;
+    // The watermark stays alive while this runs: the row holds it until it is gone.
+    removeWatermarkFromPhotos(textWatermark, imageWatermark);
+    m_listWatermarkRows.removeOne(row);
+    m_pWatermarkListLayout->removeWidget(row);
+    row->hide();
+    // The row is the sender: it goes once its signal has returned.
+    row->deleteLater();
+    if (m_listWatermarkRows.isEmpty())
+        m_pWatermarkListScrollArea->hide();
+    refreshPreviewWithWatermarks();
 }
 
 void CCentralWidget::enableWatermark(CTextWatermark *textWatermark, CImageWatermark *imageWatermark)
 {
-    Q_UNUSED(textWatermark);
-    Q_UNUSED(imageWatermark);
+    const CWatermark *wanted = textWatermark ? static_cast<const CWatermark *>(textWatermark) : imageWatermark;
+    if (!wanted)
+        return;
+    for (CViewerThumbnail *view : CAppModel::getInstance()->getSelectedImages()) {
+        CImageInfo *record = recordOfView(view);
+        if (!record)
+            continue;
+        for (const CWatermarkPtr &watermark : record->getWatermarks()) {
+            if (watermark->isTextWatermark() == (textWatermark != nullptr)
+                && watermark->getWatermarkID() == wanted->getWatermarkID())
+                watermark->setEnabled(wanted->isEnabled());
+        }
+    }
+    refreshPreviewWithWatermarks();
 }
 
 void CCentralWidget::imageWatermarkEditMode(CImageWatermark *imageWatermark)
 {
-    Q_UNUSED(imageWatermark);
+    if (!imageWatermark || !m_pImageWatermarkWidget || m_pImageWatermarkWidget->isVisible())
+        return;
+    if (CWatermarkApplyFilter::acceptsPhoto(imageWatermark, recordOfView(m_pSelectedViewerThumb))) {
+        m_pImageWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
+        m_pImageWatermarkWidget->editImageWatermarkWithBackup(imageWatermark);
+    }
+    m_pImageWatermarkWidget->editImageWatermark(imageWatermark);
+    m_pImageWatermarkWidget->show();
 }
 
 void CCentralWidget::textWatermarkEditMode(CTextWatermark *textWatermark)
 {
-    Q_UNUSED(textWatermark);
+    if (!textWatermark || !m_pTextWatermarkWidget || m_pTextWatermarkWidget->isVisible())
+        return;
+    if (CWatermarkApplyFilter::acceptsPhoto(textWatermark, recordOfView(m_pSelectedViewerThumb))) {
+        m_pTextWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
+        m_pTextWatermarkWidget->editTextWatermarkWithBackup(textWatermark);
+    }
+    m_pTextWatermarkWidget->updateUI(textWatermark);
+    m_pTextWatermarkWidget->show();
 }
 
 void CCentralWidget::onClickImageWatermarkButton()
 {
+    startPanelOpening();
+    if (!m_pSelectedViewerThumb || !m_pImageWatermarkWidget || m_pImageWatermarkWidget->isVisible())
+        return;
+    m_pImageWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
+    m_pImageWatermarkWidget->createImageWatermark();
+    m_pImageWatermarkWidget->show();
 }
 
 void CCentralWidget::onClickTextWatermarkButton()
 {
+    startPanelOpening();
+    if (!m_pSelectedViewerThumb || !m_pTextWatermarkWidget)
+        return;
+    if (!m_pTextWatermarkWidget->isVisible()) {
+        m_pTextWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
+        m_pTextWatermarkWidget->createTextWatermark();
+        m_pTextWatermarkWidget->show();
+    }
+    // The user's own fonts, so the editor can offer them.
+    const QString fonts = CUtils::getDataDirPath() + QLatin1String("/Fonts");
+    QDir folder(fonts);
+    if (!folder.exists()) {
+        QDir().mkpath(fonts);
+        return;
+    }
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Unsorted))
+        QFontDatabase::addApplicationFont(folder.filePath(name));
 }
 
 void CCentralWidget::onClickSaveWatermarkButton()
 {
+    saveWatermarkProject();
 }
 
 void CCentralWidget::onClickLoadWatermarkButton()
 {
+    loadWatermarkProject();
 }
 
 // ---- output actions ----

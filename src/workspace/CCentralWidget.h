@@ -18,6 +18,7 @@
 #include <QStringList>
 
 class CCropWidget;
+class CEditApplication;
 class CCustomTreeWidget;
 class CEffectsWidget;
 class CFacebook;
@@ -120,6 +121,10 @@ public:
     void loadWatermarkProject() override;
     void saveProjectFolder(const QString &path);
     static QString loadProjectFolder();
+    // The work of the save and load actions once the user has chosen the file; a file that cannot be
+    // written or read is reported to the user and false returned.
+    bool saveWatermarkProjectTo(const QString &path);
+    bool loadWatermarkProjectFrom(const QString &path);
 
     // ---- deletion and imports ----
     static int countImageFiles(const QString &folder);
@@ -266,10 +271,20 @@ private:
     QList<QPointer<CLibraryItemThumbnail>> m_listGridSources;
 
     // ---- edit application ----
+    CEditApplication *editApplication();
+    // Shows the current photo again after an edit, rendered without the stage's edit, the label sized as
+    // CEditApplication::PreviewSizing says.
+    void refreshEditedPreview(int stage, int sizing);
+    CEditApplication *m_pEditApplication = nullptr;
 
     // ---- quick edits and tool panels ----
+    // What every panel opener does first: the current view marked and alone in the selected views.
+    void startPanelOpening();
+    void quickFlip(bool horizontal);
+    void connectResizePanel();
 
     // ---- watermarks and project files ----
+    void addWatermarkRow(CWatermark *watermark, CTextWatermark *text, CImageWatermark *image);
 
     // ---- output actions ----
 

@@ -1,0 +1,314 @@
+// The workspace's edit page at work: the tool panels' signals reaching the edits, the quick rotate and flips
+// of the current photo, Done putting every photo back, and the watermark list with its project files.
+#include "ExifFixtures.h"
+#include "LibraryFixtures.h"
+#include "ModalDialogs.h"
+#include "SelectedPhotos.h"
+#include "TestFixtures.h"
+
+#include "library/CAppModel.h"
+#include "library/CSession.h"
+#include "library/CViewerThumbnail.h"
+#include "model/CImageInfo.h"
+#include "model/CTextWatermark.h"
+#include "panels/CCropWidget.h"
+#include "panels/CResizeWidget.h"
+#include "panels/CRotate.h"
+#include "panels/CTextWatermarkWidget.h"
+#include "panels/CWatermarkListWidget.h"
+#include "render/CCropWriter.h"
+#include "workspace/CCentralWidget.h"
+#include "workspace/CImagePreviewLabel.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace TestFixtures;
+
+namespace {
+// A workspace on its edit page with photos of the given sizes in its edit set, the first one current.
+struct EditPage {
+    explicit EditPage(const QList<QSize> &sizes)
+    {
+        workspace.m_pMiddleLayout->addWidget(new CImagePreviewLabel(&workspace));
+        for (int i = 0; i < sizes.size(); ++i) {
+            photos.add(QStringLiteral("photo%1.jpg").arg(i), markerImage(sizes.at(i).width(), sizes.at(i).height()));
+            originals << fileBytes(photos.path(i));
+        }
+        workspace.m_pStackedWidget->setCurrentIndex(1);
+        makeCurrent(0);
+        // The EXIF readings the entries started must not land in the records in the middle of an edit.
+        QVERIFY(ExifFixtures::sharedReaderIdle());
+    }
+    void makeCurrent(int i)
+    {
+        workspace.m_pSelectedViewerThumb = photos.entry(i);
+        workspace.m_listSelectedViewerThumbs = {photos.entry(i)};
+    }
+    CImageInfo *record(int i) const { return photos.record(i); }
+    bool isOriginal(int i) const { return fileBytes(photos.path(i)) == originals.at(i); }
+
+    CSession session;
+    CCentralWidget workspace;
+    SelectedPhotos photos;
+    QList<QByteArray> originals;
+};
+
+
+QSharedPointer<CTextWatermark> textWatermark(const QString &text)
+{
+    auto watermark = QSharedPointer<CTextWatermark>::create();
+    watermark->setTextWatermark(true);
+    watermark->setText(text);
+    return watermark;
+}
+} // namespace
+
+class TestWorkspaceEdits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { LibraryFixtures::resetDataFolder(); }
+
+    void panelSignalsReachTheEdits()
+    {
+        EditPage page({QSize(400, 300), QSize(400, 300), QSize(200, 100)});
+        CCentralWidget &workspace = page.workspace;
+
+        workspace.onClickRotatetButton();
+        QVERIFY(workspace.m_pRotateWidget && workspace.m_pRotateWidget->isVisible());
+        workspace.m_listSelectedViewerThumbs = {page.photos.entry(0), page.photos.entry(2)};
+        emit workspace.m_pRotateWidget->handleRotateSignal(1, 4);
+        QCOMPARE(page.record(0)->getRotateAngle(), -90);
+        QCOMPARE(page.record(1)->getRotateAngle(), 0);
+        QCOMPARE(page.record(2)->getRotateAngle(), -90);
+        QCOMPARE(workspace.m_listSelectedViewerThumbs, QList<CViewerThumbnail *>{page.photos.entry(0)});
+        emit workspace.m_pRotateWidget->handleRotateRestoreSignal(2);
+        QCOMPARE(page.record(2)->getRotateAngle(), 0);
+
+        workspace.onClickResizeButton();
+        QCOMPARE(workspace.m_nOpenPanel, int(CCentralWidget::OpenPanelResize));
+        QVERIFY(workspace.m_pResizeWidget && workspace.m_pResizeWidget->isVisible());
+        emit workspace.m_pResizeWidget->broadcastResizeWidgetApplySignal(QSize(400, 300), QSize(200, 150), 0, 1, 0, false, 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(page.record(i)->getDestWidth(), i < 2 ? 200 : 0);
+
+        workspace.onClickCropButton();
+        QCOMPARE(workspace.m_nOpenPanel, int(CCentralWidget::OpenPanelCrop));
+        QVERIFY(workspace.m_pCropWidget);
+        emit workspace.m_pCropWidget->broadcastCropWidgetApplyClickSignal(QRect(0, 0, 200, 150), QRect(0, 0, 100, 75),
+                                                                         QString(), 2);
+        QCOMPARE(QImageReader(page.photos.path(0)).size(), QSize(200, 150));
+        QCOMPARE(QImageReader(page.photos.path(2)).size(), QSize(100, 50));
+
+        // Closing the panels takes the crops of the crop panel's scope off again and discards the panels.
+        emit workspace.m_pCropWidget->broadcastCropWidgetRestoreClickSignal(QRect(), 2);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(page.isOriginal(i));
+        workspace.closeToolPanels();
+        QVERIFY(!workspace.m_pCropWidget && !workspace.m_pResizeWidget);
+        QCOMPARE(workspace.m_nOpenPanel, int(CCentralWidget::OpenPanelNone));
+        QVERIFY(workspace.m_pRotateWidget);
+    }
+
+    void quickRotateAndFlipsKeepEachPhotosOwnState()
+    {
+        EditPage page({QSize(60, 40), QSize(60, 40)});
+        CCentralWidget &workspace = page.workspace;
+
+        workspace.onClickRotateRightButton();
+        workspace.onClickRotateRightButton();
+        workspace.onClickFlipHButton();
+        QCOMPARE(page.record(0)->getRotateAngle(), 180);
+        QVERIFY(page.record(0)->getFlipHorizontal() && page.record(0)->getSavedFlipHorizontal());
+
+        // Another photo starts from its own angle and its own flips, not from the first photo's.
+        page.makeCurrent(1);
+        workspace.onClickRotateRightButton();
+        workspace.onClickFlipHButton();
+        workspace.onClickFlipVButton();
+        QCOMPARE(page.record(1)->getRotateAngle(), 90);
+        QVERIFY(page.record(1)->getFlipHorizontal() && page.record(1)->getSavedFlipHorizontal());
+        QVERIFY(page.record(1)->getFlipVertical() && page.record(1)->getSavedFlipVertical());
+
+        // Back on the first: two more quarter turns make a full turn, stored as 0; a second flip undoes the first.
+        page.makeCurrent(0);
+        workspace.onClickRotateRightButton();
+        workspace.onClickRotateRightButton();
+        workspace.onClickFlipHButton();
+        QCOMPARE(page.record(0)->getRotateAngle(), 0);
+        QVERIFY(!page.record(0)->getFlipHorizontal() && !page.record(0)->getSavedFlipHorizontal());
+        QVERIFY(!page.record(0)->getFlipVertical());
+
+        // A photo removed from disk behind the program's back is left as it is.
+        QVERIFY(QFile::remove(page.photos.path(0)));
+        workspace.onClickRotateRightButton();
+        workspace.onClickFlipVButton();
+        QCOMPARE(page.record(0)->getRotateAngle(), 0);
+        QVERIFY(!page.record(0)->getFlipVertical());
+    }
+
+    void doneTakesEveryEditOffEveryPhoto()
+    {
+        EditPage page({QSize(400, 300), QSize(400, 300), QSize(200, 100)});
+        CCentralWidget &workspace = page.workspace;
+        workspace.onClickCropButton();
+        QVERIFY(workspace.m_pCropWidget);
+        workspace.handleCropWidgetApplySignal(QRect(0, 0, 200, 150), QRect(0, 0, 100, 75), QString(), 2);
+        QVERIFY(!page.isOriginal(1));
+        // Flips on photos other than the current one, a turn, a resize, an effect and a listed watermark.
+        page.record(1)->setFlipHorizontal(true);
+        page.record(1)->setSavedFlipHorizontal(true);
+        page.record(2)->setFlipVertical(true);
+        page.record(2)->setSavedFlipVertical(true);
+        page.record(2)->setRotateAngle(90);
+        workspace.handleResizeWidgetApplySignal(QSize(), QSize(), 0, 2, 0, true, 50);
+        page.record(1)->setEffectType(3);
+        const auto watermark = textWatermark(QStringLiteral("mine"));
+        for (int i = 0; i < 3; ++i)
+            page.record(i)->addWatermark(watermark);
+        workspace.addTextWatermarkWidget(watermark.data());
+
+        workspace.onClickDoneButton();
+
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(page.isOriginal(i), qPrintable(page.photos.path(i)));
+            QVERIFY(!QFile::exists(CCropWriter::backupPathFor(page.photos.path(i))));
+            const CImageInfo *record = page.record(i);
+            QVERIFY(!record->getIsImageCropped());
+            QVERIFY2(!record->getFlipHorizontal() && !record->getFlipVertical(), qPrintable(QString::number(i)));
+            QCOMPARE(record->getRotateAngle(), 0);
+            QCOMPARE(record->getEffectType(), 23);
+            QCOMPARE(QSize(record->getDestWidth(), record->getDestHeight()),
+                     QSize(record->getSourceWidth(), record->getSourceHeight()));
+            QVERIFY(record->getWatermarks().isEmpty());
+        }
+        QVERIFY(workspace.m_listWatermarkRows.isEmpty());
+        QVERIFY(workspace.m_pWatermarkListScrollArea->isHidden());
+        QCOMPARE(workspace.m_pStackedWidget->currentIndex(), 0);
+        QVERIFY(!workspace.m_pCropWidget);
+        QVERIFY(workspace.m_listSelectedViewerThumbs.isEmpty());
+        QVERIFY(!workspace.m_bMultiSelect);
+    }
+
+    void watermarkRowsFollowTheWatermarks()
+    {
+        EditPage page({QSize(60, 40), QSize(60, 40), QSize(60, 40)});
+        CCentralWidget &workspace = page.workspace;
+        const auto watermark = textWatermark(QStringLiteral("one"));
+        page.record(0)->addWatermark(watermark);
+        page.record(1)->addWatermark(watermark);
+        // A copy read from a project file: another object with the same id.
+        const CWatermarkPtr copy = watermark->clone();
+        page.record(2)->addWatermark(copy);
+        const auto other = textWatermark(QStringLiteral("two"));
+        page.record(2)->addWatermark(other);
+
+        workspace.addTextWatermarkWidget(watermark.data());
+        workspace.addTextWatermarkWidget(static_cast<CTextWatermark *>(copy.data()));
+        workspace.addTextWatermarkWidget(other.data());
+        QCOMPARE(workspace.m_listWatermarkRows.size(), 2);
+        QVERIFY(!workspace.m_pWatermarkListScrollArea->isHidden());
+
+        // Disabling reaches every watermark of that id.
+        watermark->setEnabled(false);
+        workspace.enableWatermark(watermark.data(), nullptr);
+        QVERIFY(!copy->isEnabled());
+        QVERIFY(other->isEnabled());
+
+        // Choosing a row opens the editor on its watermark.
+        workspace.textWatermarkEditMode(watermark.data());
+        QVERIFY(workspace.m_pTextWatermarkWidget->isVisible());
+        workspace.m_pTextWatermarkWidget->hide();
+
+        // The row's own remove button: the row goes once its click is over, the watermark from every photo.
+        QPointer<CWatermarkListWidget> row = workspace.m_listWatermarkRows.first();
+        row->findChild<QPushButton *>()->click();
+        QCOMPARE(workspace.m_listWatermarkRows.size(), 1);
+        QVERIFY(row);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!row);
+        QCOMPARE(page.record(0)->getWatermarks().size(), 0);
+        QCOMPARE(page.record(1)->getWatermarks().size(), 0);
+        QCOMPARE(page.record(2)->getWatermarks().size(), 1);
+        QVERIFY(page.record(2)->getWatermarks().first() == other);
+        QVERIFY(!workspace.m_pWatermarkListScrollArea->isHidden());
+
+        workspace.m_listWatermarkRows.first()->findChild<QPushButton *>()->click();
+        QVERIFY(workspace.m_pWatermarkListScrollArea->isHidden());
+    }
+
+    void sequenceNumbersComeOffWhicheverPhotoHoldsThem()
+    {
+        EditPage page({QSize(60, 40), QSize(60, 40), QSize(60, 40)});
+        page.workspace.addSequenceWatermarks();
+        // The first photo leaves the edit set before the numbers are taken off.
+        CAppModel::getInstance()->removeSelectedImage(page.photos.entry(0));
+        page.workspace.removeSequenceWatermarks();
+        QVERIFY(page.record(1)->getWatermarks().isEmpty());
+        QVERIFY(page.record(2)->getWatermarks().isEmpty());
+    }
+
+    void projectFilesRoundTripAndRememberTheLastLoad()
+    {
+        EditPage page({QSize(60, 40)});
+        CCentralWidget &workspace = page.workspace;
+        QTemporaryDir dir;
+        const QString project = dir.filePath(QStringLiteral("look.wlt"));
+        QCOMPARE(CCentralWidget::loadProjectFolder(), QString());
+
+        workspace.onClickTextWatermarkButton();
+        workspace.m_pTextWatermarkWidget->onClickOK();
+        QCOMPARE(page.record(0)->getWatermarks().size(), 1);
+        QCOMPARE(workspace.m_listWatermarkRows.size(), 1);
+        const QString id = page.record(0)->getWatermarks().first()->getWatermarkID();
+        page.record(0)->setEffectType(5);
+        QVERIFY(workspace.saveWatermarkProjectTo(project));
+        QCOMPARE(CCentralWidget::loadProjectFolder(), QString());
+        workspace.m_pTextWatermarkWidget->hide();
+
+        workspace.onClickDoneButton();
+        QVERIFY(page.record(0)->getWatermarks().isEmpty());
+        QCOMPARE(page.record(0)->getEffectType(), 23);
+        // Editing the photo again.
+        CAppModel::getInstance()->addSelectedImage(page.photos.entry(0));
+        page.makeCurrent(0);
+
+        QVERIFY(workspace.loadWatermarkProjectFrom(project));
+        QCOMPARE(page.record(0)->getEffectType(), 5);
+        QCOMPARE(page.record(0)->getWatermarks().size(), 1);
+        QCOMPARE(page.record(0)->getWatermarks().first()->getWatermarkID(), id);
+        QCOMPARE(workspace.m_listWatermarkRows.size(), 1);
+        QCOMPARE(CCentralWidget::loadProjectFolder(), project);
+        QSettings store(QStringLiteral("pelicanstone"), QStringLiteral("WatermarkPath"));
+        QCOMPARE(store.value(QStringLiteral("Path/dirPath")).toString(), project);
+
+        // A damaged project is reported; the photo and the remembered path stay as they were.
+        const QString broken = dir.filePath(QStringLiteral("broken.wlt"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x01\x02 not a project");
+        file.close();
+        QString message;
+        ModalDialogs::closeNextMessageBox(&message);
+        QVERIFY(!workspace.loadWatermarkProjectFrom(broken));
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(page.record(0)->getWatermarks().size(), 1);
+        QCOMPARE(page.record(0)->getEffectType(), 5);
+        QCOMPARE(CCentralWidget::loadProjectFolder(), project);
+    }
+};
+
+QTEST_MAIN(TestWorkspaceEdits)
+#include "tst_workspace_edits.moc"
