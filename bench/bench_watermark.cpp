@@ -277,11 +277,17 @@ int main(int argc, char **argv)
         std::printf("  %-17s %10.1f %12.1f %12.1f %8.2f\n", peers[effect].first, ours, withTrip, peer, ratio);
     }
 
+    // What every Magick++ effect pays on top of the filter itself: the picture handed over and back.
+    double handOver = 1e12;
+    for (int round = 0; round < effectRounds; ++round)
+        handOver = qMin(handOver, medianMs([&] { CMagickBridge::filter(effectPhoto, [](Magick::Image &) {}); }, 1));
+    std::printf("  %-17s %10.1f   (hand-over to Magick++ and back, no filter)\n", "no filter", handOver);
+
     const double ratio = peerOk ? job.ours / job.peer : -1;
     std::printf("\n");
     std::printf("ratio=%.2f ours_ms=%.0f convert_ms=%.0f draw_only_ms=%.0f logo_cold_ms=%.2f logo_warm_ms=%.2f "
-                "pattern_cold_ms=%.2f pattern_warm_ms=%.2f effects_worst_ratio=%.2f(%s)\n",
+                "pattern_cold_ms=%.2f pattern_warm_ms=%.2f effects_worst_ratio=%.2f(%s) handover_ms=%.1f\n",
                 ratio, job.ours, job.peer, renderOnly, logoCold, logoWarm, frameCold, frameWarm, worstRatio,
-                qPrintable(worstEffect));
+                qPrintable(worstEffect), handOver);
     return 0;
 }

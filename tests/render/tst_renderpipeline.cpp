@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void pngBytes();
     void badFilesRenderToNothingWithAMessage_data();
     void badFilesRenderToNothingWithAMessage();
+    void reducedDecodeLooksTheSameAsFullDecode_data();
     void reducedDecodeLooksTheSameAsFullDecode();
 
 private:
@@ -295,14 +298,49 @@ void TestRenderPipeline::badFilesRenderToNothingWithAMessage()
     QVERIFY2(error.contains(messagePart), qPrintable(error));
 }
 
+void TestRenderPipeline::reducedDecodeLooksTheSameAsFullDecode_data()
+{
+    QTest::addColumn<QImage>("photo");
+
+    // Detail everywhere: saw-tooth ramps whose sharp drops are the hardest case for a reduced decode.
+    QImage detail(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < detail.height(); ++y)
+        for (int x = 0; x < detail.width(); ++x)
+            detail.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) / 8) % 256));
+    QTest::newRow("fine detail") << detail;
+
+    // What photos are made of: soft light, shapes with crisp edges and sensor grain.
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    {
+        QPainter painter(&photo);
+        QLinearGradient sky(0, 0, 0, photo.height());
+        sky.setColorAt(0, QColor(70, 120, 190));
+        sky.setColorAt(1, QColor(60, 80, 50));
+        painter.fillRect(photo.rect(), sky);
+        painter.setPen(Qt::NoPen);
+        QRandomGenerator shapes(7);
+        for (int i = 0; i < 60; ++i) {
+            painter.setBrush(QColor(shapes.bounded(256), shapes.bounded(256), shapes.bounded(256)));
+            painter.drawEllipse(QPoint(shapes.bounded(1600), shapes.bounded(1200)), shapes.bounded(10, 200), shapes.bounded(10, 200));
+        }
+    }
+    QRandomGenerator grain(11);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int g = int(grain.bounded(9)) - 4;
+            const QRgb p = line[x];
+            line[x] = qRgb(qBound(0, qRed(p) + g, 255), qBound(0, qGreen(p) + g, 255), qBound(0, qBlue(p) + g, 255));
+        }
+    }
+    QTest::newRow("photo") << photo;
+}
+
 void TestRenderPipeline::reducedDecodeLooksTheSameAsFullDecode()
 {
-    // A photo with detail everywhere, rendered to a quarter of its size and turned: decoding at a reduced
-    // scale must give what a full decode followed by the resize step gives, to the eye.
-    QImage photo(1600, 1200, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x)
-            photo.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) / 8) % 256));
+    // Rendered to a quarter of its size and turned: decoding the file at a reduced scale must give what a
+    // full decode followed by the resize step gives, to the eye: pixel by pixel, not only on average.
+    QFETCH(QImage, photo);
     const QString path = m_dir.filePath(QStringLiteral("detail.jpg"));
     writeImage(photo, path, 92);
 
@@ -319,15 +357,29 @@ void TestRenderPipeline::reducedDecodeLooksTheSameAsFullDecode()
     QCOMPARE(reduced.size(), QSize(300, 400));
     QCOMPARE(full.size(), QSize(300, 400));
 
+    // Per pixel: the largest difference over its three channels.
     double total = 0;
+    int worst = 0;
+    int noticeable = 0;
     for (int y = 0; y < reduced.height(); ++y)
         for (int x = 0; x < reduced.width(); ++x) {
             const QRgb a = reduced.pixel(x, y);
             const QRgb b = full.pixel(x, y);
-            total += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            const int dr = qAbs(qRed(a) - qRed(b)), dg = qAbs(qGreen(a) - qGreen(b)), db = qAbs(qBlue(a) - qBlue(b));
+            total += dr + dg + db;
+            const int difference = qMax(dr, qMax(dg, db));
+            worst = qMax(worst, difference);
+            if (difference > 16)
+                ++noticeable;
         }
-    const double meanDifference = total / (3.0 * reduced.width() * reduced.height());
-    QVERIFY2(meanDifference < 6.0, qPrintable(QString::number(meanDifference)));
+    const int pixels = reduced.width() * reduced.height();
+    const double meanDifference = total / (3.0 * pixels);
+    const QString figures = QStringLiteral("mean %1, worst %2, above 16 levels: %3 of %4 pixels")
+                                .arg(meanDifference).arg(worst).arg(noticeable).arg(pixels);
+    QVERIFY2(meanDifference < 3.0, qPrintable(figures));
+    QVERIFY2(worst <= 32, qPrintable(figures));
+    QVERIFY2(noticeable <= pixels / 100, qPrintable(figures));
+    qInfo("%s", qPrintable(figures));
 }
 
 QTEST_GUILESS_MAIN(TestRenderPipeline)
