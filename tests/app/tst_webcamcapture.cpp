@@ -82,6 +82,9 @@ private Q_SLOTS:
     void failedCopiesKeepThePhoto_data();
     void failedCopiesKeepThePhoto();
     void onlyExistingFilesAreHandedOn();
+    void descriptionCountsOneMorePhoto_data();
+    void descriptionCountsOneMorePhoto();
+    void unreadablePhotoGetsNoThumbnail();
 
 private:
     QTemporaryDir m_dir;
@@ -272,6 +275,35 @@ void TestWebcamCapture::onlyExistingFilesAreHandedOn()
     writeBytes(there, "x");
     QCOMPARE(CCapturedPhotoFiles::existingFiles({QString(), dir.filePath(QStringLiteral("gone.jpg")), there, dir.path()}),
              QStringList{there});
+}
+
+void TestWebcamCapture::descriptionCountsOneMorePhoto_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("count") << "3 Photo(s)" << "4 Photo(s)";
+    QTest::newRow("empty library") << "0 Photo(s)" << "1 Photo(s)";
+    QTest::newRow("blanks close up") << "  9   Photo(s)  of  June" << "10 Photo(s) of June";
+    QTest::newRow("own words kept") << "Holiday snaps" << "Holiday snaps";
+    QTest::newRow("nothing") << "" << "";
+}
+
+void TestWebcamCapture::descriptionCountsOneMorePhoto()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, expected);
+    QCOMPARE(CCapturedPhotoFiles::descriptionWithOneMorePhoto(description), expected);
+}
+
+void TestWebcamCapture::unreadablePhotoGetsNoThumbnail()
+{
+    QTemporaryDir library;
+    const QString photo = library.filePath(QStringLiteral("WebCam-1Image.jpg"));
+    writeBytes(photo, "not a picture");
+    QString error;
+    QVERIFY(CCapturedPhotoFiles::writeLibraryThumbnail(photo, &error).isEmpty());
+    QVERIFY(error.contains(QStringLiteral("WebCam-1Image.jpg")));
+    QVERIFY(!QFileInfo::exists(library.filePath(QStringLiteral("thumb/WebCam-1Image.jpg"))));
 }
 
 QTEST_GUILESS_MAIN(TestWebcamCapture)

@@ -3,6 +3,8 @@
 #include "app/CamImage.h"
 #include "app/WebCamViewer.h"
 #include "app/core/CFrameSource.h"
+#include "publish/CFlickrWidget.h"
+#include "publish/CMail.h"
 #include "storage/CDataFolder.h"
 
 #include <QCheckBox>
@@ -164,9 +166,25 @@ void TestWebcamViewer::shareButtonsHandOnTheSavedPhotoOnly()
     viewer.show();
 
     QString goneMessage;
+    QList<CMail *> mails;
+    QStringList attachments;
+    bool mailAboveCapture = false;
+    QString flickrPhoto;
+    bool flickrUploadEnabled = false;
     ModalDialogs::whenShown("CamImage", [&](QWidget *dialog) {
         child<QPushButton>(dialog, "mailBtn")->click();
+        child<QPushButton>(dialog, "mailBtn")->click();
         child<QPushButton>(dialog, "flickerBtn")->click();
+        // One window per kind, above the "Capture" dialog, each given the photo.
+        mails = dialog->findChildren<CMail *>();
+        if (mails.size() == 1) {
+            attachments = mails.first()->m_listAttachments;
+            mailAboveCapture = mails.first()->isVisible() && mails.first()->windowModality() == Qt::ApplicationModal;
+        }
+        if (auto *flickr = dialog->findChild<CFlickrWidget *>()) {
+            flickrPhoto = flickr->m_strImagePath;
+            flickrUploadEnabled = flickr->m_uploadButton->isEnabled();
+        }
         // The photo vanishes from the folder: it is not handed on, the user is told.
         QFile::remove(viewer.m_strImagePath);
         ModalDialogs::closeNextMessageBox(&goneMessage);
@@ -176,10 +194,15 @@ void TestWebcamViewer::shareButtonsHandOnTheSavedPhotoOnly()
     takePhoto(viewer);
     QTRY_VERIFY_WITH_TIMEOUT(!viewer.isVisible(), 5000);
 
-    QCOMPARE(shares.size(), 2);
+    QCOMPARE(shares.size(), 3);
     QCOMPARE(shares.at(0).at(0).value<WebCamViewer::ShareTarget>(), WebCamViewer::ShareMail);
-    QCOMPARE(shares.at(1).at(0).value<WebCamViewer::ShareTarget>(), WebCamViewer::ShareFlickr);
+    QCOMPARE(shares.at(2).at(0).value<WebCamViewer::ShareTarget>(), WebCamViewer::ShareFlickr);
     QCOMPARE(shares.at(0).at(1).toStringList(), QStringList{viewer.m_strImagePath});
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(attachments, QStringList{viewer.m_strImagePath});
+    QVERIFY(mailAboveCapture);
+    QCOMPARE(flickrPhoto, viewer.m_strImagePath);
+    QVERIFY(flickrUploadEnabled);
     QVERIFY2(goneMessage.contains(QStringLiteral("does not exist any more")), qPrintable(goneMessage));
 }
 
