@@ -1,3 +1,5 @@
+#include "FakeCamera.h"
+
 #include "app/core/CCapturedPhotoFiles.h"
 #include "app/core/COpenCvFrameSource.h"
 #include "app/core/CFrameSource.h"
@@ -15,25 +17,6 @@ namespace {
 const QDateTime kShutterTime = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
 const QColor kLeft(230, 120, 20);
 const QColor kRight(20, 140, 150);
-
-// A camera in the test: open or not, with a fixed frame (null: the camera delivers nothing).
-class FakeCamera : public CFrameSource
-{
-public:
-    FakeCamera(bool open, const QImage &frame) : m_open(open), m_frame(frame) {}
-    bool isOpen() const override { return m_open; }
-    QImage grabFrame(QString *error) override
-    {
-        if (m_frame.isNull() && error)
-            *error = QStringLiteral("The camera did not deliver a picture.");
-        return m_frame;
-    }
-    void release() override { m_open = false; }
-
-private:
-    bool m_open;
-    QImage m_frame;
-};
 
 // Left half one colour, right half another: a photo that is plainly not blank and shows its orientation.
 QImage twoColourFrame(int width, int height)

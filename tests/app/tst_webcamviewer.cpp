@@ -1,3 +1,4 @@
+#include "FakeCamera.h"
 #include "ModalDialogs.h"
 
 #include "app/CamImage.h"
@@ -20,6 +21,8 @@
 
 #include <memory>
 
+using TestFixtures::child;
+
 namespace {
 // What the test sees of a camera the viewer owns (and deletes when it lets go of it).
 struct CameraState {
@@ -28,10 +31,10 @@ struct CameraState {
     int grabs = 0;
 };
 
-class FakeCamera : public CFrameSource
+class CountingCamera : public CFrameSource
 {
 public:
-    explicit FakeCamera(std::shared_ptr<CameraState> state) : m_state(std::move(state)) {}
+    explicit CountingCamera(std::shared_ptr<CameraState> state) : m_state(std::move(state)) {}
     bool isOpen() const override { return m_state->open; }
     QImage grabFrame(QString *error) override
     {
@@ -56,15 +59,6 @@ QImage cameraFrame()
 QStringList webcamFiles()
 {
     return QDir(CDataFolder::getWebcamDirPath()).entryList(QDir::Files | QDir::NoDotAndDotDot);
-}
-
-template <typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 // Presses "Take Photo" and waits until the countdown reaches "1"; the next step takes the photo.
@@ -104,7 +98,7 @@ void TestWebcamViewer::photoGoesToANewLibrary()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
     viewer.show();
 
@@ -139,7 +133,7 @@ void TestWebcamViewer::photoGoesToAnExistingLibrary()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     viewer.m_pCamImage->setLibraryList({QStringLiteral("Trips"), QStringLiteral("Family")});
     viewer.m_pCamImage->selectFirstLibrary();
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
@@ -161,7 +155,7 @@ void TestWebcamViewer::shareButtonsHandOnTheSavedPhotoOnly()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy shares(&viewer, &WebCamViewer::shareRequested);
     viewer.show();
 
@@ -210,7 +204,7 @@ void TestWebcamViewer::cancelKeepsThePhotoAndHandsNothingOn()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
     viewer.show();
     ModalDialogs::whenShown("CamImage", [&](QWidget *dialog) {
@@ -232,7 +226,7 @@ void TestWebcamViewer::noCameraSaysSoAndCapturesNothing()
     camera->open = false;
     QString message;
     ModalDialogs::closeNextMessageBox(&message);
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QCOMPARE(message, QStringLiteral("Camera not available"));
     QVERIFY(!viewer.m_pCapture);
 
@@ -248,7 +242,7 @@ void TestWebcamViewer::noCameraSaysSoAndCapturesNothing()
 void TestWebcamViewer::cameraWithoutAFrameSavesNoPhoto()
 {
     auto camera = std::make_shared<CameraState>();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
     viewer.show();
     QString message;
@@ -274,7 +268,7 @@ void TestWebcamViewer::failedWriteHandsNothingOn()
 
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
     QSignalSpy shares(&viewer, &WebCamViewer::shareRequested);
     viewer.show();
@@ -294,7 +288,7 @@ void TestWebcamViewer::liveFramesReplaceThePlaceholder()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     auto *label = child<QLabel>(&viewer, "imgLbl");
     QCOMPARE(label->pixmap().size(), QSize(100, 100));
     viewer.show();

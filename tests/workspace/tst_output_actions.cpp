@@ -1,6 +1,7 @@
 // The workspace's output actions: every output window opens from the workspace with the selected photos,
 // lives as long as its kind says, printing puts each selected photo on its own page, and a webcam photo ends
 // up in a library.
+#include "FakeCamera.h"
 #include "LibraryFixtures.h"
 #include "ModalDialogs.h"
 #include "PdfPages.h"
@@ -48,6 +49,8 @@
 
 #include <unistd.h>
 
+using TestFixtures::child;
+
 namespace {
 constexpr Qt::WindowFlags ShareWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
 
@@ -60,33 +63,6 @@ public:
 public slots:
     void open(const QUrl &url) { opened << url; }
 };
-
-class FakeCamera : public CFrameSource
-{
-public:
-    FakeCamera(bool open, const QImage &frame) : m_open(open), m_frame(frame) {}
-    bool isOpen() const override { return m_open; }
-    QImage grabFrame(QString *error) override
-    {
-        if (m_frame.isNull() && error)
-            *error = QStringLiteral("The camera did not deliver a picture.");
-        return m_frame;
-    }
-    void release() override { m_open = false; }
-
-private:
-    bool m_open;
-    QImage m_frame;
-};
-
-template <typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 QStringList webcamFiles()
 {
