@@ -1482,6 +1482,18 @@ const char *const FacebookAuthorizationUrl =
 const char *const EbaySignInUrl = "https://signin.ebay.com/ws/eBayISAPI.dll?SignIn";
 
 constexpr Qt::WindowFlags ShareWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
+
+// The uploaders made anew on every action: the old window goes, the selection is prepared, a new one shows.
+template <typename Window>
+void remakeUploadWindow(CCentralWidget *workspace, Window *&window)
+{
+    delete window;
+    window = nullptr;
+    workspace->prepareSelectedViewerThumbs(CCentralWidget::tr("Preparing images for upload..."));
+    window = new Window(workspace);
+    window->setWindowFlags(ShareWindowFlags);
+    window->show();
+}
 } // namespace
 
 QList<CLibraryThumbnail *> CCentralWidget::libraryRowTiles()
@@ -1583,22 +1595,12 @@ void CCentralWidget::printPage(int index, QPainter *painter, QPrinter *printer)
 
 void CCentralWidget::onClickMySpaceButton()
 {
-    delete m_pMySpaceWidget;
-    m_pMySpaceWidget = nullptr;
-    prepareSelectedViewerThumbs(tr("Preparing images for upload..."));
-    m_pMySpaceWidget = new CMySpaceWidget(this);
-    m_pMySpaceWidget->setWindowFlags(ShareWindowFlags);
-    m_pMySpaceWidget->show();
+    remakeUploadWindow(this, m_pMySpaceWidget);
 }
 
 void CCentralWidget::onClickTwitterButton()
 {
-    delete m_pTwitterWidget;
-    m_pTwitterWidget = nullptr;
-    prepareSelectedViewerThumbs(tr("Preparing images for upload..."));
-    m_pTwitterWidget = new Ctwitter(this);
-    m_pTwitterWidget->setWindowFlags(ShareWindowFlags);
-    m_pTwitterWidget->show();
+    remakeUploadWindow(this, m_pTwitterWidget);
 }
 
 void CCentralWidget::onClickFaceBookButton()

@@ -5,6 +5,7 @@
 #include "LibraryFixtures.h"
 #include "ModalDialogs.h"
 #include "PdfPages.h"
+#include "TestFixtures.h"
 
 #include "app/CamImage.h"
 #include "app/WebCamViewer.h"
@@ -47,7 +48,6 @@
 #include <functional>
 #include <memory>
 
-#include <unistd.h>
 
 using TestFixtures::child;
 
@@ -383,11 +383,7 @@ void TestOutputActions::webcamWithoutCameraSaysSoAndKeepsNothing()
 
 int main(int argc, char **argv)
 {
-    // The eBay page's web engine shares its OpenGL contexts and must be told so before the application
-    // exists; its browser process refuses to run as root inside its sandbox.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    TestFixtures::prepareWebEngine();
     QApplication app(argc, argv);
     TestOutputActions test;
     QTEST_SET_MAIN_SOURCE_PATH
