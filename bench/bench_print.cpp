@@ -6,6 +6,7 @@
 #include "BenchUtils.h"
 
 #include "model/CImageInfo.h"
+#include "model/CTextWatermark.h"
 #include "workspace/core/CPhotoPrinter.h"
 
 #include <QApplication>
@@ -58,10 +59,20 @@ void writePhotos(const QString &dir)
 // turned a quarter (a portrait among landscapes), as the print action does it without its dialogs.
 int printPhotos(const QString &output, int count, const QString &dir)
 {
+    // One text watermark shared by every photo, as a watermark applied to a selection is.
+    auto watermark = QSharedPointer<CTextWatermark>::create();
+    watermark->setTextWatermark(true);
+    QFont font = CTextWatermarkFields::defaultFont();
+    font.setPointSize(72);
+    watermark->setFont(font);
+    watermark->setFontSize(72);
+    watermark->setAlign(CWatermarkFields::BottomRight);
+    watermark->setText(QStringLiteral("Pelicanstone sample"));
     QList<CPhotoPrinter::Photo> photos;
     for (int i = 0; i < count; ++i) {
         auto record = std::make_shared<CImageInfo>();
         record->setRotateAngle(i % 2 ? 90 : 0);
+        record->addWatermark(watermark);
         photos.append({photoPath(dir, i), record});
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -122,7 +133,7 @@ int main(int argc, char *argv[])
     out << "input: " << kPhotoCount << " JPEG photos of " << kPhotoSize.width() << "x" << kPhotoSize.height()
         << " (12 MP), " << QFileInfo(photoPath(dir.path(), 0)).size() / 1024 << " KiB each; A4 at 1200 dpi, PDF output\n"
         << Qt::flush;
-    out << "watermark: none (no text watermark renderer in this tree yet)\n";
+    out << "watermark: one 72-point text watermark, bottom right, on every photo\n";
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
     const bool havePeer = !viewJpegProcedure().isEmpty() && QFileInfo::exists(QStringLiteral("/usr/bin/gs"));
@@ -163,6 +174,6 @@ int main(int argc, char *argv[])
         << " peak10=" << mib(ours.at(0).peakKiB) << "MiB peak50=" << mib(ours.at(1).peakKiB) << "MiB time10="
         << secs(ours.at(0).seconds) << "s time50=" << secs(ours.at(1).seconds) << "s gs_peak10=" << mib(peer.at(0).peakKiB)
         << "MiB gs_peak50=" << mib(peer.at(1).peakKiB) << "MiB gs_time50=" << secs(peer.at(1).seconds)
-        << "s watermark=none (goal: ratio near 1, memory flat in the number of pages)" << Qt::endl;
+        << "s watermark=text (goal: ratio near 1, memory flat in the number of pages)" << Qt::endl;
     return 0;
 }

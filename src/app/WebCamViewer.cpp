@@ -6,6 +6,11 @@
 #include "app/core/COpenCvFrameSource.h"
 #include "app/core/CWebcamCapture.h"
 #include "library/CMessageBoxes.h"
+#include "publish/CFacebook.h"
+#include "publish/CFlickrWidget.h"
+#include "publish/CMail.h"
+#include "publish/CMySpaceWidget.h"
+#include "publish/Ctwitter.h"
 #include "storage/CDataFolder.h"
 #include "storage/CStyleSheets.h"
 
@@ -18,6 +23,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <type_traits>
+
 namespace {
 // The picture shown until the camera's first frame arrives: a soft gradient, rgb(x, y, y).
 QImage placeholderFrame()
@@ -28,10 +35,39 @@ QImage placeholderFrame()
             image.setPixel(x, y, qRgb(x, y, y));
     return image;
 }
+
+WebCamViewer::CameraOpener &cameraOpener()
+{
+    static WebCamViewer::CameraOpener opener;
+    return opener;
+}
+
+std::unique_ptr<CFrameSource> openCamera()
+{
+    if (cameraOpener())
+        return cameraOpener()();
+    return std::make_unique<COpenCvFrameSource>(0);
+}
+
+// Replaces the earlier share window of a kind: a letter on its way keeps its window until it is sent.
+template <typename Window>
+void replaceShareWindow(QPointer<Window> &slot, Window *window)
+{
+    if constexpr (std::is_same_v<Window, CMail>)
+        CMail::discard(slot.data());
+    else
+        delete slot.data();
+    slot = window;
+}
 } // namespace
 
+void WebCamViewer::setCameraOpener(CameraOpener opener)
+{
+    cameraOpener() = std::move(opener);
+}
+
 WebCamViewer::WebCamViewer(QWidget *parent)
-    : WebCamViewer(std::make_unique<COpenCvFrameSource>(0), parent)
+    : WebCamViewer(openCamera(), parent)
 {
 }
 
@@ -75,6 +111,7 @@ WebCamViewer::WebCamViewer(std::unique_ptr<CFrameSource> camera, QWidget *parent
     connect(m_pCamImage, &CamImage::sendToMySpace, this, &WebCamViewer::sendToMySpace);
     connect(m_pCamImage, &CamImage::sendToFB, this, &WebCamViewer::sendToFB);
     connect(m_pCamImage, &CamImage::sendToFlicker, this, &WebCamViewer::sendToFlicker);
+    connect(this, &WebCamViewer::shareRequested, this, &WebCamViewer::openShareWindow);
     m_pCamImage->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     m_strImagePath.clear();
     m_pCamImage->hide();
@@ -210,6 +247,58 @@ void WebCamViewer::share(ShareTarget target)
     const QStringList files = savedPhotoFiles();
     if (!files.isEmpty())
         emit shareRequested(target, files);
+}
+
+void WebCamViewer::openShareWindow(ShareTarget target, const QStringList &files)
+{
+    const QString photo = files.value(0);
+    QWidget *window = nullptr;
+    CMail *mail = nullptr;
+    switch (target) {
+    case ShareMail:
+        mail = new CMail(m_pCamImage);
+        mail->m_listAttachments << photo;
+        replaceShareWindow(m_pMail, mail);
+        window = mail;
+        break;
+    case ShareFacebook: {
+        auto *facebook = new CFacebook(m_pCamImage);
+        facebook->m_strImagePath = photo;
+        replaceShareWindow(m_pFacebook, facebook);
+        window = facebook;
+        break;
+    }
+    case ShareTwitter: {
+        auto *twitter = new Ctwitter(m_pCamImage);
+        twitter->m_strImagePath = photo;
+        replaceShareWindow(m_pTwitter, twitter);
+        window = twitter;
+        break;
+    }
+    case ShareFlickr: {
+        auto *flickr = new CFlickrWidget(m_pCamImage);
+        flickr->m_strImagePath = photo;
+        flickr->m_uploadButton->setEnabled(true);
+        replaceShareWindow(m_pFlickr, flickr);
+        window = flickr;
+        break;
+    }
+    case ShareMySpace: {
+        auto *mySpace = new CMySpaceWidget(m_pCamImage);
+        mySpace->m_strImagePath = photo;
+        replaceShareWindow(m_pMySpace, mySpace);
+        window = mySpace;
+        break;
+    }
+    }
+    if (!window)
+        return;
+    // Above the modal "Capture" dialog, so it must be modal for the whole program to be usable.
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    if (mail)
+        mail->updateAttachmentText();
 }
 
 void WebCamViewer::sendMail() { share(ShareMail); }

@@ -5,10 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPointer>
+
+#include <functional>
 #include <memory>
 
 class CamImage;
+class CFacebook;
+class CFlickrWidget;
 class CFrameSource;
+class CMail;
+class CMySpaceWidget;
+class Ctwitter;
 class CShutterSound;
 class QLabel;
 class QPushButton;
@@ -25,11 +33,16 @@ public:
     enum ShareTarget { ShareMail, ShareFacebook, ShareTwitter, ShareFlickr, ShareMySpace };
     Q_ENUM(ShareTarget)
 
-    // Opens the computer's first camera.
+    // Opens the computer's first camera (or what the camera opener gives).
     explicit WebCamViewer(QWidget *parent = nullptr);
     // Uses the given camera (any frame source).
     explicit WebCamViewer(std::unique_ptr<CFrameSource> camera, QWidget *parent = nullptr);
     ~WebCamViewer() override;
+
+    // What opens "the computer's camera" for viewers made without one; an empty opener restores the real
+    // camera. Lets the capture flow run on a stand-in camera.
+    using CameraOpener = std::function<std::unique_ptr<CFrameSource>()>;
+    static void setCameraOpener(CameraOpener opener);
 
     // The "Capture" dialog; owned by the viewer.
     CamImage *m_pCamImage = nullptr;
@@ -43,7 +56,8 @@ Q_SIGNALS:
     // The viewer was accepted: the files (the saved photo) go into the named existing library, or into a
     // new library when existingLibraryName is empty. Only files that exist are listed.
     void addToLibraryRequested(const QStringList &files, const QString &existingLibraryName, const QString &newLibraryName);
-    // A share button was pressed for the files (the saved photo, when it still exists).
+    // A share button was pressed for the files (the saved photo, when it still exists); the viewer opens the
+    // matching window for the photo above the "Capture" dialog.
     void shareRequested(WebCamViewer::ShareTarget target, const QStringList &files);
 
 protected:
@@ -61,6 +75,7 @@ private Q_SLOTS:
     void sendToFlicker();
     void sendToMySpace();
     void sendToFB();
+    void openShareWindow(WebCamViewer::ShareTarget target, const QStringList &files);
 
 private:
     void buildForm();
@@ -83,4 +98,10 @@ private:
     QWidget *m_flash = nullptr;
     CShutterSound *m_shutterSound = nullptr;
     int m_countdownStep = 0;
+    // The last share window of each kind, children of the "Capture" dialog.
+    QPointer<CMail> m_pMail;
+    QPointer<CFacebook> m_pFacebook;
+    QPointer<Ctwitter> m_pTwitter;
+    QPointer<CFlickrWidget> m_pFlickr;
+    QPointer<CMySpaceWidget> m_pMySpace;
 };

@@ -44,6 +44,21 @@ CMail::CMail(QWidget *parent)
 // A letter on its way is not the dialog's child: it finishes, or times out, by itself and then goes.
 CMail::~CMail() = default;
 
+void CMail::discard(CMail *mail)
+{
+    if (!mail)
+        return;
+    if (!mail->sendingLetter()) {
+        delete mail;
+        return;
+    }
+    mail->setAttribute(Qt::WA_DeleteOnClose);
+    connect(mail, &CMail::sendingFinished, mail, [mail] {
+        if (!mail->isVisible())
+            mail->deleteLater();
+    });
+}
+
 void CMail::buildForm()
 {
     setWindowTitle(tr("Mail"));

@@ -47,6 +47,10 @@ public:
     QPushButton *sendBtn = nullptr;
     QPushButton *cancelBtn = nullptr;
 
+    // Lets the dialog go: at once when no letter is on its way; else it stays, still showing how the sending
+    // goes, and goes once the letter has been sent or given up and the dialog is closed.
+    static void discard(CMail *mail);
+
     // The letter being sent; null when none is on its way.
     Letter *sendingLetter() const { return m_pLetter.data(); }
 

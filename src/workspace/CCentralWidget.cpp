@@ -29,8 +29,27 @@
 #include "workspace/CImagePreviewLabel.h"
 #include "workspace/CRightMiddleWidget.h"
 #include "workspace/CStripThumbnail.h"
+#include "app/CamImage.h"
+#include "app/WebCamViewer.h"
+#include "app/core/CCapturedPhotoFiles.h"
+#include "workspace/CLinkLable.h"
+#include "output/CExportImages.h"
+#include "publish/CCustomWebWidget.h"
+#include "publish/CFacebook.h"
+#include "publish/CFacebookImportWidget.h"
+#include "publish/CFlickrWidget.h"
+#include "publish/CMail.h"
+#include "publish/CMySpaceWidget.h"
+#include "publish/Ctwitter.h"
+#include "render/CRenderPipeline.h"
+#include "workspace/CPrintActions.h"
+#include "workspace/core/CEditScope.h"
 
 #include <QDebug>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -2048,64 +2067,278 @@ void CCentralWidget::onClickLoadWatermarkButton()
 
 // ---- output actions ----
 
+namespace {
+// The Facebook authorisation page opens once per user account; this store remembers that it did.
+const char *const FacebookFirstUseOrganisation = "Facebbok";
+const char *const FacebookFirstUseApplication = "runningStatus";
+// The application's Facebook client id and the public page the authorisation returns to.
+const char *const FacebookAuthorizationUrl =
+    "https://graph.facebook.com/oauth/authorize?client_id=100000000000000"
+    "&redirect_uri=https://www.facebook.com/connect/login_success.html";
+const char *const EbaySignInUrl = "https://signin.ebay.com/ws/eBayISAPI.dll?SignIn";
+
+constexpr Qt::WindowFlags ShareWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
+
+// The uploaders made anew on every action: the old window goes, the selection is prepared, a new one shows.
+template <typename Window>
+void remakeUploadWindow(CCentralWidget *workspace, Window *&window)
+{
+    delete window;
+    window = nullptr;
+    workspace->prepareSelectedViewerThumbs(CCentralWidget::tr("Preparing images for upload..."));
+    window = new Window(workspace);
+    window->setWindowFlags(ShareWindowFlags);
+    window->show();
+}
+} // namespace
+
+QList<CLibraryThumbnail *> CCentralWidget::libraryRowTiles()
+{
+    QList<CLibraryThumbnail *> tiles;
+    CRootNodeWidget *row = CAppModel::getInstance()->getLibraryRootNodeWidget();
+    for (int i = 0; row && i < row->getLibraryThumbnailCount(); ++i) {
+        if (CLibraryThumbnail *tile = row->getNthLibraryThumbnail(i))
+            tiles.append(tile);
+    }
+    return tiles;
+}
+
 void CCentralWidget::openFacebookImport()
 {
+    auto *dialog = new CFacebookImportWidget(this);
+    dialog->setWindowFlags(ShareWindowFlags);
+    connect(dialog, &CFacebookImportWidget::notifyFacebookImport, this, &CCentralWidget::handleFacebookImport);
+    dialog->exec();
+    delete dialog;
 }
 
 void CCentralWidget::onClickExportButton()
 {
+    prepareSelectedViewerThumbs(tr("Preparing images for export..."));
+    if (CAppModel::getInstance()->getSelectedImages().isEmpty())
+        return;
+    auto *exporter = new CExportImages(nullptr);
+    connect(exporter, &CExportImages::notifyAlbum, this, &CCentralWidget::handleAlbum);
+    exporter->exec();
+    const bool exported = exporter->m_bExportFlag;
+    if (exported)
+        onClickDoneButton();
+    delete exporter;
+    if (!exported)
+        return;
+    handleCropWidgetRestoreSignal(QRect(), CEditScope::AllPhotos);
+    closeToolPanels();
+    setOutputButtonsEnabled(true);
+    toggleSelection(true);
+}
+
+QStringList CCentralWidget::getMailImagePaths()
+{
+    prepareSelectedViewerThumbs(tr("Preparing images for email..."));
+    QStringList paths;
+    for (CLibraryItemThumbnail *tile : currentPhotoTiles()) {
+        if (tile->isSelected() && !tile->getImagePath().isEmpty())
+            paths << tile->getImagePath();
+    }
+    return paths;
 }
 
 void CCentralWidget::onClickEmailButton()
 {
+    const QStringList paths = getMailImagePaths();
+    if (paths.isEmpty())
+        CUtils::showInformation(tr("Select Image(s) to Email."));
+    CMail::discard(m_pMailWidget);
+    m_pMailWidget = new CMail(this);
+    m_pMailWidget->m_listAttachments = paths;
+    m_pMailWidget->setWindowFlags(ShareWindowFlags);
+    m_pMailWidget->show();
+    m_pMailWidget->updateAttachmentText();
 }
 
 void CCentralWidget::onClickPrintButton()
 {
+    prepareSelectedViewerThumbs(tr("Preparing images for printing..."));
+    const QList<CPhotoPrinter::Photo> photos = CPrintActions::photosOf(CAppModel::getInstance()->getSelectedImages());
+    if (!photos.isEmpty())
+        CPrintActions::print(this, photos);
 }
 
 void CCentralWidget::onPrintPreviewActionTriggered()
 {
+    prepareSelectedViewerThumbs(tr("Preparing images for printing..."));
+    const QList<CPhotoPrinter::Photo> photos = CPrintActions::photosOf(CAppModel::getInstance()->getSelectedImages());
+    if (!photos.isEmpty())
+        CPrintActions::preview(this, photos);
 }
 
 void CCentralWidget::printDocument(QPrinter *printer)
 {
-    Q_UNUSED(printer);
+    CPrintActions::printDocument(printer, CPrintActions::photosOf(CAppModel::getInstance()->getSelectedImages()), this);
 }
 
 void CCentralWidget::printPage(int index, QPainter *painter, QPrinter *printer)
 {
-    Q_UNUSED(index);
-    Q_UNUSED(painter);
-    Q_UNUSED(printer);
+    const QList<CViewerThumbnail *> views = CAppModel::getInstance()->getSelectedImages();
+    if (!painter || !printer || index < 0 || index >= views.size())
+        return;
+    const QList<CPhotoPrinter::Photo> photo = CPrintActions::photosOf({views.at(index)});
+    if (photo.isEmpty())
+        return;
+    const QImage picture = CRenderPipeline::renderForPrint(photo.first().record.get(), photo.first().path);
+    CPhotoPrinter::paintPicture(painter, picture, QSize(printer->width(), printer->height()));
 }
 
 void CCentralWidget::onClickMySpaceButton()
 {
+    remakeUploadWindow(this, m_pMySpaceWidget);
 }
 
 void CCentralWidget::onClickTwitterButton()
 {
+    remakeUploadWindow(this, m_pTwitterWidget);
 }
 
 void CCentralWidget::onClickFaceBookButton()
 {
+    if (!m_pFacebookWidget) {
+        QSettings firstUse{QString::fromLatin1(FacebookFirstUseOrganisation), QString::fromLatin1(FacebookFirstUseApplication)};
+        if (!firstUse.value(QStringLiteral("status"), false).toBool()) {
+            QDesktopServices::openUrl(QUrl(QLatin1String(FacebookAuthorizationUrl)));
+            firstUse.setValue(QStringLiteral("status"), true);
+        }
+        prepareSelectedViewerThumbs(tr("Preparing images for upload..."));
+        m_pFacebookWidget = new CFacebook(this);
+        m_pFacebookWidget->setWindowFlags(ShareWindowFlags);
+        m_pFacebookWidget->show();
+        return;
+    }
+    if (m_pFacebookWidget->isVisible())
+        return;
+    prepareSelectedViewerThumbs(tr("Preparing images for upload..."));
+    m_pFacebookWidget->show();
+    m_pFacebookWidget->m_bStopped = false;
+    m_pFacebookWidget->updateAuthorizationState();
 }
 
 void CCentralWidget::onClickFlickrButton()
 {
+    if (m_pFlickrWidget && m_pFlickrWidget->isVisible())
+        return;
+    prepareSelectedViewerThumbs(tr("Preparing images for upload..."));
+    if (!m_pFlickrWidget) {
+        m_pFlickrWidget = new CFlickrWidget(this);
+        m_pFlickrWidget->setWindowFlags(ShareWindowFlags);
+        m_pFlickrWidget->show();
+        m_pFlickrWidget->enableUploadIfImages();
+        return;
+    }
+    m_pFlickrWidget->show();
+    m_pFlickrWidget->enableUploadIfImages();
+    m_pFlickrWidget->clearUploadFields();
 }
 
 void CCentralWidget::onClickEbayButton()
 {
+    auto *page = new CCustomWebWidget(QLatin1String(EbaySignInUrl), this);
+    page->setWindowFlags(Qt::Window);
+    page->show();
 }
 
 void CCentralWidget::onClick_WebCamButton()
 {
+    delete m_pWebCamViewer;
+    m_pWebCamViewer = new WebCamViewer(this);
+    if (!m_pWebCamViewer->m_pCapture) {
+        // The viewer has said "Camera not available".
+        m_pWebCamViewer->close();
+        delete m_pWebCamViewer;
+        m_pWebCamViewer = nullptr;
+        return;
+    }
+    const QList<CLibraryThumbnail *> libraries = libraryRowTiles();
+    QStringList names;
+    for (CLibraryThumbnail *tile : libraries)
+        names << (tile->getNameLabel() ? tile->getNameLabel()->getLinkText() : QString());
+    m_pWebCamViewer->m_pCamImage->setLibraryList(names);
+    if (!names.isEmpty())
+        m_pWebCamViewer->m_pCamImage->selectFirstLibrary();
+    if (m_pWebCamViewer->exec() != QDialog::Accepted)
+        return;
+
+    const QString photo = m_pWebCamViewer->m_strImagePath;
+    const QString existingName = m_pWebCamViewer->m_pCamImage->m_strExistLibName;
+    const QString newName = m_pWebCamViewer->m_pCamImage->m_strNewLibName;
+    if (CCapturedPhotoFiles::existingFiles({photo}).isEmpty()) {
+        CUtils::showInformation(tr("The photo \"%1\" does not exist any more.").arg(QDir::toNativeSeparators(photo)));
+        return;
+    }
+    if (!existingName.isEmpty()) {
+        for (CLibraryThumbnail *tile : libraries) {
+            if (tile->getNameLabel() && tile->getNameLabel()->getLinkText() == existingName) {
+                addCapturedPhotoToLibrary(photo, tile);
+                return;
+            }
+        }
+        CUtils::showInformation(tr("The library \"%1\" does not exist any more; the photo stays in \"%2\".")
+                                    .arg(existingName, QDir::toNativeSeparators(QFileInfo(photo).absolutePath())));
+        return;
+    }
+    addCapturedPhotoAsNewLibrary(photo, newName);
 }
 
-void CCentralWidget::copyAndExtractApp()
+void CCentralWidget::addCapturedPhotoToLibrary(const QString &photo, CLibraryThumbnail *library)
 {
+    QString error;
+    const QString copy = CCapturedPhotoFiles::copyIntoFolder(photo, library->getLibDirPath(), &error);
+    if (copy.isEmpty()) {
+        CUtils::showInformation(error);
+        return;
+    }
+    const QString thumbnail = CCapturedPhotoFiles::writeLibraryThumbnail(copy, &error);
+    if (thumbnail.isEmpty() || !CUtils::addLibItemToXML(copy, thumbnail, library->getLibDirPath())) {
+        // Not recorded in the library: the copy goes again and the photo stays where it was.
+        if (!thumbnail.isEmpty())
+            QFile::remove(thumbnail);
+        QFile::remove(copy);
+        if (!error.isEmpty())
+            CUtils::showInformation(error);
+        return;
+    }
+    auto *item = new CLibraryItemThumbnail;
+    item->setImagePath(copy);
+    item->setSelected(false);
+    library->addLibraryItemThumbnail(item);
+
+    if (CLinkLable *description = library->getDescriptionLabel()) {
+        const QString text = CCapturedPhotoFiles::descriptionWithOneMorePhoto(description->getLinkText());
+        description->setLinkText(text);
+        CUtils::updateLibTextInXML(text, library->getNameLabel() ? library->getNameLabel()->getLinkText() : QString(),
+                                   library->getLibraryId(), 0);
+    }
+    CCapturedPhotoFiles::removeCopiedOriginal(photo, copy);
+
+    if (m_pCurrentLibrary && m_pCurrentLibrary->getLibraryId() == library->getLibraryId()) {
+        m_listLibraryItems.clear();
+        clearLayout(m_pThumbnailLayout);
+        loadLibraryThumbnails(library);
+    }
+}
+
+void CCentralWidget::addCapturedPhotoAsNewLibrary(const QString &photo, const QString &name)
+{
+    const QList<CLibraryThumbnail *> before = libraryRowTiles();
+    droppedPath({photo}, false);
+    const QList<CLibraryThumbnail *> after = libraryRowTiles();
+    CLibraryThumbnail *library = after.size() > before.size() ? after.last() : nullptr;
+    if (!library)
+        return; // the import has told the user what went wrong; the photo stays in the webcam folder
+    if (!name.isEmpty() && library->getNameLabel()) {
+        library->getNameLabel()->setLinkText(name);
+        CUtils::updateLibTextInXML(library->getDescriptionLabel() ? library->getDescriptionLabel()->getLinkText() : QString(),
+                                   name, library->getLibraryId(), 0);
+    }
+    CCapturedPhotoFiles::removeCopiedOriginal(photo, library->getLibDirPath() + QLatin1Char('/') + QFileInfo(photo).fileName());
 }
 
 // ---- deletion and imports ----

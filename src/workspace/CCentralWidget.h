@@ -126,6 +126,10 @@ public:
     bool saveWatermarkProjectTo(const QString &path);
     bool loadWatermarkProjectFrom(const QString &path);
 
+    // ---- output actions ----
+    // The selected photo tiles' own files (without their edits), in tile order.
+    QStringList getMailImagePaths();
+
     // ---- deletion and imports ----
     static int countImageFiles(const QString &folder);
 
@@ -227,7 +231,6 @@ public Q_SLOTS:
     void onClickFlickrButton() override;
     void onClickEbayButton() override;
     void onClick_WebCamButton();
-    void copyAndExtractApp();
 
     // ---- slots that do nothing ----
     void loadProjectSettings() {}
@@ -287,6 +290,13 @@ private:
     void addWatermarkRow(CWatermark *watermark, CTextWatermark *text, CImageWatermark *image);
 
     // ---- output actions ----
+    // The tiles of the library row (no albums), in row order.
+    static QList<CLibraryThumbnail *> libraryRowTiles();
+    // The webcam photo into an existing library: copied into its folder with a thumbnail, recorded in its
+    // photo list and counted in its description; the photo leaves the webcam folder only once copied.
+    void addCapturedPhotoToLibrary(const QString &photo, CLibraryThumbnail *library);
+    // The webcam photo imported as a new library, named with the name when one was typed.
+    void addCapturedPhotoAsNewLibrary(const QString &photo, const QString &name);
 
     // ---- deletion and imports ----
 
@@ -386,6 +396,5 @@ public:
     bool m_bCropForSingleImage = false;
     bool m_bFrameForSingleImage = false;
     bool m_bRenameForSingleImage = false;
-    QDir m_appDir;
     bool m_bCameraRollImport = false;
 };

@@ -1,3 +1,5 @@
+#include "FakeCamera.h"
+
 #include "app/core/CCapturedPhotoFiles.h"
 #include "app/core/COpenCvFrameSource.h"
 #include "app/core/CFrameSource.h"
@@ -15,25 +17,6 @@ namespace {
 const QDateTime kShutterTime = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
 const QColor kLeft(230, 120, 20);
 const QColor kRight(20, 140, 150);
-
-// A camera in the test: open or not, with a fixed frame (null: the camera delivers nothing).
-class FakeCamera : public CFrameSource
-{
-public:
-    FakeCamera(bool open, const QImage &frame) : m_open(open), m_frame(frame) {}
-    bool isOpen() const override { return m_open; }
-    QImage grabFrame(QString *error) override
-    {
-        if (m_frame.isNull() && error)
-            *error = QStringLiteral("The camera did not deliver a picture.");
-        return m_frame;
-    }
-    void release() override { m_open = false; }
-
-private:
-    bool m_open;
-    QImage m_frame;
-};
 
 // Left half one colour, right half another: a photo that is plainly not blank and shows its orientation.
 QImage twoColourFrame(int width, int height)
@@ -82,6 +65,9 @@ private Q_SLOTS:
     void failedCopiesKeepThePhoto_data();
     void failedCopiesKeepThePhoto();
     void onlyExistingFilesAreHandedOn();
+    void descriptionCountsOneMorePhoto_data();
+    void descriptionCountsOneMorePhoto();
+    void unreadablePhotoGetsNoThumbnail();
 
 private:
     QTemporaryDir m_dir;
@@ -272,6 +258,35 @@ void TestWebcamCapture::onlyExistingFilesAreHandedOn()
     writeBytes(there, "x");
     QCOMPARE(CCapturedPhotoFiles::existingFiles({QString(), dir.filePath(QStringLiteral("gone.jpg")), there, dir.path()}),
              QStringList{there});
+}
+
+void TestWebcamCapture::descriptionCountsOneMorePhoto_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("count") << "3 Photo(s)" << "4 Photo(s)";
+    QTest::newRow("empty library") << "0 Photo(s)" << "1 Photo(s)";
+    QTest::newRow("blanks close up") << "  9   Photo(s)  of  June" << "10 Photo(s) of June";
+    QTest::newRow("own words kept") << "Holiday snaps" << "Holiday snaps";
+    QTest::newRow("nothing") << "" << "";
+}
+
+void TestWebcamCapture::descriptionCountsOneMorePhoto()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, expected);
+    QCOMPARE(CCapturedPhotoFiles::descriptionWithOneMorePhoto(description), expected);
+}
+
+void TestWebcamCapture::unreadablePhotoGetsNoThumbnail()
+{
+    QTemporaryDir library;
+    const QString photo = library.filePath(QStringLiteral("WebCam-1Image.jpg"));
+    writeBytes(photo, "not a picture");
+    QString error;
+    QVERIFY(CCapturedPhotoFiles::writeLibraryThumbnail(photo, &error).isEmpty());
+    QVERIFY(error.contains(QStringLiteral("WebCam-1Image.jpg")));
+    QVERIFY(!QFileInfo::exists(library.filePath(QStringLiteral("thumb/WebCam-1Image.jpg"))));
 }
 
 QTEST_GUILESS_MAIN(TestWebcamCapture)

@@ -1,8 +1,11 @@
+#include "FakeCamera.h"
 #include "ModalDialogs.h"
 
 #include "app/CamImage.h"
 #include "app/WebCamViewer.h"
 #include "app/core/CFrameSource.h"
+#include "publish/CFlickrWidget.h"
+#include "publish/CMail.h"
 #include "storage/CDataFolder.h"
 
 #include <QCheckBox>
@@ -18,6 +21,8 @@
 
 #include <memory>
 
+using TestFixtures::child;
+
 namespace {
 // What the test sees of a camera the viewer owns (and deletes when it lets go of it).
 struct CameraState {
@@ -26,10 +31,10 @@ struct CameraState {
     int grabs = 0;
 };
 
-class FakeCamera : public CFrameSource
+class CountingCamera : public CFrameSource
 {
 public:
-    explicit FakeCamera(std::shared_ptr<CameraState> state) : m_state(std::move(state)) {}
+    explicit CountingCamera(std::shared_ptr<CameraState> state) : m_state(std::move(state)) {}
     bool isOpen() const override { return m_state->open; }
     QImage grabFrame(QString *error) override
     {
@@ -54,15 +59,6 @@ QImage cameraFrame()
 QStringList webcamFiles()
 {
     return QDir(CDataFolder::getWebcamDirPath()).entryList(QDir::Files | QDir::NoDotAndDotDot);
-}
-
-template <typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 // Presses "Take Photo" and waits until the countdown reaches "1"; the next step takes the photo.
@@ -102,7 +98,7 @@ void TestWebcamViewer::photoGoesToANewLibrary()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
     viewer.show();
 
@@ -137,7 +133,7 @@ void TestWebcamViewer::photoGoesToAnExistingLibrary()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     viewer.m_pCamImage->setLibraryList({QStringLiteral("Trips"), QStringLiteral("Family")});
     viewer.m_pCamImage->selectFirstLibrary();
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
@@ -159,14 +155,30 @@ void TestWebcamViewer::shareButtonsHandOnTheSavedPhotoOnly()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy shares(&viewer, &WebCamViewer::shareRequested);
     viewer.show();
 
     QString goneMessage;
+    QList<CMail *> mails;
+    QStringList attachments;
+    bool mailAboveCapture = false;
+    QString flickrPhoto;
+    bool flickrUploadEnabled = false;
     ModalDialogs::whenShown("CamImage", [&](QWidget *dialog) {
         child<QPushButton>(dialog, "mailBtn")->click();
+        child<QPushButton>(dialog, "mailBtn")->click();
         child<QPushButton>(dialog, "flickerBtn")->click();
+        // One window per kind, above the "Capture" dialog, each given the photo.
+        mails = dialog->findChildren<CMail *>();
+        if (mails.size() == 1) {
+            attachments = mails.first()->m_listAttachments;
+            mailAboveCapture = mails.first()->isVisible() && mails.first()->windowModality() == Qt::ApplicationModal;
+        }
+        if (auto *flickr = dialog->findChild<CFlickrWidget *>()) {
+            flickrPhoto = flickr->m_strImagePath;
+            flickrUploadEnabled = flickr->m_uploadButton->isEnabled();
+        }
         // The photo vanishes from the folder: it is not handed on, the user is told.
         QFile::remove(viewer.m_strImagePath);
         ModalDialogs::closeNextMessageBox(&goneMessage);
@@ -176,10 +188,15 @@ void TestWebcamViewer::shareButtonsHandOnTheSavedPhotoOnly()
     takePhoto(viewer);
     QTRY_VERIFY_WITH_TIMEOUT(!viewer.isVisible(), 5000);
 
-    QCOMPARE(shares.size(), 2);
+    QCOMPARE(shares.size(), 3);
     QCOMPARE(shares.at(0).at(0).value<WebCamViewer::ShareTarget>(), WebCamViewer::ShareMail);
-    QCOMPARE(shares.at(1).at(0).value<WebCamViewer::ShareTarget>(), WebCamViewer::ShareFlickr);
+    QCOMPARE(shares.at(2).at(0).value<WebCamViewer::ShareTarget>(), WebCamViewer::ShareFlickr);
     QCOMPARE(shares.at(0).at(1).toStringList(), QStringList{viewer.m_strImagePath});
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(attachments, QStringList{viewer.m_strImagePath});
+    QVERIFY(mailAboveCapture);
+    QCOMPARE(flickrPhoto, viewer.m_strImagePath);
+    QVERIFY(flickrUploadEnabled);
     QVERIFY2(goneMessage.contains(QStringLiteral("does not exist any more")), qPrintable(goneMessage));
 }
 
@@ -187,7 +204,7 @@ void TestWebcamViewer::cancelKeepsThePhotoAndHandsNothingOn()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
     viewer.show();
     ModalDialogs::whenShown("CamImage", [&](QWidget *dialog) {
@@ -209,7 +226,7 @@ void TestWebcamViewer::noCameraSaysSoAndCapturesNothing()
     camera->open = false;
     QString message;
     ModalDialogs::closeNextMessageBox(&message);
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QCOMPARE(message, QStringLiteral("Camera not available"));
     QVERIFY(!viewer.m_pCapture);
 
@@ -225,7 +242,7 @@ void TestWebcamViewer::noCameraSaysSoAndCapturesNothing()
 void TestWebcamViewer::cameraWithoutAFrameSavesNoPhoto()
 {
     auto camera = std::make_shared<CameraState>();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
     viewer.show();
     QString message;
@@ -251,7 +268,7 @@ void TestWebcamViewer::failedWriteHandsNothingOn()
 
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     QSignalSpy toLibrary(&viewer, &WebCamViewer::addToLibraryRequested);
     QSignalSpy shares(&viewer, &WebCamViewer::shareRequested);
     viewer.show();
@@ -271,7 +288,7 @@ void TestWebcamViewer::liveFramesReplaceThePlaceholder()
 {
     auto camera = std::make_shared<CameraState>();
     camera->frame = cameraFrame();
-    WebCamViewer viewer(std::make_unique<FakeCamera>(camera));
+    WebCamViewer viewer(std::make_unique<CountingCamera>(camera));
     auto *label = child<QLabel>(&viewer, "imgLbl");
     QCOMPARE(label->pixmap().size(), QSize(100, 100));
     viewer.show();

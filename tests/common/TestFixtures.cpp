@@ -1,9 +1,12 @@
 #include "TestFixtures.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QTcpServer>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace TestFixtures {
 
@@ -97,6 +100,13 @@ quint16 freeLocalPort()
     if (!probe.listen(QHostAddress::LocalHost, 0))
         qFatal("no free local port");
     return probe.serverPort();
+}
+
+void prepareWebEngine()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 } // namespace TestFixtures

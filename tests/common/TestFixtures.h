@@ -35,4 +35,8 @@ QByteArray fileBytes(const QString &path);
 // A TCP port on 127.0.0.1 that was free a moment ago, so tests running side by side do not collide.
 quint16 freeLocalPort();
 
+// Call before the application is made in a test that builds web views: the web engine must share its
+// OpenGL contexts, and its browser process refuses to run as root inside its sandbox.
+void prepareWebEngine();
+
 } // namespace TestFixtures

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -52,6 +53,7 @@ private slots:
     void attachmentText();
     void sendsTheLetterWithItsAttachments();
     void letterOutlivesTheDialog();
+    void discardedDialogStaysWhileItsLetterIsSent();
     void formIsCheckedBeforeSending_data();
     void formIsCheckedBeforeSending();
     void refusedLoginIsShown();
@@ -145,6 +147,34 @@ void TestMailDialog::letterOutlivesTheDialog()
 
     QVERIFY(QTest::qWaitFor([&]() { return letter.isNull(); }, 30000));
     QCOMPARE(m_server->messageCount(), before + 1);
+}
+
+void TestMailDialog::discardedDialogStaysWhileItsLetterIsSent()
+{
+    QPointer<CMail> idle = new CMail;
+    CMail::discard(idle);
+    QVERIFY(idle.isNull());
+
+    const int before = m_server->messageCount();
+    QPointer<CMail> hidden = new CMail;
+    QPointer<CMail> shown = new CMail;
+    for (CMail *mail : {hidden.data(), shown.data()}) {
+        fillAccount(*mail, m_server->port());
+        mail->m_listAttachments = m_photos;
+        mail->sendBtn->click();
+        QVERIFY(mail->sendingLetter());
+    }
+    shown->show();
+    CMail::discard(hidden);
+    CMail::discard(shown);
+    QVERIFY(hidden && shown);
+    // A hidden dialog goes once its letter is sent; a shown one keeps showing the outcome until closed.
+    QVERIFY(QTest::qWaitFor([&]() { return hidden.isNull(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&]() { return !shown->sendingLetter(); }, 30000));
+    QCOMPARE(m_server->messageCount(), before + 2);
+    QVERIFY(shown);
+    shown->close();
+    QVERIFY(QTest::qWaitFor([&]() { return shown.isNull(); }, 5000));
 }
 
 void TestMailDialog::formIsCheckedBeforeSending_data()

@@ -26,7 +26,6 @@
 #include <functional>
 #include <memory>
 
-#include <unistd.h>
 
 using namespace TestFixtures;
 
@@ -180,11 +179,7 @@ void TestUploadWindows::webPageWindowHasItsNavigation()
 
 int main(int argc, char **argv)
 {
-    // The web engine shares its OpenGL contexts and must be told so before the application exists. Its
-    // browser process refuses to run as root inside its sandbox; this test loads no page.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    TestFixtures::prepareWebEngine();
     QApplication app(argc, argv);
     TestUploadWindows test;
     QTEST_SET_MAIN_SOURCE_PATH

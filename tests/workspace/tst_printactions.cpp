@@ -28,6 +28,7 @@ private Q_SLOTS:
     void everySelectedPhotoIsPrintedWhateverTheRange();
     void rejectedDialogPrintsNothing();
     void acceptedDialogPrints();
+    void missingPrinterSaysSoAndPrintsNothing();
     void missingPhotoIsNamedInAMessage();
     void previewShowsOnePagePerPhoto();
     void selectedViewsBecomePhotoCopies();
@@ -103,6 +104,21 @@ void TestPrintActions::acceptedDialogPrints()
     ModalDialogs::whenShown("QPrintDialog", [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
     QVERIFY(CPrintActions::print(nullptr, threePhotos(), &printer));
     verifyColouredPages(printer.outputFileName(), kColours);
+}
+
+void TestPrintActions::missingPrinterSaysSoAndPrintsNothing()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(QStringLiteral("no-such-printer"));
+    // The dialog's own choice is left out, so the printer that is gone reaches the print step.
+    ModalDialogs::whenShown("QPrintDialog", [](QWidget *dialog) { static_cast<QDialog *>(dialog)->done(QDialog::Accepted); });
+    QString message;
+    ModalDialogs::closeNextMessageBox(&message);
+    QVERIFY(!CPrintActions::print(nullptr, threePhotos(), &printer));
+    // Known as missing before printing, or found so when the printer does not start.
+    QVERIFY2(message == QLatin1String("No printer is available.") || message.contains(QLatin1String("The printer could not be started.")),
+             qPrintable(message));
 }
 
 void TestPrintActions::missingPhotoIsNamedInAMessage()

@@ -1,8 +1,13 @@
 #include "app/core/CCapturedPhotoFiles.h"
 
+#include "storage/CLibraryFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QObject>
 
 QStringList CCapturedPhotoFiles::existingFiles(const QStringList &paths)
@@ -50,4 +55,46 @@ bool CCapturedPhotoFiles::removeCopiedOriginal(const QString &photoPath, const Q
         || photo.size() != copy.size())
         return false;
     return QFile::remove(photoPath);
+}
+
+QString CCapturedPhotoFiles::writeLibraryThumbnail(const QString &photoPath, QString *error)
+{
+    constexpr int ThumbnailSide = 200;
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return QString();
+    };
+    const QFileInfo photo(photoPath);
+    QImageReader reader(photoPath);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > ThumbnailSide || size.height() > ThumbnailSide))
+        reader.setScaledSize(size.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio));
+    QImage thumbnail = reader.read();
+    if (thumbnail.isNull())
+        return fail(QObject::tr("The photo \"%1\" cannot be read: %2").arg(photo.fileName(), reader.errorString()));
+    if (thumbnail.width() > ThumbnailSide || thumbnail.height() > ThumbnailSide)
+        thumbnail = thumbnail.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    const QString path = CLibraryFolders::thumbnailPathOf(photoPath);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        return fail(QObject::tr("The folder \"%1\" cannot be created.").arg(QDir::toNativeSeparators(folder)));
+    QSaveFile file(path);
+    QImageWriter writer(&file, "jpg");
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(thumbnail) || !file.commit())
+        return fail(QObject::tr("The thumbnail \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+QString CCapturedPhotoFiles::descriptionWithOneMorePhoto(const QString &description)
+{
+    QStringList words = description.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool isNumber = false;
+    const int count = words.isEmpty() ? 0 : words.first().toInt(&isNumber, 10);
+    if (!isNumber || count < 0)
+        return description;
+    words.first() = QString::number(count + 1);
+    return words.join(QLatin1Char(' '));
 }

@@ -16,4 +16,12 @@ public:
     static QString copyIntoFolder(const QString &photoPath, const QString &folder, QString *error = nullptr);
     // Removes the photo once its copy exists with the same size; otherwise keeps it and returns false.
     static bool removeCopiedOriginal(const QString &photoPath, const QString &copyPath);
+    // Writes the thumbnail of a photo of a library into the library's "thumb" folder under the photo's file
+    // name, its longer side 200 pixels, as the import does. Returns its path; empty (with *error) when the
+    // photo cannot be read or the thumbnail cannot be written.
+    static QString writeLibraryThumbnail(const QString &photoPath, QString *error = nullptr);
+    // A library's description counting one photo more: the leading number grows by one and the other words
+    // follow, one blank apart ("3 Photo(s)" gives "4 Photo(s)"). A description that does not start with a
+    // number is the user's own text and is kept as it is.
+    static QString descriptionWithOneMorePhoto(const QString &description);
 };
