@@ -49,6 +49,7 @@ int loadLibrary(const QString &folder, const QString &resultPath)
                          tile->setThumbnailImage(tile->getImage());
                          shown += tile->getImage().isNull() ? 0 : 1;
                      });
+    QElapsedTimer clock;
     QElapsedTimer sinceTick;
     qint64 longestGapNs = 0;
     QTimer ticker;
@@ -57,7 +58,6 @@ int loadLibrary(const QString &folder, const QString &resultPath)
         longestGapNs = qMax(longestGapNs, sinceTick.nsecsElapsed());
         sinceTick.restart();
     });
-    QElapsedTimer clock;
     QObject::connect(&loader, &CImageLoaderThread::isLibraryThumbFinished, qApp, &QCoreApplication::quit);
     QTimer::singleShot(0, [&] {
         ticker.start();

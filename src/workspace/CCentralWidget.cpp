@@ -1381,12 +1381,19 @@ QString CCentralWidget::loadProjectFolder()
     return QString();
 }
 
+namespace {
+// A watermark whose apply-to filter refuses the photo leaves its preview as it is; no watermark shows the
+// photo with its list.
+bool previewShows(const CWatermark *watermark, const CViewerThumbnail *view)
+{
+    const CLibraryItemThumbnail *tile = view ? view->getLibItemThumbnail() : nullptr;
+    return !watermark || !tile || CWatermarkApplyFilter::acceptsPhoto(watermark, tile->getImageInfo());
+}
+} // namespace
+
 void CCentralWidget::updateImageWatermark(CImageWatermark *imageWatermark)
 {
-    // A watermark whose apply-to filter refuses the current photo leaves the preview as it is.
-    if (imageWatermark && m_pSelectedViewerThumb && m_pSelectedViewerThumb->getLibItemThumbnail()
-        && !CWatermarkApplyFilter::acceptsPhoto(imageWatermark,
-                                                m_pSelectedViewerThumb->getLibItemThumbnail()->getImageInfo()))
+    if (!previewShows(imageWatermark, m_pSelectedViewerThumb))
         return;
     m_loaderThread.setImageWatermarkJob(m_pSelectedViewerThumb, imageWatermark);
     m_loaderThread.start(QThread::InheritPriority);
@@ -1394,9 +1401,7 @@ void CCentralWidget::updateImageWatermark(CImageWatermark *imageWatermark)
 
 void CCentralWidget::updateTextWatermark(CTextWatermark *textWatermark)
 {
-    if (textWatermark && m_pSelectedViewerThumb && m_pSelectedViewerThumb->getLibItemThumbnail()
-        && !CWatermarkApplyFilter::acceptsPhoto(textWatermark,
-                                                m_pSelectedViewerThumb->getLibItemThumbnail()->getImageInfo()))
+    if (!previewShows(textWatermark, m_pSelectedViewerThumb))
         return;
     m_loaderThread.setTextWatermarkJob(m_pSelectedViewerThumb, textWatermark);
     m_loaderThread.start(QThread::InheritPriority);

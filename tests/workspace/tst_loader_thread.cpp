@@ -373,6 +373,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(busyClosed(), Patience);
         QCOMPARE(workspace.m_listStripThumbnails.size(), 3);
         QCOMPARE(workspace.m_pSelectedViewsLayout->count(), 3);
+
+        // The live watermark preview: a watermark for portraits only leaves the landscape photo's preview
+        // alone; no watermark renders the photo with its list.
+        QSignalSpy previews(&workspace.m_loaderThread, &CImageLoaderThread::appliedImage);
+        auto portraitOnly = QSharedPointer<CTextWatermark>::create();
+        portraitOnly->setTextWatermark(true);
+        portraitOnly->setText(QStringLiteral("P"));
+        portraitOnly->setWatermarkApplyMode(CWatermark::PortraitOnly);
+        workspace.updateTextWatermark(portraitOnly.data());
+        QVERIFY(!workspace.m_loaderThread.isLoading());
+        workspace.updateImageWatermark(nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(previews.size(), 1, Patience);
+        QCOMPARE(previews.first().at(0).value<QPixmap>().size(), QSize(64, 48));
     }
 };
 
