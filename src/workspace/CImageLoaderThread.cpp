@@ -58,6 +58,7 @@ void CImageLoaderThread::setLibrary(CLibraryThumbnail *library, int mode)
     Job job;
     job.mode = mode;
     job.library = library;
+    job.hasLibrary = library != nullptr;
     if (library && (mode == LibraryThumbnails || mode == UpperStrip || mode == SelectedItems)) {
         const QList<CLibraryItemThumbnail *> tiles = library->getLibraryItemThumbnailList();
         job.tiles.reserve(tiles.size());
@@ -157,7 +158,7 @@ void CImageLoaderThread::loadImportFolder(const Job &job)
 
 void CImageLoaderThread::loadThumbnailsFromLibrary(const Job &job)
 {
-    if (job.library.isNull() && job.tiles.isEmpty()) {
+    if (!job.hasLibrary) {
         qDebug() << "CImageLoaderThread::loadThumbnailsFromLibrary: CLibraryThumbnail m_Library is NULL";
         return;
     }
@@ -176,7 +177,7 @@ void CImageLoaderThread::loadThumbnailsFromLibrary(const Job &job)
 
 void CImageLoaderThread::handOutTiles(const Job &job, bool selectedOnly)
 {
-    if (job.library.isNull() && job.tiles.isEmpty()) {
+    if (!job.hasLibrary) {
         qDebug() << (selectedOnly ? "CImageLoaderThread::loadThumbnailOfSelectItems: CLibraryThumbnail m_Library is NULL"
                                   : "CImageLoaderThread::loadThumbnailOnUpperStrip: CLibraryThumbnail m_Library is NULL");
         return;

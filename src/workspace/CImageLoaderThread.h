@@ -102,7 +102,9 @@ private:
         quint64 id = 0;
         int mode = Idle;
         QString folder;
+        // Read on the GUI thread only; the worker goes by hasLibrary.
         QPointer<CLibraryThumbnail> library;
+        bool hasLibrary = false;
         QList<TileValues> tiles;
         QPointer<CViewerThumbnail> viewer;
         std::shared_ptr<CPreviewSnapshot> preview;
