@@ -4,6 +4,7 @@
 #include "library/CCustomTreeWidget.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
+#include "library/CMessageBoxes.h"
 #include "library/CRootNodeWidget.h"
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
@@ -11,6 +12,7 @@
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "model/CWatermarkApplyFilter.h"
 #include "panels/CCropWidget.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
@@ -66,6 +68,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -173,6 +176,7 @@ CCentralWidget::~CCentralWidget()
     // No loader job may outlive the tiles and records it hands out: stop handing out jobs and wait for the
     // running one before any member goes.
     m_loaderThread.disconnect(this);
+    m_loaderThread.stopJobs();
     m_loaderThread.wait();
 }
 
@@ -269,6 +273,7 @@ void CCentralWidget::connectLoader()
     connect(&m_loaderThread, &CImageLoaderThread::isLibraryThumbFinished, this, &CCentralWidget::loaderLibraryFinished);
     connect(&m_loaderThread, &CImageLoaderThread::isViewerThumbnailLoadingFinished, this,
             &CCentralWidget::loadingViewerThumbFinished);
+    connect(&m_loaderThread, &CImageLoaderThread::photosNotLoaded, this, &CCentralWidget::showUnreadPhotos);
 }
 
 void CCentralWidget::connectStartTiles()
@@ -1934,6 +1939,15 @@ void CCentralWidget::addWatermarkRow(CWatermark *watermark, CTextWatermark *text
         connect(row, &CWatermarkListWidget::imageWatermarkEditMode, this, &CCentralWidget::imageWatermarkEditMode);
     else
         connect(row, &CWatermarkListWidget::textWatermarkEditMode, this, &CCentralWidget::textWatermarkEditMode);
+}
+
+void CCentralWidget::showUnreadPhotos(const QStringList &messages)
+{
+    // After the slot that loaded the grid has returned, so the box does not hold up the rest of the load.
+    QTimer::singleShot(0, this, [messages] {
+        CMessageBoxes::showInformation(tr("Some photos could not be read and are shown as grey tiles:") + "\n"
+                                       + messages.join(QLatin1Char('\n')));
+    });
 }
 
 void CCentralWidget::addImageWatermarkWidget(CImageWatermark *imageWatermark)
