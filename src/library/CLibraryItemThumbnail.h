@@ -28,6 +28,8 @@ public:
     // the first time the picture is asked for, so tiles that are never shown never decode it.
     void setImage(const QImage &image);
     QImage getImage() const;
+    // True when a picture is stored already, so getImage() reads no file.
+    bool hasImage() const { return !m_image.isNull(); }
     // Shows the picture in the tile, scaled to fit and centred, without storing it. A null picture leaves
     // the tile as it was.
     void setThumbnailImage(const QImage &image);

@@ -9,6 +9,7 @@
 #include "library/CCustomTreeWidget.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
+#include "library/CMessageBoxes.h"
 #include "library/CRootNodeWidget.h"
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
@@ -16,6 +17,7 @@
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "model/CWatermarkApplyFilter.h"
 #include "panels/CCropWidget.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
@@ -47,6 +49,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -154,6 +157,7 @@ CCentralWidget::~CCentralWidget()
     // No loader job may outlive the tiles and records it hands out: stop handing out jobs and wait for the
     // running one before any member goes.
     m_loaderThread.disconnect(this);
+    m_loaderThread.stopJobs();
     m_loaderThread.wait();
 }
 
@@ -250,6 +254,7 @@ void CCentralWidget::connectLoader()
     connect(&m_loaderThread, &CImageLoaderThread::isLibraryThumbFinished, this, &CCentralWidget::loaderLibraryFinished);
     connect(&m_loaderThread, &CImageLoaderThread::isViewerThumbnailLoadingFinished, this,
             &CCentralWidget::loadingViewerThumbFinished);
+    connect(&m_loaderThread, &CImageLoaderThread::photosNotLoaded, this, &CCentralWidget::showUnreadPhotos);
 }
 
 void CCentralWidget::connectStartTiles()
@@ -1387,17 +1392,38 @@ QString CCentralWidget::loadProjectFolder()
 
 void CCentralWidget::updateImageWatermark(CImageWatermark *imageWatermark)
 {
-    Q_UNUSED(imageWatermark);
+    // A watermark whose apply-to filter refuses the current photo leaves the preview as it is.
+    if (imageWatermark && m_pSelectedViewerThumb && m_pSelectedViewerThumb->getLibItemThumbnail()
+        && !CWatermarkApplyFilter::acceptsPhoto(imageWatermark,
+                                                m_pSelectedViewerThumb->getLibItemThumbnail()->getImageInfo()))
+        return;
+    m_loaderThread.setImageWatermarkJob(m_pSelectedViewerThumb, imageWatermark);
+    m_loaderThread.start(QThread::InheritPriority);
 }
 
 void CCentralWidget::updateTextWatermark(CTextWatermark *textWatermark)
 {
-    Q_UNUSED(textWatermark);
+    if (textWatermark && m_pSelectedViewerThumb && m_pSelectedViewerThumb->getLibItemThumbnail()
+        && !CWatermarkApplyFilter::acceptsPhoto(textWatermark,
+                                                m_pSelectedViewerThumb->getLibItemThumbnail()->getImageInfo()))
+        return;
+    m_loaderThread.setTextWatermarkJob(m_pSelectedViewerThumb, textWatermark);
+    m_loaderThread.start(QThread::InheritPriority);
 }
 
 void CCentralWidget::setUpdatedImage(QPixmap pix)
 {
-    Q_UNUSED(pix);
+    if (CImagePreviewLabel *label = previewLabel())
+        label->showPixmap(pix);
+}
+
+void CCentralWidget::showUnreadPhotos(const QStringList &messages)
+{
+    // After the slot that loaded the grid has returned, so the box does not hold up the rest of the load.
+    QTimer::singleShot(0, this, [messages] {
+        CMessageBoxes::showInformation(tr("Some photos could not be read and are shown as grey tiles:") + "\n"
+                                       + messages.join(QLatin1Char('\n')));
+    });
 }
 
 void CCentralWidget::addImageWatermarkWidget(CImageWatermark *imageWatermark)

@@ -197,6 +197,8 @@ public Q_SLOTS:
     void updateImageWatermark(CImageWatermark *imageWatermark);
     void updateTextWatermark(CTextWatermark *textWatermark);
     void setUpdatedImage(QPixmap pix);
+    // Tells the user which photos the loader could not read.
+    void showUnreadPhotos(const QStringList &messages);
     void addImageWatermarkWidget(CImageWatermark *imageWatermark);
     void addTextWatermarkWidget(CTextWatermark *textWatermark);
     void updateWatermarkWidgetList(CWatermark *watermark);

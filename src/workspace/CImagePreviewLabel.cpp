@@ -1,16 +1,52 @@
 #include "workspace/CImagePreviewLabel.h"
 
+#include <QDebug>
+#include <QResizeEvent>
+
 CImagePreviewLabel::CImagePreviewLabel(QWidget *parent)
     : QLabel(parent)
 {
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    connect(&m_previewThread, &previewThread::previewPix, this, &CImagePreviewLabel::setSelectedPreviewImage);
 }
 
-CImagePreviewLabel::~CImagePreviewLabel()
+CImagePreviewLabel::~CImagePreviewLabel() = default;
+
+void CImagePreviewLabel::setImage(CViewerThumbnail *viewer)
 {
-    m_previewThread.wait();
+    // The photo is not decoded here: the label keeps what it shows (the workspace shows the stored photo)
+    // until the rendered picture arrives.
+    setScaledContents(false);
+    m_previewThread.setViewer(viewer);
+    m_previewThread.start(QThread::InheritPriority);
 }
 
-void CImagePreviewLabel::setImage(CViewerThumbnail *viewer) { Q_UNUSED(viewer); }
-void CImagePreviewLabel::showPixmap(const QPixmap &picture) { m_currentPixmap = picture; }
-void CImagePreviewLabel::resizeEvent(QResizeEvent *event) { Q_UNUSED(event); }
-void CImagePreviewLabel::setSelectedPreviewImage(QImage img) { Q_UNUSED(img); }
+void CImagePreviewLabel::showScaled(const QSize &box)
+{
+    clear();
+    if (!m_currentPixmap.isNull())
+        setPixmap(m_currentPixmap.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void CImagePreviewLabel::showPixmap(const QPixmap &picture)
+{
+    m_currentPixmap = picture;
+    showScaled(size());
+}
+
+void CImagePreviewLabel::setSelectedPreviewImage(QImage img)
+{
+    showPixmap(QPixmap::fromImage(img));
+    qDebug() << "setSelectedPreviewImage::" << size();
+}
+
+void CImagePreviewLabel::resizeEvent(QResizeEvent *event)
+{
+    emit imagePreviewLabelSizeChanged(event->size());
+    if (m_currentPixmap.isNull())
+        return;
+    const QSize fitted = m_currentPixmap.size().scaled(event->size(), Qt::KeepAspectRatio);
+    if (pixmap().size() == fitted)
+        return;
+    showScaled(event->size());
+}

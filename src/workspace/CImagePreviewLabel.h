@@ -16,6 +16,7 @@ class CImagePreviewLabel : public QLabel
     Q_OBJECT
 public:
     explicit CImagePreviewLabel(QWidget *parent = nullptr);
+    // Waits for a running render (the worker thread member does).
     ~CImagePreviewLabel() override;
 
     // Shows the photo as stored at once, then the rendered photo when the worker delivers it.
@@ -33,6 +34,9 @@ private slots:
     void setSelectedPreviewImage(QImage img);
 
 private:
+    // The current picture scaled into the box, keeping its shape, smoothly.
+    void showScaled(const QSize &box);
+
     previewThread m_previewThread;
     QPixmap m_currentPixmap;
 };
