@@ -11,6 +11,7 @@
 #include "storage/LibraryType.h"
 #include "workspace/CCentralWidget.h"
 #include "workspace/CLinkLable.h"
+#include "workspace/core/CImportFolderListing.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -238,7 +239,7 @@ void CImportWidget::onTreeItemClick(const QModelIndex &index)
     const QString path = m_folderInfo.absoluteFilePath();
     CAppSettings::setAppSetting(QStringLiteral("Import"), QStringLiteral("RootPath"), path);
     m_listFolderFiles.clear();
-    for (const QString &file : CPhotoImport::picturesInFolder(path))
+    for (const QString &file : CImportFolderListing::pictureFiles(path))
         m_listFolderFiles.append(QFileInfo(file));
     if (m_listFolderFiles.isEmpty())
         return;

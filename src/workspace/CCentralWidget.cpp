@@ -3,6 +3,7 @@
 #include "library/CAppModel.h"
 #include "library/CImportWidget.h"
 #include "library/core/CPhotoImport.h"
+#include "workspace/core/CImportFolderListing.h"
 #include "storage/CLibraryFolders.h"
 #include "storage/LibraryType.h"
 #include "workspace/CLinkLable.h"
@@ -1551,7 +1552,7 @@ void CCentralWidget::copyAndExtractApp()
 
 int CCentralWidget::countImageFiles(const QString &folder)
 {
-    return CPhotoImport::picturesInFolder(folder).size();
+    return CImportFolderListing::pictureFiles(folder).size();
 }
 
 CImportWidget *CCentralWidget::newImportWidget()

@@ -239,24 +239,6 @@ private slots:
         QCOMPARE(outcome.keptSources, QStringList{photo});
     }
 
-    void thumbnailSizes_data()
-    {
-        QTest::addColumn<QSize>("picture");
-        QTest::addColumn<QSize>("thumbnail");
-        QTest::newRow("landscape") << QSize(3000, 2000) << QSize(200, 133);
-        QTest::newRow("portrait") << QSize(2000, 3000) << QSize(133, 200);
-        QTest::newRow("square") << QSize(4000, 4000) << QSize(200, 200);
-        QTest::newRow("small is enlarged") << QSize(50, 25) << QSize(200, 100);
-        QTest::newRow("a line") << QSize(5000, 2) << QSize(200, 1);
-        QTest::newRow("empty") << QSize(0, 10) << QSize();
-    }
-    void thumbnailSizes()
-    {
-        QFETCH(QSize, picture);
-        QFETCH(QSize, thumbnail);
-        QCOMPARE(CPhotoImport::thumbnailSize(picture), thumbnail);
-    }
-
     void countUpdatesLeaveTypedDescriptions_data()
     {
         QTest::addColumn<QString>("description");

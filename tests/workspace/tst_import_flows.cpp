@@ -78,11 +78,15 @@ QStringList listedPhotos(const QString &folder)
     return names;
 }
 
-// Puts the current library's photos in the grid as the loader hands them out.
-void fillGrid(CCentralWidget &workspace)
+// Waits until the loader has put the current library's photos in the grid, then clears the selection the
+// finished load makes.
+void waitForGrid(CCentralWidget &workspace)
 {
-    for (CLibraryItemThumbnail *photo : workspace.currentLibrary()->getLibraryItemThumbnailList())
-        workspace.loaderThumbnail(photo, 0, 0);
+    const int photos = workspace.currentLibrary()->getLibraryItemThumbnailCount();
+    QTRY_COMPARE(workspace.m_listLibraryItems.size(), photos);
+    workspace.m_loaderThread.wait();
+    QCoreApplication::processEvents();
+    workspace.onClickClearAllButton();
 }
 
 CLibraryThumbnail *tileNamed(const QString &name)
@@ -164,18 +168,9 @@ private slots:
         window->onTreeItemClick(window->m_pFileSystemModel->index(folder));
         QCOMPARE(window->m_pLibraryNameEdit->text(), QStringLiteral("Garden"));
         QCOMPARE(window->m_pLibraryDescriptionEdit->text(), QStringLiteral("3 Photo(s)"));
-        // The window's loader lists the folder and hands out each picture; without a loader job this hands
-        // out the same.
-        window->m_loaderThread.wait();
-        QCoreApplication::processEvents();
-        if (window->m_listImportTiles.isEmpty()) {
-            const QStringList files = {folder + "/1.jpg", folder + "/2.jpg", folder + "/3.png"};
-            for (int i = 0; i < files.size(); ++i)
-                window->loaderAddImage(files.at(i), QImage(20, 20, QImage::Format_RGB32), 0, i);
-            window->loaderIsFinished();
-        }
+        // The window's loader lists the folder and hands out each picture as a tile.
+        QTRY_VERIFY(window->m_pSelectAllButton->isEnabled());
         QCOMPARE(window->m_listImportTiles.size(), 3);
-        QVERIFY(window->m_pSelectAllButton->isEnabled());
 
         auto toggle = [&](int i) {
             CLibraryItemThumbnail *tile = window->m_listImportTiles.at(i);
@@ -200,7 +195,9 @@ private slots:
         QVERIFY(current);
         QCOMPARE(current->getNameLabel()->getLinkText(), QStringLiteral("Garden"));
         QCOMPARE(current->getDescriptionLabel()->getLinkText(), QStringLiteral("2 Photo(s)"));
-        QCOMPARE(listedPhotos(current->getLibDirPath()), QStringList({"1.jpg", "3.png"}));
+        QStringList imported = listedPhotos(current->getLibDirPath());
+        imported.sort();
+        QCOMPARE(imported, QStringList({"1.jpg", "3.png"}));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"2.jpg"});
         QCOMPARE(libraryNames(0), QStringList{"Garden"});
     }
@@ -303,8 +300,7 @@ private slots:
         CSession session;
         CCentralWidget workspace;
         QCOMPARE(workspace.currentLibrary()->getLibraryId(), lake.id);
-        fillGrid(workspace);
-        QCOMPARE(workspace.m_listLibraryItems.size(), 3);
+        waitForGrid(workspace);
         workspace.m_listLibraryItems.at(1)->setSelectedAndUpdate(true);
         workspace.itemSelected();
 
@@ -332,7 +328,7 @@ private slots:
         CSession session;
         CCentralWidget workspace;
         QSignalSpy states(&workspace, &CCentralWidget::handleMenuState);
-        fillGrid(workspace);
+        waitForGrid(workspace);
         workspace.onClickSelectAllButton();
         ModalDialogs::answerNextMessageBox(QMessageBox::Yes);
         workspace.onClickDeleteButton();

@@ -3,14 +3,13 @@
 #include "storage/CCatalogueFile.h"
 #include "storage/CDataFolder.h"
 #include "storage/CLibraryFolders.h"
+#include "workspace/core/CThumbnailReader.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
@@ -94,11 +93,11 @@ void copyOne(ImportItem &item)
         return;
     }
     // Reading the copy at thumbnail size proves it is a picture.
-    QString error;
-    const QImage thumbnail = CPhotoImport::readThumbnail(item.target, &error);
+    const CThumbnailReader::Result read = CThumbnailReader::read(item.target);
+    const QImage &thumbnail = read.image;
     if (thumbnail.isNull()) {
         QFile::remove(item.target);
-        item.reason = QStringLiteral("it is not a readable picture (%1)").arg(error);
+        item.reason = QStringLiteral("it is not a readable picture (%1)").arg(read.error);
         return;
     }
     item.copied = true;
@@ -166,19 +165,6 @@ QStringList CPhotoImport::collectDroppedPictures(const QStringList &paths, QStri
     return pictures;
 }
 
-QStringList CPhotoImport::picturesInFolder(const QString &folder)
-{
-    QDir dir(folder);
-    dir.setNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp"),
-                        QStringLiteral("*.tiff")});
-    dir.setFilter(QDir::Files);
-    dir.setSorting(QDir::Name);
-    QStringList pictures;
-    for (const QFileInfo &info : dir.entryInfoList())
-        pictures.append(info.absoluteFilePath());
-    return pictures;
-}
-
 QString CPhotoImport::uniqueLibraryName(const QString &name)
 {
     const QDir import(CDataFolder::getImportDirPath());
@@ -200,41 +186,15 @@ QString CPhotoImport::facebookHandOverDirPath()
     return CDataFolder::getDataDirPath() + QStringLiteral("/FacebookImport");
 }
 
-QSize CPhotoImport::thumbnailSize(const QSize &pictureSize)
-{
-    const int w = pictureSize.width();
-    const int h = pictureSize.height();
-    if (w <= 0 || h <= 0)
-        return QSize();
-    if (w > h)
-        return QSize(ThumbnailSide, qMax(1, int(double(ThumbnailSide) / w * h)));
-    if (h > w)
-        return QSize(qMax(1, int(double(ThumbnailSide) / h * w)), ThumbnailSide);
-    return QSize(ThumbnailSide, ThumbnailSide);
-}
-
-QImage CPhotoImport::readThumbnail(const QString &picturePath, QString *error)
-{
-    QImageReader reader(picturePath);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        if (error)
-            *error = reader.errorString();
-        return QImage();
-    }
-    reader.setScaledSize(thumbnailSize(size));
-    QImage image = reader.read();
-    if (image.isNull() && error)
-        *error = reader.errorString();
-    return image;
-}
-
 QImage CPhotoImport::writeThumbnail(const QString &picturePath, const QString &thumbPath, QString *error)
 {
-    QImage image = readThumbnail(picturePath, error);
-    if (image.isNull())
+    const CThumbnailReader::Result read = CThumbnailReader::read(picturePath);
+    QImage image = read.image;
+    if (image.isNull()) {
+        if (error)
+            *error = read.error;
         return image;
+    }
     if (!QDir().mkpath(QFileInfo(thumbPath).absolutePath()) || !image.save(thumbPath)) {
         if (error)
             *error = QStringLiteral("Could not write \"%1\"").arg(thumbPath);

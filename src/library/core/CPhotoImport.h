@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QList>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -58,8 +57,6 @@ struct CImportControl
 class CPhotoImport
 {
 public:
-    static constexpr int ThumbnailSide = 200;
-
     // "<n> Photo(s)".
     static QString photoCountText(int count);
     // A description the program wrote for count photos gets the new count; any other text (a description
@@ -72,16 +69,9 @@ public:
     // links are not followed), each file is taken once. *folderName gets the name of the last dropped folder
     // in which a picture was found (empty when only files were dropped).
     static QStringList collectDroppedPictures(const QStringList &paths, QString *folderName = nullptr);
-    // The pictures ("*.jpg", "*.png", "*.bmp", "*.tiff", any letter case) directly in a folder, sorted by name.
-    static QStringList picturesInFolder(const QString &folder);
     // name when no folder under "Import" has it, else "Untitled - <k>" with the first free k.
     static QString uniqueLibraryName(const QString &name);
 
-    // The size a picture of that size is read at for its thumbnail: the longer side 200, the other scaled
-    // and truncated (3000 x 2000 gives 200 x 133).
-    static QSize thumbnailSize(const QSize &pictureSize);
-    // The picture read at its thumbnail size; a null image (with *error) when it cannot be read.
-    static QImage readThumbnail(const QString &picturePath, QString *error = nullptr);
     // Reads the picture at thumbnail size and writes it to thumbPath (format from the suffix); returns the
     // thumbnail, or a null image when the picture cannot be read or the thumbnail not written.
     static QImage writeThumbnail(const QString &picturePath, const QString &thumbPath, QString *error = nullptr);
