@@ -64,27 +64,20 @@ int main(int argc, char *argv[])
         << bytes / (1024 * 1024) << " MiB; job: copy, 200-pixel thumbnails, photo list and catalogue\n";
     out.flush();
 
-    // Ours: the import core on a worker, the GUI thread's loop watched by a 5 ms timer.
+    // Ours: the import core on a worker, the GUI thread's loop watched by a 1 ms timer.
     CImportRequest request;
     request.sources = sources;
     request.libraryName = QStringLiteral("Bench");
     QElapsedTimer clock;
-    QElapsedTimer gapClock;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = qMax(longestGap, gapClock.restart());
-    });
+    BenchUtils::EventLoopGapMeter gaps;
     QFutureWatcher<CImportOutcome> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcher<CImportOutcome>::finished, &loop, &QEventLoop::quit);
     clock.start();
-    gapClock.start();
-    ticker.start();
+    gaps.start();
     watcher.setFuture(QtConcurrent::run([request] { return CPhotoImport::run(request); }));
     loop.exec();
-    ticker.stop();
+    const qint64 longestGap = gaps.longestGapNs() / 1000000;
     const double oursSeconds = clock.nsecsElapsed() / 1e9;
     const CImportOutcome outcome = watcher.result();
     if (!outcome.created || outcome.library.photos.size() != kPhotos) {
