@@ -49,26 +49,18 @@ int loadLibrary(const QString &folder, const QString &resultPath)
                          tile->setThumbnailImage(tile->getImage());
                          shown += tile->getImage().isNull() ? 0 : 1;
                      });
+    BenchUtils::EventLoopGapMeter gaps;
     QElapsedTimer clock;
-    QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGapNs = qMax(longestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
     QObject::connect(&loader, &CImageLoaderThread::isLibraryThumbFinished, qApp, &QCoreApplication::quit);
     QTimer::singleShot(0, [&] {
-        ticker.start();
-        sinceTick.start();
+        gaps.start();
         clock.start();
         loader.setLibrary(library.get(), CImageLoaderThread::LibraryThumbnails);
         loader.start(QThread::InheritPriority);
     });
     QCoreApplication::exec();
     const double seconds = clock.nsecsElapsed() / 1e9;
-    longestGapNs = qMax(longestGapNs, sinceTick.nsecsElapsed());
+    const qint64 longestGapNs = gaps.longestGapNs();
 
     QFile result(resultPath);
     if (!result.open(QIODevice::WriteOnly))

@@ -142,4 +142,25 @@ QImage syntheticPhoto(int width, int height)
     return image;
 }
 
+EventLoopGapMeter::EventLoopGapMeter()
+{
+    m_ticker.setInterval(1);
+    QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+        m_longestNs = qMax(m_longestNs, m_sinceTick.nsecsElapsed());
+        m_sinceTick.restart();
+    });
+}
+
+void EventLoopGapMeter::start()
+{
+    m_longestNs = 0;
+    m_sinceTick.start();
+    m_ticker.start();
+}
+
+qint64 EventLoopGapMeter::longestGapNs()
+{
+    return qMax(m_longestNs, m_sinceTick.nsecsElapsed());
+}
+
 } // namespace BenchUtils

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,5 +52,20 @@ QString imageMagick(const QString &tool);
 double psnr(const QImage &a, const QImage &b);
 // A photo-like picture: smooth gradients with fine noise, so JPEG sizes and decode times are realistic.
 QImage syntheticPhoto(int width, int height);
+
+// The longest time the calling thread's event loop went without serving a 1 ms timer, from start() until
+// longestGapNs() is read: how long the window would have stood still.
+class EventLoopGapMeter
+{
+public:
+    EventLoopGapMeter();
+    void start();
+    qint64 longestGapNs();
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestNs = 0;
+};
 
 } // namespace BenchUtils

@@ -1,6 +1,12 @@
 #include "workspace/CCentralWidget.h"
 
 #include "library/CAppModel.h"
+#include "library/CImportWidget.h"
+#include "library/core/CPhotoImport.h"
+#include "workspace/core/CImportFolderListing.h"
+#include "storage/CLibraryFolders.h"
+#include "storage/LibraryType.h"
+#include "workspace/CLinkLable.h"
 #include "library/CCustomTreeWidget.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
@@ -49,8 +55,11 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 #include <QFile>
 #include <QFileDialog>
@@ -2359,54 +2368,315 @@ void CCentralWidget::addCapturedPhotoAsNewLibrary(const QString &photo, const QS
 
 int CCentralWidget::countImageFiles(const QString &folder)
 {
-    Q_UNUSED(folder);
-    return 0;
+    return CImportFolderListing::pictureFiles(folder).size();
+}
+
+CImportWidget *CCentralWidget::newImportWidget()
+{
+    auto *window = new CImportWidget(this);
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    window->m_pCentralWidget = this;
+    return window;
+}
+
+bool CCentralWidget::refuseWhileImporting()
+{
+    // The running import's window and tiles must stay while its copies finish.
+    if (!CImportWidget::isImporting())
+        return false;
+    CUtils::showInformation(tr("Another import is still running. Please try again when it has finished."));
+    return true;
+}
+
+void CCentralWidget::showImportedLibrary()
+{
+    pImportButton->setEnabled(true);
+    m_pStackedWidget->setCurrentIndex(0);
+    emit handleMenuState(DonePressed);
+}
+
+void CCentralWidget::removeImportedSources(const QString &folder)
+{
+    if (!m_pImportWidget)
+        return;
+    const QString prefix = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
+    for (const QString &source : m_pImportWidget->lastOutcome().copiedSources) {
+        if (QDir::cleanPath(QFileInfo(source).absoluteFilePath()).startsWith(prefix))
+            QFile::remove(source);
+    }
+    // The folder goes only once nothing of the user's is left in it.
+    QDirIterator rest(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    if (!rest.hasNext())
+        CUtils::removeDirRecursively(folder);
 }
 
 void CCentralWidget::droppedPath(const QStringList &pathList, bool IsDevice)
 {
-    Q_UNUSED(pathList);
-    Q_UNUSED(IsDevice);
+    if (refuseWhileImporting())
+        return;
+    delete m_pImportWidget;
+    m_pImportWidget = newImportWidget();
+    m_pImportWidget->setWindowModality(Qt::WindowModal);
+    showImportedLibrary();
+    m_pImportWidget->droppedPath(pathList, IsDevice);
 }
 
 void CCentralWidget::droppedPath(const QStringList &pathList)
 {
-    Q_UNUSED(pathList);
+    droppedPath(pathList, false);
 }
 
 void CCentralWidget::handleAlbum(const QStringList &pathList, bool overwirte, const QString &name)
 {
-    Q_UNUSED(pathList);
-    Q_UNUSED(overwirte);
-    Q_UNUSED(name);
+    if (refuseWhileImporting())
+        return;
+    if (!m_pImportWidget)
+        m_pImportWidget = newImportWidget();
+    showImportedLibrary();
+    m_pImportWidget->prepareAlbumImport(pathList, overwirte,
+                                        m_pCurrentLibrary ? m_pCurrentLibrary->getLibDirPath() : QString());
+    if (!name.isEmpty() && m_pImportWidget->lastOutcome().created && m_pCurrentLibrary) {
+        m_pCurrentLibrary->getNameLabel()->setLinkText(name);
+        CUtils::updateLibTextInXML(m_pCurrentLibrary->getDescriptionLabel()->getLinkText(), name,
+                                   m_pCurrentLibrary->getLibraryId(), LibraryTypeAlbum);
+    }
 }
 
 void CCentralWidget::handleFacebookImport(const QStringList &pathList, const QString &name)
 {
-    Q_UNUSED(pathList);
-    Q_UNUSED(name);
+    droppedPath(pathList, false);
+    if (!m_pImportWidget || !m_pImportWidget->lastOutcome().created)
+        return;
+    // Only the downloads that are now in the library leave the hand-over folder; nothing else in the data
+    // folder (the frame templates) is touched.
+    removeImportedSources(CPhotoImport::facebookHandOverDirPath());
+    if (!name.isEmpty() && m_pCurrentLibrary) {
+        m_pCurrentLibrary->getNameLabel()->setLinkText(name);
+        CUtils::updateLibTextInXML(m_pCurrentLibrary->getDescriptionLabel()->getLinkText(), name,
+                                   m_pCurrentLibrary->getLibraryId(), LibraryTypeLibrary);
+    }
 }
 
 void CCentralWidget::checkCameraRoll()
 {
+    if (CImportWidget::isImporting()) {
+        // A batch announced during an import is taken in once that import is done.
+        m_bCameraRollPending = true;
+        return;
+    }
+    m_bCameraRollPending = false;
+    const QString folder = CUtils::getCameraRollDirPath();
+    if (folder.isEmpty() || countImageFiles(folder) == 0)
+        return;
+    droppedPath(QStringList{folder}, true);
+    if (m_pImportWidget && m_pImportWidget->isDirectImport() && m_pImportWidget->lastOutcome().created) {
+        m_bCameraRollImport = true;
+        removeImportedSources(folder);
+    }
+    if (m_bCameraRollPending)
+        QTimer::singleShot(0, this, &CCentralWidget::checkCameraRoll);
+}
+
+void CCentralWidget::makeRowCurrent(CRootNodeWidget *row)
+{
+    CLibraryThumbnail *first = row ? row->getNthLibraryThumbnail(0) : nullptr;
+    if (!first)
+        return;
+    first->setSelected(true);
+    first->update();
+    CAppModel::getInstance()->clearSelectedImages();
+    clearLibraryItems();
+    loadLibraryThumbnails(first);
+}
+
+void CCentralWidget::forgetCurrentLibrary()
+{
+    // The loader may still be walking the library's photo tiles.
+    m_loaderThread.wait();
+    clearLibraryItems();
+    m_currentPhotoTiles.clear();
+    m_listSelectedViewerThumbs.clear();
+    CAppModel::getInstance()->clearSelectedImages();
+    m_pCurrentLibrary = nullptr;
+    m_strCurrentLibraryId.clear();
+}
+
+bool CCentralWidget::removeLibraryTile(CRootNodeWidget *row, CLibraryThumbnail *tile, int kind)
+{
+    // A library the catalogue still lists keeps its tile, so panel and catalogue agree.
+    if (!CUtils::deleteLibFromXML(tile, kind))
+        return false;
+    if (tile == m_pCurrentLibrary)
+        forgetCurrentLibrary();
+    for (int i = 0; i < row->getLibraryThumbnailCount(); ++i) {
+        if (row->getNthLibraryThumbnail(i) == tile) {
+            row->removeNthLibraryThumbnail(i);
+            break;
+        }
+    }
+    tile->hide();
+    tile->deleteLater();
+    m_pLibraryTree->shrinkScrollChild();
+    return true;
+}
+
+void CCentralWidget::afterLibrariesDeleted(CRootNodeWidget *row, CRootNodeWidget *otherRow, ActionType type)
+{
+    if (m_pCurrentLibrary)
+        return; // the current library was not among those deleted
+    if (type == DeleteSelected && row && row->getLibraryThumbnailCount() > 0) {
+        makeRowCurrent(row);
+    } else if (otherRow && otherRow->getLibraryThumbnailCount() > 0) {
+        makeRowCurrent(otherRow);
+        setOutputButtonsEnabled(false);
+    } else {
+        setOutputButtonsEnabled(false);
+        selectAllButton->setEnabled(false);
+        clearAllButton->setEnabled(false);
+        deleteButton->setEnabled(false);
+        emit handleMenuState(NothingLoaded);
+    }
+}
+
+void CCentralWidget::deleteLibraries(ActionType type, int kind)
+{
+    CLibraryThumbnail *current = m_pCurrentLibrary;
+    if (!current)
+        return;
+    CAppModel *model = CAppModel::getInstance();
+    CRootNodeWidget *row = kind == LibraryTypeAlbum ? model->getAlbumRootNodeWidget() : model->getLibraryRootNodeWidget();
+    CRootNodeWidget *otherRow = kind == LibraryTypeAlbum ? model->getLibraryRootNodeWidget() : model->getAlbumRootNodeWidget();
+    if (current->getLibraryType() != kind) {
+        if (type == DeleteSelected) {
+            CUtils::showInformation(kind == LibraryTypeAlbum ? QStringLiteral("Please select album to delete")
+                                                             : QStringLiteral("Please select library to delete"));
+            return;
+        }
+        if (!row || row->getLibraryThumbnailCount() == 0) {
+            CUtils::showInformation(kind == LibraryTypeAlbum ? QStringLiteral("There is no albums to delete")
+                                                             : QStringLiteral("There is no libraries to delete"));
+            return;
+        }
+    }
+    if (!row) {
+        qDebug() << "CCentralWidget::deleteLibrary():CRootNodeWidget pRootNodeWidget is NULL.";
+        return;
+    }
+    QList<CLibraryThumbnail *> doomed;
+    if (type == DeleteSelected) {
+        doomed.append(current);
+    } else {
+        for (int i = row->getLibraryThumbnailCount() - 1; i >= 0; --i)
+            doomed.append(row->getNthLibraryThumbnail(i));
+    }
+    for (CLibraryThumbnail *tile : std::as_const(doomed)) {
+        if (tile && tile->getLibraryType() == kind)
+            removeLibraryTile(row, tile, kind);
+    }
+    afterLibrariesDeleted(row, otherRow, type);
 }
 
 void CCentralWidget::deleteLibrary(CLibraryThumbnail *tile, ActionType type)
 {
     Q_UNUSED(tile);
-    Q_UNUSED(type);
+    deleteLibraries(type, LibraryTypeLibrary);
 }
 
 void CCentralWidget::deleteAlbum(CLibraryThumbnail *tile, ActionType type)
 {
     Q_UNUSED(tile);
-    Q_UNUSED(type);
+    deleteLibraries(type, LibraryTypeAlbum);
 }
 
 void CCentralWidget::onClick_ImportButton()
 {
+    if (refuseWhileImporting())
+        return;
+    delete m_pImportWidget;
+    m_pImportWidget = newImportWidget();
+    m_pImportWidget->move(mapToGlobal(pos()));
+    m_pImportWidget->show();
 }
 
 void CCentralWidget::onClickDeleteButton()
 {
+    const int n = m_listLibraryItems.size();
+    CLibraryThumbnail *library = m_pCurrentLibrary;
+    if (n == 0 || !library)
+        return;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        CLibraryItemThumbnail *photo = photoTileOf(i);
+        count += (m_listLibraryItems.at(i)->isSelected() && photo && photo->isSelected()) ? 1 : 0;
+    }
+    if (CUtils::askYesNo(this, QStringLiteral("Are you sure you want to delete the %1 photo(s) selected").arg(count))
+        != CMessageBoxes::ConfirmYes)
+        return;
+
+    QProgressDialog progress(tr("Deleting files..."), QString(), 0, n, this);
+    progress.setObjectName(QStringLiteral("progress"));
+    progress.setStyleSheet(QStringLiteral("QProgressDialog#progress{background-color:rgb(76, 76, 76);}"));
+    progress.setWindowModality(Qt::WindowModal);
+    const int oldCount = library->getLibraryItemThumbnailCount();
+    const QString folder = library->getLibDirPath();
+    m_loaderThread.wait();
+    for (int i = n - 1; i >= 0; --i) {
+        progress.setValue(n - i);
+        CLibraryItemThumbnail *gridTile = m_listLibraryItems.at(i);
+        CLibraryItemThumbnail *photo = photoTileOf(i);
+        if (!gridTile->isSelected() || !photo || !photo->isSelected())
+            continue;
+        const bool listed = library->getLibraryType() == LibraryTypeAlbum ? CUtils::deleteAlbumItemFromXML(photo, folder)
+                                                                          : CUtils::deleteLibItemFromXML(photo, folder);
+        if (!listed)
+            continue; // still in the photo list: the photo stays everywhere
+        // The library's own copy and its thumbnail go with the photo; nothing outside the library folder.
+        for (const QString &file : {photo->getImagePath(), photo->getThumbnailPath()}) {
+            if (!file.isEmpty() && CLibraryFolders::isRemovableLibraryFolder(QFileInfo(file).absolutePath())
+                && QFileInfo(file).absoluteFilePath().startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
+                QFile::remove(file);
+        }
+        const int index = library->getLibraryItemThumbnailList().indexOf(photo);
+        if (index >= 0) {
+            library->removeNthLibraryItemThumbnail(index);
+            photo->deleteLater();
+        }
+        m_currentPhotoTiles.remove(photo);
+        m_listLibraryItems.removeAt(i);
+        m_listGridSources.removeAt(i);
+        m_pThumbnailLayout->removeWidget(gridTile);
+        gridTile->hide();
+        gridTile->deleteLater();
+    }
+    m_pThumbnailLayout->update();
+
+    bool nothingLeft = false;
+    if (m_listLibraryItems.isEmpty()) {
+        CAppModel *model = CAppModel::getInstance();
+        const int kind = library->getLibraryType();
+        CRootNodeWidget *row = kind == LibraryTypeLibrary ? model->getLibraryRootNodeWidget()
+                               : kind == LibraryTypeAlbum ? model->getAlbumRootNodeWidget()
+                                                          : nullptr;
+        if (row && removeLibraryTile(row, library, kind)) {
+            // An emptied album falls back to the libraries; an emptied library does not fall back to albums.
+            if (row->getLibraryThumbnailCount() == 0 && kind == LibraryTypeAlbum)
+                row = model->getLibraryRootNodeWidget();
+            if (row && row->getLibraryThumbnailCount() > 0)
+                makeRowCurrent(row);
+            else
+                nothingLeft = true;
+        }
+    } else {
+        const QString description = CPhotoImport::recountedDescription(
+            library->getDescriptionLabel()->getLinkText(), oldCount, library->getLibraryItemThumbnailCount());
+        library->getDescriptionLabel()->setLinkText(description);
+        if (CLibraryItemThumbnail *first = library->getNthLibraryItemThumbnail(0))
+            library->setCoverImage(first->getImagePath());
+        CUtils::updateLibTextInXML(description, library->getNameLabel()->getLinkText(), library->getLibraryId(),
+                                   LibraryTypeLibrary);
+    }
+    progress.close();
+    setOutputButtonsEnabled(false);
+    if (nothingLeft)
+        emit handleMenuState(NothingLoaded);
 }

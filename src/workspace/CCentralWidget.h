@@ -36,6 +36,7 @@ class CMySpaceWidget;
 class CRenameWidget;
 class CResizeWidget;
 class CRightMiddleWidget;
+class CRootNodeWidget;
 class CRotate;
 class CStripThumbnail;
 class CTextWatermark;
@@ -301,6 +302,18 @@ private:
     void addCapturedPhotoAsNewLibrary(const QString &photo, const QString &name);
 
     // ---- deletion and imports ----
+    CImportWidget *newImportWidget();
+    bool refuseWhileImporting();
+    void showImportedLibrary();
+    // Deletes the last import's copied sources that lie in the folder, then the folder once it is empty.
+    void removeImportedSources(const QString &folder);
+    void deleteLibraries(ActionType type, int kind);
+    // Removes the library from the catalogue, its folder and the row; false when the catalogue kept it.
+    bool removeLibraryTile(CRootNodeWidget *row, CLibraryThumbnail *tile, int kind);
+    void forgetCurrentLibrary();
+    void makeRowCurrent(CRootNodeWidget *row);
+    void afterLibrariesDeleted(CRootNodeWidget *row, CRootNodeWidget *otherRow, ActionType type);
+    bool m_bCameraRollPending = false;
 
 public:
     // Widgets and layouts. Plain, non-owning pointers: every widget is a Qt child of the workspace. Public

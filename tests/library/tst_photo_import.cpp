@@ -1,0 +1,277 @@
+// Bringing pictures into the library without a window: folder, copies, thumbnails, photo list and
+// catalogue on disk, what is left out and why, and which sources may be deleted.
+#include "LibraryFixtures.h"
+#include "TestFixtures.h"
+
+#include "library/core/CPhotoImport.h"
+#include "storage/CCatalogueReader.h"
+#include "storage/CDataFolder.h"
+#include "storage/CImageListFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+void writePicture(const QString &path, QSize size, const QColor &colour = Qt::darkCyan)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TestFixtures::writeImage(TestFixtures::flatImage(size.width(), size.height(), colour), path);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QList<CLibraryEntry> cataloguedLibraries(int kind = 0)
+{
+    const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(CDataFolder::getRootXMLFilePath());
+    if (!read.opened || read.rows.size() < 2)
+        return {};
+    return read.rows.at(kind).libraries;
+}
+
+QStringList fileNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Files larger than the limit cannot be written while it holds, as on a nearly full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+} // namespace
+
+class TestPhotoImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { LibraryFixtures::resetDataFolder(); }
+
+    void importWritesCopiesThumbnailsListAndCatalogue()
+    {
+        QTemporaryDir src;
+        writePicture(src.filePath("wide.jpg"), {300, 200});
+        writePicture(src.filePath("tall.png"), {200, 300});
+        writePicture(src.filePath("day2/wide.jpg"), {250, 250}); // same name from a sub-folder
+        writeBytes(src.filePath("notes.txt"), "not a picture");
+
+        QString folderName;
+        const QStringList pictures = CPhotoImport::collectDroppedPictures({src.path()}, &folderName);
+        QCOMPARE(pictures.size(), 3);
+        QCOMPARE(folderName, QDir(src.path()).dirName());
+
+        CImportRequest request;
+        request.sources = pictures;
+        request.libraryName = QStringLiteral("Holiday");
+        const CImportOutcome outcome = CPhotoImport::run(request);
+        QVERIFY2(outcome.created, qPrintable(outcome.error));
+        QVERIFY(outcome.skipped.isEmpty());
+
+        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Holiday");
+        QCOMPARE(outcome.library.libDirPath, folder);
+        QCOMPARE(fileNames(folder), QStringList({"images.xml", "tall.png", "wide - 2.jpg", "wide.jpg"}));
+        QCOMPARE(outcome.library.description, QStringLiteral("3 Photo(s)"));
+        // Both same-named pictures kept their own content (paths are taken in sorted order: the sub-folder's first).
+        QCOMPARE(QImageReader(folder + "/wide.jpg").size(), QSize(250, 250));
+        QCOMPARE(QImageReader(folder + "/wide - 2.jpg").size(), QSize(300, 200));
+        QCOMPARE(QImageReader(folder + "/thumb/wide.jpg").size(), QSize(200, 200));
+        QCOMPARE(QImageReader(folder + "/thumb/tall.png").size(), QSize(133, 200));
+        QCOMPARE(QImageReader(folder + "/thumb/wide - 2.jpg").size(), QSize(200, 133));
+        for (const QString &picture : pictures)
+            QVERIFY(QFileInfo::exists(picture));
+
+        // A fresh read of the catalogue finds the library with its photos and thumbnails.
+        const QList<CLibraryEntry> libraries = cataloguedLibraries();
+        QCOMPARE(libraries.size(), 1);
+        QCOMPARE(libraries.at(0).id, outcome.library.id);
+        QCOMPARE(libraries.at(0).name, QStringLiteral("Holiday"));
+        QCOMPARE(libraries.at(0).photos.size(), 3);
+        for (const CPhotoEntry &photo : libraries.at(0).photos) {
+            QVERIFY(QFileInfo::exists(photo.path));
+            QCOMPARE(photo.thumbPath, folder + "/thumb/" + QFileInfo(photo.path).fileName());
+        }
+
+        // A second import of the same name gets a folder of its own; the first library is untouched.
+        const CImportOutcome again = CPhotoImport::run(request);
+        QVERIFY(again.created);
+        QCOMPARE(again.library.libDirPath, folder + QStringLiteral(" - 2"));
+        QCOMPARE(cataloguedLibraries().size(), 2);
+        QCOMPARE(fileNames(folder).size(), 4);
+    }
+
+    void badPicturesAreLeftOutAndTheirSourcesKept()
+    {
+        QTemporaryDir src;
+        const QString good = src.filePath("good.jpg");
+        const QString corrupt = src.filePath("corrupt.jpg");
+        const QString vanished = src.filePath("vanished.jpg");
+        const QString folderNamedLikePicture = src.filePath("album.jpg");
+        writePicture(good, {64, 48});
+        writeBytes(corrupt, QByteArray(4096, '\x5a'));
+        writePicture(vanished, {64, 48});
+        QDir().mkpath(folderNamedLikePicture);
+        QFile::remove(vanished);
+
+        CImportRequest request;
+        request.sources = {good, corrupt, vanished, folderNamedLikePicture};
+        request.libraryName = QStringLiteral("Mixed");
+        request.deleteSources = true;
+        const CImportOutcome outcome = CPhotoImport::run(request);
+        QVERIFY(outcome.created);
+        QCOMPARE(outcome.library.photos.size(), 1);
+        QCOMPARE(outcome.deletedSources, QStringList{good});
+        QStringList left;
+        for (const CImportSkip &skip : outcome.skipped) {
+            left.append(skip.source);
+            QVERIFY(!skip.reason.isEmpty());
+        }
+        QCOMPARE(left, QStringList({corrupt, vanished, folderNamedLikePicture}));
+        QVERIFY(QFileInfo::exists(corrupt));
+        // Nothing of the left-out pictures stays in the library folder.
+        QCOMPARE(fileNames(outcome.library.libDirPath), QStringList({"good.jpg", "images.xml"}));
+        QCOMPARE(cataloguedLibraries().at(0).photos.size(), 1);
+    }
+
+    void failingCopyKeepsTheSource()
+    {
+        QTemporaryDir src;
+        const QString small = src.filePath("small.png");
+        const QString large = src.filePath("large.png");
+        writePicture(small, {8, 8});
+        QImage noise(600, 600, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, (x + y * 31) % 241));
+        QVERIFY(noise.save(large));
+        const qint64 limit = QFileInfo(large).size() / 2;
+        QVERIFY(limit > 16 * 1024); // room for the catalogue and the small picture
+
+        CImportRequest request;
+        request.sources = {large, small};
+        request.libraryName = QStringLiteral("Full");
+        request.deleteSources = true;
+        CImportOutcome outcome;
+        {
+            FileSizeLimit full(limit);
+            outcome = CPhotoImport::run(request);
+        }
+        QVERIFY2(outcome.created, qPrintable(outcome.error));
+        QCOMPARE(outcome.skipped.size(), 1);
+        QCOMPARE(outcome.skipped.at(0).source, large);
+        QVERIFY(QFileInfo::exists(large));
+        QCOMPARE(outcome.deletedSources, QStringList{small});
+        QVERIFY(!QFileInfo::exists(outcome.library.libDirPath + "/large.png"));
+    }
+
+    void nothingImportedLeavesNoLibraryAndEverySource()
+    {
+        QTemporaryDir src;
+        const QString picture = src.filePath("a.jpg");
+        writePicture(picture, {32, 32});
+
+        // "Import" unusable: a file stands where the folder should be.
+        QVERIFY(CDataFolder::removeDirRecursively(CDataFolder::getImportDirPath()));
+        writeBytes(CDataFolder::getImportDirPath(), "blocked");
+        CImportRequest request;
+        request.sources = {picture};
+        request.libraryName = QStringLiteral("Blocked");
+        request.deleteSources = true;
+        CImportOutcome outcome = CPhotoImport::run(request);
+        QVERIFY(!outcome.created);
+        QVERIFY(!outcome.error.isEmpty());
+        QCOMPARE(outcome.skipped.size(), 1);
+        QVERIFY(QFileInfo::exists(picture));
+        QVERIFY(cataloguedLibraries().isEmpty());
+
+        // Stopped before the first copy, or only corrupt pictures: no empty library is left behind.
+        LibraryFixtures::resetDataFolder();
+        CImportControl stopped;
+        stopped.cancel = true;
+        outcome = CPhotoImport::run(request, &stopped);
+        QVERIFY(!outcome.created);
+        QVERIFY(outcome.aborted);
+        QVERIFY(QFileInfo::exists(picture));
+        writeBytes(src.filePath("bad.png"), "garbage");
+        request.sources = {src.filePath("bad.png")};
+        outcome = CPhotoImport::run(request);
+        QVERIFY(!outcome.created);
+        QVERIFY(QDir(CDataFolder::getImportDirPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        QVERIFY(cataloguedLibraries().isEmpty());
+    }
+
+    void photosOfAnotherLibraryAreNeverDeleted()
+    {
+        const CLibraryEntry existing = LibraryFixtures::addLibrary(QStringLiteral("Old"), {{40, 30}});
+        const QString photo = existing.photos.at(0).path;
+        CImportRequest request;
+        request.sources = {photo, photo};
+        request.libraryName = QStringLiteral("Copy of old");
+        request.deleteSources = true;
+        const CImportOutcome outcome = CPhotoImport::run(request);
+        QVERIFY(outcome.created);
+        QCOMPARE(outcome.library.photos.size(), 1); // offered twice, imported once
+        QVERIFY(QFileInfo::exists(photo));
+        QCOMPARE(outcome.keptSources, QStringList{photo});
+    }
+
+    void countUpdatesLeaveTypedDescriptions_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("updated");
+        QTest::newRow("program's count") << "12 Photo(s)" << "10 Photo(s)";
+        QTest::newRow("typed by the user") << "12 shots from the  lake" << "12 shots from the  lake";
+        QTest::newRow("stale count") << "7 Photo(s)" << "7 Photo(s)";
+        QTest::newRow("empty") << "" << "";
+    }
+    void countUpdatesLeaveTypedDescriptions()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, updated);
+        QCOMPARE(CPhotoImport::recountedDescription(description, 12, 10), updated);
+    }
+
+    void droppedPicturesAndLibraryNames()
+    {
+        QTemporaryDir src;
+        writePicture(src.filePath("deep/er/IMG.JPG"), {16, 16});
+        writePicture(src.filePath("two.suffix.png"), {16, 16});
+        writeBytes(src.filePath("readme.txt"), "x");
+        QVERIFY(QFile::link(src.filePath("two.suffix.png"), src.filePath("link.png")));
+        QStringList found = CPhotoImport::collectDroppedPictures({src.path(), src.filePath("two.suffix.png")});
+        QCOMPARE(found, QStringList({src.filePath("deep/er/IMG.JPG"), src.filePath("two.suffix.png")}));
+        QVERIFY(CPhotoImport::collectDroppedPictures({src.filePath("readme.txt"), src.filePath("gone")}).isEmpty());
+
+        QCOMPARE(CPhotoImport::uniqueLibraryName("Untitled"), QStringLiteral("Untitled"));
+        QVERIFY(QDir().mkpath(CDataFolder::getImportDirPath() + "/Untitled"));
+        QVERIFY(QDir().mkpath(CDataFolder::getImportDirPath() + "/Untitled - 1"));
+        QCOMPARE(CPhotoImport::uniqueLibraryName("Untitled"), QStringLiteral("Untitled - 2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhotoImport)
+#include "tst_photo_import.moc"
