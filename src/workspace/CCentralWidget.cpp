@@ -947,13 +947,18 @@ void CCentralWidget::loadRightUpperStrip()
 {
     clearLayout(m_pUpperStripLayout);
     m_listStripThumbnails.clear();
+    startCurrentLibraryJob(CImageLoaderThread::UpperStrip, "loadRightUpperStrip");
+}
+
+void CCentralWidget::startCurrentLibraryJob(int mode, const char *caller)
+{
     if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::loadRightUpperStrip():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qDebug() << "CCentralWidget::" << caller << "():CLibraryThumbnail pLibraryThumbnail is NULL.";
         // No job runs, so nothing else would close the busy dialog.
         closeBusyDialog();
         return;
     }
-    m_loaderThread.setLibrary(m_pCurrentLibrary, CImageLoaderThread::UpperStrip);
+    m_loaderThread.setLibrary(m_pCurrentLibrary, mode);
     m_loaderThread.start(QThread::InheritPriority);
 }
 
@@ -975,13 +980,7 @@ void CCentralWidget::loaderUpperStripFinished()
 void CCentralWidget::loadSelectedLibraryItems()
 {
     clearLayout(m_pSelectedViewsLayout);
-    if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::loadSelectedLibraryItems():CLibraryThumbnail pLibraryThumbnail is NULL.";
-        closeBusyDialog();
-        return;
-    }
-    m_loaderThread.setLibrary(m_pCurrentLibrary, CImageLoaderThread::SelectedItems);
-    m_loaderThread.start(QThread::InheritPriority);
+    startCurrentLibraryJob(CImageLoaderThread::SelectedItems, "loadSelectedLibraryItems");
 }
 
 void CCentralWidget::loaderThumbnailOfSelectedImage(CLibraryItemThumbnail *thumbnail)

@@ -257,6 +257,8 @@ private:
     void closeBusyDialog();
 
     // ---- library and selection flows ----
+    // Starts a loader job over the current library, or closes the busy dialog when there is none.
+    void startCurrentLibraryJob(int mode, const char *caller);
     // The preview label: the widget of the drop panel's first layout item; null while there is none.
     CImagePreviewLabel *previewLabel() const;
     // A photo view of the tile with the connections every view gets; with unselectable false the view's
