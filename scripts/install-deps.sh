@@ -12,4 +12,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libmagick++-dev libopencv-videoio-dev \
   exiv2 imagemagick ghostscript poppler-utils \
   fonts-liberation fonts-dejavu-core fontconfig \
-  xvfb xauth python3 python3-aiosmtpd openssl ca-certificates
+  xvfb xauth python3 python3-aiosmtpd python3-oauthlib openssl ca-certificates \
+  qtkeychain-qt6-dev libjpeg-turbo-progs ccache
