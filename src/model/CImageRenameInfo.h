@@ -2,8 +2,12 @@
 
 #include "model/RecordField.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
+
+// A rename template: position -> a token text ("{Filename}") or one literal character, read in key order.
+using RenameTokenMap = QMap<int, QString>;
 
 // The rename options of one photo and the file name the rename editor computed for it.
 // The options come from the "Rename" group of a project file; each field name is also its key there.
@@ -31,6 +35,8 @@ class CImageRenameInfoFields
     PS_FIELD(bool, EXIFSecond) = false;
     PS_FIELD(bool, RenameApplied) = false;
     PS_FIELD(QString, RenamedFileName);
+    // The template the rename editor last applied to this photo.
+    PS_FIELD(RenameTokenMap, TokenMap);
 };
 
 class CImageRenameInfo : public QObject, public CImageRenameInfoFields

@@ -9,15 +9,24 @@
 #include "model/CImageRenameInfo.h"
 #include "output/CRenameWidget.h"
 #include "output/core/CRenameNameBuilder.h"
+#include "ModalDialogs.h"
+#include "output/core/CExportNaming.h"
+#include "output/core/CRenamePresetsFile.h"
 #include "workspace/CAlertSheetWidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace TestFixtures;
 
@@ -34,7 +43,56 @@ private slots:
     void editorFollowsTheRecordAndThePhoto();
     void resetAllUndoesTheRenames();
     void alertAnswers();
+    void chipInputFollowsTheKeys();
+    void tokensFromTheMorePanel();
+    void optionsShapeTheOutputLine();
+    void runWithoutSequenceGetsDistinctNames();
+    void hostileTextShowsTheNameWritten();
+    void startNumberOutOfRange();
+    void presetsSavedAndReadBack();
+    void damagedPresetsFileIsKept();
+    void textsFitTheirControls();
 };
+
+namespace {
+const QString Chip = QString(QChar::ObjectReplacementCharacter);
+
+QStringList templateEntries(const CRenameWidget &editor)
+{
+    return editor.tokenMap().values();
+}
+
+void typeInto(QWidget *box, const QString &text)
+{
+    QTest::keyClicks(box, text);
+}
+
+void replaceText(QLineEdit *box, const QString &text)
+{
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+void clearTemplate(CRenameWidget &editor)
+{
+    QTest::keyClick(editor.txtInputWindow, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor.txtInputWindow, Qt::Key_Delete);
+}
+
+QPushButton *sheetButton(const CRenameWidget &editor, const char *name)
+{
+    return editor.savePresetSheet()->findChild<QPushButton *>(QLatin1String(name));
+}
+
+void savePreset(CRenameWidget &editor, const QString &name)
+{
+    editor.btnMore->click();
+    editor.btnSavePreset->click();
+    QVERIFY(editor.savePresetSheet() && editor.savePresetSheet()->isVisible());
+    editor.savePresetNameEdit()->setText(name);
+    sheetButton(editor, "btnSavePresetName")->click();
+}
+} // namespace
 
 void TestRenameEditor::presetNames_data()
 {
@@ -230,6 +288,329 @@ void TestRenameEditor::alertAnswers()
         editor.show();
         QVERIFY(editor.close());
     }
+}
+
+// The template is what the box shows, chips and characters in their order, after every kind of edit.
+void TestRenameEditor::chipInputFollowsTheKeys()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
+    CRenameWidget editor(photos.entry(0));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QTextEdit *box = editor.txtInputWindow;
+    QCOMPARE(box->toPlainText(), Chip);
+    QCOMPARE(templateEntries(editor), QStringList{"{Custom name}"});
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitled.jpg"));
+
+    QTest::keyClick(box, Qt::Key_End);
+    typeInto(box, QStringLiteral("x"));
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitledx.jpg"));
+    // Typed in front of the chip, it comes first in the name too.
+    QTest::keyClick(box, Qt::Key_Home);
+    typeInto(box, QStringLiteral("A"));
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("AUntitledx.jpg"));
+    QCOMPARE(templateEntries(editor), (QStringList{"A", "{Custom name}", "x"}));
+
+    // Moving the cursor changes nothing.
+    QTest::keyClick(box, Qt::Key_Right);
+    QCOMPARE(templateEntries(editor), (QStringList{"A", "{Custom name}", "x"}));
+    // Backspace behind the chip takes the chip, and only it.
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->toPlainText(), QStringLiteral("Ax"));
+    QCOMPARE(templateEntries(editor), (QStringList{"A", "x"}));
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Ax.jpg"));
+
+    // Braces show in the box but never enter the template; Return adds no second line.
+    typeInto(box, QStringLiteral("{}"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->toPlainText(), QStringLiteral("A{}x"));
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Ax.jpg"));
+
+    // A preset replaces whatever the box held.
+    editor.cmbPreset->setCurrentIndex(CRenameNameBuilder::FileName);
+    QCOMPARE(box->toPlainText(), Chip);
+    QCOMPARE(templateEntries(editor), QStringList{"{Filename}"});
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("a.jpg"));
+
+    // Adding a token: the chip goes in before the separator blank, the cursor between them.
+    editor.btnClear->click();
+    QTest::keyClick(box, Qt::Key_End);
+    editor.cmbImageName->setCurrentIndex(0);
+    editor.btnAddImageName->click();
+    QCOMPARE(box->toPlainText(), Chip + Chip + u' ');
+    QCOMPARE(box->textCursor().position(), 2);
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitleda.jpg"));
+    typeInto(box, QStringLiteral("x"));
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitledax.jpg"));
+
+    // Delete in front of a chip removes it although the cursor does not move; undo brings it back.
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("ax.jpg"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitledax.jpg"));
+
+    // An emptied box names the photo by its own name rather than ".jpg".
+    clearTemplate(editor);
+    QVERIFY(editor.tokenMap().isEmpty());
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("a.jpg"));
+    // Ten thousand characters still give a name a file system takes.
+    box->insertPlainText(QString(10000, u'n'));
+    QVERIFY(editor.txtOutputName->text().endsWith(QLatin1String("nn.jpg")));
+    QVERIFY(editor.txtOutputName->text().toUtf8().size() <= 255);
+}
+
+void TestRenameEditor::tokensFromTheMorePanel()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
+    CRenameWidget editor(photos.entry(0));
+    editor.btnMore->click();
+    QVERIFY(editor.groupBox_2->isVisible());
+    QVERIFY(editor.groupBox_2->isWindow());
+    QCOMPARE(editor.groupBox_2->windowTitle(), QStringLiteral("More Rename Options"));
+    QCOMPARE(editor.cmbImageName->count(), 2);
+    QCOMPARE(editor.cmBSequence->count(), 15);
+    QCOMPARE(editor.cmbDate->count(), 11);
+    QCOMPARE(editor.cmbMetadata->count(), 11);
+    QCOMPARE(editor.cmBSequence->itemText(4), QStringLiteral("Sequence # (00001)"));
+    // A photo without EXIF: the Metadata combo is off, its Add button still adds the token.
+    QVERIFY(!editor.cmbMetadata->isEnabled());
+    QTest::keyClick(editor.txtInputWindow, Qt::Key_End);
+    editor.btnAddMetaData->click();
+    editor.cmBSequence->setCurrentIndex(2);
+    editor.btnAddSequence->click();
+    editor.cmbDate->setCurrentIndex(3);
+    editor.btnAddDate->click();
+    QCOMPARE(templateEntries(editor).mid(0, 4),
+             (QStringList{"{Custom name}", "{Dimensions}", "{Sequence # (001)}", "{Date (YYYY)}"}));
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitled001%1.jpg").arg(year));
+
+    photos.record(0)->setIsExifAvailable(true);
+    editor.setDefault();
+    QVERIFY(editor.cmbMetadata->isEnabled());
+    editor.btnDone->click();
+    QVERIFY(!editor.groupBox_2->isVisible());
+}
+
+void TestRenameEditor::optionsShapeTheOutputLine()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
+    CRenameWidget editor(photos.entry(0));
+    replaceText(editor.txtCustomtext, QStringLiteral("my trip"));
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("my trip.jpg"));
+    editor.rdoUpper->click();
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("MY TRIP.JPG"));
+    editor.rdoLower->click();
+    QVERIFY(!editor.rdoUpper->isChecked());
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("my trip.jpg"));
+    editor.adddashchkbox->click();
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("my-trip.jpg"));
+    editor.addunderscorechkbox->click();
+    QVERIFY(!editor.adddashchkbox->isChecked());
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("my_trip.jpg"));
+
+    QTest::keyClick(editor.txtInputWindow, Qt::Key_End);
+    editor.btnAddImageName->click();
+    editor.addundescoreBtwVchkbox->click();
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("my_trip_a.jpg"));
+    // Choosing a preset resets the case and space options.
+    editor.cmbPreset->setCurrentIndex(CRenameNameBuilder::CustomNameOfTotal);
+    QVERIFY(!editor.rdoLower->isChecked());
+    QVERIFY(!editor.addunderscorechkbox->isChecked());
+    QVERIFY(editor.txtNumToStart->isEnabled());
+    editor.cmbPreset->setCurrentIndex(CRenameNameBuilder::FileNameSequence);
+    QVERIFY(editor.txtNumToStart->isEnabled());
+    QVERIFY(!editor.txtCustomtext->isEnabled());
+}
+
+// Without a number in the template, photos of one run are told apart by " (2)", " (3)", and the output line
+// shows the current photo's name as it will be written.
+void TestRenameEditor::runWithoutSequenceGetsDistinctNames()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
+    photos.add(QStringLiteral("b.png"), markerImage(20, 10));
+    photos.add(QStringLiteral("c.jpg"), markerImage(20, 10));
+    CRenameWidget editor(photos.entry(1));
+    editor.cmbPreset->setCurrentIndex(CRenameNameBuilder::FileName);
+    clearTemplate(editor);
+    editor.cmbDate->setCurrentIndex(3);
+    editor.btnAddDate->click();
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(editor.txtOutputName->text(), year + QStringLiteral(" (2).png"));
+
+    editor.btnApply->click();
+    const QStringList expected{year + ".jpg", year + " (2).png", year + " (3).jpg"};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(photos.record(i)->getRenameInfo()->getRenamedFileName(), expected[i]);
+    QCOMPARE(photos.record(1)->getRenameInfo()->getTokenMap().values(), QStringList{"{Date (YYYY)}"});
+}
+
+void TestRenameEditor::hostileTextShowsTheNameWritten()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
+    CRenameWidget editor(photos.entry(0));
+    replaceText(editor.txtCustomtext, QStringLiteral("../a/b"));
+    const QString shown = editor.txtOutputName->text();
+    QCOMPARE(shown, QStringLiteral("-a-b.jpg"));
+    editor.btnApply->click();
+    QCOMPARE(photos.record(0)->getRenameInfo()->getRenamedFileName(), shown);
+    QCOMPARE(CExportNaming::outputFileName(*photos.record(0), photos.path(0), QStringLiteral(".jpg")), shown);
+}
+
+void TestRenameEditor::startNumberOutOfRange()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
+    photos.add(QStringLiteral("b.jpg"), markerImage(20, 10));
+    CRenameWidget editor(photos.entry(1));
+    editor.txtNumToStart->setText(QStringLiteral("5"));
+    emit editor.txtNumToStart->editingFinished();
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitled6.jpg"));
+
+    // Typed and confirmed with Return: 0, and a number above the limit, are refused with the warning.
+    for (const char *wrong : {"0", "9x99999999"}) {
+        editor.txtNumToStart->clear();
+        QTest::keyClicks(editor.txtNumToStart, QLatin1String(wrong));
+        QString warning;
+        ModalDialogs::closeNextMessageBox(&warning);
+        QTest::keyClick(editor.txtNumToStart, Qt::Key_Return);
+        QCOMPARE(warning, QStringLiteral("A number between 1 and 100000000 is required.  Nearest value inserted."));
+        QCOMPARE(editor.txtNumToStart->text(), QStringLiteral("5"));
+        QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitled6.jpg"));
+    }
+    // Letters never get in.
+    QTest::keyClicks(editor.txtNumToStart, QStringLiteral("a"));
+    QCOMPARE(editor.txtNumToStart->text(), QStringLiteral("5"));
+}
+
+// Presets saved in one editor are in the "Preset:" combo of the next, and choosing one brings back its
+// template with its chips, its texts and its options.
+void TestRenameEditor::presetsSavedAndReadBack()
+{
+    QFile::remove(CUtils::getPresetsFilePath());
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
+    QString savedName;
+    RenameTokenMap savedTemplate;
+    {
+        CRenameWidget editor(photos.entry(0));
+        replaceText(editor.txtCustomtext, QStringLiteral("Wedding"));
+        QTest::keyClick(editor.txtInputWindow, Qt::Key_End);
+        editor.cmbDate->setCurrentIndex(1);
+        editor.btnAddDate->click();
+        typeInto(editor.txtInputWindow, QStringLiteral("_x"));
+        editor.txtNumToStart->setText(QStringLiteral("7"));
+        emit editor.txtNumToStart->editingFinished();
+        editor.rdoUpper->setChecked(true);
+        savedName = editor.txtOutputName->text();
+        savedTemplate = editor.tokenMap();
+
+        // An empty name saves nothing and leaves the sheet open.
+        savePreset(editor, QString());
+        QVERIFY(editor.savePresetSheet()->isVisible());
+        QCOMPARE(editor.cmbPreset->count(), 6);
+        editor.savePresetNameEdit()->setText(QStringLiteral("Shoot"));
+        sheetButton(editor, "btnSavePresetName")->click();
+        QVERIFY(!editor.savePresetSheet()->isVisible());
+        QCOMPARE(editor.cmbPreset->count(), 7);
+        QCOMPARE(editor.cmbPreset->currentText(), QStringLiteral("Shoot"));
+        QCOMPARE(editor.txtOutputName->text(), savedName);
+        // Reopened, the sheet asks for a new name.
+        editor.btnSavePreset->click();
+        QVERIFY(editor.savePresetNameEdit()->text().isEmpty());
+        sheetButton(editor, "btnCancelPreset")->click();
+        QVERIFY(!editor.savePresetSheet()->isVisible());
+    }
+    {
+        QSettings file(CUtils::getPresetsFilePath(), QSettings::IniFormat);
+        QCOMPARE(file.value("prefixList/size").toInt(), 1);
+        QCOMPARE(file.value("prefixList/1/pre").toString(), QStringLiteral("Shoot"));
+        QCOMPARE(file.value("prefixList/1/customtxt").toString(), QStringLiteral("Wedding"));
+        QCOMPARE(file.value("prefixList/1/SerialNumber").toInt(), 7);
+        QCOMPARE(file.value("prefixList/1/InputForAll").toBool(), true);
+        QCOMPARE(file.value("prefixList/1/ConvertToUpperOrLower").toBool(), true);
+        QCOMPARE(file.value("prefixList/1/InputTxt").toString(), Chip + Chip + QStringLiteral("_x "));
+    }
+
+    CRenameWidget editor(photos.entry(0));
+    QCOMPARE(editor.cmbPreset->count(), 7);
+    QCOMPARE(editor.cmbPreset->itemText(6), QStringLiteral("Shoot"));
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitled.jpg"));
+    editor.cmbPreset->setCurrentIndex(6);
+    QCOMPARE(editor.tokenMap(), savedTemplate);
+    QCOMPARE(editor.txtCustomtext->text(), QStringLiteral("Wedding"));
+    QCOMPARE(editor.txtNumToStart->text(), QStringLiteral("7"));
+    QVERIFY(editor.rdoUpper->isChecked());
+    QCOMPARE(editor.txtOutputName->text(), savedName);
+
+    // A second preset joins the first; saving under a known name replaces that preset.
+    savePreset(editor, QStringLiteral("Second"));
+    QCOMPARE(editor.cmbPreset->count(), 8);
+    replaceText(editor.txtCustomtext, QStringLiteral("Party"));
+    savePreset(editor, QStringLiteral("Shoot"));
+    QCOMPARE(editor.cmbPreset->count(), 8);
+    const QList<RenamePreset> presets = CRenamePresetsFile::read(CUtils::getPresetsFilePath());
+    QCOMPARE(presets.size(), 2);
+    QCOMPARE(presets.at(0).customText, QStringLiteral("Party"));
+    QCOMPARE(presets.at(1).name, QStringLiteral("Second"));
+}
+
+void TestRenameEditor::damagedPresetsFileIsKept()
+{
+    const QString path = CUtils::getPresetsFilePath();
+    const QByteArray damaged("[prefixList\n1\\pre=Old\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
+    CRenameWidget editor(photos.entry(0));
+    QCOMPARE(editor.cmbPreset->count(), 6);
+    editor.btnSavePreset->click();
+    const QLabel *problem = nullptr;
+    for (const QLabel *label : editor.savePresetSheet()->findChildren<QLabel *>()) {
+        if (label->text().contains(QLatin1String("damaged")))
+            problem = label;
+    }
+    QVERIFY(problem && problem->isVisible());
+    editor.savePresetNameEdit()->setText(QStringLiteral("New"));
+    sheetButton(editor, "btnSavePresetName")->click();
+    QCOMPARE(CRenamePresetsFile::read(path).size(), 1);
+    QCOMPARE(fileBytes(path + QStringLiteral(".damaged")), damaged);
+}
+
+// Every caption of the editor and of its More panel is shown whole, and the two windows are pictured for a
+// look by eye (rename-editor.png and rename-more.png in the test's home folder).
+void TestRenameEditor::textsFitTheirControls()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("IMG_0001.jpg"), markerImage(20, 10));
+    CRenameWidget editor(photos.entry(0));
+    editor.show();
+    editor.btnMore->click();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(editor.groupBox_2));
+    QCOMPARE(editor.size(), QSize(333, 440));
+    for (QWidget *window : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(editor.groupBox_2)}) {
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            if (!control->isVisible() || !(qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control)))
+                continue;
+            QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(control->objectName()));
+            QVERIFY2(control->geometry().right() < control->parentWidget()->width(), qPrintable(control->objectName()));
+        }
+        for (QComboBox *combo : window->findChildren<QComboBox *>())
+            QVERIFY2(combo->geometry().right() < combo->parentWidget()->width(), qPrintable(combo->objectName()));
+    }
+    QVERIFY(editor.grab().save(QStringLiteral("rename-editor.png")));
+    QVERIFY(editor.groupBox_2->grab().save(QStringLiteral("rename-more.png")));
 }
 
 QTEST_MAIN(TestRenameEditor)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class CImageInfo;
 
 // How exported files and folders are named. Names come from users (the rename template, the subfolder
-// field) and from library files, so each one is reduced to a single plain path element: nothing typed can
-// make an export write outside its destination folder.
+// field), from EXIF values and from library files, so each one is reduced to a single plain path element:
+// nothing typed or read from a photo can make an export write outside its destination folder.
 class CExportNaming
 {
 public:
@@ -14,11 +15,33 @@ public:
     // nothing usable is left (an empty name, "." or "..").
     static QString safeFileName(const QString &name);
 
-    // The name with its extension (from its last ".") replaced by the given one; a name without an
-    // extension gets it appended.
+    // A piece of text that goes into a file name (a custom name, an EXIF value, a typed character) made
+    // harmless: path separators become "-", control characters and the invisible direction overrides that
+    // can disguise a name are dropped. Letters of every script, combining marks and dots stay.
+    static QString cleanNamePart(const QString &text);
+
+    // The extension of a file name, without its dot: the text after the last "." when it is a short run of
+    // letters and digits with at least one letter ("jpg", "JPEG", "jp2"). A name like "v1.2 final" or
+    // ".hidden" has none.
+    static QString extensionOf(const QString &fileName);
+
+    // The name with its extension replaced by the given one (with its dot); a name without an extension keeps
+    // all its dots and gets the extension appended.
     static QString withExtension(const QString &fileName, const QString &extension);
+
+    // The name cut to at most maxBytes bytes of UTF-8 (file systems limit a name to 255), never inside a
+    // character or between a letter and its combining marks.
+    static QString shortened(const QString &name, int maxBytes);
 
     // The file name a photo is exported under: the name the rename editor gave it when its rename is
     // applied and that name is usable, else the photo file's own name; in both cases with the extension.
     static QString outputFileName(const CImageInfo &record, const QString &sourcePath, const QString &extension);
+
+    // A name no earlier photo of the same run took: the name itself, or, when it is taken, the name with
+    // " (2)", " (3)", ... before its extension. Names are compared without their extension (photos of one run
+    // may end up in one format) and without regard to case (the folder may be on a disk that does not tell
+    // "A.jpg" from "a.jpg"). The chosen name is added to takenNames, which
+    // the caller keeps for the whole run (empty at its start; it also remembers where counting stopped, so a
+    // run of thousands of equal names stays quick).
+    static QString distinctFileName(const QString &fileName, QHash<QString, int> *takenNames);
 };

@@ -1,12 +1,79 @@
 #include "output/core/CRenameNameBuilder.h"
 
+#include "model/CImageInfo.h"
+#include "output/core/CExportNaming.h"
+
+#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QHash>
+#include <QLocale>
+
+#include <array>
 
 namespace {
-const char *const Captions[] = {
-    "Custom name", "Custom name (x of y)", "Custom name - Sequence", "Filename", "Filename - Sequence", "Date - Filename",
+// Token numbers, in table order; "{Filename}" stands in two tables and counts once.
+enum TokenId {
+    CustomNameToken = 0,
+    CustomNameOfTotalToken,
+    CustomNameSequenceToken,
+    FileNameToken,
+    FileNameSequenceToken,
+    DateFileNameToken,
+    FolderNameToken,
+    FirstSequenceToken,                      // "{Sequence # (1)}" to "{Sequence # (00001)}"
+    FirstImageToken = FirstSequenceToken + 5, // "{Image # (1)}" to "{Image # (00001)}"
+    FirstTotalToken = FirstImageToken + 5,    // "{Total # (1)}" to "{Total # (00001)}"
+    FirstDateToken = FirstTotalToken + 5,     // the date and time table
+    FirstMetadataToken = FirstDateToken + int(std::size(RenameDateTokens)),
+    TokenCount = FirstMetadataToken + int(std::size(RenameMetadataTokens)),
 };
+constexpr int NoToken = -1;
+
+// QDateTime patterns of the date table, in its order.
+const char *const DatePatterns[] = {"MMMM dd yyyy", "yyyyMMdd", "yyMMdd", "yyyy", "yy", "MMMM",
+                                    "MM",           "dd",       "hh",     "mm",   "ss"};
+static_assert(std::size(DatePatterns) == std::size(RenameDateTokens));
+constexpr int YearMonthDay = 1;
+
+template <std::size_t N>
+void addTokens(QHash<QString, int> *ids, const char *const (&tokens)[N])
+{
+    for (const char *token : tokens) {
+        const QString text = QLatin1String(token);
+        if (!ids->contains(text))
+            ids->insert(text, int(ids->size()));
+    }
+}
+
+const QHash<QString, int> &tokenIds()
+{
+    static const QHash<QString, int> ids = [] {
+        QHash<QString, int> table;
+        addTokens(&table, RenamePresetTokens);
+        addTokens(&table, RenameImageNameTokens);
+        addTokens(&table, RenameSequenceTokens);
+        addTokens(&table, RenameDateTokens);
+        addTokens(&table, RenameMetadataTokens);
+        Q_ASSERT(table.size() == TokenCount);
+        return table;
+    }();
+    return ids;
+}
+
+int tokenId(const QString &text)
+{
+    // Every token starts with a brace: literal characters skip the lookup.
+    if (text.size() < 2 || text.front() != u'{')
+        return NoToken;
+    return tokenIds().value(text, NoToken);
+}
+
+QString filePathOf(const CRenameNameBuilder::Context &context)
+{
+    if (!context.filePath.isEmpty() || !context.record)
+        return context.filePath;
+    return context.record->getFilePath();
+}
 
 // The file's name when the file exists: a photo deleted meanwhile gives no name to build on.
 QString existingFileName(const QString &path)
@@ -14,13 +81,74 @@ QString existingFileName(const QString &path)
     const QFileInfo file(path);
     return file.exists() ? file.fileName() : QString();
 }
+
+QString zeros(int count)
+{
+    return QString(count, u'0');
+}
+
+// The EXIF text of a metadata token; "{Model}" names the camera's make.
+QString metadataValue(int index, const CImageInfo *record)
+{
+    if (!record)
+        return QString();
+    switch (index) {
+    case 0: {
+        // The record keeps the blanks of "6000 x 4000"; a name reads "6000x4000".
+        const QString width = record->getExifResolutionX().trimmed();
+        return width.isEmpty() ? QString() : width + u'x' + record->getExifResolutionY().trimmed();
+    }
+    case 1: return record->getExposureMode();
+    case 2: return record->getFocalLength();
+    case 3: return record->getIsoSpeed();
+    case 4: return record->getFlash();
+    case 5: return record->getArtist();
+    case 6: return record->getLens();
+    case 7: return record->getMake();
+    case 8: return record->getSerialNumber();
+    case 9: return record->getRating();
+    case 10: return record->getLabel();
+    default: return QString();
+    }
+}
+
+// Removes every ".ext" from the name, ignoring case.
+void removeExtension(QString *name, const QString &dotExtension)
+{
+    for (qsizetype at = name->indexOf(dotExtension, 0, Qt::CaseInsensitive); at >= 0;
+         at = name->indexOf(dotExtension, at, Qt::CaseInsensitive))
+        name->remove(at, dotExtension.size());
+}
+
+// Room for the extension and a " (12345)" that keeps names of one run apart, within the 255 bytes a file
+// system allows for a name.
+constexpr int MaxStemBytes = 255 - 6 - 8;
 } // namespace
 
-QStringList CRenameNameBuilder::presetCaptions()
+// The date and time values of one clock reading, each formatted once however many names use it.
+struct CRenameNameBuilder::DateValues
+{
+    std::array<QString, std::size(DatePatterns)> values;
+    std::array<bool, std::size(DatePatterns)> made{};
+
+    const QString &value(int index, const QDateTime &now)
+    {
+        if (!made[index]) {
+            values[index] = QLocale().toString(now, QLatin1String(DatePatterns[index]));
+            made[index] = true;
+        }
+        return values[index];
+    }
+};
+
+QStringList CRenameNameBuilder::captionsOf(const char *const *tokens, int count)
 {
     QStringList captions;
-    for (const char *caption : Captions)
-        captions << QLatin1String(caption);
+    captions.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QLatin1String token(tokens[i]);
+        captions << QString(token.sliced(1, token.size() - 2));
+    }
     return captions;
 }
 
@@ -34,44 +162,167 @@ bool CRenameNameBuilder::usesCustomName(int preset)
     return preset == CustomName || preset == CustomNameOfTotal || preset == CustomNameSequence;
 }
 
-QString CRenameNameBuilder::presetValue(int preset, const Context &context)
+bool CRenameNameBuilder::isToken(const QString &text)
 {
-    switch (preset) {
-    case CustomName:
+    return tokenId(text) != NoToken;
+}
+
+QString CRenameNameBuilder::tokenValue(const QString &token, const Context &context)
+{
+    DateValues dates;
+    return tokenValue(tokenId(token), context, &dates);
+}
+
+QString CRenameNameBuilder::tokenValue(int token, const Context &context, DateValues *dates)
+{
+    switch (token) {
+    case NoToken:
+        return QString();
+    case CustomNameToken:
         return context.customName;
-    case CustomNameOfTotal:
+    case CustomNameOfTotalToken:
         return context.customName + context.sequence + QStringLiteral(" of ") + QString::number(context.total);
-    case CustomNameSequence:
+    case CustomNameSequenceToken:
         return context.customName + QStringLiteral("- ") + context.sequence;
-    case FileName:
-        return existingFileName(context.filePath);
-    case FileNameSequence: {
-        const QString name = existingFileName(context.filePath);
+    case FileNameToken:
+        return existingFileName(filePathOf(context));
+    case FileNameSequenceToken: {
+        const QString name = existingFileName(filePathOf(context));
         return name.isEmpty() ? QString() : name + context.sequence;
     }
-    case DateFileName: {
-        const QString name = existingFileName(context.filePath);
-        return name.isEmpty() ? QString() : context.now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" - ") + name;
+    case DateFileNameToken: {
+        const QString name = existingFileName(filePathOf(context));
+        return name.isEmpty() ? QString() : dates->value(YearMonthDay, context.now) + QStringLiteral(" - ") + name;
+    }
+    case FolderNameToken: {
+        const QFileInfo file(filePathOf(context));
+        return file.exists() ? file.absoluteDir().dirName() : QString();
     }
     default:
-        return QString();
+        break;
     }
+    // The zeros are a fixed prefix, one fewer than the digits the token shows; they never pad to a width.
+    if (token >= FirstSequenceToken && token < FirstTotalToken)
+        return zeros((token - FirstSequenceToken) % 5) + context.sequence;
+    if (token >= FirstTotalToken && token < FirstDateToken)
+        return zeros(token - FirstTotalToken) + QString::number(context.total);
+    if (token >= FirstDateToken && token < FirstMetadataToken)
+        return dates->value(token - FirstDateToken, context.now);
+    return metadataValue(token - FirstMetadataToken, context.record);
+}
+
+bool CRenameNameBuilder::hasSequence(const Template &tokens)
+{
+    for (const QString &entry : tokens) {
+        const int token = tokenId(entry);
+        if ((token >= FirstSequenceToken && token < FirstTotalToken) || token == CustomNameOfTotalToken
+            || token == CustomNameSequenceToken || token == FileNameSequenceToken)
+            return true;
+    }
+    return false;
+}
+
+QString CRenameNameBuilder::buildName(const Template &tokens, const Options &options, const Context &context)
+{
+    DateValues dates;
+    return buildName(tokens, options, context, &dates);
+}
+
+QString CRenameNameBuilder::buildName(const Template &tokens, const Options &options, const Context &context,
+                                      DateValues *dates)
+{
+    QString name;
+    bool endsWithSeparator = false;
+    for (const QString &entry : tokens) {
+        const int token = tokenId(entry);
+        if (token == NoToken) {
+            // Typed characters are made safe like token values: a "/" must not open a folder.
+            const QString literal = CExportNaming::cleanNamePart(entry);
+            name += literal;
+            // Blanks behind the last token are trimmed away below; the "_" before them must go too.
+            if (!literal.trimmed().isEmpty())
+                endsWithSeparator = false;
+            continue;
+        }
+        const QString value = CExportNaming::cleanNamePart(tokenValue(token, context, dates));
+        if (value.isEmpty())
+            continue;
+        name += value;
+        endsWithSeparator = options.underscoreBetweenVariables;
+        if (endsWithSeparator)
+            name += u'_';
+    }
+    name = name.trimmed();
+
+    const QString path = filePathOf(context);
+    const QString extension = CExportNaming::extensionOf(QFileInfo(path).fileName());
+    // A file name inside the template brings its extension along; the name gets it once, at its end.
+    if (!extension.isEmpty())
+        removeExtension(&name, u'.' + extension);
+    if (endsWithSeparator && name.endsWith(u'_'))
+        name.chop(1);
+
+    // Leading dots would hide the file, and a name of only dots would be no name at all.
+    qsizetype start = 0;
+    while (start < name.size() && (name.at(start) == u'.' || name.at(start).isSpace()))
+        ++start;
+    name.remove(0, start);
+    if (name.isEmpty()) {
+        // Nothing to rename by (an empty template, only blanks, a token with no value): the photo keeps its
+        // own name rather than every photo becoming ".jpg".
+        const QString own = CExportNaming::cleanNamePart(QFileInfo(path).fileName());
+        name = extension.isEmpty() ? own : own.chopped(extension.size() + 1);
+    }
+    if (name.isEmpty())
+        return QString();
+    name = CExportNaming::shortened(name, MaxStemBytes);
+    if (!extension.isEmpty())
+        name += u'.' + extension;
+
+    if (options.upperCase)
+        name = name.toUpper();
+    else if (options.lowerCase)
+        name = name.toLower();
+    if (options.spacesToDash)
+        name.replace(u' ', u'-');
+    else if (options.spacesToUnderscore)
+        name.replace(u' ', u'_');
+    return name;
+}
+
+QStringList CRenameNameBuilder::buildNames(const Template &tokens, const Options &options, const Context &first,
+                                           const QList<const CImageInfo *> &records)
+{
+    QStringList names;
+    names.reserve(records.size());
+    QHash<QString, int> taken;
+    DateValues dates; // one clock reading for the whole run: its photos all carry the same date
+    Context context = first;
+    for (const CImageInfo *record : records) {
+        context.record = record;
+        context.filePath = record ? record->getFilePath() : QString();
+        const QString name = buildName(tokens, options, context, &dates);
+        names << (name.isEmpty() ? name : CExportNaming::distinctFileName(name, &taken));
+        context.sequence = nextSequence(context.sequence);
+    }
+    return names;
+}
+
+QString CRenameNameBuilder::presetValue(int preset, const Context &context)
+{
+    if (preset < 0 || preset >= int(std::size(RenamePresetTokens)))
+        return QString();
+    return tokenValue(QLatin1String(RenamePresetTokens[preset]), context);
 }
 
 QString CRenameNameBuilder::buildName(int preset, const Context &context, bool appendSequence)
 {
-    QString name = presetValue(preset, context);
+    if (preset < 0 || preset >= int(std::size(RenamePresetTokens)))
+        return QString();
+    Template tokens{{0, QLatin1String(RenamePresetTokens[preset])}};
     if (appendSequence)
-        name += context.sequence;
-    name = name.trimmed();
-    const QString extension = QFileInfo(context.filePath).suffix();
-    if (!extension.isEmpty()) {
-        // A file name inside the template brings its extension along; the name gets it once, at its end.
-        name.remove(QRegularExpression(QRegularExpression::escape(u'.' + extension),
-                                       QRegularExpression::CaseInsensitiveOption));
-        name += u'.' + extension;
-    }
-    return name;
+        tokens.insert(1, QLatin1String(RenameSequenceTokens[0]));
+    return buildName(tokens, Options(), context);
 }
 
 QString CRenameNameBuilder::nextSequence(const QString &sequence)
