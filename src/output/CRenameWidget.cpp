@@ -80,6 +80,7 @@ CRenameWidget::CRenameWidget(CViewerThumbnail *selectedImage, QWidget *parent)
     cmbDate->addItems(CRenameNameBuilder::captions(RenameDateTokens));
     cmbMetadata->addItems(CRenameNameBuilder::captions(RenameMetadataTokens));
     cmbPreset->addItems(CRenameNameBuilder::presetCaptions());
+    fitMorePanel();
     loadSavedPresets();
 
     // Any number of up to nine digits can be typed and confirmed, so one above the limit is answered by the
@@ -240,6 +241,8 @@ void CRenameWidget::buildMorePanel()
         *caption = new QLabel(groupBox_2);
         *combo = new QComboBox(groupBox_2);
         *add = new QPushButton(groupBox_2);
+        // Narrow buttons leave the width to the token names.
+        (*add)->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         layout->addWidget(*caption, row, 0);
         layout->addWidget(*combo, row, 1);
         layout->addWidget(*add, row, 2);
@@ -260,7 +263,13 @@ void CRenameWidget::buildMorePanel()
     buttons->addWidget(btnDone);
     layout->setRowStretch(8, 1);
     layout->addLayout(buttons, 9, 0, 1, 3);
-    groupBox_2->setFixedSize(325, 301);
+}
+
+// The panel keeps its 325 x 301 unless its captions and token names need more room in the current font.
+void CRenameWidget::fitMorePanel()
+{
+    const QSize needed = groupBox_2->sizeHint();
+    groupBox_2->setFixedSize(qMax(325, needed.width()), qMax(301, needed.height()));
 }
 
 void CRenameWidget::retranslateUi()
@@ -289,8 +298,10 @@ void CRenameWidget::retranslateUi()
     label_3->setText(tr("Sequence:"));
     label_4->setText(tr("Date:"));
     label_5->setText(tr("Metadata:"));
-    for (QPushButton *add : {btnAddImageName, btnAddSequence, btnAddDate, btnAddMetaData})
+    for (QPushButton *add : {btnAddImageName, btnAddSequence, btnAddDate, btnAddMetaData}) {
         add->setText(tr("Add"));
+        add->setFixedWidth(add->fontMetrics().horizontalAdvance(add->text()) + 24);
+    }
     btnSavePreset->setText(tr("Save Preset..."));
     btnDone->setText(tr("Done"));
 }
@@ -771,6 +782,9 @@ void CRenameWidget::onClickeMorebtn()
 {
     groupBox_2->setStyleSheet(styleSheetFor(groupBox_2->objectName()));
     groupBox_2->setWindowFlags(Qt::Sheet);
+    // Polished as a window of its own, its captions may ask for a little more room.
+    groupBox_2->ensurePolished();
+    fitMorePanel();
     btnDone->setDefault(true);
     groupBox_2->move(pos());
     groupBox_2->setWindowTitle(tr("More Rename Options"));
@@ -905,8 +919,10 @@ void CRenameWidget::closeEvent(QCloseEvent *event)
 void CRenameWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
+        fitMorePanel();
+    }
 }
 
 bool CRenameWidget::eventFilter(QObject *watched, QEvent *event)

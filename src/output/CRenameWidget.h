@@ -143,6 +143,7 @@ protected:
 private:
     void buildForm();
     void buildMorePanel();
+    void fitMorePanel();
     void retranslateUi();
     void connectControls();
     void showAlertSheet();

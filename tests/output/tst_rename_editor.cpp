@@ -603,11 +603,19 @@ void TestRenameEditor::textsFitTheirControls()
         for (QWidget *control : window->findChildren<QWidget *>()) {
             if (!control->isVisible() || !(qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control)))
                 continue;
-            QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(control->objectName()));
+            // A push button needs room for its text; the style's wish for 80 pixels is no clipping.
+            const auto *push = qobject_cast<QPushButton *>(control);
+            const int needed = push ? qMin(push->sizeHint().width(), push->fontMetrics().horizontalAdvance(push->text()) + 12)
+                                    : control->minimumSizeHint().width();
+            QVERIFY2(control->width() >= needed, qPrintable(control->objectName()));
             QVERIFY2(control->geometry().right() < control->parentWidget()->width(), qPrintable(control->objectName()));
         }
-        for (QComboBox *combo : window->findChildren<QComboBox *>())
+        for (QComboBox *combo : window->findChildren<QComboBox *>()) {
             QVERIFY2(combo->geometry().right() < combo->parentWidget()->width(), qPrintable(combo->objectName()));
+            // Room for the longest token name.
+            if (window == editor.groupBox_2)
+                QVERIFY2(combo->width() >= combo->sizeHint().width(), qPrintable(combo->objectName()));
+        }
     }
     QVERIFY(editor.grab().save(QStringLiteral("rename-editor.png")));
     QVERIFY(editor.groupBox_2->grab().save(QStringLiteral("rename-more.png")));
