@@ -365,7 +365,7 @@ void TestRenameNames::exportNames()
 
 void TestRenameNames::distinctNames()
 {
-    QHash<QString, int> taken;
+    CExportNaming::TakenNames taken;
     QStringList names;
     for (const char *name : {"x.jpg", "X.jpg", "x.png", "x (2).jpg", "v1.2 final", "v1.2 final"})
         names << CExportNaming::distinctFileName(QLatin1String(name), &taken);

@@ -28,10 +28,7 @@ bool isDroppedFromNames(QChar c)
     }
 }
 
-QString nameKey(const QString &fileName)
-{
-    return fileName.toCaseFolded();
-}
+
 } // namespace
 
 QString CExportNaming::safeFileName(const QString &name)
@@ -51,8 +48,24 @@ QString CExportNaming::safeFileName(const QString &name)
     return clean;
 }
 
+bool CExportNaming::needsCleaning(QStringView text)
+{
+    for (const QChar c : text) {
+        // Plain ASCII letters, digits and punctuation other than the separators are the common case.
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
+            if (c == u'/' || c == u'\\')
+                return true;
+        } else if (isDroppedFromNames(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString CExportNaming::cleanNamePart(const QString &text)
 {
+    if (!needsCleaning(text))
+        return text;
     QString clean;
     clean.reserve(text.size());
     for (const QChar c : text) {
@@ -64,23 +77,28 @@ QString CExportNaming::cleanNamePart(const QString &text)
     return clean;
 }
 
-QString CExportNaming::extensionOf(const QString &fileName)
+qsizetype CExportNaming::extensionLength(QStringView fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     // A leading dot starts a hidden name, not an extension.
     if (dot <= 0)
-        return QString();
+        return 0;
     const qsizetype length = fileName.size() - dot - 1;
     if (length < 1 || length > MaxExtensionLength)
-        return QString();
+        return 0;
     bool letter = false;
     for (qsizetype i = dot + 1; i < fileName.size(); ++i) {
         const QChar c = fileName.at(i);
         if (c.unicode() > 0x7f || !c.isLetterOrNumber())
-            return QString();
+            return 0;
         letter = letter || c.isLetter();
     }
-    return letter ? fileName.mid(dot + 1) : QString();
+    return letter ? length : 0;
+}
+
+QString CExportNaming::extensionOf(QStringView fileName)
+{
+    return fileName.right(extensionLength(fileName)).toString();
 }
 
 QString CExportNaming::withExtension(const QString &fileName, const QString &extension)
@@ -119,22 +137,25 @@ QString CExportNaming::outputFileName(const CImageInfo &record, const QString &s
     return withExtension(safeFileName(QFileInfo(sourcePath).fileName()), extension);
 }
 
-QString CExportNaming::distinctFileName(const QString &fileName, QHash<QString, int> *takenNames)
+QString CExportNaming::distinctFileName(const QString &fileName, TakenNames *takenNames)
 {
-    const QString extension = extensionOf(fileName);
-    const QString stem = extension.isEmpty() ? fileName : fileName.chopped(extension.size() + 1);
-    const QString key = nameKey(stem);
-    auto taken = takenNames->find(key);
-    if (taken == takenNames->end()) {
-        takenNames->insert(key, 2);
+    QHash<TakenNames::Key, int> &names = takenNames->m_names;
+    const qsizetype extension = extensionLength(fileName);
+    const qsizetype stemLength = extension > 0 ? fileName.size() - extension - 1 : fileName.size();
+    const TakenNames::Key key{fileName, stemLength};
+    auto taken = names.find(key);
+    if (taken == names.end()) {
+        names.insert(key, 2);
         return fileName;
     }
+    const QString stem = fileName.left(stemLength);
+    const QString suffix = fileName.mid(stemLength);
     QString numbered;
     int n = taken.value();
     do {
-        numbered = stem + QStringLiteral(" (") + QString::number(n++) + u')';
-    } while (takenNames->contains(nameKey(numbered)));
-    (*takenNames)[key] = n;
-    takenNames->insert(nameKey(numbered), 2);
-    return extension.isEmpty() ? numbered : numbered + u'.' + extension;
+        numbered = stem + QStringLiteral(" (") + QString::number(n++) + u')' + suffix;
+    } while (names.contains(TakenNames::Key{numbered, numbered.size() - suffix.size()}));
+    names[key] = n;
+    names.insert(TakenNames::Key{numbered, numbered.size() - suffix.size()}, 2);
+    return numbered;
 }

@@ -19,11 +19,15 @@ public:
     // harmless: path separators become "-", control characters and the invisible direction overrides that
     // can disguise a name are dropped. Letters of every script, combining marks and dots stay.
     static QString cleanNamePart(const QString &text);
+    // Whether cleanNamePart would change the text.
+    static bool needsCleaning(QStringView text);
 
     // The extension of a file name, without its dot: the text after the last "." when it is a short run of
     // letters and digits with at least one letter ("jpg", "JPEG", "jp2"). A name like "v1.2 final" or
     // ".hidden" has none.
-    static QString extensionOf(const QString &fileName);
+    static QString extensionOf(QStringView fileName);
+    // The length of that extension without its dot; 0 when there is none.
+    static qsizetype extensionLength(QStringView fileName);
 
     // The name with its extension replaced by the given one (with its dot); a name without an extension keeps
     // all its dots and gets the extension appended.
@@ -37,11 +41,40 @@ public:
     // applied and that name is usable, else the photo file's own name; in both cases with the extension.
     static QString outputFileName(const CImageInfo &record, const QString &sourcePath, const QString &extension);
 
+    // The names a run has given so far, for distinctFileName; each run starts with an empty one.
+    class TakenNames
+    {
+    public:
+        void reserve(qsizetype count) { m_names.reserve(count); }
+        qsizetype size() const { return m_names.size(); }
+
+    private:
+        friend class CExportNaming;
+        // A name compared by its stem (the name without its extension) and without regard to case. It shares
+        // the name's text, so remembering a name costs no copy of it.
+        struct Key
+        {
+            QString name;
+            qsizetype stemLength = 0;
+            QStringView stem() const { return QStringView(name).left(stemLength); }
+            friend bool operator==(const Key &a, const Key &b)
+            {
+                return a.stem().compare(b.stem(), Qt::CaseInsensitive) == 0;
+            }
+            friend size_t qHash(const Key &key, size_t seed = 0)
+            {
+                size_t hash = seed;
+                for (const QChar c : key.stem())
+                    hash = hash * 31 + c.toCaseFolded().unicode();
+                return hash;
+            }
+        };
+        QHash<Key, int> m_names; // the next number to try for each stem
+    };
+
     // A name no earlier photo of the same run took: the name itself, or, when it is taken, the name with
     // " (2)", " (3)", ... before its extension. Names are compared without their extension (photos of one run
     // may end up in one format) and without regard to case (the folder may be on a disk that does not tell
-    // "A.jpg" from "a.jpg"). The chosen name is added to takenNames, which
-    // the caller keeps for the whole run (empty at its start; it also remembers where counting stopped, so a
-    // run of thousands of equal names stays quick).
-    static QString distinctFileName(const QString &fileName, QHash<QString, int> *takenNames);
+    // "A.jpg" from "a.jpg"). The chosen name is added to the run's taken names.
+    static QString distinctFileName(const QString &fileName, TakenNames *takenNames);
 };

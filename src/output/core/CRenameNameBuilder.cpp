@@ -82,9 +82,9 @@ QString existingFileName(const QString &path)
     return file.exists() ? file.fileName() : QString();
 }
 
-QString zeros(int count)
+void appendZeros(QString *name, int count)
 {
-    return QString(count, u'0');
+    name->append(QLatin1String("0000", count));
 }
 
 // The EXIF text of a metadata token; "{Model}" names the camera's make.
@@ -113,7 +113,7 @@ QString metadataValue(int index, const CImageInfo *record)
 }
 
 // Removes every ".ext" from the name, ignoring case.
-void removeExtension(QString *name, const QString &dotExtension)
+void removeExtension(QString *name, QStringView dotExtension)
 {
     for (qsizetype at = name->indexOf(dotExtension, 0, Qt::CaseInsensitive); at >= 0;
          at = name->indexOf(dotExtension, at, Qt::CaseInsensitive))
@@ -125,11 +125,25 @@ void removeExtension(QString *name, const QString &dotExtension)
 constexpr int MaxStemBytes = 255 - 6 - 8;
 } // namespace
 
-// The date and time values of one clock reading, each formatted once however many names use it.
-struct CRenameNameBuilder::DateValues
+// What stays the same for every photo of a run: the date and time values of one clock reading and the total,
+// each formatted once however many names use it.
+struct CRenameNameBuilder::RunValues
 {
     std::array<QString, std::size(DatePatterns)> values;
     std::array<bool, std::size(DatePatterns)> made{};
+
+    QString totalText;
+    int totalFor = -1;
+    qsizetype lastLength = 24;
+
+    const QString &total(int count)
+    {
+        if (count != totalFor) {
+            totalText = QString::number(count);
+            totalFor = count;
+        }
+        return totalText;
+    }
 
     const QString &value(int index, const QDateTime &now)
     {
@@ -139,6 +153,13 @@ struct CRenameNameBuilder::DateValues
         }
         return values[index];
     }
+};
+
+struct CRenameNameBuilder::Entry
+{
+    int token = NoToken;
+    QString literal;  // made safe already
+    bool blank = false;
 };
 
 QStringList CRenameNameBuilder::captionsOf(const char *const *tokens, int count)
@@ -169,46 +190,65 @@ bool CRenameNameBuilder::isToken(const QString &text)
 
 QString CRenameNameBuilder::tokenValue(const QString &token, const Context &context)
 {
-    DateValues dates;
-    return tokenValue(tokenId(token), context, &dates);
+    RunValues dates;
+    QString value;
+    appendTokenValue(&value, tokenId(token), context, &dates);
+    return value;
 }
 
-QString CRenameNameBuilder::tokenValue(int token, const Context &context, DateValues *dates)
+// Appends the token's value for the photo; values that come from people or cameras are made safe first.
+void CRenameNameBuilder::appendTokenValue(QString *name, int token, const Context &context, RunValues *dates)
 {
     switch (token) {
     case NoToken:
-        return QString();
+        return;
     case CustomNameToken:
-        return context.customName;
+        name->append(CExportNaming::cleanNamePart(context.customName));
+        return;
     case CustomNameOfTotalToken:
-        return context.customName + context.sequence + QStringLiteral(" of ") + QString::number(context.total);
+        name->append(CExportNaming::cleanNamePart(context.customName + context.sequence + QStringLiteral(" of ")
+                                                  + QString::number(context.total)));
+        return;
     case CustomNameSequenceToken:
-        return context.customName + QStringLiteral("- ") + context.sequence;
+        name->append(CExportNaming::cleanNamePart(context.customName + QStringLiteral("- ") + context.sequence));
+        return;
     case FileNameToken:
-        return existingFileName(filePathOf(context));
+        name->append(CExportNaming::cleanNamePart(existingFileName(filePathOf(context))));
+        return;
     case FileNameSequenceToken: {
-        const QString name = existingFileName(filePathOf(context));
-        return name.isEmpty() ? QString() : name + context.sequence;
+        const QString file = existingFileName(filePathOf(context));
+        if (!file.isEmpty())
+            name->append(CExportNaming::cleanNamePart(file + context.sequence));
+        return;
     }
     case DateFileNameToken: {
-        const QString name = existingFileName(filePathOf(context));
-        return name.isEmpty() ? QString() : dates->value(YearMonthDay, context.now) + QStringLiteral(" - ") + name;
+        const QString file = existingFileName(filePathOf(context));
+        if (!file.isEmpty())
+            name->append(dates->value(YearMonthDay, context.now) + QStringLiteral(" - ")
+                         + CExportNaming::cleanNamePart(file));
+        return;
     }
     case FolderNameToken: {
         const QFileInfo file(filePathOf(context));
-        return file.exists() ? file.absoluteDir().dirName() : QString();
+        if (file.exists())
+            name->append(CExportNaming::cleanNamePart(file.absoluteDir().dirName()));
+        return;
     }
     default:
         break;
     }
     // The zeros are a fixed prefix, one fewer than the digits the token shows; they never pad to a width.
-    if (token >= FirstSequenceToken && token < FirstTotalToken)
-        return zeros((token - FirstSequenceToken) % 5) + context.sequence;
-    if (token >= FirstTotalToken && token < FirstDateToken)
-        return zeros(token - FirstTotalToken) + QString::number(context.total);
-    if (token >= FirstDateToken && token < FirstMetadataToken)
-        return dates->value(token - FirstDateToken, context.now);
-    return metadataValue(token - FirstMetadataToken, context.record);
+    if (token >= FirstSequenceToken && token < FirstTotalToken) {
+        appendZeros(name, (token - FirstSequenceToken) % 5);
+        name->append(CExportNaming::cleanNamePart(context.sequence));
+    } else if (token >= FirstTotalToken && token < FirstDateToken) {
+        appendZeros(name, token - FirstTotalToken);
+        name->append(dates->total(context.total));
+    } else if (token >= FirstDateToken && token < FirstMetadataToken) {
+        name->append(dates->value(token - FirstDateToken, context.now));
+    } else {
+        name->append(CExportNaming::cleanNamePart(metadataValue(token - FirstMetadataToken, context.record)));
+    }
 }
 
 bool CRenameNameBuilder::hasSequence(const Template &tokens)
@@ -224,30 +264,46 @@ bool CRenameNameBuilder::hasSequence(const Template &tokens)
 
 QString CRenameNameBuilder::buildName(const Template &tokens, const Options &options, const Context &context)
 {
-    DateValues dates;
-    return buildName(tokens, options, context, &dates);
+    RunValues dates;
+    return buildName(compile(tokens), options, context, &dates);
 }
 
-QString CRenameNameBuilder::buildName(const Template &tokens, const Options &options, const Context &context,
-                                      DateValues *dates)
+QList<CRenameNameBuilder::Entry> CRenameNameBuilder::compile(const Template &tokens)
+{
+    QList<Entry> entries;
+    entries.reserve(tokens.size());
+    for (const QString &text : tokens) {
+        Entry entry;
+        entry.token = tokenId(text);
+        if (entry.token == NoToken) {
+            // Typed characters are made safe like token values: a "/" must not open a folder.
+            entry.literal = CExportNaming::cleanNamePart(text);
+            entry.blank = entry.literal.trimmed().isEmpty();
+        }
+        entries << entry;
+    }
+    return entries;
+}
+
+QString CRenameNameBuilder::buildName(const QList<Entry> &entries, const Options &options, const Context &context,
+                                      RunValues *dates)
 {
     QString name;
+    // Names of one run are about as long as each other: one allocation, without room to spare.
+    name.reserve(dates->lastLength + 8);
     bool endsWithSeparator = false;
-    for (const QString &entry : tokens) {
-        const int token = tokenId(entry);
-        if (token == NoToken) {
-            // Typed characters are made safe like token values: a "/" must not open a folder.
-            const QString literal = CExportNaming::cleanNamePart(entry);
-            name += literal;
+    for (const Entry &entry : entries) {
+        if (entry.token == NoToken) {
+            name += entry.literal;
             // Blanks behind the last token are trimmed away below; the "_" before them must go too.
-            if (!literal.trimmed().isEmpty())
+            if (!entry.blank)
                 endsWithSeparator = false;
             continue;
         }
-        const QString value = CExportNaming::cleanNamePart(tokenValue(token, context, dates));
-        if (value.isEmpty())
+        const qsizetype before = name.size();
+        appendTokenValue(&name, entry.token, context, dates);
+        if (name.size() == before)
             continue;
-        name += value;
         endsWithSeparator = options.underscoreBetweenVariables;
         if (endsWithSeparator)
             name += u'_';
@@ -255,10 +311,12 @@ QString CRenameNameBuilder::buildName(const Template &tokens, const Options &opt
     name = name.trimmed();
 
     const QString path = filePathOf(context);
-    const QString extension = CExportNaming::extensionOf(QFileInfo(path).fileName());
+    const QStringView fileName = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype extensionLength = CExportNaming::extensionLength(fileName);
+    const QStringView dotExtension = extensionLength > 0 ? fileName.right(extensionLength + 1) : QStringView();
     // A file name inside the template brings its extension along; the name gets it once, at its end.
-    if (!extension.isEmpty())
-        removeExtension(&name, u'.' + extension);
+    if (!dotExtension.isEmpty())
+        removeExtension(&name, dotExtension);
     if (endsWithSeparator && name.endsWith(u'_'))
         name.chop(1);
 
@@ -270,14 +328,12 @@ QString CRenameNameBuilder::buildName(const Template &tokens, const Options &opt
     if (name.isEmpty()) {
         // Nothing to rename by (an empty template, only blanks, a token with no value): the photo keeps its
         // own name rather than every photo becoming ".jpg".
-        const QString own = CExportNaming::cleanNamePart(QFileInfo(path).fileName());
-        name = extension.isEmpty() ? own : own.chopped(extension.size() + 1);
+        name = CExportNaming::cleanNamePart(fileName.chopped(dotExtension.size()).toString());
     }
     if (name.isEmpty())
         return QString();
     name = CExportNaming::shortened(name, MaxStemBytes);
-    if (!extension.isEmpty())
-        name += u'.' + extension;
+    name += dotExtension;
 
     if (options.upperCase)
         name = name.toUpper();
@@ -287,6 +343,7 @@ QString CRenameNameBuilder::buildName(const Template &tokens, const Options &opt
         name.replace(u' ', u'-');
     else if (options.spacesToUnderscore)
         name.replace(u' ', u'_');
+    dates->lastLength = name.size();
     return name;
 }
 
@@ -295,15 +352,17 @@ QStringList CRenameNameBuilder::buildNames(const Template &tokens, const Options
 {
     QStringList names;
     names.reserve(records.size());
-    QHash<QString, int> taken;
-    DateValues dates; // one clock reading for the whole run: its photos all carry the same date
+    CExportNaming::TakenNames taken;
+    taken.reserve(records.size());
+    const QList<Entry> entries = compile(tokens);
+    RunValues dates; // one clock reading for the whole run: its photos all carry the same date
     Context context = first;
     for (const CImageInfo *record : records) {
         context.record = record;
         context.filePath = record ? record->getFilePath() : QString();
-        const QString name = buildName(tokens, options, context, &dates);
+        const QString name = buildName(entries, options, context, &dates);
         names << (name.isEmpty() ? name : CExportNaming::distinctFileName(name, &taken));
-        context.sequence = nextSequence(context.sequence);
+        advanceSequence(&context.sequence);
     }
     return names;
 }
@@ -327,8 +386,27 @@ QString CRenameNameBuilder::buildName(int preset, const Context &context, bool a
 
 QString CRenameNameBuilder::nextSequence(const QString &sequence)
 {
-    if (sequence.isEmpty())
-        return QStringLiteral("1");
-    const QString next = QString::number(sequence.toLongLong() + 1);
-    return next.rightJustified(sequence.size(), sequence.at(0));
+    QString next = sequence;
+    advanceSequence(&next);
+    return next;
+}
+
+void CRenameNameBuilder::advanceSequence(QString *sequence)
+{
+    if (sequence->isEmpty()) {
+        *sequence = QStringLiteral("1");
+        return;
+    }
+    // Most steps only raise the last digit, in place.
+    const QChar last = sequence->back();
+    if (last >= u'0' && last < u'9' && sequence->size() < 10) {
+        bool number = false;
+        sequence->toLongLong(&number);
+        if (number) {
+            sequence->back() = QChar(last.unicode() + 1);
+            return;
+        }
+    }
+    const QString next = QString::number(sequence->toLongLong() + 1);
+    *sequence = next.rightJustified(sequence->size(), sequence->at(0));
 }

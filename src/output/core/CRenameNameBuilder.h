@@ -98,13 +98,17 @@ public:
     static QString buildName(int preset, const Context &context, bool appendSequence = false);
     // The number after the given one, as wide as it (zero-padded "007" gives "008") but never cut.
     static QString nextSequence(const QString &sequence);
+    static void advanceSequence(QString *sequence);
     // True when photos renamed together with this preset would all get the same name without a number.
     static bool needsSequenceForMany(int preset) { return preset == CustomName; }
 
 private:
-    struct DateValues;
+    struct RunValues;
+    struct Entry;
     static QStringList captionsOf(const char *const *tokens, int count);
-    static QString buildName(const Template &tokens, const Options &options, const Context &context,
-                             DateValues *dates);
-    static QString tokenValue(int token, const Context &context, DateValues *dates);
+    // The template with its tokens looked up and its typed characters made safe, once for a whole run.
+    static QList<Entry> compile(const Template &tokens);
+    static QString buildName(const QList<Entry> &entries, const Options &options, const Context &context,
+                             RunValues *dates);
+    static void appendTokenValue(QString *name, int token, const Context &context, RunValues *dates);
 };
