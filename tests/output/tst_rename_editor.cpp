@@ -595,6 +595,13 @@ void TestRenameEditor::textsFitTheirControls()
     photos.add(QStringLiteral("IMG_0001.jpg"), markerImage(20, 10));
     CRenameWidget editor(photos.entry(0));
     editor.show();
+    // A template of three chips and typed characters, as a photographer builds one.
+    QTest::keyClick(editor.txtInputWindow, Qt::Key_End);
+    editor.cmbDate->setCurrentIndex(1);
+    editor.btnAddDate->click();
+    typeInto(editor.txtInputWindow, QStringLiteral("_"));
+    editor.cmBSequence->setCurrentIndex(3);
+    editor.btnAddSequence->click();
     editor.btnMore->click();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QVERIFY(QTest::qWaitForWindowExposed(editor.groupBox_2));
