@@ -231,7 +231,7 @@ void TestExportExifWriter::hostileTextsArriveLiterally()
     CImageInfo info;
     const QString make = QStringLiteral("He said \"hi\"; rm -rf ~ `x` $(y)");
     const QString model = QStringLiteral("\"Heron\"\nsecond line");
-    const QString description = QStringLiteral("charset=Ascii -M add Exif.Image.Artist Ascii Mallory  ");
+    const QString description = QStringLiteral("charset=Ascii -M add Exif.Image.Artist Ascii Mallory  Grüße, Åsa ");
     info.setMake(make);
     info.setCameraModel(model);
     info.setImageDescription(description);
