@@ -160,6 +160,7 @@ void TestExportExifWriter::emptyRecordAddsNothing()
              QStringList({QStringLiteral("--"), QStringLiteral("a.jpg")}));
     // Texts that hold no usable value are left out, not written as 0 or 1/1.
     info.setFNumber(QStringLiteral("0 EV"));
+    info.setExposureTime(QStringLiteral("0 s"));
     info.setFocalLength(QStringLiteral("unknown"));
     info.setIsoSpeed(QStringLiteral("n/a"));
     info.setFlash(QStringLiteral("Unknown"));
