@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class CImageInfo;
+
+// What writing the EXIF tags of one exported file gave: ok, or a sentence naming the photo and the reason.
+struct CExifWriteResult
+{
+    bool ok = false;
+    QString message;
+};
+
+// Adds a photo's EXIF values to the file it was exported to, with the external exiv2 program. The values are
+// handed over as separate program arguments, never through a shell, so any text a camera or a user put in a
+// tag reaches the file literally.
+class CExportExifWriter
+{
+public:
+    // The EXIF Flash code of the flash text the EXIF reader stored, or -1 for a text it does not know.
+    static int flashCode(const QString &flashText);
+    // The EXIF MeteringMode code of the metering text (255, "other", when no rule matches).
+    static int meteringCode(const QString &meteringText);
+    // The value as an exact "numerator/denominator" fraction, as EXIF rationals are written.
+    static QString rationalText(double value);
+    // The full exiv2 argument list for the exported file, with "--" before the file.
+    static QStringList arguments(const CImageInfo &info, const QSize &exportedSize, const QString &file);
+    // Runs exiv2 on the exported file and waits for it: blocking, so run it from a worker thread.
+    static CExifWriteResult write(const QString &exportedFile, const CImageInfo &info, const QSize &exportedSize,
+                                  int timeoutMs = 30000);
+};
