@@ -11,10 +11,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <optional>
@@ -29,29 +27,6 @@ struct Run
     double seconds = 0;
     double peakMB = 0;
 };
-
-double ownPeakMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-QStringList writePhotos(const QTemporaryDir &dir)
-{
-    QByteArray bytes(kAttachmentBytes, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    QStringList paths;
-    for (int i = 0; i < kAttachments; ++i) {
-        const QString path = dir.filePath(QStringLiteral("photo-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
-        bytes[0] = char(i); // each file its own
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return {};
-        paths << path;
-    }
-    return paths;
-}
 
 std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
 {
@@ -87,7 +62,7 @@ std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
         std::printf("our letter was not sent: %s\n", qPrintable(lastState));
         return std::nullopt;
     }
-    return Run{seconds, ownPeakMB()};
+    return Run{seconds, BenchUtils::ownPeakMB()};
 }
 
 std::optional<Run> sendPeer(quint16 port, const QStringList &photos)
@@ -121,7 +96,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    const QStringList photos = writePhotos(dir);
+    const QStringList photos =
+        BenchUtils::writeRandomFiles(dir.path(), kAttachments, kAttachmentBytes, QStringLiteral("photo-%1.jpg"));
     if (photos.size() != kAttachments) {
         std::printf("cannot write the photos\n");
         return 1;
@@ -138,7 +114,7 @@ int main(int argc, char **argv)
     const double letterMB = kAttachments * base64WithLineBreaksSize(kAttachmentBytes) / 1048576.0;
     std::printf("letter: %d attachments of %.0f MB = %.1f MB of photos, %.1f MB as sent\n", kAttachments,
                 kAttachmentBytes / 1048576.0, photosMB, letterMB);
-    std::printf("process before sending: peak memory %.1f MB\n", ownPeakMB());
+    std::printf("process before sending: peak memory %.1f MB\n", BenchUtils::ownPeakMB());
 
     // Alternate the two senders and keep each one's best time.
     Run ours{1e9, 0};

@@ -163,4 +163,39 @@ qint64 EventLoopGapMeter::longestGapNs()
     return qMax(m_longestNs, m_sinceTick.nsecsElapsed());
 }
 
+QStringList writeRandomFiles(const QString &folder, int count, qint64 bytes, const QString &pattern)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = QDir(folder).filePath(pattern.arg(i + 1, 2, 10, QLatin1Char('0')));
+        data[0] = char(i);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+double ownPeakMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double ownCurrentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 } // namespace BenchUtils
