@@ -67,26 +67,16 @@ std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
 
 std::optional<Run> sendPeer(quint16 port, const QStringList &photos)
 {
-    const QString script = QStringLiteral(PELICANSTONE_SOURCE_DIR "/bench/common/smtplib_peer.py");
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral("/usr/bin/python3"),
-               QStringList{script, QStringLiteral("127.0.0.1"), QString::number(port), SmtpTestServer::User,
-                           SmtpTestServer::Password, kReceiver}
-                   + photos);
-    if (!peer.waitForFinished(600000) || peer.exitCode() != 0) {
+    const QMap<QByteArray, double> fields = BenchUtils::runPythonPeer(
+        QStringLiteral(PELICANSTONE_SOURCE_DIR "/bench/common/smtplib_peer.py"),
+        QStringList{QStringLiteral("127.0.0.1"), QString::number(port), SmtpTestServer::User, SmtpTestServer::Password,
+                    kReceiver}
+            + photos);
+    if (!fields.contains("seconds")) {
         std::printf("smtplib failed\n");
         return std::nullopt;
     }
-    Run run;
-    const QList<QByteArray> fields = peer.readAll().trimmed().split(' ');
-    for (const QByteArray &field : fields) {
-        if (field.startsWith("seconds="))
-            run.seconds = field.mid(8).toDouble();
-        else if (field.startsWith("peak_kb="))
-            run.peakMB = field.mid(8).toDouble() / 1024.0;
-    }
-    return run;
+    return Run{fields.value("seconds"), fields.value("peak_kb") / 1024.0};
 }
 } // namespace
 

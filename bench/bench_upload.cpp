@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -49,24 +48,17 @@ std::optional<Run> uploadOurs(const QStringList &photos)
 
 std::optional<Run> uploadPeer(const HttpTestServer &server, const QStringList &photos)
 {
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral("/usr/bin/python3"),
-               QStringList{QStringLiteral(PELICANSTONE_SOURCE_DIR "/bench/common/httpclient_peer.py"),
-                           QString::number(server.port()), server.certificatePath(),
-                           QStringLiteral("/facebook/graph/1001/photos?access_token=")
-                               + QString::fromLatin1(QUrl::toPercentEncoding(kToken))}
-                   + photos);
-    if (!peer.waitForFinished(600000) || peer.exitCode() != 0) {
+    const QMap<QByteArray, double> fields = BenchUtils::runPythonPeer(
+        QStringLiteral(PELICANSTONE_SOURCE_DIR "/bench/common/httpclient_peer.py"),
+        QStringList{QString::number(server.port()), server.certificatePath(),
+                    QStringLiteral("/facebook/graph/1001/photos?access_token=")
+                        + QString::fromLatin1(QUrl::toPercentEncoding(kToken))}
+            + photos);
+    if (!fields.contains("seconds")) {
         std::printf("http.client failed\n");
         return std::nullopt;
     }
-    Run run;
-    for (const QByteArray &field : peer.readAll().trimmed().split(' ')) {
-        if (field.startsWith("seconds="))
-            run.seconds = field.mid(8).toDouble();
-    }
-    return run;
+    return Run{fields.value("seconds"), 0};
 }
 } // namespace
 

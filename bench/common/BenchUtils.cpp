@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -177,6 +178,22 @@ QStringList writeRandomFiles(const QString &folder, int count, qint64 bytes, con
         paths << path;
     }
     return paths;
+}
+
+QMap<QByteArray, double> runPythonPeer(const QString &scriptPath, const QStringList &arguments)
+{
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("/usr/bin/python3"), QStringList{scriptPath} + arguments);
+    QMap<QByteArray, double> fields;
+    if (!peer.waitForFinished(600000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0)
+        return fields;
+    for (const QByteArray &field : peer.readAll().trimmed().split(' ')) {
+        const int equals = field.indexOf('=');
+        if (equals > 0)
+            fields.insert(field.left(equals), field.mid(equals + 1).toDouble());
+    }
+    return fields;
 }
 
 double ownPeakMB()

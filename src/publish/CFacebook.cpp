@@ -2,6 +2,7 @@
 
 #include "library/CMessageBoxes.h"
 #include "publish/CFacebookWebView.h"
+#include "publish/core/FacebookAlbums.h"
 #include "publish/core/FacebookSession.h"
 #include "publish/core/FacebookUpload.h"
 #include "publish/core/HttpCall.h"
@@ -14,8 +15,6 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -23,10 +22,6 @@
 #include <QRadioButton>
 
 namespace {
-const QString FacebookStyleSheet = QStringLiteral(
-    "QWidget#this {\n background-color: rgb(76, 76, 76);\n}\nQLabel {\n color: gray;\n}\n\nQRadioButton {\n "
-    "color: gray;\n}\n\nQCheckBox { \n color: gray;\n}\n\nQGroupBox { \n color: gray;\n}\n");
-
 template <typename Widget>
 Widget *named(Widget *widget, const char *name)
 {
@@ -37,6 +32,7 @@ Widget *named(Widget *widget, const char *name)
 
 CFacebook::CFacebook(QWidget *parent)
     : CUploadWindow(QStringLiteral("Facebook"), parent)
+    , m_pAlbums(new FacebookAlbums(this))
     , m_pUpload(new FacebookUpload(this))
 {
     grpAccount = named(new QGroupBox(this), "grpAccount");
@@ -112,9 +108,11 @@ CFacebook::CFacebook(QWidget *parent)
         progressBar->setValue(total > 0 ? progressBar->maximum() * done / total : 0);
     });
     connect(m_pUpload, &FacebookUpload::albumCreated, this, [this](const QString &id, const QString &name) {
-        m_albumIds << id;
+        m_pAlbums->append(id, name);
         cmbAlbum->addItem(name);
     });
+    connect(m_pAlbums, &FacebookAlbums::listed, this, &CFacebook::showAlbums);
+    connect(m_pAlbums, &FacebookAlbums::failed, this, &CFacebook::setStatusText);
     connect(m_pUpload, &FacebookUpload::finished, this, &CFacebook::onUploadFinished);
 
     FacebookSession *session = FacebookSession::getInstance();
@@ -123,7 +121,7 @@ CFacebook::CFacebook(QWidget *parent)
     setStatusText(QString());
     setMinimumSize(529, 309);
     setObjectName(QStringLiteral("this"));
-    setStyleSheet(FacebookStyleSheet);
+    setStyleSheet(CStyleSheets::darkDialogStyleSheet());
     updateAuthorizationState();
     session->load();
 }
@@ -161,52 +159,27 @@ void CFacebook::setLoggedIn(bool loggedIn)
     btnUpload->setEnabled(loggedIn && idle);
 }
 
+QStringList CFacebook::albumIds() const
+{
+    return m_pAlbums->ids();
+}
+
 void CFacebook::updateAuthorizationState()
 {
     const bool loggedIn = isAuthorized();
     setLoggedIn(loggedIn);
     if (loggedIn) {
-        fetchAlbums();
+        m_pAlbums->fetch();
         return;
     }
-    delete m_albumCall;
-    m_albumIds.clear();
+    m_pAlbums->clear();
     cmbAlbum->clear();
 }
 
-void CFacebook::fetchAlbums()
+void CFacebook::showAlbums()
 {
-    delete m_albumCall;
-    FacebookSession *session = FacebookSession::getInstance();
-    if (!session->hasAccessToken())
-        return;
-    m_albumCall = HttpClient::getInstance()->get(session->graphUrl(QStringLiteral("/me/albums")), this);
-    connect(m_albumCall, &HttpCall::finished, this, [this] {
-        HttpCall *call = m_albumCall;
-        call->deleteLater();
-        QJsonObject reply;
-        const QString failure = FacebookSession::failureOf(call, &reply);
-        if (failure.isEmpty())
-            parseAlbums(reply);
-        else
-            setStatusText(tr("The album list could not be read: %1").arg(failure));
-    });
-}
-
-void CFacebook::parseAlbums(const QJsonObject &reply)
-{
-    // A fetch replaces the list: showing the window again must not list every album twice.
-    m_albumIds.clear();
     cmbAlbum->clear();
-    const QJsonArray albums = reply.value(QStringLiteral("data")).toArray();
-    for (const QJsonValue &value : albums) {
-        const QJsonObject album = value.toObject();
-        const QString id = album.value(QStringLiteral("id")).toVariant().toString();
-        if (id.isEmpty())
-            continue;
-        m_albumIds << id;
-        cmbAlbum->addItem(album.value(QStringLiteral("name")).toString());
-    }
+    cmbAlbum->addItems(m_pAlbums->names());
 }
 
 void CFacebook::on_btnFacebook_clicked()
@@ -218,12 +191,12 @@ void CFacebook::on_btnDeleteAlbum_clicked()
 {
     const int index = cmbAlbum->currentIndex();
     if (CMessageBoxes::askYesNo(this, tr("Do you want to delete this album?")) != CMessageBoxes::ConfirmYes || index < 0
-        || index >= m_albumIds.size() || !isAuthorized())
+        || index >= m_pAlbums->ids().size() || !isAuthorized())
         return;
     HttpCall *call = HttpClient::getInstance()->deleteResource(
-        FacebookSession::getInstance()->graphUrl(QLatin1Char('/') + m_albumIds.at(index)), this);
+        FacebookSession::getInstance()->graphUrl(QLatin1Char('/') + m_pAlbums->ids().at(index)), this);
     connect(call, &HttpCall::finished, call, &QObject::deleteLater);
-    btnDeleteAlbum->setEnabled(!m_albumIds.isEmpty());
+    btnDeleteAlbum->setEnabled(!m_pAlbums->ids().isEmpty());
 }
 
 void CFacebook::on_rdoCreate_clicked(bool checked)
@@ -294,8 +267,8 @@ void CFacebook::on_btnUpload_clicked()
             setStatusText(tr("Please enter album name"));
             return;
         }
-    } else if (!m_albumIds.isEmpty() && cmbAlbum->currentIndex() >= 0) {
-        albumId = m_albumIds.at(cmbAlbum->currentIndex());
+    } else if (cmbAlbum->currentIndex() >= 0 && cmbAlbum->currentIndex() < m_pAlbums->ids().size()) {
+        albumId = m_pAlbums->ids().at(cmbAlbum->currentIndex());
     }
     setRunning(true);
     setStatusText(files.size() == 1 ? tr("Uploading 1 photo to Facebook...")

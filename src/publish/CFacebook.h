@@ -2,12 +2,11 @@
 
 #include "publish/CUploadWindow.h"
 
-#include <QPointer>
 #include <QStringList>
 
 class CFacebookWebView;
+class FacebookAlbums;
 class FacebookUpload;
-class HttpCall;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -40,7 +39,7 @@ public:
     void setStopRequested(bool stop) { m_bStopped = stop; }
     bool isAuthorized() const;
     bool isUploading() const;
-    QStringList albumIds() const { return m_albumIds; }
+    QStringList albumIds() const;
 
     QGroupBox *grpAccount = nullptr;
     QLabel *lblWelcome = nullptr;
@@ -81,13 +80,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void fetchAlbums();
-    void parseAlbums(const QJsonObject &reply);
+    void showAlbums();
     void setLoggedIn(bool loggedIn);
     void setRunning(bool running);
     void onUploadFinished();
 
-    QStringList m_albumIds;
-    QPointer<HttpCall> m_albumCall;
+    FacebookAlbums *m_pAlbums = nullptr;
     FacebookUpload *m_pUpload = nullptr;
 };

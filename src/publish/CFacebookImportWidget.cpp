@@ -3,16 +3,14 @@
 #include "library/core/CPhotoImport.h"
 #include "publish/CFacebook.h"
 #include "publish/core/FacebookAlbumImport.h"
+#include "publish/core/FacebookAlbums.h"
 #include "publish/core/FacebookSession.h"
-#include "publish/core/HttpCall.h"
-#include "publish/core/HttpClient.h"
+#include "storage/CStyleSheets.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +26,7 @@ Widget *named(Widget *widget, const char *name)
 
 CFacebookImportWidget::CFacebookImportWidget(QWidget *parent)
     : QDialog(parent)
+    , m_pAlbums(new FacebookAlbums(this))
     , m_pImport(new FacebookAlbumImport(this))
 {
     setWindowTitle(tr("Facebook Import"));
@@ -81,6 +80,8 @@ CFacebookImportWidget::CFacebookImportWidget(QWidget *parent)
         progressBar->setRange(0, total);
         progressBar->setValue(done);
     });
+    connect(m_pAlbums, &FacebookAlbums::listed, this, &CFacebookImportWidget::showAlbums);
+    connect(m_pAlbums, &FacebookAlbums::failed, this, &CFacebookImportWidget::setStatusText);
     connect(m_pImport, &FacebookAlbumImport::finished, this, &CFacebookImportWidget::onImportFinished);
     FacebookSession *session = FacebookSession::getInstance();
     connect(session, &FacebookSession::tokenChanged, this, &CFacebookImportWidget::updateAuthorizationState);
@@ -88,9 +89,7 @@ CFacebookImportWidget::CFacebookImportWidget(QWidget *parent)
 
     setMinimumSize(452, 221);
     setObjectName(QStringLiteral("this"));
-    setStyleSheet(QStringLiteral(
-        "QWidget#this {\n background-color: rgb(76, 76, 76);\n}\nQLabel {\n color: gray;\n}\n\nQRadioButton {\n "
-        "color: gray;\n}\n\nQCheckBox { \n color: gray;\n}\n\nQGroupBox { \n color: gray;\n}\n"));
+    setStyleSheet(CStyleSheets::darkDialogStyleSheet());
     updateAuthorizationState();
     session->load();
 }
@@ -117,6 +116,11 @@ void CFacebookImportWidget::setStatusText(const QString &text)
     m_pStatus->setText(text);
 }
 
+QStringList CFacebookImportWidget::albumIds() const
+{
+    return m_pAlbums->ids();
+}
+
 void CFacebookImportWidget::updateAuthorizationState()
 {
     const bool loggedIn = isAuthorized();
@@ -124,47 +128,20 @@ void CFacebookImportWidget::updateAuthorizationState()
     lblAuth->setText(loggedIn ? tr("Authorized") : tr("Not Authorized"));
     btnChangeAcc->setEnabled(loggedIn && !isImporting());
     btnRemoveAuth->setEnabled(loggedIn && !isImporting());
-    btnImport->setEnabled(loggedIn && !isImporting() && !m_albumIds.isEmpty());
+    btnImport->setEnabled(loggedIn && !isImporting() && !m_pAlbums->ids().isEmpty());
     if (loggedIn) {
-        fetchAlbums();
+        m_pAlbums->fetch();
         return;
     }
-    delete m_albumCall;
-    m_albumIds.clear();
+    m_pAlbums->clear();
     cmbAlbum->clear();
 }
 
-void CFacebookImportWidget::fetchAlbums()
+void CFacebookImportWidget::showAlbums()
 {
-    delete m_albumCall;
-    FacebookSession *session = FacebookSession::getInstance();
-    m_albumCall = HttpClient::getInstance()->get(session->graphUrl(QStringLiteral("/me/albums")), this);
-    connect(m_albumCall, &HttpCall::finished, this, [this] {
-        HttpCall *call = m_albumCall;
-        call->deleteLater();
-        QJsonObject reply;
-        const QString failure = FacebookSession::failureOf(call, &reply);
-        if (failure.isEmpty())
-            parseAlbums(reply);
-        else
-            setStatusText(tr("The album list could not be read: %1").arg(failure));
-    });
-}
-
-void CFacebookImportWidget::parseAlbums(const QJsonObject &reply)
-{
-    m_albumIds.clear();
     cmbAlbum->clear();
-    const QJsonArray albums = reply.value(QStringLiteral("data")).toArray();
-    for (const QJsonValue &value : albums) {
-        const QJsonObject album = value.toObject();
-        const QString id = album.value(QStringLiteral("id")).toVariant().toString();
-        if (id.isEmpty())
-            continue;
-        m_albumIds << id;
-        cmbAlbum->addItem(album.value(QStringLiteral("name")).toString());
-    }
-    btnImport->setEnabled(!m_albumIds.isEmpty() && !isImporting());
+    cmbAlbum->addItems(m_pAlbums->names());
+    btnImport->setEnabled(!m_pAlbums->ids().isEmpty() && !isImporting());
 }
 
 void CFacebookImportWidget::on_btnRemoveAuth_clicked()
@@ -183,7 +160,7 @@ void CFacebookImportWidget::loginStatusHandler(bool b)
 void CFacebookImportWidget::on_btnImport_clicked()
 {
     const int index = cmbAlbum->currentIndex();
-    if (isImporting() || !isAuthorized() || index < 0 || index >= m_albumIds.size())
+    if (isImporting() || !isAuthorized() || index < 0 || index >= m_pAlbums->ids().size())
         return;
     m_albumName = cmbAlbum->currentText();
     progressBar->setValue(0);
@@ -192,7 +169,7 @@ void CFacebookImportWidget::on_btnImport_clicked()
     btnChangeAcc->setEnabled(false);
     btnRemoveAuth->setEnabled(false);
     setStatusText(tr("Downloading the photos of \"%1\"...").arg(m_albumName));
-    m_pImport->start(m_albumIds.at(index), CPhotoImport::facebookHandOverDirPath());
+    m_pImport->start(m_pAlbums->ids().at(index), CPhotoImport::facebookHandOverDirPath());
 }
 
 void CFacebookImportWidget::onImportFinished()

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class FacebookAlbumImport;
-class HttpCall;
+class FacebookAlbums;
 class QComboBox;
 class QGroupBox;
-class QJsonObject;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -28,7 +26,7 @@ public:
     bool isAuthorized() const;
     bool isImporting() const;
     QString statusText() const;
-    QStringList albumIds() const { return m_albumIds; }
+    QStringList albumIds() const;
 
     QGroupBox *groupBox = nullptr;
     QLabel *lblAuth = nullptr;
@@ -61,14 +59,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void fetchAlbums();
-    void parseAlbums(const QJsonObject &reply);
+    void showAlbums();
     void setStatusText(const QString &text);
     void onImportFinished();
 
-    QStringList m_albumIds;
+    FacebookAlbums *m_pAlbums = nullptr;
     QString m_albumName;
-    QPointer<HttpCall> m_albumCall;
     FacebookAlbumImport *m_pImport = nullptr;
     QLabel *m_pStatus = nullptr;
 };

@@ -69,11 +69,14 @@ class TestFacebook : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void tokenComesOnlyFromTheSuccessPageWithItsState_data();
+    void tokenComesOnlyFromTheSuccessPageWithItsState();
     void deniedLoginChangesNothing();
     void grantedLoginKeepsTheTokenPrivateAndListsAlbums();
     void newAlbumGetsAJpegAndAPngByteForByte();
     void failedPhotoInTheMiddleIsListedAndTheRestGo();
     void vanishedPhotoIsReportedAndNothingIsSent();
+    void stopEndsAHangingUploadAtOnce();
     void faultsEndWithAClearMessage_data();
     void faultsEndWithAClearMessage();
     void expiredLoginIsReported();
@@ -107,6 +110,34 @@ bool TestFacebook::logIn(QWidget *receiver, const QString &mode)
         return false;
     // The dialog closes and deletes itself.
     return QTest::qWaitFor([&] { return guard.isNull(); }, Wait) && status.first().first().toBool();
+}
+
+void TestFacebook::tokenComesOnlyFromTheSuccessPageWithItsState_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("token");
+    const QString success = FacebookSession::getInstance()->successAddress().toString();
+    using R = FacebookSession::LoginResult;
+    QTest::newRow("granted") << success + "#access_token=abc%7C1-2&expires_in=0&state=s1" << int(R::Granted) << "abc|1-2";
+    QTest::newRow("wrong state") << success + "#access_token=abc&state=other" << int(R::Rejected) << "";
+    QTest::newRow("no state") << success + "#access_token=abc" << int(R::Rejected) << "";
+    QTest::newRow("denied") << success + "?error_reason=user_denied&error=access_denied&state=s1" << int(R::Denied) << "";
+    QTest::newRow("other page with a token") << m_server.baseUrl().toString() + "/evil/login_success.html#access_token=abc&state=s1"
+                                             << int(R::Pending) << "";
+    QTest::newRow("plain http") << QString(success).replace("https://", "http://") + "#access_token=abc&state=s1"
+                                << int(R::Pending) << "";
+    QTest::newRow("login page") << m_server.baseUrl().toString() + "/facebook/graph/oauth/authorize" << int(R::Pending) << "";
+}
+
+void TestFacebook::tokenComesOnlyFromTheSuccessPageWithItsState()
+{
+    QFETCH(QString, address);
+    QFETCH(int, result);
+    QFETCH(QString, token);
+    QString found;
+    QCOMPARE(int(FacebookSession::getInstance()->examineAddress(QUrl(address), QStringLiteral("s1"), &found)), result);
+    QCOMPARE(found, token);
 }
 
 void TestFacebook::deniedLoginChangesNothing()
@@ -226,6 +257,35 @@ void TestFacebook::vanishedPhotoIsReportedAndNothingIsSent()
     QCOMPARE(int(m_server.requests().size()), before);
     QVERIFY2(statusOf(window).contains(QStringLiteral("the file is missing")), qPrintable(statusOf(window)));
     QVERIFY(statusOf(window).startsWith(QStringLiteral("0 of 1 photos")));
+}
+
+void TestFacebook::stopEndsAHangingUploadAtOnce()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("s1.jpg"), markerImage(90, 60));
+    photos.add(QStringLiteral("s2.jpg"), markerImage(90, 60));
+    CFacebook window;
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.cmbAlbum->count() > 0, Wait);
+    window.cmbAlbum->setCurrentIndex(1);
+    const QString path = QStringLiteral("/facebook/graph/1002/photos");
+    QVERIFY(m_server.setFault(path, HttpTestServer::Fault::Hang, 0, 1));
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "600000"); // only Stop can end this one
+    QSignalSpy finished(&window, &CFacebook::uploadFinished);
+    window.btnUpload->click();
+    QVERIFY(window.isUploading());
+    QCOMPARE(window.btnCancel->text(), QStringLiteral("Stop"));
+    QVERIFY(!window.btnUpload->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_server.requests(path).size()), 1, Wait);
+    window.btnCancel->click();
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "2000");
+    QVERIFY(finished.size() == 1 || finished.wait(Wait));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.btnCancel->text(), QStringLiteral("Cancel"));
+    QVERIFY(window.btnUpload->isEnabled());
+    QVERIFY2(statusOf(window).startsWith(QStringLiteral("Stopped: 0 of 2 photos uploaded to Facebook.\nNot uploaded:\ns1.jpg: Stopped.")),
+             qPrintable(statusOf(window)));
+    QCOMPARE(int(m_server.requests(path).size()), 1); // the second photo was never sent
 }
 
 void TestFacebook::faultsEndWithAClearMessage_data()

@@ -7,6 +7,19 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
+namespace {
+// The id the service gave what it made; empty with *failure saying why when there is none.
+QString createdId(const HttpCall *call, const QString &whenMissing, QString *failure)
+{
+    QJsonObject reply;
+    *failure = FacebookSession::failureOf(call, &reply);
+    const QString id = reply.value(QStringLiteral("id")).toVariant().toString();
+    if (failure->isEmpty() && id.isEmpty())
+        *failure = whenMissing;
+    return failure->isEmpty() ? id : QString();
+}
+} // namespace
+
 FacebookUpload::FacebookUpload(QObject *parent)
     : QObject(parent)
 {
@@ -32,13 +45,9 @@ void FacebookUpload::start(const QStringList &files, const QString &albumId, con
     m_call = session->post(1, {{QStringLiteral("name"), newAlbumName}}, session->graphUrl(QStringLiteral("/me/albums")),
                            this);
     connect(m_call, &HttpCall::finished, this, [this, newAlbumName] {
-        HttpCall *call = m_call;
-        call->deleteLater();
-        QJsonObject reply;
-        QString failure = FacebookSession::failureOf(call, &reply);
-        const QString id = reply.value(QStringLiteral("id")).toVariant().toString();
-        if (failure.isEmpty() && id.isEmpty())
-            failure = tr("Facebook did not say which album it made.");
+        m_call->deleteLater();
+        QString failure;
+        const QString id = createdId(m_call, tr("Facebook did not say which album it made."), &failure);
         if (m_stopped)
             failure = tr("Stopped.");
         if (!failure.isEmpty()) {
@@ -64,13 +73,9 @@ void FacebookUpload::sendNext()
                                                  {}, QStringLiteral("source"), path,
                                                  HttpClient::imageContentType(path), this);
     connect(m_call, &HttpCall::finished, this, [this, path] {
-        HttpCall *call = m_call;
-        call->deleteLater();
-        QJsonObject reply;
-        QString failure = FacebookSession::failureOf(call, &reply);
-        const QString id = reply.value(QStringLiteral("id")).toVariant().toString();
-        if (failure.isEmpty() && id.isEmpty())
-            failure = tr("Facebook did not confirm the photo.");
+        m_call->deleteLater();
+        QString failure;
+        const QString id = createdId(m_call, tr("Facebook did not confirm the photo."), &failure);
         if (failure.isEmpty())
             m_photoIds << id;
         else
