@@ -168,12 +168,7 @@ void CFacebook::updateAuthorizationState()
 {
     const bool loggedIn = isAuthorized();
     setLoggedIn(loggedIn);
-    if (loggedIn) {
-        m_pAlbums->fetch();
-        return;
-    }
-    m_pAlbums->clear();
-    cmbAlbum->clear();
+    m_pAlbums->update();
 }
 
 void CFacebook::showAlbums()

@@ -129,12 +129,7 @@ void CFacebookImportWidget::updateAuthorizationState()
     btnChangeAcc->setEnabled(loggedIn && !isImporting());
     btnRemoveAuth->setEnabled(loggedIn && !isImporting());
     btnImport->setEnabled(loggedIn && !isImporting() && !m_pAlbums->ids().isEmpty());
-    if (loggedIn) {
-        m_pAlbums->fetch();
-        return;
-    }
-    m_pAlbums->clear();
-    cmbAlbum->clear();
+    m_pAlbums->update();
 }
 
 void CFacebookImportWidget::showAlbums()

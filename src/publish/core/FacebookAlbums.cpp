@@ -12,12 +12,6 @@ FacebookAlbums::FacebookAlbums(QObject *parent)
 {
 }
 
-void FacebookAlbums::clear()
-{
-    delete m_call;
-    m_ids.clear();
-    m_names.clear();
-}
 
 void FacebookAlbums::append(const QString &id, const QString &name)
 {
@@ -25,12 +19,16 @@ void FacebookAlbums::append(const QString &id, const QString &name)
     m_names << name;
 }
 
-void FacebookAlbums::fetch()
+void FacebookAlbums::update()
 {
     delete m_call;
     FacebookSession *session = FacebookSession::getInstance();
-    if (!session->hasAccessToken())
+    if (!session->hasAccessToken()) {
+        m_ids.clear();
+        m_names.clear();
+        emit listed();
         return;
+    }
     m_call = HttpClient::getInstance()->get(session->graphUrl(QStringLiteral("/me/albums")), this);
     connect(m_call, &HttpCall::finished, this, [this] {
         HttpCall *call = m_call;

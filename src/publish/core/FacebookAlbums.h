@@ -14,9 +14,9 @@ class FacebookAlbums : public QObject
 public:
     explicit FacebookAlbums(QObject *parent = nullptr);
 
-    // Fetches the list with the session's token; a fetch still running is dropped first.
-    void fetch();
-    void clear();
+    // Fetches the list when the session has a token (a fetch still running is dropped first); without one
+    // empties the list and reports it listed.
+    void update();
     // An album the upload just made, at the end of the list.
     void append(const QString &id, const QString &name);
     QStringList ids() const { return m_ids; }
