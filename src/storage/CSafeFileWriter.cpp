@@ -21,13 +21,18 @@ bool readAll(const QString &path, QByteArray *bytes)
 }
 } // namespace
 
-bool CSafeFileWriter::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool CSafeFileWriter::writeAtomically(const QString &path, const QByteArray &bytes, QString *error, Access access)
 {
     QSaveFile file(path);
     // Unbuffered, so a short write (a full disk, a file size limit) shows in write()'s result: through the
     // buffer it would be lost in the final flush and the truncated file committed as if complete.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (access == OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        setError(error, QStringLiteral("Cannot make \"%1\" private: %2").arg(path, file.errorString()));
+        file.cancelWriting();
         return false;
     }
     if (file.write(bytes) != bytes.size()) {

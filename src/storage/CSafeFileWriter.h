@@ -8,9 +8,14 @@
 class CSafeFileWriter
 {
 public:
+    // Who may read the written file: as the umask allows, or the user alone (mode 0600, set before the
+    // content is written, so the secret is never readable by others, not even for a moment).
+    enum Access { Readable, OwnerOnly };
+
     // Writes the bytes to a temporary file beside the target and renames it over the target.
     // False, with *error saying why, when any step fails; the target is then untouched.
-    static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                                Access access = Readable);
 
     // Keeps a copy of a damaged file beside it ("<name>.damaged", then "<name>.damaged-2", ...) before it is
     // rewritten from what could be read. A copy with the same content made earlier is reused, so a file that

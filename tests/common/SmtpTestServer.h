@@ -2,7 +2,8 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QProcess>
+#include "LoopbackServerProcess.h"
+
 #include <QSslCertificate>
 #include <QString>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ public:
     // Starts the server and waits until it listens. False, with errorString(), when it does not.
     bool start();
     QString errorString() const { return m_error; }
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_process.port(); }
     // The server's certificate, to be trusted by the client under test.
     QSslCertificate certificate() const;
 
@@ -47,11 +48,8 @@ public:
     static QByteArray readFile(const QString &path);
 
 private:
-    bool makeCertificate();
-
     Options m_options;
     QTemporaryDir m_dir;
-    QProcess m_process;
-    quint16 m_port = 0;
+    LoopbackServerProcess m_process;
     QString m_error;
 };

@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -46,7 +48,6 @@ void TestUploadWindows::windowsStartEmptyAndSendNothing_data()
 {
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("sendButton");
-    QTest::newRow("facebook") << "Facebook" << "btnAuthorize";
     QTest::newRow("twitter") << "Twitter" << "btnPost";
     QTest::newRow("myspace") << "MySpace" << "btnUpload";
     QTest::newRow("flickr") << "Flickr" << "btnAuthorize";
@@ -57,7 +58,6 @@ void TestUploadWindows::windowsStartEmptyAndSendNothing()
     QFETCH(QString, service);
     QFETCH(QString, sendButton);
     const QMap<QString, std::function<CUploadWindow *()>> make{
-        {QStringLiteral("Facebook"), [] { return new CFacebook; }},
         {QStringLiteral("Twitter"), [] { return new Ctwitter; }},
         {QStringLiteral("MySpace"), [] { return new CMySpaceWidget; }},
         {QStringLiteral("Flickr"), [] { return new CFlickrWidget; }},
@@ -102,21 +102,26 @@ void TestUploadWindows::facebookStopsAndStaysUnauthorised()
     CFacebook facebook;
     QVERIFY(!facebook.m_bStopped);
     QVERIFY(!facebook.isAuthorized());
-    QCOMPARE(facebook.lblAuthorization->text(), QStringLiteral("Not authorized"));
-    QVERIFY(facebook.btnAuthorize->isEnabled());
-    QVERIFY(!facebook.btnAccount->isEnabled());
-    QVERIFY(!facebook.cmbAlbum->isEnabled());
+    QCOMPARE(facebook.windowTitle(), QStringLiteral("Facebook"));
+    QCOMPARE(facebook.objectName(), QStringLiteral("this"));
+    QVERIFY(facebook.lblWelcome->text().isEmpty());
+    QVERIFY(facebook.btnAuth->isEnabled());
+    QVERIFY(!facebook.btnChangeAccount->isEnabled());
+    QVERIFY(!facebook.btnRemoveAuth->isEnabled());
     QVERIFY(!facebook.btnUpload->isEnabled());
+    QVERIFY(facebook.rdoExist->isChecked());
+    QVERIFY(!facebook.txtAlbum->isEnabled());
+    QVERIFY(facebook.btnDeleteAlbum->isHidden());
+    QVERIFY(facebook.progressBar->isHidden());
+    QCOMPARE(facebook.progressBar->maximum(), 312);
 
     facebook.show();
     facebook.close();
     QVERIFY(facebook.m_bStopped);
     facebook.m_bStopped = false;
-    facebook.btnCancel->setText(QStringLiteral("Stop"));
     facebook.show();
-    facebook.btnCancel->click();
-    QVERIFY(facebook.m_bStopped);
-    QVERIFY(facebook.isVisible());
+    facebook.btnCancel->click(); // nothing runs: Cancel closes
+    QVERIFY(!facebook.isVisible());
     facebook.updateAuthorizationState();
     QVERIFY(!facebook.btnUpload->isEnabled());
 }
@@ -150,11 +155,15 @@ void TestUploadWindows::facebookImportImportsNothing()
     CFacebookImportWidget import;
     QSignalSpy imported(&import, &CFacebookImportWidget::notifyFacebookImport);
     QVERIFY(!import.isAuthorized());
+    QCOMPARE(import.windowTitle(), QStringLiteral("Facebook Import"));
+    QCOMPARE(import.lblAuth->text(), QStringLiteral("Not Authorized"));
+    QVERIFY(import.btnAuthorize->isEnabled());
     QVERIFY(!import.btnImport->isEnabled());
-    QVERIFY(!import.cmbAlbum->isEnabled());
-    QVERIFY(import.statusText().contains(QStringLiteral("not available")));
+    QVERIFY(!import.btnChangeAcc->isEnabled());
+    QVERIFY(!import.btnRemoveAuth->isEnabled());
+    QVERIFY(import.progressBar->isHidden());
     import.show();
-    import.btnClose->click();
+    import.btnCancel->click();
     QVERIFY(!import.isVisible());
     QCOMPARE(imported.size(), 0);
 }

@@ -1,0 +1,141 @@
+#include "publish/core/HttpCall.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcHttpCall, "pelicanstone.http", QtWarningMsg)
+
+HttpCall::HttpCall(const QByteArray &method, const QUrl &url, qint64 maxReplyBytes, QObject *owner)
+    : QObject(owner)
+    , m_method(method)
+    , m_url(url)
+    , m_maxReplyBytes(maxReplyBytes)
+{
+}
+
+HttpCall::~HttpCall()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+QString HttpCall::hostText() const
+{
+    return m_url.host();
+}
+
+void HttpCall::attach(QNetworkReply *reply)
+{
+    m_reply = reply;
+    reply->setParent(this);
+    connect(reply, &QNetworkReply::finished, this, &HttpCall::onReplyFinished);
+    connect(reply, &QNetworkReply::downloadProgress, this, &HttpCall::onDownloadProgress);
+    connect(reply, &QNetworkReply::uploadProgress, this, &HttpCall::uploadProgress);
+}
+
+void HttpCall::failBeforeSending(Outcome outcome, const QString &error)
+{
+    // Reported from the event loop, so the caller has connected finished() by then.
+    QTimer::singleShot(0, this, [this, outcome, error] { finish(outcome, error); });
+}
+
+void HttpCall::abort()
+{
+    if (!isRunning())
+        return;
+    m_abortedByUser = true;
+    if (m_reply)
+        m_reply->abort(); // finished() follows at once and ends the call as Aborted
+    else
+        finish(Outcome::Aborted, tr("Stopped."));
+}
+
+void HttpCall::onDownloadProgress(qint64 received, qint64 total)
+{
+    if (m_tooLarge || (received <= m_maxReplyBytes && total <= m_maxReplyBytes))
+        return;
+    m_tooLarge = true;
+    m_reply->abort();
+}
+
+void HttpCall::onReplyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply || !isRunning())
+        return;
+    m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!m_tooLarge && reply->isOpen())
+        m_body = reply->readAll();
+    const QVariant declaredLength = reply->header(QNetworkRequest::ContentLengthHeader);
+    reply->deleteLater();
+    m_reply = nullptr;
+
+    const QString host = hostText();
+    if (m_abortedByUser)
+        return finish(Outcome::Aborted, tr("Stopped."));
+    if (m_tooLarge)
+        return finish(Outcome::TooLarge, tr("The reply of %1 is larger than %2 MB; it was not read.")
+                                             .arg(host)
+                                             .arg(m_maxReplyBytes / (1024 * 1024)));
+    if (m_status >= 300)
+        return finish(Outcome::HttpError, tr("The server %1 answered with error %2.").arg(host).arg(m_status));
+    switch (error) {
+    case QNetworkReply::NoError:
+        break;
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return finish(Outcome::TimedOut, tr("The server %1 did not answer in time.").arg(host));
+    case QNetworkReply::ConnectionRefusedError:
+        return finish(Outcome::NetworkError, tr("The server %1 refused the connection.").arg(host));
+    case QNetworkReply::HostNotFoundError:
+        return finish(Outcome::NetworkError,
+                      tr("The server %1 was not found. Is the computer connected to the network?").arg(host));
+    case QNetworkReply::RemoteHostClosedError:
+        return finish(Outcome::CutShort,
+                      tr("The server %1 closed the connection before its reply was complete.").arg(host));
+    case QNetworkReply::SslHandshakeFailedError:
+        return finish(Outcome::NetworkError,
+                      tr("The secure connection to %1 failed: its certificate is not trusted.").arg(host));
+    default:
+        if (m_status == 0)
+            return finish(Outcome::NetworkError, tr("The request to %1 failed (network error %2).")
+                                                     .arg(host)
+                                                     .arg(int(error)));
+        break;
+    }
+    if (declaredLength.isValid() && declaredLength.toLongLong() != m_body.size())
+        return finish(Outcome::CutShort, tr("The reply of %1 was cut short.").arg(host));
+    if (error != QNetworkReply::NoError)
+        return finish(Outcome::NetworkError,
+                      tr("The request to %1 failed (network error %2).").arg(host).arg(int(error)));
+    finish(Outcome::Ok, QString());
+}
+
+void HttpCall::finish(Outcome outcome, const QString &error)
+{
+    if (!isRunning())
+        return;
+    m_outcome = outcome;
+    m_error = error;
+    // The query may carry an access token: only the method, host, path and status go to the log.
+    qCDebug(lcHttpCall).noquote() << m_method << m_url.host() << m_url.path() << m_status << int(outcome);
+    emit finished();
+}
+
+bool HttpCall::jsonObject(QJsonObject *object, QString *error) const
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(m_body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        *error = tr("The reply of %1 is not what the service sends (no JSON object).").arg(hostText());
+        return false;
+    }
+    *object = document.object();
+    return true;
+}

@@ -1,0 +1,138 @@
+#include "publish/core/HttpClient.h"
+
+#include "publish/core/HttpCall.h"
+#include "publish/core/ServiceAddresses.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslError>
+#include <QUrl>
+
+HttpClient *HttpClient::getInstance()
+{
+    static HttpClient *instance = new HttpClient;
+    return instance;
+}
+
+HttpClient::HttpClient()
+    : m_pManager(new QNetworkAccessManager(this))
+{
+    setObjectName(QStringLiteral("HttpClient"));
+}
+
+namespace {
+QNetworkRequest makeRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(ServiceAddresses::current().timeoutMs);
+    // A service never needs to send us to another site; a redirect elsewhere is answered as an error.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
+}
+} // namespace
+
+HttpCall *HttpClient::send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes)
+{
+    auto *call = new HttpCall(method, url, maxReplyBytes, owner);
+    call->attach(m_pManager->sendCustomRequest(makeRequest(url), method));
+    return call;
+}
+
+HttpCall *HttpClient::get(const QUrl &url, QObject *owner, qint64 maxReplyBytes)
+{
+    return send("GET", url, owner, maxReplyBytes);
+}
+
+HttpCall *HttpClient::deleteResource(const QUrl &url, QObject *owner)
+{
+    return send("DELETE", url, owner, ReplyLimit);
+}
+
+HttpCall *HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *owner)
+{
+    auto *call = new HttpCall("POST", url, ReplyLimit, owner);
+    QNetworkRequest request = makeRequest(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    call->attach(m_pManager->post(request, encodePostArguments(fields)));
+    return call;
+}
+
+HttpCall *HttpClient::postFile(const QUrl &url, const Fields &fields, const QString &fileField,
+                               const QString &filePath, const QByteArray &contentType, QObject *owner)
+{
+    auto *call = new HttpCall("POST", url, ReplyLimit, owner);
+    auto *file = new QFile(filePath);
+    if (!QFileInfo(filePath).isFile() || !file->open(QIODevice::ReadOnly)) {
+        delete file;
+        call->failBeforeSending(HttpCall::Outcome::FileError,
+                                tr("Cannot read \"%1\": the file is missing or not readable.")
+                                    .arg(QFileInfo(filePath).fileName()));
+        return call;
+    }
+    // The multipart body reads the file as it is sent, so a photo is never held in memory whole; its
+    // boundary is random per request.
+    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, call);
+    file->setParent(multiPart);
+    for (const auto &field : fields) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", contentDisposition(field.first));
+        part.setBody(field.second.toUtf8());
+        multiPart->append(part);
+    }
+    QHttpPart filePart;
+    filePart.setRawHeader("Content-Disposition", contentDisposition(fileField, QFileInfo(filePath).fileName()));
+    filePart.setRawHeader("Content-Type", contentType);
+    filePart.setBodyDevice(file);
+    multiPart->append(filePart);
+    call->attach(m_pManager->post(makeRequest(url), multiPart));
+    return call;
+}
+
+QByteArray HttpClient::encodePostArguments(const Fields &fields)
+{
+    QByteArray body;
+    for (const auto &field : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(field.first) + '=' + QUrl::toPercentEncoding(field.second);
+    }
+    return body;
+}
+
+QByteArray HttpClient::contentDisposition(const QString &name, const QString &fileName)
+{
+    const auto quoted = [](const QString &text) {
+        QByteArray bytes = text.toUtf8();
+        bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+        return '"' + bytes + '"';
+    };
+    QByteArray value = "form-data; name=" + quoted(name);
+    if (!fileName.isNull())
+        value += "; filename=" + quoted(fileName);
+    return value;
+}
+
+QByteArray HttpClient::imageContentType(const QString &filePath)
+{
+    QByteArray format = QImageReader::imageFormat(filePath).toLower();
+    if (format.isEmpty())
+        format = QFileInfo(filePath).suffix().toLower().toLatin1();
+    if (format == "jpg" || format == "jpeg")
+        return QByteArrayLiteral("image/jpeg");
+    if (format == "png" || format == "gif" || format == "bmp" || format == "webp")
+        return "image/" + format;
+    if (format == "tif" || format == "tiff")
+        return QByteArrayLiteral("image/tiff");
+    return QByteArrayLiteral("application/octet-stream");
+}
+
+bool HttpClient::isTrustedChain(const QList<QSslCertificate> &chain, const QString &host)
+{
+    return !chain.isEmpty() && QSslCertificate::verify(chain, host).isEmpty();
+}

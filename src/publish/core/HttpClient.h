@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class HttpCall;
+class QNetworkAccessManager;
+class QSslCertificate;
+class QUrl;
+
+// The program's one web client: every request of the photo services goes through its network access manager.
+// Requests are asynchronous: each returns an HttpCall owned by the asking object that reports finished().
+// Every request has the time-out of ServiceAddresses (no sending or receiving for that long ends it) and a
+// limit on the size of its reply; only the method, host, path and status of a request are logged.
+class HttpClient : public QObject
+{
+    Q_OBJECT
+public:
+    using Fields = QList<QPair<QString, QString>>;
+
+    // Replies of the services' programming interfaces are small; photos may be large.
+    static constexpr qint64 ReplyLimit = 16 * 1024 * 1024;
+    static constexpr qint64 PhotoLimit = 100 * 1024 * 1024;
+
+    static HttpClient *getInstance();
+    QNetworkAccessManager *getNetworkManager() const { return m_pManager; }
+
+    HttpCall *get(const QUrl &url, QObject *owner, qint64 maxReplyBytes = ReplyLimit);
+    HttpCall *deleteResource(const QUrl &url, QObject *owner);
+    // A form POST, application/x-www-form-urlencoded.
+    HttpCall *postForm(const QUrl &url, const Fields &fields, QObject *owner);
+    // A multipart/form-data POST of the text fields and one file, streamed from the disk as it is sent. A file
+    // that cannot be read ends the call as FileError without sending anything.
+    HttpCall *postFile(const QUrl &url, const Fields &fields, const QString &fileField, const QString &filePath,
+                       const QByteArray &contentType, QObject *owner);
+
+    // name=value pairs joined by "&", each percent-encoded as RFC 3986 says (only unreserved characters stay).
+    static QByteArray encodePostArguments(const Fields &fields);
+    // A Content-Disposition value for a form field, with a file name when given. Names keep their UTF-8
+    // bytes; the quote, carriage return and line feed are percent-encoded (RFC 7578).
+    static QByteArray contentDisposition(const QString &name, const QString &fileName = QString());
+    // True when the chain verifies for host against the authorities of the default TLS configuration.
+    static bool isTrustedChain(const QList<QSslCertificate> &chain, const QString &host);
+    // The media type for a photo file, from its content when known, else from its extension.
+    static QByteArray imageContentType(const QString &filePath);
+
+private:
+    HttpClient();
+    HttpCall *send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes);
+
+    QNetworkAccessManager *m_pManager = nullptr;
+};

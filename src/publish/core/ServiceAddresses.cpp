@@ -1,0 +1,60 @@
+#include "publish/core/ServiceAddresses.h"
+
+#include <QtGlobal>
+
+namespace {
+QUrl switchedUrl(const char *name, const QUrl &fallback)
+{
+    const QString value = qEnvironmentVariable(name).trimmed();
+    return value.isEmpty() ? fallback : QUrl(value);
+}
+} // namespace
+
+ServiceAddresses ServiceAddresses::current()
+{
+    ServiceAddresses addresses;
+    const QString root = qEnvironmentVariable("PELICANSTONE_WEBSERVICE_ROOT").trimmed();
+    if (root.isEmpty()) {
+        addresses.facebookGraph = QUrl(QStringLiteral("https://graph.facebook.com"));
+        addresses.facebookWww = QUrl(QStringLiteral("https://www.facebook.com"));
+        addresses.facebookPhotoHosts = {QStringLiteral(".fbcdn.net"), QStringLiteral(".facebook.com")};
+    } else {
+        const QUrl base(root);
+        addresses.facebookGraph = join(base, QStringLiteral("/facebook/graph"));
+        addresses.facebookWww = join(base, QStringLiteral("/facebook/www"));
+        addresses.facebookPhotoHosts = {base.host()};
+    }
+    addresses.facebookGraph = switchedUrl("PELICANSTONE_FACEBOOK_GRAPH_URL", addresses.facebookGraph);
+    addresses.facebookWww = switchedUrl("PELICANSTONE_FACEBOOK_WWW_URL", addresses.facebookWww);
+    const QString hosts = qEnvironmentVariable("PELICANSTONE_FACEBOOK_PHOTO_HOSTS").trimmed();
+    if (!hosts.isEmpty())
+        addresses.facebookPhotoHosts = hosts.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    bool ok = false;
+    const int timeout = qEnvironmentVariableIntValue("PELICANSTONE_HTTP_TIMEOUT_MS", &ok);
+    if (ok && timeout > 0)
+        addresses.timeoutMs = timeout;
+    return addresses;
+}
+
+QUrl ServiceAddresses::join(const QUrl &base, const QString &path)
+{
+    QUrl url(base);
+    QString prefix = base.path();
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    url.setPath(prefix + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
+    return url;
+}
+
+bool ServiceAddresses::isAllowedHost(const QUrl &url, const QStringList &hosts)
+{
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty())
+        return false;
+    const QString host = url.host().toLower();
+    for (const QString &entry : hosts) {
+        const QString allowed = entry.trimmed().toLower();
+        if (allowed.startsWith(QLatin1Char('.')) ? host.endsWith(allowed) : host == allowed)
+            return !host.isEmpty();
+    }
+    return false;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// Where the web services live: one record of base addresses, read afresh from the environment on every
+// call so tests and benchmarks can point the program at a local server. Without switches every address is
+// the service's real https host.
+//
+// Switches: PELICANSTONE_WEBSERVICE_ROOT=<https://host:port> puts every service below that root, each under
+// its own folder ("/facebook/graph", "/facebook/www", photos from the root's host); a service's own switch
+// (PELICANSTONE_FACEBOOK_GRAPH_URL, PELICANSTONE_FACEBOOK_WWW_URL, PELICANSTONE_FACEBOOK_PHOTO_HOSTS as a
+// comma-separated host list) wins over the root. PELICANSTONE_HTTP_TIMEOUT_MS changes every request's time-out.
+struct ServiceAddresses
+{
+    QUrl facebookGraph;              // Graph API and the login dialog
+    QUrl facebookWww;                // the web site: login-success page, home page
+    QStringList facebookPhotoHosts;  // hosts (or ".suffix" domains) album photos may be downloaded from
+    int timeoutMs = 30000;           // a request that sends or receives nothing this long fails
+
+    static ServiceAddresses current();
+
+    // base + path, keeping base's own path as a prefix ("https://h/root" + "/me/albums").
+    static QUrl join(const QUrl &base, const QString &path);
+    // True for an https address whose host is one of hosts (exactly, or below a ".domain" entry).
+    static bool isAllowedHost(const QUrl &url, const QStringList &hosts);
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "LoopbackServerProcess.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// The local web-service server (http_test_server.py) for one test or benchmark: 127.0.0.1 on a free port,
+// TLS with a certificate made at start, the service roles named in Options (tests/common/webservice_roles/),
+// every request recorded. useForServices() points the program's service addresses at it and trusts its
+// certificate in the TLS configuration the program's client uses; nothing else about verification changes.
+class HttpTestServer
+{
+public:
+    struct Options
+    {
+        QStringList roles{QStringLiteral("facebook")};
+        bool tls = true;
+        bool keepFiles = true; // keep the bytes of every uploaded file (off for benchmarks)
+    };
+
+    // The server's faults (see http_test_server.py): each answers the matching requests instead of the role.
+    enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize };
+
+    HttpTestServer();
+    explicit HttpTestServer(const Options &options);
+    ~HttpTestServer();
+
+    bool start();
+    QString errorString() const { return m_error; }
+    quint16 port() const { return m_process.port(); }
+    // "https://127.0.0.1:<port>"; a role's addresses are below it ("/facebook/graph", ...).
+    QUrl baseUrl() const;
+    QSslCertificate certificate() const;
+    QString certificatePath() const;
+
+    // Sets PELICANSTONE_WEBSERVICE_ROOT to baseUrl() and adds the certificate to the default TLS configuration.
+    void useForServices() const;
+
+    // Faults for requests whose path starts with pathPrefix: after `skip` normal answers, `count` faulty ones
+    // (negative: every one after). False with errorString() when the server refused the command.
+    bool setFault(const QString &pathPrefix, Fault fault, int skip = 0, int count = -1);
+    // Sets a role's state value (JSON text, or a plain text).
+    bool setState(const QString &key, const QString &jsonValue);
+
+    // Every request so far, in arrival order: "method", "path", "query" (name -> list), "headers" (lower-case
+    // names), "form", "files" (each "field", "filename", "content_type", "size", "sha256", "file"), "fault".
+    QList<QJsonObject> requests() const;
+    // The requests whose path starts with pathPrefix (and whose method is `method`, when given).
+    QList<QJsonObject> requests(const QString &pathPrefix, const QString &method = QString()) const;
+
+private:
+    Options m_options;
+    QTemporaryDir m_dir;
+    LoopbackServerProcess m_process;
+    QString m_error;
+};

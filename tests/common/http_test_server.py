@@ -1,0 +1,270 @@
+#!/usr/bin/python3
+"""A web-service server on 127.0.0.1 for the tests and benchmarks.
+
+Listens on a free loopback port and prints "PORT <n>" as its first line on stdout; speaks TLS when given
+--tls-cert/--tls-key. What it answers is decided by role modules in webservice_roles/ (see
+webservice_roles/__init__.py for their interface): each role claims a path prefix ("/facebook", "/flickr",
+...), so several services share one server and one port.
+
+Every request is recorded, before it is answered, as one JSON line in --record FILE: method, path, query,
+headers, form fields and file parts (name, file name, content type, size, sha256, and with --keep-files the
+bytes saved as <record>.files/<n>-<k>.bin). A request that does not parse is recorded with its "error".
+
+Commands on standard input, one per line, each answered by "OK" (or "ERR <why>") on stdout:
+  fault <path-prefix> <kind> [skip] [count]   answer the matching requests with a fault instead of the role:
+        kind is 500, notjson, cut (a body cut short), hang (no answer at all), oversize (a body larger than
+        any client limit) or none (clears it); the first `skip` matching requests are answered normally, then
+        `count` of them (default: all) get the fault.
+  set <key> <value>                           sets state[key] (a JSON value, or else the text) for the roles
+  clear                                       drops every fault
+The server stops when its standard input closes (the controlling test ended, however it ended) or after
+--lifetime seconds.
+"""
+import argparse
+import hashlib
+import importlib
+import json
+import os
+import socket
+import ssl
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webservice_roles import Request, Response, parse_multipart  # noqa: E402
+
+OVERSIZE_BYTES = 1 << 30
+
+
+class Faults:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.rules = []  # [prefix, kind, skip, count]
+
+    def set(self, prefix, kind, skip, count):
+        with self.lock:
+            self.rules = [r for r in self.rules if r[0] != prefix]
+            if kind != "none":
+                self.rules.append([prefix, kind, skip, count])
+
+    def clear(self):
+        with self.lock:
+            self.rules = []
+
+    def take(self, path):
+        with self.lock:
+            for rule in self.rules:
+                if not path.startswith(rule[0]):
+                    continue
+                if rule[2] > 0:
+                    rule[2] -= 1
+                    return None
+                if rule[3] == 0:
+                    return None
+                if rule[3] > 0:
+                    rule[3] -= 1
+                return rule[1]
+        return None
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = False
+
+    def __init__(self, args, roles):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.args = args
+        self.roles = roles
+        self.state = {}
+        self.state_lock = threading.Lock()
+        self.faults = Faults()
+        self.record_lock = threading.Lock()
+        self.count = 0
+        self.stopping = threading.Event()
+        self.tls = None
+        if args.tls_cert:
+            self.tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+            self.tls.load_cert_chain(args.tls_cert, args.tls_key)
+
+    def get_request(self):
+        sock, address = super().get_request()
+        if self.tls:
+            # The handshake runs in the request's own thread (do_handshake_on_connect), not in the listener.
+            sock = self.tls.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
+        return sock, address
+
+    def base_url(self):
+        scheme = "https" if self.tls else "http"
+        return f"{scheme}://127.0.0.1:{self.server_address[1]}"
+
+    def record(self, entry, files):
+        with self.record_lock:
+            self.count += 1
+            entry["number"] = self.count
+            if self.args.keep_files and self.args.record:
+                folder = self.args.record + ".files"
+                os.makedirs(folder, exist_ok=True)
+                for index, part in enumerate(files):
+                    path = os.path.join(folder, f"{self.count}-{index}.bin")
+                    with open(path, "wb") as out:
+                        out.write(part["data"])
+                    entry["files"][index]["file"] = path
+            if self.args.record:
+                with open(self.args.record, "a", encoding="utf-8") as out:
+                    out.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "PelicanstoneTestServer/1"
+
+    def setup(self):
+        if isinstance(self.request, ssl.SSLSocket):
+            try:
+                self.request.do_handshake()
+            except (ssl.SSLError, OSError):
+                self.request.close()
+                raise
+        super().setup()
+
+    def log_message(self, format, *args):  # the tests read stdout only; keep stderr quiet
+        pass
+
+    def handle_any(self):
+        split = urlsplit(self.path)
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        request = Request(self.command, split.path, parse_qs(split.query, keep_blank_values=True),
+                          {k.lower(): v for k, v in self.headers.items()}, body, self.server.base_url())
+        entry = {"method": request.method, "path": request.path, "query": request.query,
+                 "headers": request.headers, "body_size": len(body), "form": {}, "files": []}
+        ctype = request.headers.get("content-type", "")
+        try:
+            if ctype.startswith("multipart/form-data"):
+                request.form, request.files = parse_multipart(ctype, body)
+            elif ctype.startswith("application/x-www-form-urlencoded"):
+                request.form = {k: v[-1] for k, v in parse_qs(body.decode("utf-8"), keep_blank_values=True,
+                                                              strict_parsing=False).items()}
+        except ValueError as error:
+            entry["error"] = str(error)
+        entry["form"] = request.form
+        entry["files"] = [{k: v for k, v in f.items() if k != "data"} for f in request.files]
+        fault = self.server.faults.take(request.path)
+        entry["fault"] = fault or ""
+        self.server.record(entry, request.files)
+        if fault:
+            return self.send_fault(fault)
+        role = next((r for r in self.server.roles if request.path.startswith(r.PREFIX + "/")), None)
+        if role is None:
+            return self.send(Response.text("no role answers " + request.path, 404))
+        try:
+            with self.server.state_lock:
+                response = role.handle(request, self.server.state)
+        except Exception as error:  # a role's own mistake shows as a 500 with its reason
+            response = Response.text(f"role failed: {error!r}", 500)
+        self.send(response)
+
+    def send(self, response):
+        self.send_response(response.status)
+        for name, value in response.headers.items():
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(response.body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(response.body)
+
+    def send_fault(self, kind):
+        if kind == "500":
+            return self.send(Response.json({"error": {"message": "Internal failure", "code": 1}}, 500))
+        if kind == "notjson":
+            return self.send(Response.text("<html><body>Service temporarily unavailable</body></html>", 200,
+                                           "text/html"))
+        if kind == "cut":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", "4096")
+            self.end_headers()
+            self.wfile.write(b'{"data": [{"id": "1", "na')
+            self.wfile.flush()
+            self.close_connection = True
+            self.request.shutdown(socket.SHUT_RDWR) if not isinstance(self.request, ssl.SSLSocket) else None
+            return
+        if kind == "hang":
+            self.server.stopping.wait(600)
+            self.close_connection = True
+            return
+        if kind == "oversize":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(OVERSIZE_BYTES))
+            self.end_headers()
+            chunk = b" " * (1 << 16)
+            try:
+                for _ in range(OVERSIZE_BYTES // len(chunk)):
+                    self.wfile.write(chunk)
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        self.send(Response.text("unknown fault " + kind, 500))
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = handle_any
+
+
+def commands(server, out):
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        try:
+            if words[0] == "fault":
+                skip = int(words[3]) if len(words) > 3 else 0
+                count = int(words[4]) if len(words) > 4 else -1
+                server.faults.set(words[1], words[2], skip, count)
+            elif words[0] == "set":
+                text = line.split(None, 2)[2].strip() if len(words) > 2 else ""
+                try:
+                    value = json.loads(text)
+                except ValueError:
+                    value = text
+                with server.state_lock:
+                    server.state[words[1]] = value
+            elif words[0] == "clear":
+                server.faults.clear()
+            else:
+                raise ValueError("unknown command " + words[0])
+            print("OK", file=out, flush=True)
+        except (ValueError, IndexError) as error:
+            print(f"ERR {error}", file=out, flush=True)
+    server.stopping.set()
+    threading.Thread(target=server.shutdown, daemon=True).start()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--roles", default="facebook", help="comma-separated role modules")
+    parser.add_argument("--record", default="")
+    parser.add_argument("--keep-files", action="store_true")
+    parser.add_argument("--tls-cert", default="")
+    parser.add_argument("--tls-key", default="")
+    parser.add_argument("--lifetime", type=float, default=900)
+    args = parser.parse_args()
+    roles = [importlib.import_module("webservice_roles." + name) for name in args.roles.split(",") if name]
+    server = Server(args, roles)
+    for role in roles:
+        if hasattr(role, "setup"):
+            role.setup(server.state, server.base_url())
+    print(f"PORT {server.server_address[1]}", flush=True)
+    threading.Thread(target=commands, args=(server, sys.stdout), daemon=True).start()
+    timer = threading.Timer(args.lifetime, server.shutdown)
+    timer.daemon = True
+    timer.start()
+    server.serve_forever(poll_interval=0.2)
+    server.stopping.set()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,303 @@
+// The web client against the local web-service server over TLS: form and multipart bodies as an independent
+// parser reads them, each fault of the server ending the request with its own message, Stop, a vanished file,
+// a refused connection, and an owner deleted in the middle of its request. Then the secret store where no
+// keyring answers.
+#include "HttpTestServer.h"
+#include "TestFixtures.h"
+
+#include "publish/core/HttpCall.h"
+#include "publish/core/HttpClient.h"
+#include "publish/core/SecretStore.h"
+#include "publish/core/ServiceAddresses.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+const QString Token = QStringLiteral("EAAB-test-token|1-100001");
+
+// Waits for the call's end; the bound only keeps a broken client from hanging the run.
+bool waitFor(HttpCall *call)
+{
+    if (!call->isRunning())
+        return true;
+    QSignalSpy spy(call, &HttpCall::finished);
+    return spy.wait(60000);
+}
+} // namespace
+
+class TestHttpClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void encodesFormsAndFileNames_data();
+    void encodesFormsAndFileNames();
+    void formPostArrivesAsSent();
+    void fileUploadArrivesByteForByteWithItsOwnBoundary();
+    void faultsEndWithTheirOwnMessage_data();
+    void faultsEndWithTheirOwnMessage();
+    void stopVanishedFileRefusedConnectionAndDeletedOwner();
+    void addressesComeFromTheSwitchesAndPhotoHostsAreChecked();
+    void logShowsRequestsButNoToken();
+    void secretsGoToAPrivateFileWithoutKeyring();
+
+private:
+    QUrl graph(const QString &path, bool withToken = true) const;
+    HttpTestServer m_server;
+    QTemporaryDir m_dir;
+};
+
+QUrl TestHttpClient::graph(const QString &path, bool withToken) const
+{
+    QUrl url = ServiceAddresses::join(ServiceAddresses::current().facebookGraph, path);
+    if (withToken)
+        url.setQuery(QStringLiteral("access_token=") + QString::fromLatin1(QUrl::toPercentEncoding(Token)));
+    return url;
+}
+
+void TestHttpClient::initTestCase()
+{
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    m_server.useForServices();
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500");
+}
+
+void TestHttpClient::encodesFormsAndFileNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("formValue");
+    QTest::addColumn<QByteArray>("fileName");
+    QTest::newRow("plain") << QStringLiteral("My Trip") << QByteArray("My%20Trip") << QByteArray("\"My Trip\"");
+    QTest::newRow("separators") << QStringLiteral("a&b=c+d") << QByteArray("a%26b%3Dc%2Bd")
+                                << QByteArray("\"a&b=c+d\"");
+    QTest::newRow("quotes and lines") << QStringLiteral("\"x\"\r\ny") << QByteArray("%22x%22%0D%0Ay")
+                                      << QByteArray("\"%22x%22%0D%0Ay\"");
+    QTest::newRow("unicode") << QStringLiteral("Été") << QByteArray("%C3%89t%C3%A9")
+                             << QByteArray("\"\xC3\x89t\xC3\xA9\"");
+    QTest::newRow("unreserved") << QStringLiteral("a-b.c_d~e") << QByteArray("a-b.c_d~e") << QByteArray("\"a-b.c_d~e\"");
+}
+
+void TestHttpClient::encodesFormsAndFileNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, formValue);
+    QFETCH(QByteArray, fileName);
+    QCOMPARE(HttpClient::encodePostArguments({{QStringLiteral("name"), text}, {QStringLiteral("k"), QStringLiteral("v")}}),
+             "name=" + formValue + "&k=v");
+    QCOMPARE(HttpClient::contentDisposition(QStringLiteral("source"), text),
+             "form-data; name=\"source\"; filename=" + fileName);
+}
+
+void TestHttpClient::formPostArrivesAsSent()
+{
+    const QString name = QStringLiteral("Tom & \"Jerry\" = friends ") + QString(300, QLatin1Char('x'));
+    HttpCall *call = HttpClient::getInstance()->postForm(graph(QStringLiteral("/me/albums")),
+                                                         {{QStringLiteral("name"), name}}, this);
+    QVERIFY(waitFor(call));
+    QVERIFY2(call->succeeded(), qPrintable(call->errorString()));
+    QJsonObject reply;
+    QString error;
+    QVERIFY(call->jsonObject(&reply, &error));
+    QVERIFY(!reply.value(QStringLiteral("id")).toString().isEmpty());
+    const QJsonObject recorded = m_server.requests(QStringLiteral("/facebook/graph/me/albums"), QStringLiteral("POST")).last();
+    QCOMPARE(recorded.value(QStringLiteral("form")).toObject().value(QStringLiteral("name")).toString(), name);
+    QVERIFY(recorded.value(QStringLiteral("headers")).toObject().value(QStringLiteral("content-type")).toString()
+                .startsWith(QStringLiteral("application/x-www-form-urlencoded")));
+    delete call;
+}
+
+void TestHttpClient::fileUploadArrivesByteForByteWithItsOwnBoundary()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Sun \"set\".jpg"));
+    TestFixtures::writeImage(TestFixtures::markerImage(640, 480), path);
+    const QByteArray bytes = TestFixtures::fileBytes(path);
+    QStringList boundaries;
+    for (int i = 0; i < 2; ++i) {
+        HttpCall *call = HttpClient::getInstance()->postFile(graph(QStringLiteral("/1001/photos")),
+                                                             {{QStringLiteral("message"), QStringLiteral("a&b")}},
+                                                             QStringLiteral("source"), path,
+                                                             HttpClient::imageContentType(path), this);
+        QVERIFY(waitFor(call));
+        QVERIFY2(call->succeeded(), qPrintable(call->errorString()));
+        delete call;
+        const QJsonObject recorded = m_server.requests(QStringLiteral("/facebook/graph/1001/photos"), QStringLiteral("POST")).last();
+        QVERIFY(!recorded.contains(QStringLiteral("error")) || recorded.value(QStringLiteral("error")).toString().isEmpty());
+        const QJsonObject file = recorded.value(QStringLiteral("files")).toArray().first().toObject();
+        QCOMPARE(file.value(QStringLiteral("field")).toString(), QStringLiteral("source"));
+        QCOMPARE(file.value(QStringLiteral("filename")).toString(), QStringLiteral("Sun %22set%22.jpg"));
+        QCOMPARE(file.value(QStringLiteral("content_type")).toString(), QStringLiteral("image/jpeg"));
+        QCOMPARE(TestFixtures::fileBytes(file.value(QStringLiteral("file")).toString()), bytes);
+        QCOMPARE(recorded.value(QStringLiteral("form")).toObject().value(QStringLiteral("message")).toString(),
+                 QStringLiteral("a&b"));
+        boundaries << recorded.value(QStringLiteral("headers")).toObject().value(QStringLiteral("content-type")).toString();
+    }
+    QVERIFY(boundaries[0].contains(QStringLiteral("boundary=")));
+    QVERIFY(boundaries[0] != boundaries[1]);
+}
+
+void TestHttpClient::faultsEndWithTheirOwnMessage_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("server error") << int(HttpTestServer::Fault::ServerError) << int(HttpCall::Outcome::HttpError)
+                                  << QStringLiteral("error 500");
+    QTest::newRow("cut short") << int(HttpTestServer::Fault::CutShort) << int(HttpCall::Outcome::CutShort)
+                               << QStringLiteral("before its reply was complete");
+    QTest::newRow("hang") << int(HttpTestServer::Fault::Hang) << int(HttpCall::Outcome::TimedOut)
+                          << QStringLiteral("did not answer in time");
+    QTest::newRow("oversize") << int(HttpTestServer::Fault::Oversize) << int(HttpCall::Outcome::TooLarge)
+                              << QStringLiteral("larger than 16 MB");
+    QTest::newRow("not json") << int(HttpTestServer::Fault::NotJson) << int(HttpCall::Outcome::Ok)
+                              << QStringLiteral("no JSON object");
+}
+
+void TestHttpClient::faultsEndWithTheirOwnMessage()
+{
+    QFETCH(int, fault);
+    QFETCH(int, outcome);
+    QFETCH(QString, words);
+    QVERIFY2(m_server.setFault(QStringLiteral("/facebook/graph/me/albums"), HttpTestServer::Fault(fault), 0, 1),
+             qPrintable(m_server.errorString()));
+    HttpCall *call = HttpClient::getInstance()->get(graph(QStringLiteral("/me/albums")), this);
+    QVERIFY(waitFor(call));
+    QCOMPARE(int(call->outcome()), outcome);
+    QString message = call->errorString();
+    QJsonObject object;
+    if (call->succeeded())
+        QVERIFY(!call->jsonObject(&object, &message));
+    QVERIFY2(message.contains(words), qPrintable(message));
+    QVERIFY(message.contains(QStringLiteral("127.0.0.1")));
+    QVERIFY(!message.contains(Token.left(8)));
+    delete call;
+    // The next request is answered normally again.
+    call = HttpClient::getInstance()->get(graph(QStringLiteral("/me/albums")), this);
+    QVERIFY(waitFor(call));
+    QVERIFY2(call->succeeded(), qPrintable(call->errorString()));
+    delete call;
+}
+
+void TestHttpClient::stopVanishedFileRefusedConnectionAndDeletedOwner()
+{
+    // Stop during a request that would never be answered.
+    QVERIFY(m_server.setFault(QStringLiteral("/facebook/graph/me/albums"), HttpTestServer::Fault::Hang, 0, 2));
+    HttpCall *call = HttpClient::getInstance()->get(graph(QStringLiteral("/me/albums")), this);
+    QTimer::singleShot(100, call, &HttpCall::abort);
+    QVERIFY(waitFor(call));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::Aborted);
+    delete call;
+
+    // The owner goes away while its request waits: nothing reaches it, nothing crashes.
+    auto *owner = new QObject;
+    QPointer<HttpCall> orphan = HttpClient::getInstance()->get(graph(QStringLiteral("/me/albums")), owner);
+    QTest::qWait(50);
+    delete owner;
+    QVERIFY(orphan.isNull());
+
+    // A photo that vanished before its upload: nothing is sent.
+    const int before = int(m_server.requests().size());
+    call = HttpClient::getInstance()->postFile(graph(QStringLiteral("/1001/photos")), {}, QStringLiteral("source"),
+                                               m_dir.filePath(QStringLiteral("gone.jpg")), "image/jpeg", this);
+    QVERIFY(waitFor(call));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::FileError);
+    QVERIFY(call->errorString().contains(QStringLiteral("gone.jpg")));
+    QCOMPARE(int(m_server.requests().size()), before);
+    delete call;
+
+    // Nobody listens on the port.
+    QUrl refused(QStringLiteral("https://127.0.0.1/x"));
+    refused.setPort(TestFixtures::freeLocalPort());
+    call = HttpClient::getInstance()->get(refused, this);
+    QVERIFY(waitFor(call));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::NetworkError);
+    QVERIFY2(call->errorString().contains(QStringLiteral("refused")), qPrintable(call->errorString()));
+    delete call;
+}
+
+void TestHttpClient::addressesComeFromTheSwitchesAndPhotoHostsAreChecked()
+{
+    const QByteArray root = qgetenv("PELICANSTONE_WEBSERVICE_ROOT");
+    qunsetenv("PELICANSTONE_WEBSERVICE_ROOT");
+    const ServiceAddresses real = ServiceAddresses::current();
+    QCOMPARE(real.facebookGraph, QUrl(QStringLiteral("https://graph.facebook.com")));
+    QVERIFY(ServiceAddresses::isAllowedHost(QUrl(QStringLiteral("https://scontent.xx.fbcdn.net/a.jpg")),
+                                            real.facebookPhotoHosts));
+    QVERIFY(!ServiceAddresses::isAllowedHost(QUrl(QStringLiteral("http://scontent.xx.fbcdn.net/a.jpg")),
+                                             real.facebookPhotoHosts));
+    QVERIFY(!ServiceAddresses::isAllowedHost(QUrl(QStringLiteral("https://fbcdn.net.evil.test/a.jpg")),
+                                             real.facebookPhotoHosts));
+    QVERIFY(!ServiceAddresses::isAllowedHost(QUrl(QStringLiteral("file:///etc/passwd")), real.facebookPhotoHosts));
+    qputenv("PELICANSTONE_WEBSERVICE_ROOT", root);
+    qputenv("PELICANSTONE_FACEBOOK_WWW_URL", "https://example.test/www");
+    const ServiceAddresses local = ServiceAddresses::current();
+    QCOMPARE(local.facebookGraph.toString(), QString::fromUtf8(root) + QStringLiteral("/facebook/graph"));
+    QCOMPARE(local.facebookWww, QUrl(QStringLiteral("https://example.test/www")));
+    QCOMPARE(local.timeoutMs, 1500);
+    qunsetenv("PELICANSTONE_FACEBOOK_WWW_URL");
+}
+
+namespace {
+QStringList s_logged;
+void collect(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    s_logged << QString::fromLatin1(context.category) + QLatin1Char(' ') + message;
+}
+} // namespace
+
+void TestHttpClient::logShowsRequestsButNoToken()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("pelicanstone.*=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    HttpCall *call = HttpClient::getInstance()->postForm(graph(QStringLiteral("/me/albums")),
+                                                         {{QStringLiteral("name"), QStringLiteral("Logged")}}, this);
+    const bool done = waitFor(call);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(done && call->succeeded());
+    delete call;
+    const QString log = s_logged.join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(QStringLiteral("POST 127.0.0.1 /facebook/graph/me/albums 200")), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("EAAB")));
+    QVERIFY(!log.contains(QStringLiteral("Logged")));
+}
+
+void TestHttpClient::secretsGoToAPrivateFileWithoutKeyring()
+{
+    // The test run has no session bus, so no keyring answers.
+    SecretStore store(QStringLiteral("Pelicanstone Test"));
+    QSignalSpy written(&store, &SecretStore::writeFinished);
+    QSignalSpy read(&store, &SecretStore::readFinished);
+    store.write(QStringLiteral("access_token"), Token);
+    QVERIFY(written.wait(30000));
+    QVERIFY2(written.last().at(1).toBool(), qPrintable(written.last().at(2).toString()));
+    const QFileInfo file(SecretStore::fallbackFilePath());
+    QVERIFY(file.exists());
+    QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    const QString notice = SecretStore::takeFallbackNotice();
+    QVERIFY(notice.contains(QStringLiteral("readable only by you")));
+    QVERIFY(SecretStore::takeFallbackNotice().isEmpty());
+
+    store.read(QStringLiteral("access_token"));
+    QVERIFY(read.wait(30000));
+    QCOMPARE(read.last().at(1).toString(), Token);
+    store.remove(QStringLiteral("access_token"));
+    QVERIFY(written.wait(30000));
+    store.read(QStringLiteral("access_token"));
+    QVERIFY(read.wait(30000));
+    QVERIFY(read.last().at(1).toString().isEmpty());
+    QVERIFY(!TestFixtures::fileBytes(file.filePath()).contains(Token.toUtf8()));
+}
+
+QTEST_MAIN(TestHttpClient)
+#include "tst_HttpClient.moc"
