@@ -215,10 +215,12 @@ void CResizeWidget::setLibraryItem(CLibraryItemThumbnail *item)
         return;
     m_pItem = item;
     m_bLoading = true;
-    setOriginalWidth(record->getImageWidth());
-    setOriginalHeight(record->getImageHeight());
-    const QSize destination(record->getDestWidth() > 0 ? record->getDestWidth() : record->getImageWidth(),
-                            record->getDestHeight() > 0 ? record->getDestHeight() : record->getImageHeight());
+    // The photo as the user sees it, turned with its rotation: the sizes apply to the turned picture.
+    const QSize own = record->orientedSize();
+    setOriginalWidth(own.width());
+    setOriginalHeight(own.height());
+    const QSize destination(record->getDestWidth() > 0 ? record->getDestWidth() : own.width(),
+                            record->getDestHeight() > 0 ? record->getDestHeight() : own.height());
     checkMode(record->getPublishingMode());
     checkResolution(record->getDpiMode());
     m_reference = destination;

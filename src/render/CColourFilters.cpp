@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 
 namespace {
 using ChannelTable = std::array<uchar, 256>;
@@ -136,14 +137,21 @@ QImage CColourFilters::flatten(const QImage &image, const QColor &dark, const QC
     if (source.isNull())
         return source;
     int lowest = 255, highest = 0;
-    for (int y = 0; y < source.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
-            const int grey = qGray(line[x]);
-            lowest = qMin(lowest, grey);
-            highest = qMax(highest, grey);
+    std::mutex merge;
+    CRowBands::forEachBand(source.height(), [&](int first, int end) {
+        int low = 255, high = 0;
+        for (int y = first; y < end; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                const int grey = qGray(line[x]);
+                low = qMin(low, grey);
+                high = qMax(high, grey);
+            }
         }
-    }
+        const std::lock_guard<std::mutex> lock(merge);
+        lowest = qMin(lowest, low);
+        highest = qMax(highest, high);
+    });
     const double range = qMax(1, highest - lowest);
     std::array<QRgb, 256> colourOfGrey;
     for (int grey = 0; grey < 256; ++grey) {
@@ -161,14 +169,23 @@ using Histogram = std::array<qint64, 256>;
 std::array<Histogram, 3> channelHistograms(const QImage &source)
 {
     std::array<Histogram, 3> counts{};
-    for (int y = 0; y < source.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
-            ++counts[0][size_t(qRed(line[x]))];
-            ++counts[1][size_t(qGreen(line[x]))];
-            ++counts[2][size_t(qBlue(line[x]))];
+    std::mutex merge;
+    // Each band counts on its own and adds its counts in at the end.
+    CRowBands::forEachBand(source.height(), [&](int first, int end) {
+        std::array<std::array<quint32, 256>, 3> band{};
+        for (int y = first; y < end; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                ++band[0][size_t(qRed(line[x]))];
+                ++band[1][size_t(qGreen(line[x]))];
+                ++band[2][size_t(qBlue(line[x]))];
+            }
         }
-    }
+        const std::lock_guard<std::mutex> lock(merge);
+        for (size_t channel = 0; channel < 3; ++channel)
+            for (size_t level = 0; level < 256; ++level)
+                counts[channel][level] += band[channel][level];
+    });
     return counts;
 }
 
