@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace {
 using ChannelTable = std::array<uchar, 256>;
@@ -263,20 +264,34 @@ QImage CColourFilters::sobelEdges(const QImage &image)
     QImage result(source.size(), source.format());
     uchar *const pixels = result.bits();
     const qsizetype bytesPerLine = result.bytesPerLine();
-    auto grey = [&](int x, int y) {
-        x = qBound(0, x, width - 1);
-        y = qBound(0, y, height - 1);
-        return qGray(reinterpret_cast<const QRgb *>(source.constScanLine(y))[x]);
-    };
+    // The grey of every pixel once, with a border repeating the outermost ones, so the kernel reads plain
+    // neighbours.
+    const int stride = width + 2;
+    std::vector<int> grey(size_t(stride) * size_t(height + 2));
+    forEachRow(height + 2, [&](int y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(qBound(0, y - 1, height - 1)));
+        int *row = grey.data() + size_t(y) * size_t(stride);
+        for (int x = 0; x < stride; ++x)
+            row[x] = qGray(in[qBound(0, x - 1, width - 1)]);
+    });
+    // Every strength below the clip, rounded once: the square root per pixel cost more than the rest.
+    static const std::vector<uchar> roots = [] {
+        std::vector<uchar> table(65281);
+        for (size_t v = 0; v < table.size(); ++v)
+            table[v] = uchar(qMin(255L, std::lround(std::sqrt(double(v)))));
+        return table;
+    }();
     forEachRow(height, [&](int y) {
         auto *out = reinterpret_cast<QRgb *>(pixels + y * bytesPerLine);
         const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        const int *above = grey.data() + size_t(y) * size_t(stride) + 1;
+        const int *here = above + stride;
+        const int *below = here + stride;
         for (int x = 0; x < width; ++x) {
-            const int gx = grey(x + 1, y - 1) + 2 * grey(x + 1, y) + grey(x + 1, y + 1)
-                - grey(x - 1, y - 1) - 2 * grey(x - 1, y) - grey(x - 1, y + 1);
-            const int gy = grey(x - 1, y + 1) + 2 * grey(x, y + 1) + grey(x + 1, y + 1)
-                - grey(x - 1, y - 1) - 2 * grey(x, y - 1) - grey(x + 1, y - 1);
-            const int strength = qMin(255, int(std::lround(std::sqrt(double(gx * gx + gy * gy)))));
+            const int gx = above[x + 1] + 2 * here[x + 1] + below[x + 1] - above[x - 1] - 2 * here[x - 1] - below[x - 1];
+            const int gy = below[x - 1] + 2 * below[x] + below[x + 1] - above[x - 1] - 2 * above[x] - above[x + 1];
+            const int square = gx * gx + gy * gy;
+            const int strength = square < int(roots.size()) ? roots[size_t(square)] : 255;
             out[x] = qRgba(strength, strength, strength, qAlpha(in[x]));
         }
     });

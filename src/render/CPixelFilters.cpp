@@ -406,7 +406,8 @@ namespace {
 // One step of the speckle hull on one channel held with a border of one pixel: a value moves one level
 // towards its neighbour at the offset (up when polarity is positive, down when negative) when that
 // neighbour differs by two levels or more, then back by the same rule against the neighbours on both sides.
-void hull(int dx, int dy, int columns, int rows, int polarity, std::vector<uchar> &f, std::vector<uchar> &g)
+template <int Polarity>
+void hullPass(int dx, int dy, int columns, int rows, std::vector<uchar> &f, std::vector<uchar> &g)
 {
     const int stride = columns + 2;
     const int offset = dy * stride + dx;
@@ -416,11 +417,8 @@ void hull(int dx, int dy, int columns, int rows, int polarity, std::vector<uchar
         for (int y = first; y < end; ++y) {
             const int start = (2 * y + 1) + y * columns;
             for (int i = start; i < start + columns; ++i) {
-                int v = p[i];
-                const int r = p[i + offset];
-                if (polarity > 0 ? r >= v + 2 : r <= v - 2)
-                    v += polarity > 0 ? 1 : -1;
-                q[i] = uchar(v);
+                const int v = p[i], r = p[i + offset];
+                q[i] = uchar(Polarity > 0 ? v + (r >= v + 2) : v - (r <= v - 2));
             }
         }
     });
@@ -428,14 +426,19 @@ void hull(int dx, int dy, int columns, int rows, int polarity, std::vector<uchar
         for (int y = first; y < end; ++y) {
             const int start = (2 * y + 1) + y * columns;
             for (int i = start; i < start + columns; ++i) {
-                int v = q[i];
-                const int r = q[i + offset], s = q[i - offset];
-                if (polarity > 0 ? (s >= v + 2 && r > v) : (s <= v - 2 && r < v))
-                    v += polarity > 0 ? 1 : -1;
-                p[i] = uchar(v);
+                const int v = q[i], r = q[i + offset], s = q[i - offset];
+                p[i] = uchar(Polarity > 0 ? v + (s >= v + 2 && r > v) : v - (s <= v - 2 && r < v));
             }
         }
     });
+}
+
+void hull(int dx, int dy, int columns, int rows, int polarity, std::vector<uchar> &f, std::vector<uchar> &g)
+{
+    if (polarity > 0)
+        hullPass<1>(dx, dy, columns, rows, f, g);
+    else
+        hullPass<-1>(dx, dy, columns, rows, f, g);
 }
 } // namespace
 
@@ -453,24 +456,28 @@ QImage CPixelFilters::despeckle(const QImage &image)
     // Blue, green and red each on their own; alpha is left as it is.
     for (int channel = 0; channel < 3; ++channel) {
         std::vector<uchar> f(padded, 0), g(padded, 0);
-        for (int y = 0; y < rows; ++y) {
-            const uchar *in = pixels + y * bytesPerLine;
-            uchar *row = f.data() + size_t(y + 1) * size_t(columns + 2) + 1;
-            for (int x = 0; x < columns; ++x)
-                row[x] = in[x * 4 + channel];
-        }
+        CRowBands::forEachBand(rows, [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                const uchar *in = pixels + y * bytesPerLine;
+                uchar *row = f.data() + size_t(y + 1) * size_t(columns + 2) + 1;
+                for (int x = 0; x < columns; ++x)
+                    row[x] = in[x * 4 + channel];
+            }
+        });
         for (int k = 0; k < 4; ++k) {
             hull(X[k], Y[k], columns, rows, 1, f, g);
             hull(-X[k], -Y[k], columns, rows, 1, f, g);
             hull(-X[k], -Y[k], columns, rows, -1, f, g);
             hull(X[k], Y[k], columns, rows, -1, f, g);
         }
-        for (int y = 0; y < rows; ++y) {
-            uchar *outRow = pixels + y * bytesPerLine;
-            const uchar *row = f.data() + size_t(y + 1) * size_t(columns + 2) + 1;
-            for (int x = 0; x < columns; ++x)
-                outRow[x * 4 + channel] = row[x];
-        }
+        CRowBands::forEachBand(rows, [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                uchar *outRow = pixels + y * bytesPerLine;
+                const uchar *row = f.data() + size_t(y + 1) * size_t(columns + 2) + 1;
+                for (int x = 0; x < columns; ++x)
+                    outRow[x * 4 + channel] = row[x];
+            }
+        });
     }
     return result;
 }
