@@ -284,8 +284,11 @@ void CResizeWidget::resolutionChosen(int dpi)
     } else {
         // The size that prints as large at the chosen resolution as the file does at its own; the size stays
         // as it is when the file's resolution is not known.
+        // The file's pixels as the photo is shown, turned with its rotation.
         const QString path = photoPath();
-        const QSize target = CResizeEdit::atResolution(CEditScope::fileSize(path), CResizeEdit::fileLogicalDpiX(path), dpi);
+        const CImageInfo *record = m_pItem ? m_pItem->getImageInfo() : nullptr;
+        const QSize pixels = record ? CResizeEdit::orientedFileSize(*record, path) : CEditScope::fileSize(path);
+        const QSize target = CResizeEdit::atResolution(pixels, CResizeEdit::fileLogicalDpiX(path), dpi);
         if (target.isValid())
             showSize(target);
     }

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr double QuantumScale = 1.0 / 65535.0; // the library's smallest step, in 16 bits per channel
 
@@ -138,10 +142,10 @@ QImage displace(const QImage &image, Where where)
     return result;
 }
 
+// The library's brightness of a pixel (Rec. 709 luma), rounded to a level; blue, green, red in memory order.
 inline int brightness(const uchar *p)
 {
-    // Blue, green, red in memory order.
-    return (p[2] * 11 + p[1] * 16 + p[0] * 5) / 32;
+    return int(0.212656f * p[2] + 0.715158f * p[1] + 0.072186f * p[0] + 0.5f);
 }
 } // namespace
 
@@ -284,12 +288,24 @@ QImage CPixelFilters::emboss(const QImage &image, int width, double sigma)
 
 QImage CPixelFilters::charcoal(const QImage &image)
 {
-    const QImage edge = edges(image, optimalWidth1D(0.5));
-    if (edge.isNull())
-        return edge;
-    QImage drawn = CColourFilters::normalize(blur(edge, optimalWidth1D(1.0), 1.0));
+    // Grey first, by the library's brightness: the strokes are the edges of the brightness.
+    QImage grey = workingCopy(image);
+    if (grey.isNull())
+        return grey;
+    uchar *const pixels = grey.bits();
+    const qsizetype bytesPerLine = grey.bytesPerLine();
+    CRowBands::forEachBand(grey.height(), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uchar *line = pixels + y * bytesPerLine;
+            for (int x = 0; x < grey.width(); ++x) {
+                const uchar level = uchar(brightness(line + x * 4));
+                line[x * 4] = line[x * 4 + 1] = line[x * 4 + 2] = level;
+            }
+        }
+    });
+    QImage drawn = CColourFilters::normalize(blur(edges(grey, optimalWidth1D(0.5)), optimalWidth1D(1.0), 1.0));
     drawn.invertPixels(QImage::InvertRgb);
-    return CColourFilters::grayscale(drawn);
+    return drawn;
 }
 
 QImage CPixelFilters::oilPaint(const QImage &image, int width)
@@ -406,6 +422,26 @@ namespace {
 // One step of the speckle hull on one channel held with a border of one pixel: a value moves one level
 // towards its neighbour at the offset (up when polarity is positive, down when negative) when that
 // neighbour differs by two levels or more, then back by the same rule against the neighbours on both sides.
+// A byte mask (0xff) where a value should move one level: its neighbour lies two levels or more beyond
+// it in the polarity's direction (and, with the second neighbour, the other lies beyond it at all).
+#ifdef __SSE2__
+template <int Polarity>
+inline __m128i beyond(__m128i neighbour, __m128i value, int levels)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i distance = Polarity > 0 ? _mm_subs_epu8(neighbour, value) : _mm_subs_epu8(value, neighbour);
+    const __m128i past = levels > 1 ? _mm_subs_epu8(distance, _mm_set1_epi8(char(levels - 1))) : distance;
+    return _mm_andnot_si128(_mm_cmpeq_epi8(past, zero), _mm_set1_epi8(char(0xff)));
+}
+
+template <int Polarity>
+inline __m128i moved(__m128i value, __m128i mask)
+{
+    // The mask is -1 where the value moves: adding it takes a level off, subtracting it adds one.
+    return Polarity > 0 ? _mm_sub_epi8(value, mask) : _mm_add_epi8(value, mask);
+}
+#endif
+
 template <int Polarity>
 void hullPass(int dx, int dy, int columns, int rows, std::vector<uchar> &f, std::vector<uchar> &g)
 {
@@ -416,7 +452,15 @@ void hullPass(int dx, int dy, int columns, int rows, std::vector<uchar> &f, std:
     CRowBands::forEachBand(rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             const int start = (2 * y + 1) + y * columns;
-            for (int i = start; i < start + columns; ++i) {
+            int i = start;
+#ifdef __SSE2__
+            for (; i + 16 <= start + columns; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+                const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + offset));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(q + i), moved<Polarity>(v, beyond<Polarity>(r, v, 2)));
+            }
+#endif
+            for (; i < start + columns; ++i) {
                 const int v = p[i], r = p[i + offset];
                 q[i] = uchar(Polarity > 0 ? v + (r >= v + 2) : v - (r <= v - 2));
             }
@@ -425,7 +469,17 @@ void hullPass(int dx, int dy, int columns, int rows, std::vector<uchar> &f, std:
     CRowBands::forEachBand(rows, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             const int start = (2 * y + 1) + y * columns;
-            for (int i = start; i < start + columns; ++i) {
+            int i = start;
+#ifdef __SSE2__
+            for (; i + 16 <= start + columns; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + i));
+                const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + i + offset));
+                const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + i - offset));
+                const __m128i mask = _mm_and_si128(beyond<Polarity>(s, v, 2), beyond<Polarity>(r, v, 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), moved<Polarity>(v, mask));
+            }
+#endif
+            for (; i < start + columns; ++i) {
                 const int v = q[i], r = q[i + offset], s = q[i - offset];
                 p[i] = uchar(Polarity > 0 ? v + (s >= v + 2 && r > v) : v - (s <= v - 2 && r < v));
             }
