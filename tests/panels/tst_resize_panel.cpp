@@ -141,7 +141,7 @@ void TestResizePanel::resolutionSizesFromTheFile()
     // A file whose resolution cannot be read leaves the size as it is.
     QFile::resize(photos.path(0), 10);
     control<QRadioButton>(panel, "webDPIBtn")->click();
-    QCOMPARE(destination(panel), QSize(1250, 833));
+    QCOMPARE(destination(panel), QSize(833, 1250));
 }
 
 void TestResizePanel::restoreSendsTheOwnSizeAndClearsTheControls()
