@@ -92,8 +92,11 @@ void CCropWidget::handleResetClickSignal()
 
 void CCropWidget::handleApplyClickSignal()
 {
-    const QRect band = m_band;
-    emit broadcastCropWidgetApplyClickSignal(rect(), band, croppedPictureData(), m_pDialog->scopeChoice()->scope());
+    // The band goes with the area it was given in: the photo's pixels as typed, else the preview's.
+    const bool typed = !m_typedBand.isNull();
+    const QRect area = typed ? QRect(QPoint(0, 0), photoSize()) : rect();
+    const QRect band = typed ? m_typedBand : m_band;
+    emit broadcastCropWidgetApplyClickSignal(area, band, croppedPictureData(), m_pDialog->scopeChoice()->scope());
     // The preview shows the cut picture next: the band starts again on the whole of it.
     setBand(rect());
     emit broadcastCropWidgetResetSignal(0, 0, width(), height());
@@ -149,6 +152,7 @@ void CCropWidget::placeBand(const QRect &band, bool keepSize)
         kept.setTop(qMax(0, qMin(kept.top(), area.height() - SmallestBand)));
     kept.setHeight(qMin(qMax(kept.height(), SmallestBand), area.height()));
     m_band = kept;
+    m_typedBand = QRect();
     const QSize photo = photoSize();
     m_pDialog->showBand(mapBetween(m_band, size(), photo), photo);
     update();
@@ -160,8 +164,10 @@ void CCropWidget::setTypedBand(const QRect &photoBand)
     const QRect onPreview = mapBetween(photoBand, photo, size());
     setBand(onPreview);
     // The numbers stay as typed when the band they give was kept as it is.
-    if (m_band == onPreview)
+    if (m_band == onPreview) {
+        m_typedBand = photoBand;
         m_pDialog->showBand(photoBand, photo);
+    }
 }
 
 QSize CCropWidget::photoSize() const

@@ -80,6 +80,9 @@ private:
     QString croppedPictureData() const;
 
     QRect m_band;
+    // The band as typed in the photo's pixels, while the band on the preview is still the one it gave: the
+    // crop then cuts exactly those pixels rather than the preview's rounding of them.
+    QRect m_typedBand;
     QRect m_shownBand;
     bool m_bImageCropped = false;
     Drag m_drag = NoDrag;

@@ -185,13 +185,20 @@ void TestCropPanel::typedNumbersAreThePhotosPixelsAndOnlyApplyCrops()
     QCOMPARE(fields(), QRect(1500, 400, 100, 800));
     QCOMPARE(applied.count(), 0);
 
-    // A drag shows the band in the photo's pixels too.
-    drag(&crop, QPoint(380, 110), QPoint(280, 110));
-    QCOMPARE(fields(), QRect(1100, 400, 100, 800));
-
+    // Apply cuts exactly the typed pixels of the photo, not the preview's rounding of them.
     click(crop, "btnApply");
     QCOMPARE(applied.count(), 1);
-    QCOMPARE(applied.at(0).at(1).toRect(), QRect(QPoint(275, 100), QPoint(299, 299)));
+    QCOMPARE(applied.at(0).at(0).toRect(), QRect(0, 0, 1600, 1200));
+    QCOMPARE(applied.at(0).at(1).toRect(), QRect(1500, 400, 100, 800));
+    QCOMPARE(fields(), QRect(0, 0, 1600, 1200));
+
+    // A band dragged on the preview is shown in the photo's pixels and cut by the preview's.
+    drag(&crop, QPoint(395, 295), QPoint(295, 195));
+    QCOMPARE(fields(), QRect(0, 0, 1200, 800));
+    click(crop, "btnApply");
+    QCOMPARE(applied.count(), 2);
+    QCOMPARE(applied.at(1).at(0).toRect(), QRect(0, 0, 400, 300));
+    QCOMPARE(applied.at(1).at(1).toRect(), QRect(QPoint(0, 0), QPoint(299, 199)));
 }
 
 void TestCropPanel::applySendsTheBandAndTheCutPicture()
