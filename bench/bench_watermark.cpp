@@ -1,4 +1,5 @@
-// Watermarking a 24-megapixel photo: a tiled text watermark (rotation 45, opacity 50 %) and a placed PNG logo,
+// Each of the 23 effects against the same Magick++ call on the same photo (the worst ours / Magick++ leads
+// the last line), and watermarking a 24-megapixel photo: a tiled text watermark (rotation 45, opacity 50 %) and a placed PNG logo,
 // read from JPEG and written back to JPEG, against ImageMagick's convert doing the same job (-tile,
 // dissolve 50 %, the logo composited at the bottom right) in the same run. Also: the watermark picture and
 // frame pattern read once versus on every render, the effects with and without a PNG round trip, and each
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -283,11 +285,13 @@ int main(int argc, char **argv)
         handOver = qMin(handOver, medianMs([&] { CMagickBridge::filter(effectPhoto, [](Magick::Image &) {}); }, 1));
     std::printf("  %-17s %10.1f   (hand-over to Magick++ and back, no filter)\n", "no filter", handOver);
 
-    const double ratio = peerOk ? job.ours / job.peer : -1;
+    const double watermarkRatio = peerOk ? job.ours / job.peer : -1;
     std::printf("\n");
-    std::printf("ratio=%.2f ours_ms=%.0f convert_ms=%.0f draw_only_ms=%.0f logo_cold_ms=%.2f logo_warm_ms=%.2f "
-                "pattern_cold_ms=%.2f pattern_warm_ms=%.2f effects_worst_ratio=%.2f(%s) handover_ms=%.1f\n",
-                ratio, job.ours, job.peer, renderOnly, logoCold, logoWarm, frameCold, frameWarm, worstRatio,
-                qPrintable(worstEffect), handOver);
+    std::printf("ratio=%.2f worst_effect=%s watermark_ratio=%.2f ours_ms=%.0f convert_ms=%.0f draw_only_ms=%.0f "
+                "logo_cold_ms=%.2f logo_warm_ms=%.2f pattern_cold_ms=%.2f pattern_warm_ms=%.2f handover_ms=%.1f "
+                "threads=%d\n",
+                worstRatio, qPrintable(QString(worstEffect).replace(QLatin1Char(' '), QLatin1Char('_'))), watermarkRatio,
+                job.ours, job.peer, renderOnly, logoCold, logoWarm, frameCold, frameWarm, handOver,
+                QThread::idealThreadCount());
     return 0;
 }

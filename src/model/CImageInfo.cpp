@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 // "6000 x 4000" -> "6000 " and " 4000": split at the lower-case x, keeping blanks as delivered.
 QString resolutionPart(const QString &resolution, int part)
@@ -32,8 +34,28 @@ QSize CImageInfoFields::effectiveOutputSize(const QSize &fallback) const
             return own;
         return fallbackValue;
     };
-    return QSize(pick(m_DestWidth, m_ImageWidth, fallback.width()),
-                 pick(m_DestHeight, m_ImageHeight, fallback.height()));
+    const QSize own = orientedSize();
+    return QSize(pick(m_DestWidth, own.width(), fallback.width()), pick(m_DestHeight, own.height(), fallback.height()));
+}
+
+bool CImageInfoFields::isQuarterTurn(int angle)
+{
+    return angle % 180 != 0 && angle % 90 == 0;
+}
+
+QSize CImageInfoFields::orientedSize() const
+{
+    const QSize own(m_ImageWidth, m_ImageHeight);
+    return isQuarterTurn(m_RotateAngle) ? own.transposed() : own;
+}
+
+void CImageInfoFields::turnTo(int angle)
+{
+    if (isQuarterTurn(angle) != isQuarterTurn(m_RotateAngle)) {
+        std::swap(m_SourceWidth, m_SourceHeight);
+        std::swap(m_DestWidth, m_DestHeight);
+    }
+    m_RotateAngle = angle;
 }
 
 CImageInfo::CImageInfo()

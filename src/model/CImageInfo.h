@@ -100,8 +100,16 @@ private:
 
 public:
     // The size a render of this photo comes out at: the resize target per dimension, else the photo's own
-    // pixel size, else (when the photo's size is not known yet) the given fallback.
+    // pixel size as it is shown (turned with the record's rotation), else (when the photo's size is not known
+    // yet) the given fallback.
     QSize effectiveOutputSize(const QSize &fallback = QSize()) const;
+    // The photo's own pixel size turned with the record's rotation: what the user sees and resizes.
+    QSize orientedSize() const;
+    // Whether an angle turns a picture on its side (90 or 270 degrees either way).
+    static bool isQuarterTurn(int angle);
+    // Sets the rotation. The resize sizes are given for the picture as shown, so a change that turns the
+    // picture on its side turns them with it: the photo keeps its resize and its shape.
+    void turnTo(int angle);
 
 protected:
     QList<CWatermarkPtr> m_Watermarks;

@@ -28,7 +28,7 @@ CCropWidget::CCropWidget(QWidget *previewLabel, const QString &imagePath, bool i
     connect(m_pDialog->applyButton(), &QPushButton::clicked, this, &CCropWidget::handleApplyClickSignal);
     connect(m_pDialog->restoreButton(), &QPushButton::clicked, this, &CCropWidget::handleRestoreClickSignal);
     connect(m_pDialog->resetButton(), &QPushButton::clicked, this, &CCropWidget::handleResetClickSignal);
-    connect(m_pDialog, &CCropWidgetDialog::bandEdited, this, &CCropWidget::setBand);
+    connect(m_pDialog, &CCropWidgetDialog::bandEdited, this, &CCropWidget::setTypedBand);
     connect(m_pDialog, &CCropWidgetDialog::hideRubberBand, this, &QWidget::hide);
     if (!previewLabel) {
         qDebug() << "CCropWidget::CCropWidget QWidget pParentWidget is NULL";
@@ -92,8 +92,11 @@ void CCropWidget::handleResetClickSignal()
 
 void CCropWidget::handleApplyClickSignal()
 {
-    const QRect band = m_band;
-    emit broadcastCropWidgetApplyClickSignal(rect(), band, croppedPictureData(), m_pDialog->scopeChoice()->scope());
+    // The band goes with the area it was given in: the photo's pixels as typed, else the preview's.
+    const bool typed = !m_typedBand.isNull();
+    const QRect area = typed ? QRect(QPoint(0, 0), photoSize()) : rect();
+    const QRect band = typed ? m_typedBand : m_band;
+    emit broadcastCropWidgetApplyClickSignal(area, band, croppedPictureData(), m_pDialog->scopeChoice()->scope());
     // The preview shows the cut picture next: the band starts again on the whole of it.
     setBand(rect());
     emit broadcastCropWidgetResetSignal(0, 0, width(), height());
@@ -149,8 +152,46 @@ void CCropWidget::placeBand(const QRect &band, bool keepSize)
         kept.setTop(qMax(0, qMin(kept.top(), area.height() - SmallestBand)));
     kept.setHeight(qMin(qMax(kept.height(), SmallestBand), area.height()));
     m_band = kept;
-    m_pDialog->showBand(m_band, size());
+    m_typedBand = QRect();
+    const QSize photo = photoSize();
+    m_pDialog->showBand(mapBetween(m_band, size(), photo), photo);
     update();
+}
+
+void CCropWidget::setTypedBand(const QRect &photoBand)
+{
+    const QSize photo = photoSize();
+    const QRect onPreview = mapBetween(photoBand, photo, size());
+    setBand(onPreview);
+    // The numbers stay as typed when the band they give was kept as it is.
+    if (m_band == onPreview) {
+        m_typedBand = photoBand;
+        m_pDialog->showBand(photoBand, photo);
+    }
+}
+
+QSize CCropWidget::photoSize() const
+{
+    const QSize file = m_strImagePath.isEmpty() ? QSize() : CPhotoReader::pixelSize(m_strImagePath);
+    if (file.isEmpty() || size().isEmpty())
+        return size();
+    const bool otherShape = (width() > height() && file.height() > file.width())
+        || (height() > width() && file.width() > file.height());
+    return otherShape ? file.transposed() : file;
+}
+
+QRect CCropWidget::mapBetween(const QRect &rect, const QSize &from, const QSize &to)
+{
+    if (from.isEmpty() || from == to)
+        return rect;
+    auto scale = [](int value, int fromLength, int toLength) {
+        return int((qint64(value) * toLength * 2 + fromLength) / (qint64(fromLength) * 2));
+    };
+    const int left = scale(rect.left(), from.width(), to.width());
+    const int top = scale(rect.top(), from.height(), to.height());
+    const int right = scale(rect.left() + rect.width(), from.width(), to.width());
+    const int bottom = scale(rect.top() + rect.height(), from.height(), to.height());
+    return QRect(left, top, right - left, bottom - top);
 }
 
 QRect CCropWidget::handleRect(Drag corner) const

@@ -64,8 +64,15 @@ private:
     enum Drag { NoDrag, MoveBand, DragTopLeft, DragTopRight, DragBottomLeft, DragBottomRight };
 
     void handleApplyClickSignal();
+    // A band the user typed in the dialog, in the photo's own pixels.
+    void setTypedBand(const QRect &photoBand);
+    // The pixel size of the photo as the preview shows it (turned when the preview shows it on its side); the
+    // overlay's own size when the photo cannot be read.
+    QSize photoSize() const;
+    // The rectangle at the same relative place of an area of another size, by its edges.
+    static QRect mapBetween(const QRect &rect, const QSize &from, const QSize &to);
     // Keeps the band inside the overlay (cut at the edges) and at least as large as two handles, shows it
-    // in the dialog and repaints.
+    // in the dialog in the photo's pixels and repaints.
     void setBand(const QRect &band);
     // The same; with keepSize a band reaching past an edge is pushed back whole instead of cut.
     void placeBand(const QRect &band, bool keepSize);
@@ -73,6 +80,9 @@ private:
     QString croppedPictureData() const;
 
     QRect m_band;
+    // The band as typed in the photo's pixels, while the band on the preview is still the one it gave: the
+    // crop then cuts exactly those pixels rather than the preview's rounding of them.
+    QRect m_typedBand;
     QRect m_shownBand;
     bool m_bImageCropped = false;
     Drag m_drag = NoDrag;

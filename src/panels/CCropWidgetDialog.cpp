@@ -48,7 +48,12 @@ CCropWidgetDialog::CCropWidgetDialog(QWidget *overlay)
     m_pRestore->setObjectName(QStringLiteral("btnRestore"));
     m_pApply = new QPushButton(tr("Apply"), buttons);
     m_pApply->setObjectName(QStringLiteral("btnApply"));
-    m_pApply->setDefault(true);
+    // Return finishes the number being typed and nothing more: the crop rewrites the photo's file, so it
+    // happens only when Apply itself is pressed.
+    for (QPushButton *button : {m_pReset, m_pRestore, m_pApply}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     buttonLayout->addWidget(m_pReset);
     buttonLayout->addWidget(m_pRestore);
     buttonLayout->addWidget(m_pApply);
@@ -64,6 +69,8 @@ QSpinBox *CCropWidgetDialog::addField(QGridLayout *grid, int row, int column, co
     auto *box = new QSpinBox(this);
     box->setObjectName(name);
     box->setRange(0, 9999);
+    // The band follows a number once it is complete, not every digit of it.
+    box->setKeyboardTracking(false);
     grid->addWidget(new QLabel(caption, this), row, column);
     grid->addWidget(box, row, column + 1);
     connect(box, &QSpinBox::valueChanged, this, &CCropWidgetDialog::fieldEdited);
@@ -73,6 +80,7 @@ QSpinBox *CCropWidgetDialog::addField(QGridLayout *grid, int row, int column, co
 void CCropWidgetDialog::showBand(const QRect &band, const QSize &area)
 {
     const QSignalBlocker blockLeft(m_pLeft), blockTop(m_pTop), blockWidth(m_pWidth), blockHeight(m_pHeight);
+    m_area = area;
     m_pLeft->setRange(0, qMax(0, area.width() - 1));
     m_pTop->setRange(0, qMax(0, area.height() - 1));
     m_pWidth->setRange(1, qMax(1, area.width()));
@@ -85,7 +93,11 @@ void CCropWidgetDialog::showBand(const QRect &band, const QSize &area)
 
 void CCropWidgetDialog::fieldEdited()
 {
-    emit bandEdited(QRect(m_pLeft->value(), m_pTop->value(), m_pWidth->value(), m_pHeight->value()));
+    // A left or top moved towards the far edge keeps the band inside the area: its width or height gives way.
+    const int left = m_pLeft->value(), top = m_pTop->value();
+    const QRect band(left, top, qMax(1, qMin(m_pWidth->value(), m_area.width() - left)),
+                     qMax(1, qMin(m_pHeight->value(), m_area.height() - top)));
+    emit bandEdited(band);
 }
 
 void CCropWidgetDialog::closeEvent(QCloseEvent *event)

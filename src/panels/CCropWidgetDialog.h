@@ -17,7 +17,9 @@ class CCropWidgetDialog : public QDialog
 public:
     explicit CCropWidgetDialog(QWidget *overlay);
 
-    // Shows the band in the fields, limited to the area it lies in, without announcing an edit.
+    // Shows the band in the fields without announcing an edit. Each field takes any value within the area
+    // the band lies in (the photo's own pixels), so a number is never cut while it is being typed; the band
+    // as a whole is checked when editing finishes.
     void showBand(const QRect &band, const QSize &area);
     CScopeChoiceBox *scopeChoice() const { return m_pScope; }
     QPushButton *resetButton() const { return m_pReset; }
@@ -25,7 +27,8 @@ public:
     QPushButton *applyButton() const { return m_pApply; }
 
 signals:
-    // The user typed another left, top, width or height.
+    // The user finished editing a left, top, width or height (Return, leaving the field, an arrow step):
+    // the band of the four fields, kept within the area (a width or height reaching past it is cut there).
     void bandEdited(QRect band);
     // The window was closed: the overlay hides with it.
     void hideRubberBand();
@@ -41,6 +44,7 @@ private:
     QSpinBox *m_pTop = nullptr;
     QSpinBox *m_pWidth = nullptr;
     QSpinBox *m_pHeight = nullptr;
+    QSize m_area;
     CScopeChoiceBox *m_pScope = nullptr;
     QPushButton *m_pReset = nullptr;
     QPushButton *m_pRestore = nullptr;

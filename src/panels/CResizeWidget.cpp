@@ -215,10 +215,12 @@ void CResizeWidget::setLibraryItem(CLibraryItemThumbnail *item)
         return;
     m_pItem = item;
     m_bLoading = true;
-    setOriginalWidth(record->getImageWidth());
-    setOriginalHeight(record->getImageHeight());
-    const QSize destination(record->getDestWidth() > 0 ? record->getDestWidth() : record->getImageWidth(),
-                            record->getDestHeight() > 0 ? record->getDestHeight() : record->getImageHeight());
+    // The photo as the user sees it, turned with its rotation: the sizes apply to the turned picture.
+    const QSize own = record->orientedSize();
+    setOriginalWidth(own.width());
+    setOriginalHeight(own.height());
+    const QSize destination(record->getDestWidth() > 0 ? record->getDestWidth() : own.width(),
+                            record->getDestHeight() > 0 ? record->getDestHeight() : own.height());
     checkMode(record->getPublishingMode());
     checkResolution(record->getDpiMode());
     m_reference = destination;
@@ -282,8 +284,11 @@ void CResizeWidget::resolutionChosen(int dpi)
     } else {
         // The size that prints as large at the chosen resolution as the file does at its own; the size stays
         // as it is when the file's resolution is not known.
+        // The file's pixels as the photo is shown, turned with its rotation.
         const QString path = photoPath();
-        const QSize target = CResizeEdit::atResolution(CEditScope::fileSize(path), CResizeEdit::fileLogicalDpiX(path), dpi);
+        const CImageInfo *record = m_pItem ? m_pItem->getImageInfo() : nullptr;
+        const QSize pixels = record ? CResizeEdit::orientedFileSize(*record, path) : CEditScope::fileSize(path);
+        const QSize target = CResizeEdit::atResolution(pixels, CResizeEdit::fileLogicalDpiX(path), dpi);
         if (target.isValid())
             showSize(target);
     }

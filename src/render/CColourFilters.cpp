@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace {
 using ChannelTable = std::array<uchar, 256>;
@@ -136,14 +138,21 @@ QImage CColourFilters::flatten(const QImage &image, const QColor &dark, const QC
     if (source.isNull())
         return source;
     int lowest = 255, highest = 0;
-    for (int y = 0; y < source.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
-            const int grey = qGray(line[x]);
-            lowest = qMin(lowest, grey);
-            highest = qMax(highest, grey);
+    std::mutex merge;
+    CRowBands::forEachBand(source.height(), [&](int first, int end) {
+        int low = 255, high = 0;
+        for (int y = first; y < end; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                const int grey = qGray(line[x]);
+                low = qMin(low, grey);
+                high = qMax(high, grey);
+            }
         }
-    }
+        const std::lock_guard<std::mutex> lock(merge);
+        lowest = qMin(lowest, low);
+        highest = qMax(highest, high);
+    });
     const double range = qMax(1, highest - lowest);
     std::array<QRgb, 256> colourOfGrey;
     for (int grey = 0; grey < 256; ++grey) {
@@ -161,14 +170,23 @@ using Histogram = std::array<qint64, 256>;
 std::array<Histogram, 3> channelHistograms(const QImage &source)
 {
     std::array<Histogram, 3> counts{};
-    for (int y = 0; y < source.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
-            ++counts[0][size_t(qRed(line[x]))];
-            ++counts[1][size_t(qGreen(line[x]))];
-            ++counts[2][size_t(qBlue(line[x]))];
+    std::mutex merge;
+    // Each band counts on its own and adds its counts in at the end.
+    CRowBands::forEachBand(source.height(), [&](int first, int end) {
+        std::array<std::array<quint32, 256>, 3> band{};
+        for (int y = first; y < end; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                ++band[0][size_t(qRed(line[x]))];
+                ++band[1][size_t(qGreen(line[x]))];
+                ++band[2][size_t(qBlue(line[x]))];
+            }
         }
-    }
+        const std::lock_guard<std::mutex> lock(merge);
+        for (size_t channel = 0; channel < 3; ++channel)
+            for (size_t level = 0; level < 256; ++level)
+                counts[channel][level] += band[channel][level];
+    });
     return counts;
 }
 
@@ -246,20 +264,34 @@ QImage CColourFilters::sobelEdges(const QImage &image)
     QImage result(source.size(), source.format());
     uchar *const pixels = result.bits();
     const qsizetype bytesPerLine = result.bytesPerLine();
-    auto grey = [&](int x, int y) {
-        x = qBound(0, x, width - 1);
-        y = qBound(0, y, height - 1);
-        return qGray(reinterpret_cast<const QRgb *>(source.constScanLine(y))[x]);
-    };
+    // The grey of every pixel once, with a border repeating the outermost ones, so the kernel reads plain
+    // neighbours.
+    const int stride = width + 2;
+    std::vector<int> grey(size_t(stride) * size_t(height + 2));
+    forEachRow(height + 2, [&](int y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(qBound(0, y - 1, height - 1)));
+        int *row = grey.data() + size_t(y) * size_t(stride);
+        for (int x = 0; x < stride; ++x)
+            row[x] = qGray(in[qBound(0, x - 1, width - 1)]);
+    });
+    // Every strength below the clip, rounded once: the square root per pixel cost more than the rest.
+    static const std::vector<uchar> roots = [] {
+        std::vector<uchar> table(65281);
+        for (size_t v = 0; v < table.size(); ++v)
+            table[v] = uchar(qMin(255L, std::lround(std::sqrt(double(v)))));
+        return table;
+    }();
     forEachRow(height, [&](int y) {
         auto *out = reinterpret_cast<QRgb *>(pixels + y * bytesPerLine);
         const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        const int *above = grey.data() + size_t(y) * size_t(stride) + 1;
+        const int *here = above + stride;
+        const int *below = here + stride;
         for (int x = 0; x < width; ++x) {
-            const int gx = grey(x + 1, y - 1) + 2 * grey(x + 1, y) + grey(x + 1, y + 1)
-                - grey(x - 1, y - 1) - 2 * grey(x - 1, y) - grey(x - 1, y + 1);
-            const int gy = grey(x - 1, y + 1) + 2 * grey(x, y + 1) + grey(x + 1, y + 1)
-                - grey(x - 1, y - 1) - 2 * grey(x, y - 1) - grey(x + 1, y - 1);
-            const int strength = qMin(255, int(std::lround(std::sqrt(double(gx * gx + gy * gy)))));
+            const int gx = above[x + 1] + 2 * here[x + 1] + below[x + 1] - above[x - 1] - 2 * here[x - 1] - below[x - 1];
+            const int gy = below[x - 1] + 2 * below[x] + below[x + 1] - above[x - 1] - 2 * above[x] - above[x + 1];
+            const int square = gx * gx + gy * gy;
+            const int strength = square < int(roots.size()) ? roots[size_t(square)] : 255;
             out[x] = qRgba(strength, strength, strength, qAlpha(in[x]));
         }
     });

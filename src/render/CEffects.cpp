@@ -2,20 +2,7 @@
 
 #include "model/CImageInfo.h"
 #include "render/CColourFilters.h"
-#include "render/CMagickBridge.h"
-
-#include <Magick++.h>
-
-#include <cstring>
-
-namespace {
-// Runs one Magick++ call on the picture.
-template <typename Call>
-QImage magick(const QImage &image, Call call)
-{
-    return CMagickBridge::filter(image, [&](Magick::Image &picture) { call(picture); });
-}
-} // namespace
+#include "render/CPixelFilters.h"
 
 void CEffects::applyEffectToImage(const CImageInfo *info, QImage *image)
 {
@@ -32,9 +19,10 @@ QImage CEffects::effectImage(int effect, const QImage &image)
 {
     if (image.isNull())
         return QImage();
+    // The library's kernels for radius 0 take the width its sigma calls for.
     switch (effect) {
     case OilPaint:
-        return magick(image, [](Magick::Image &p) { p.oilPaint(0.0); });
+        return CPixelFilters::oilPaint(image, CPixelFilters::optimalWidth2D(0.5));
     case Grayscale:
         return CColourFilters::grayscale(image);
     case Invert:
@@ -52,60 +40,36 @@ QImage CEffects::effectImage(int effect, const QImage &image)
     case Flatten:
         return CColourFilters::flatten(image, QColor(255, 255, 0), QColor(0, 0, 255));
     case Sharpen:
-        return magick(image, [](Magick::Image &p) { p.sharpen(3.0, 1.5); });
+        return CPixelFilters::sharpen(image, 7, 1.5);
     case Blur:
-        return magick(image, [](Magick::Image &p) { p.blur(3.0, 1.5); });
+        return CPixelFilters::blur(image, 7, 1.5);
     case GaussianSharpen:
-        return magick(image, [](Magick::Image &p) { p.sharpen(0.0, 1.0); });
+        return CPixelFilters::sharpen(image, CPixelFilters::optimalWidth2D(1.0), 1.0);
     case GaussianBlur:
-        return magick(image, [](Magick::Image &p) { p.gaussianBlur(0.0, 1.0); });
+        return CPixelFilters::blur(image, CPixelFilters::optimalWidth2D(1.0), 1.0);
     case SobelEdge:
         return CColourFilters::sobelEdges(image);
     case ConvolveEdge:
-        return magick(image, [](Magick::Image &p) { p.edge(0.0); });
+        return CPixelFilters::edges(image, CPixelFilters::optimalWidth1D(0.5));
     case Equalize:
-        // Histogram work is cheaper than handing the picture to the library and back.
         return CColourFilters::equalize(image);
     case Normalize:
         return CColourFilters::normalize(image);
     case Charcoal:
-        return magick(image, [](Magick::Image &p) { p.charcoal(0.0, 1.0); });
+        return CPixelFilters::charcoal(image);
     case Swirl:
-        return magick(image, [](Magick::Image &p) { p.swirl(60.0); });
+        return CPixelFilters::swirl(image, 60.0);
     case Implode:
-        return magick(image, [](Magick::Image &p) { p.implode(0.3); });
+        return CPixelFilters::implode(image, 0.3);
     case Wave:
-        return wave(image, 25, 150);
+        return CPixelFilters::wave(image, 25, 150);
     case Emboss:
-        return magick(image, [](Magick::Image &p) { p.emboss(0.0, 1.0); });
+        return CPixelFilters::emboss(image, CPixelFilters::optimalWidth1D(1.0), 1.0);
     case Despeckle:
-        return magick(image, [](Magick::Image &p) { p.despeckle(); });
+        return CPixelFilters::despeckle(image);
     default:
         return QImage();
     }
-}
-
-QImage CEffects::wave(const QImage &image, int amplitude, int wavelength)
-{
-    // The library's wave makes the picture 2 * amplitude taller and fills what the wave uncovers with a
-    // background colour. The photo keeps its size instead: the picture is first extended by repeating its
-    // top and bottom rows, so every pixel the wave pulls in is the photo's own, and the photo's rows are cut
-    // out of the result.
-    const QImage source = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const int height = source.height();
-    QImage padded(source.width(), height + 2 * amplitude, source.format());
-    if (source.isNull() || padded.isNull())
-        return QImage();
-    const size_t lineBytes = size_t(source.width()) * 4;
-    for (int y = 0; y < padded.height(); ++y) {
-        const int from = qBound(0, y - amplitude, height - 1);
-        std::memcpy(padded.scanLine(y), source.constScanLine(from), lineBytes);
-    }
-    return magick(padded, [&](Magick::Image &p) {
-        p.wave(amplitude, wavelength);
-        p.crop(Magick::Geometry(size_t(source.width()), size_t(height), 0, 2 * amplitude));
-        p.page(Magick::Geometry(0, 0, 0, 0));
-    });
 }
 
 void CEffects::applyOilPaintEffect(QImage *image)

@@ -5,9 +5,9 @@
 
 class CImageInfo;
 
-// The effect step: the photo's effect number 0 to 22 applied to the picture; 23 means no effect. The
-// neighbourhood filters run in Magick++; the colour and histogram effects, which cost less than handing the
-// picture to the library and back, run on the picture's own pixels. The effects
+// The effect step: the photo's effect number 0 to 22 applied to the picture; 23 means no effect. Every
+// effect runs on the picture's own pixels on all cores (CColourFilters, CPixelFilters), with the imaging
+// library's kernels and geometry: handing a photo to the library and back cost more than most filters. The effects
 // panel draws its tiles with the same functions, so a tile shows exactly what the photo will get.
 class CEffects
 {
@@ -51,5 +51,4 @@ public:
 
 private:
     static QImage effectOfBytes(int effect, const QByteArray &bytes);
-    static QImage wave(const QImage &image, int amplitude, int wavelength);
 };

@@ -1,5 +1,7 @@
 #include "render/CImageAdjustments.h"
 
+#include "render/CRowBands.h"
+
 #include <array>
 #include <functional>
 
@@ -30,13 +32,19 @@ QImage applyTable(const QImage &image, const ChannelTable &table)
     }
     // Straight alpha, so changing a colour never changes how transparent the pixel is.
     QImage result = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
-            const QRgb p = line[x];
-            line[x] = qRgba(table[qRed(p)], table[qGreen(p)], table[qBlue(p)], qAlpha(p));
+    // Detached once here: a detach inside the row bands would run on several threads at once.
+    uchar *const pixels = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    const int width = result.width();
+    CRowBands::forEachBand(result.height(), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(pixels + y * bytesPerLine);
+            for (int x = 0; x < width; ++x) {
+                const QRgb p = line[x];
+                line[x] = qRgba(table[qRed(p)], table[qGreen(p)], table[qBlue(p)], qAlpha(p));
+            }
         }
-    }
+    });
     return result;
 }
 } // namespace

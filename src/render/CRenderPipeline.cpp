@@ -44,18 +44,31 @@ private:
 
 bool CRenderPipeline::isQuarterTurn(int angle)
 {
-    return angle == 90 || angle == -90 || angle == 270 || angle == -270;
+    return CImageInfoFields::isQuarterTurn(angle);
+}
+
+void CRenderPipeline::scaleTo(QImage *image, const QSize &target)
+{
+    if (target == image->size() || target.isEmpty())
+        return;
+    *image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void CRenderPipeline::applyGeometry(const CImageInfo *info, QImage *image, int stage)
 {
-    if (stage != SkipRotation && stage != RotatePreview)
+    const bool turns = stage != SkipRotation && stage != RotatePreview;
+    if (turns)
         rotateImage(image, info->getRotateAngle());
     if (info->getFlipHorizontal() && stage != FlipHorizontalPreview)
         flipImage(image, true);
     if (info->getFlipVertical() && stage != FlipVerticalPreview)
         flipImage(image, false);
-    resizeImage(info, image);
+    // The resize sizes belong to the turned picture: a preview that turns the picture itself afterwards
+    // gets them turned back, so the turn it adds gives the same picture as the full render.
+    if (!turns && isQuarterTurn(info->getRotateAngle()))
+        scaleTo(image, resizeTarget(info, image->size().transposed()).transposed());
+    else
+        resizeImage(info, image);
 }
 
 void CRenderPipeline::drawFrameForStage(const CImageInfo *info, QImage *image, int stage)
@@ -110,13 +123,14 @@ QImage CRenderPipeline::renderFile(const CImageInfo *info, const QString &path, 
     QSize decodeSize;
     if (info) {
         const QSize fileSize = CPhotoReader::pixelSize(path);
-        const bool turned = (stage != SkipRotation && stage != RotatePreview) && isQuarterTurn(info->getRotateAngle());
-        const QSize renderedSize = turned ? fileSize.transposed() : fileSize;
-        const QSize target = resizeTarget(info, renderedSize);
+        // The resize target is given for the turned picture, whether or not this render turns it.
+        const bool turned = isQuarterTurn(info->getRotateAngle());
+        const QSize target = resizeTarget(info, turned ? fileSize.transposed() : fileSize);
+        const QSize decodeTarget = turned ? target.transposed() : target;
         // Decoding straight to the target gives the same picture as decoding in full and scaling down,
         // as long as the target is smaller in both directions.
-        if (fileSize.isValid() && target.width() < renderedSize.width() && target.height() < renderedSize.height())
-            decodeSize = turned ? target.transposed() : target;
+        if (fileSize.isValid() && decodeTarget.width() < fileSize.width() && decodeTarget.height() < fileSize.height())
+            decodeSize = decodeTarget;
     }
     QImage image = CPhotoReader::read(path, decodeSize, error);
     renderImage(info, &image, stage);
@@ -151,10 +165,7 @@ void CRenderPipeline::resizeImage(const CImageInfo *info, QImage *image)
 {
     if (!info || !image || image->isNull())
         return;
-    const QSize target = resizeTarget(info, image->size());
-    if (target == image->size() || target.isEmpty())
-        return;
-    *image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaleTo(image, resizeTarget(info, image->size()));
 }
 
 void CRenderPipeline::bakeRotationAndFlipImage(CImageInfo *info, QImage *image, int stage)
@@ -198,8 +209,7 @@ void CRenderPipeline::resetImageSettings(CImageInfo *info)
         info->setPublishingMode(0);
         info->setResizeSetting(0);
     }
-    if (info->getRotateAngle() != 0)
-        info->setRotateAngle(0);
+    info->turnTo(0);
     if (info->getFrameSettingChanged()) {
         info->setFrameMode(4);
         info->setFrameColor(Qt::white);

@@ -65,4 +65,5 @@ private:
     static void drawFrameForStage(const CImageInfo *info, QImage *image, int stage);
     static void applyGeometry(const CImageInfo *info, QImage *image, int stage);
     static bool isQuarterTurn(int angle);
+    static void scaleTo(QImage *image, const QSize &target);
 };

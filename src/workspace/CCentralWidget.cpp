@@ -31,6 +31,7 @@
 #include "model/CWatermarkApplyFilter.h"
 #include "workspace/CCropPanelAccess.h"
 #include "workspace/CEditApplication.h"
+#include "workspace/COutputPhotos.h"
 #include "workspace/core/CEditScope.h"
 #include "workspace/core/CRotationEdit.h"
 #include "workspace/CFlowLayout.h"
@@ -1196,26 +1197,19 @@ void CCentralWidget::slotViewer()
     slotViewer(false);
 }
 
-void CCentralWidget::prepareSelectedViewerThumbs(const QString &label)
+QList<CViewerThumbnail *> CCentralWidget::prepareSelectedViewerThumbs(const QString &label)
 {
     showProgress(label, countSelectedItems());
-    CAppModel *model = CAppModel::getInstance();
-    QSet<CLibraryItemThumbnail *> held;
-    for (CViewerThumbnail *view : model->getSelectedImages()) {
-        if (view && view->getLibItemThumbnail())
-            held.insert(view->getLibItemThumbnail());
-    }
-    for (CLibraryItemThumbnail *tile : currentPhotoTiles()) {
-        if (tile->isSelected() && !held.contains(tile)) {
-            // Kept by the workspace, out of any layout, until the model lets them go.
-            CViewerThumbnail *view = makePhotoView(tile, false);
-            view->setParent(this);
-            view->hide();
-            model->addSelectedImage(view);
-            held.insert(tile);
-        }
-    }
+    const bool editing = m_pStackedWidget->currentIndex() == 1;
+    const QList<CViewerThumbnail *> photos = COutputPhotos::gather(currentPhotoTiles(), editing, [this](CLibraryItemThumbnail *tile) {
+        // Kept by the workspace, out of any layout, until the model lets them go.
+        CViewerThumbnail *view = makePhotoView(tile, false);
+        view->setParent(this);
+        view->hide();
+        return view;
+    });
     closeBusyDialog();
+    return photos;
 }
 
 void CCentralWidget::removeSequenceWatermarks()
@@ -1439,7 +1433,7 @@ void CCentralWidget::onClickRotateRightButton()
     CRenderPipeline::rotateImage(&turned, m_nRotateAngle);
     picture = QPixmap::fromImage(turned);
     if (record)
-        record->setRotateAngle(m_nRotateAngle);
+        record->turnTo(m_nRotateAngle);
     if (CImagePreviewLabel *label = previewLabel())
         label->showPixmap(picture);
     view->setPreviewPixmap(picture);
@@ -2147,11 +2141,11 @@ void CCentralWidget::onClickExportButton()
 
 QStringList CCentralWidget::getMailImagePaths()
 {
-    prepareSelectedViewerThumbs(tr("Preparing images for email..."));
     QStringList paths;
-    for (CLibraryItemThumbnail *tile : currentPhotoTiles()) {
-        if (tile->isSelected() && !tile->getImagePath().isEmpty())
-            paths << tile->getImagePath();
+    for (CViewerThumbnail *view : prepareSelectedViewerThumbs(tr("Preparing images for email..."))) {
+        const QString path = view->getLibItemThumbnail()->getImagePath();
+        if (!path.isEmpty())
+            paths << path;
     }
     return paths;
 }

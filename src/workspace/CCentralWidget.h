@@ -108,7 +108,8 @@ public:
     void toggleSelection(bool selected);
     void selectGridTilesByPath(CLibraryItemThumbnail *item);
     void showPreviewImage(const QString &imagePath);
-    void prepareSelectedViewerThumbs(const QString &label);
+    // The photos every output takes (see COutputPhotos), under a busy dialog with the label.
+    QList<CViewerThumbnail *> prepareSelectedViewerThumbs(const QString &label);
     void removeSequenceWatermarks() override;
 
     // ---- quick edits and tool panels ----

@@ -55,6 +55,18 @@ QSize CEditApplication::fileSizeOf(CViewerThumbnail *view)
     return CEditScope::fileSize(view->getImagePath());
 }
 
+QSize CEditApplication::orientedSizeOf(CViewerThumbnail *view)
+{
+    const CImageInfo *record = view->getLibItemThumbnail() ? view->getLibItemThumbnail()->getImageInfo() : nullptr;
+    return record ? CResizeEdit::ownSize(*record, view->getImagePath()) : QSize();
+}
+
+QSize CEditApplication::resizedSizeOf(const CImageInfo &record, CViewerThumbnail *view)
+{
+    // A side the resize leaves open keeps the photo's own.
+    return record.effectiveOutputSize(CResizeEdit::orientedFileSize(record, view->getImagePath()));
+}
+
 QSize CEditApplication::shownSizeOf(CViewerThumbnail *view)
 {
     const CImageInfo *record = view->getLibItemThumbnail() ? view->getLibItemThumbnail()->getImageInfo() : nullptr;
@@ -165,13 +177,13 @@ QStringList CEditApplication::applyResize(CViewerThumbnail *current, const QSize
     if (scope == CEditScope::CurrentPhoto) {
         if (CImageInfo *record = recordOf(current, "applyResize")) {
             CResizeEdit::applyAsGiven(*record, request, scope);
-            setSizeText(current, destSize);
+            setSizeText(current, resizedSizeOf(*record, current));
         }
     } else if (scope == CEditScope::SameSize) {
-        walkEditSet(scope, sourceSize, fileSizeOf, {}, [&](CViewerThumbnail *view) {
+        walkEditSet(scope, sourceSize, orientedSizeOf, {}, [&](CViewerThumbnail *view) {
             if (CImageInfo *record = recordOf(view, "applyResize")) {
                 CResizeEdit::applyAsGiven(*record, request, scope);
-                setSizeText(view, destSize);
+                setSizeText(view, resizedSizeOf(*record, view));
             }
         });
     } else {
@@ -182,7 +194,7 @@ QStringList CEditApplication::applyResize(CViewerThumbnail *current, const QSize
             QString error;
             const QSize target = CResizeEdit::applyToAllPhotos(*record, view->getImagePath(), request, &error);
             if (target.isValid())
-                setSizeText(view, target);
+                setSizeText(view, resizedSizeOf(*record, view));
             else
                 failures << error;
         });
@@ -203,7 +215,7 @@ QStringList CEditApplication::restoreResize(CViewerThumbnail *current, const QSi
     if (scope == CEditScope::CurrentPhoto)
         restore(current);
     else
-        walkEditSet(scope, size, fileSizeOf, {}, restore);
+        walkEditSet(scope, size, orientedSizeOf, {}, restore);
     emit previewRefreshRequested(CRenderPipeline::FullRender, SizeAsUsual);
     return {};
 }

@@ -45,11 +45,12 @@ public:
     // Puts the photos of the scope back from their crop backups (0 current, 1 those whose file has the
     // current photo's size, 2 all). Without a crop panel nothing happens.
     QStringList restoreCrop(CViewerThumbnail *current, int scope, CCropPanelAccess *cropPanel);
-    // Stores a resize in the photos of the scope (0 current, 1 those whose file is sourceSize, 2 all, each
-    // with its own target for a percent or an output resolution).
+    // Stores a resize in the photos of the scope (0 current, 1 those of sourceSize as shown, 2 all, each
+    // with its own target for a percent or an output resolution). The sizes are those of the current photo
+    // as shown: every photo keeps its own rotation.
     QStringList applyResize(CViewerThumbnail *current, const QSize &sourceSize, const QSize &destSize, int publishingMode,
                             int scope, int dpiMode = 0, bool percentFlag = false, int percent = 0);
-    // Takes the resize off the photos of the scope (0 current, 1 those whose file is size, 2 all); closes
+    // Takes the resize off the photos of the scope (0 current, 1 those of size as shown, 2 all); closes
     // the crop panel when it is shown.
     QStringList restoreResize(CViewerThumbnail *current, const QSize &size, int scope, CCropPanelAccess *cropPanel);
     // Turns the photos of the scope by a quarter (rotation 1 left, else right; scope 0 current, 1 those shown
@@ -82,6 +83,10 @@ private:
     // The record of a view's photo; null (with a debug line naming the caller) when its tile is gone.
     static CImageInfo *recordOf(CViewerThumbnail *view, const char *caller);
     static QSize fileSizeOf(CViewerThumbnail *view);
+    // The photo's own size turned with its rotation, as the resize panel shows it.
+    static QSize orientedSizeOf(CViewerThumbnail *view);
+    // The size a resized photo comes out at.
+    static QSize resizedSizeOf(const CImageInfo &record, CViewerThumbnail *view);
     static QSize shownSizeOf(CViewerThumbnail *view);
     static QSize sizeTextOf(CViewerThumbnail *view);
 

@@ -57,6 +57,7 @@ private slots:
     void draggingMovesOneCornerOrTheBand_data();
     void draggingMovesOneCornerOrTheBand();
     void typedValuesMoveTheBand();
+    void typedNumbersAreThePhotosPixelsAndOnlyApplyCrops();
     void applySendsTheBandAndTheCutPicture();
     void restoreAndResetReport();
     void scopeChoicesAndSingleImageMode();
@@ -138,6 +139,66 @@ void TestCropPanel::typedValuesMoveTheBand()
     // A band that would reach past the preview is cut at its edge.
     left->setValue(300);
     QCOMPARE(crop.bandRect(), QRect(300, 0, 100, 300));
+}
+
+void TestCropPanel::typedNumbersAreThePhotosPixelsAndOnlyApplyCrops()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.png"));
+    // 1600 x 1200 shown at 400 x 300: four photo pixels to a preview pixel.
+    writeImage(markerImage(1600, 1200), path);
+    Preview preview;
+    preview.label.show();
+    CCropWidget crop(&preview.label, path, false);
+    crop.show();
+    QVERIFY(crop.cropDialog()->isVisible());
+    auto fields = [&crop] {
+        return QRect(field(crop, "leftSpinBox"), field(crop, "topSpinBox"), field(crop, "widthSpinBox"),
+                     field(crop, "heightSpinBox"));
+    };
+    QCOMPARE(fields(), QRect(0, 0, 1600, 1200));
+    QSignalSpy applied(&crop, &CCropWidget::broadcastCropWidgetApplyClickSignal);
+    auto type = [&crop](const char *name, const QString &text, Qt::Key finish) {
+        auto *box = crop.cropDialog()->findChild<QSpinBox *>(QLatin1String(name));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, finish);
+    };
+
+    // Nothing moves while the number is typed; Return takes it whole and does not crop.
+    auto *width = crop.cropDialog()->findChild<QSpinBox *>(QStringLiteral("widthSpinBox"));
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("376"));
+    QCOMPARE(crop.bandRect(), QRect(0, 0, 400, 300));
+    QTest::keyClick(width, Qt::Key_Return);
+    QCOMPARE(fields(), QRect(0, 0, 376, 1200));
+    QCOMPARE(crop.bandRect(), QRect(0, 0, 94, 300));
+    QCOMPARE(applied.count(), 0);
+
+    // Checked when the number is complete: a left edge near the photo's right edge takes the width down with it.
+    type("leftSpinBox", QStringLiteral("1500"), Qt::Key_Return);
+    QCOMPARE(fields(), QRect(1500, 0, 100, 1200));
+    QCOMPARE(crop.bandRect(), QRect(375, 0, 25, 300));
+    type("topSpinBox", QStringLiteral("400"), Qt::Key_Enter);
+    QCOMPARE(fields(), QRect(1500, 400, 100, 800));
+    QCOMPARE(applied.count(), 0);
+
+    // Apply cuts exactly the typed pixels of the photo, not the preview's rounding of them.
+    click(crop, "btnApply");
+    QCOMPARE(applied.count(), 1);
+    QCOMPARE(applied.at(0).at(0).toRect(), QRect(0, 0, 1600, 1200));
+    QCOMPARE(applied.at(0).at(1).toRect(), QRect(1500, 400, 100, 800));
+    QCOMPARE(fields(), QRect(0, 0, 1600, 1200));
+
+    // A band dragged on the preview is shown in the photo's pixels and cut by the preview's.
+    drag(&crop, QPoint(395, 295), QPoint(295, 195));
+    QCOMPARE(fields(), QRect(0, 0, 1200, 800));
+    click(crop, "btnApply");
+    QCOMPARE(applied.count(), 2);
+    QCOMPARE(applied.at(1).at(0).toRect(), QRect(0, 0, 400, 300));
+    QCOMPARE(applied.at(1).at(1).toRect(), QRect(QPoint(0, 0), QPoint(299, 199)));
 }
 
 void TestCropPanel::applySendsTheBandAndTheCutPicture()

@@ -130,10 +130,18 @@ void TestResizePanel::resolutionSizesFromTheFile()
     QCOMPARE(destination(panel), QSize(1250, 833));
     QCOMPARE(applied(panel).at(4).toInt(), 0);
 
+    // A photo turned on its side is sized as it is shown.
+    photos.record(0)->setRotateAngle(-90);
+    panel.setLibraryItem(photos.tile(0));
+    QCOMPARE(control<QLineEdit>(panel, "originalWidthLineEdit")->text(), QStringLiteral("200"));
+    QCOMPARE(control<QLineEdit>(panel, "originalHeightLineEdit")->text(), QStringLiteral("300"));
+    control<QRadioButton>(panel, "printDPIBtn")->click();
+    QCOMPARE(destination(panel), QSize(833, 1250));
+
     // A file whose resolution cannot be read leaves the size as it is.
     QFile::resize(photos.path(0), 10);
     control<QRadioButton>(panel, "webDPIBtn")->click();
-    QCOMPARE(destination(panel), QSize(1250, 833));
+    QCOMPARE(destination(panel), QSize(833, 1250));
 }
 
 void TestResizePanel::restoreSendsTheOwnSizeAndClearsTheControls()

@@ -3,6 +3,7 @@
 #include "model/CImageInfo.h"
 #include "render/CEffects.h"
 #include "render/CImageAdjustments.h"
+#include "render/CMagickBridge.h"
 #include "render/CRenderPipeline.h"
 
 #include <QPainter>
@@ -10,9 +11,14 @@
 #include <QSet>
 #include <QTest>
 
+#include <Magick++.h>
+
 #include <cmath>
+#include <functional>
 
 using namespace TestFixtures;
+
+Q_DECLARE_METATYPE(std::function<void(Magick::Image &)>)
 
 namespace {
 // --- fixtures: small pictures that make each filter's job visible ---
@@ -45,6 +51,26 @@ QImage lowContrast()
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             image.setPixel(x, y, qRgb(100 + x * 40 / 63, 100 + y * 40 / 63, 120));
+    return image;
+}
+
+// Soft gradients, a few shapes and some grain: what a photo gives a filter.
+QImage photoLike()
+{
+    QImage image = gradientWithSquare();
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 90, 40));
+    painter.drawEllipse(8, 30, 40, 28);
+    painter.end();
+    QRandomGenerator grain(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = int(grain.bounded(17)) - 8;
+            line[x] = qRgb(qBound(0, qRed(line[x]) + n, 255), qBound(0, qGreen(line[x]) + n, 255), qBound(0, qBlue(line[x]) + n, 255));
+        }
+    }
     return image;
 }
 
@@ -309,6 +335,50 @@ private slots:
         QVERIFY(out != in);
         const QString problem = effect.check(in, out.convertToFormat(QImage::Format_ARGB32));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // The filters that run on the picture's own pixels give what the imaging library gives for the same
+    // call on a photo-like picture: the kernels, the geometry and the brightness to the level, emboss
+    // (equalised in 8 bits) within a level or two on average, and charcoal, a chain of five steps, within
+    // a few.
+    void pixelFiltersMatchTheLibrary_data()
+    {
+        using Call = std::function<void(Magick::Image &)>;
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<Call>("library");
+        QTest::addColumn<double>("meanLimit");
+        QTest::newRow("oil paint") << 0 << Call([](Magick::Image &p) { p.oilPaint(0.0); }) << 0.5;
+        QTest::newRow("sharpen") << 9 << Call([](Magick::Image &p) { p.sharpen(3.0, 1.5); }) << 0.5;
+        QTest::newRow("blur") << 10 << Call([](Magick::Image &p) { p.blur(3.0, 1.5); }) << 0.5;
+        QTest::newRow("gaussian sharpen") << 11 << Call([](Magick::Image &p) { p.sharpen(0.0, 1.0); }) << 0.5;
+        QTest::newRow("gaussian blur") << 12 << Call([](Magick::Image &p) { p.gaussianBlur(0.0, 1.0); }) << 0.5;
+        QTest::newRow("convolve edge") << 14 << Call([](Magick::Image &p) { p.edge(0.0); }) << 0.5;
+        QTest::newRow("charcoal") << 17 << Call([](Magick::Image &p) { p.charcoal(0.0, 1.0); }) << 10.0;
+        QTest::newRow("swirl") << 18 << Call([](Magick::Image &p) { p.swirl(60.0); }) << 0.5;
+        QTest::newRow("implode") << 19 << Call([](Magick::Image &p) { p.implode(0.3); }) << 0.5;
+        QTest::newRow("emboss") << 21 << Call([](Magick::Image &p) { p.emboss(0.0, 1.0); }) << 2.0;
+        QTest::newRow("despeckle") << 22 << Call([](Magick::Image &p) { p.despeckle(); }) << 0.5;
+    }
+
+    void pixelFiltersMatchTheLibrary()
+    {
+        using Call = std::function<void(Magick::Image &)>;
+        QFETCH(int, effect);
+        QFETCH(Call, library);
+        QFETCH(double, meanLimit);
+        const QImage in = photoLike();
+        const QImage ours = CEffects::effectImage(effect, in).convertToFormat(QImage::Format_RGB32);
+        const QImage theirs = CMagickBridge::filter(in, library).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(ours.size(), theirs.size());
+        double total = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+                total += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            }
+        }
+        const double mean = total / (3.0 * ours.width() * ours.height());
+        QVERIFY2(mean <= meanLimit, qPrintable(QStringLiteral("mean difference %1").arg(mean)));
     }
 
     void everyNumberIsCovered()

@@ -136,12 +136,21 @@ void TestRenderPipeline::resizeTargets_data()
     QTest::addColumn<int>("destHeight");
     QTest::addColumn<int>("imageWidth");
     QTest::addColumn<int>("imageHeight");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<int>("stage");
     QTest::addColumn<QSize>("expected");
-    QTest::newRow("no resize") << 0 << 0 << 640 << 480 << QSize(64, 48);
-    QTest::newRow("exact, aspect ignored") << 30 << 30 << 640 << 480 << QSize(30, 30);
-    QTest::newRow("height only keeps the photo's width") << 0 << 20 << 50 << 480 << QSize(50, 20);
-    QTest::newRow("width only keeps the photo's height") << 20 << 0 << 640 << 40 << QSize(20, 40);
-    QTest::newRow("photo size unknown: the picture's own") << 20 << 0 << 0 << 0 << QSize(20, 48);
+    QTest::newRow("no resize") << 0 << 0 << 640 << 480 << 0 << 0 << QSize(64, 48);
+    QTest::newRow("exact, aspect ignored") << 30 << 30 << 640 << 480 << 0 << 0 << QSize(30, 30);
+    QTest::newRow("height only keeps the photo's width") << 0 << 20 << 50 << 480 << 0 << 0 << QSize(50, 20);
+    QTest::newRow("width only keeps the photo's height") << 20 << 0 << 640 << 40 << 0 << 0 << QSize(20, 40);
+    QTest::newRow("photo size unknown: the picture's own") << 20 << 0 << 0 << 0 << 0 << 0 << QSize(20, 48);
+    // The sizes are those of the picture as shown, turned.
+    QTest::newRow("turned, width only keeps the turned height") << 20 << 0 << 64 << 48 << 90 << 0 << QSize(20, 64);
+    QTest::newRow("turned, height only keeps the turned width") << 0 << 20 << 64 << 48 << -270 << 0 << QSize(48, 20);
+    QTest::newRow("half turn keeps the photo's height") << 20 << 0 << 64 << 48 << 180 << 0 << QSize(20, 48);
+    // The rotate panel turns the render itself: it gets the size it turns into the resize.
+    QTest::newRow("rotate preview, turned sizes turned back") << 24 << 32 << 64 << 48 << 90 << 2 << QSize(32, 24);
+    QTest::newRow("skip rotation, turned sizes turned back") << 0 << 20 << 64 << 48 << 270 << 1 << QSize(20, 48);
 }
 
 void TestRenderPipeline::resizeTargets()
@@ -150,13 +159,16 @@ void TestRenderPipeline::resizeTargets()
     QFETCH(int, destHeight);
     QFETCH(int, imageWidth);
     QFETCH(int, imageHeight);
+    QFETCH(int, angle);
+    QFETCH(int, stage);
     CImageInfo info;
     info.setDestWidth(destWidth);
     info.setDestHeight(destHeight);
     info.setImageWidth(imageWidth);
     info.setImageHeight(imageHeight);
+    info.setRotateAngle(angle);
     QImage image = markerImage(64, 48);
-    CRenderPipeline::renderImage(&info, &image, CRenderPipeline::FullRender);
+    CRenderPipeline::renderImage(&info, &image, stage);
     QVERIFY(!image.isNull());
     QTEST(image.size(), "expected");
 }
@@ -201,7 +213,8 @@ void TestRenderPipeline::resetPutsEditsBack()
     info.setCropRect(QRect(10, 10, 50, 50));
 
     CRenderPipeline::resetImageSettings(&info);
-    QCOMPARE(QSize(info.getDestWidth(), info.getDestHeight()), QSize(640, 480));
+    // The sizes were those of the picture turned on its side: without the turn it stands the other way.
+    QCOMPARE(QSize(info.getDestWidth(), info.getDestHeight()), QSize(480, 640));
     QCOMPARE(info.getPublishingMode(), 0);
     QCOMPARE(info.getResizeSetting(), 0);
     QCOMPARE(info.getRotateAngle(), 0);

@@ -9,7 +9,10 @@
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
+#include "output/core/CExportFormats.h"
+#include "output/core/CExportJob.h"
 #include "render/CCropWriter.h"
+#include "render/CRenderPipeline.h"
 #include "workspace/CCropPanelAccess.h"
 #include "workspace/CEditApplication.h"
 
@@ -23,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTransform>
 
 #include <memory>
 #include <vector>
@@ -134,6 +138,8 @@ private Q_SLOTS:
     void resizeScopes_data();
     void resizeScopes();
     void resizeRestoreKeepsResolutionAndClosesCropPanel();
+    void turnedAndFlippedPhotosExportResizedInTheirOwnOrientation_data();
+    void turnedAndFlippedPhotosExportResizedInTheirOwnOrientation();
 
     void rotationScopes_data();
     void rotationScopes();
@@ -323,6 +329,128 @@ void TestEditApplication::resizeScopes()
         QCOMPARE(set.record(i)->getPublishingMode(), reached ? 9 : 0);
         QCOMPARE(set.record(i)->getResizeSetting(), reached ? scope : 0);
         QCOMPARE(set.record(i)->getDpiMode(), reached ? dpiMode : 0);
+    }
+}
+
+namespace {
+// An orientation a photo is given before the resize: quarter turns through the rotate step, flips in the
+// record as the flip buttons set them.
+struct Orientation
+{
+    const char *name;
+    QList<int> turns; // CRotationEdit directions, in order
+    bool flipH = false;
+    bool flipV = false;
+
+    int angle() const
+    {
+        int angle = 0;
+        for (int direction : turns)
+            angle += direction == 1 ? -90 : 90;
+        return angle;
+    }
+    bool onItsSide() const { return CImageInfoFields::isQuarterTurn(angle()); }
+    // The marker picture turned and flipped by plain QImage calls: where each corner must land.
+    QString cornersOf(const QImage &picture) const
+    {
+        QImage turned = picture.transformed(QTransform().rotate(angle()), Qt::FastTransformation);
+        turned = turned.mirrored(flipH, false).mirrored(false, flipV);
+        return cornerSignature(turned);
+    }
+};
+
+const QList<Orientation> &orientations()
+{
+    static const QList<Orientation> list = {
+        {"unturned", {}},
+        {"right", {2}},
+        {"left", {1}},
+        {"half", {2, 2}},
+        {"flipped across", {}, true},
+        {"flipped upside down", {}, false, true},
+        {"right and flipped", {2}, true},
+    };
+    return list;
+}
+} // namespace
+
+void TestEditApplication::turnedAndFlippedPhotosExportResizedInTheirOwnOrientation_data()
+{
+    QTest::addColumn<int>("current");   // the orientation of photo 0, the photo the panel was opened on
+    QTest::addColumn<int>("other");     // the orientation of photo 1; photo 2 stays as it was taken
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("scope");
+    const QStringList forms = {QStringLiteral("size"), QStringLiteral("width only"), QStringLiteral("percent"),
+                               QStringLiteral("72 dpi")};
+    for (int o = 0; o < orientations().size(); ++o) {
+        // The other photo: turned the other way round from the current one, so "All Images" meets a photo
+        // of another shape.
+        const int other = orientations().at(o).onItsSide() ? 0 : 1;
+        for (const QString &form : forms) {
+            for (int scope : {0, 1, 2}) {
+                QTest::addRow("%s, %s, scope %d", orientations().at(o).name, qPrintable(form), scope)
+                    << o << other << form << scope;
+            }
+        }
+    }
+}
+
+void TestEditApplication::turnedAndFlippedPhotosExportResizedInTheirOwnOrientation()
+{
+    QFETCH(int, current);
+    QFETCH(int, other);
+    QFETCH(QString, form);
+    QFETCH(int, scope);
+    EditSet set({QSize(400, 300), QSize(400, 300), QSize(400, 300)});
+    CEditApplication edit;
+    const QList<Orientation> given = {orientations().at(current), orientations().at(other), orientations().at(0)};
+    for (int i = 0; i < set.count(); ++i) {
+        for (int direction : given.at(i).turns)
+            QVERIFY(edit.applyRotation(set.view(i), direction, 0, {set.view(i)}, nullptr, nullptr).isEmpty());
+        set.record(i)->setFlipHorizontal(given.at(i).flipH);
+        set.record(i)->setFlipVertical(given.at(i).flipV);
+    }
+
+    // The panel shows the current photo as it is seen, and sends sizes of that.
+    auto shown = [&](int i) { return given.at(i).onItsSide() ? QSize(300, 400) : QSize(400, 300); };
+    const QSize source = shown(0);
+    // The files are 96 dpi: at 72 dpi the panel shows three quarters of each side.
+    const int dpiMode = form == QLatin1String("72 dpi") ? 1 : 0;
+    const bool percent = form == QLatin1String("percent");
+    QSize dest = dpiMode == 1 ? source * 3 / 4 : source / 2;
+    if (form == QLatin1String("width only"))
+        dest.setHeight(0);
+    QVERIFY(edit.applyResize(set.view(0), source, dest, percent ? 9 : 0, scope, dpiMode, percent, 50).isEmpty());
+
+    auto expected = [&](int i) {
+        const QSize own = shown(i);
+        const bool reached = i == 0 || scope == 2 || (scope == 1 && own == source);
+        if (!reached)
+            return own;
+        if (dpiMode == 1 && scope == 2)
+            return own * 3 / 4;
+        // A size taken from a photo of the other shape (one lying, one upright) is turned to this one's.
+        const QSize asGiven = scope == 2 && own != source ? dest.transposed() : dest;
+        return QSize(asGiven.width() > 0 ? asGiven.width() : own.width(), asGiven.height() > 0 ? asGiven.height() : own.height());
+    };
+
+    QTemporaryDir out;
+    CExportJob::Settings settings;
+    settings.folder = out.path();
+    settings.format = CExportFormats::Png;
+    QList<CExportPhoto> photos;
+    for (int i = 0; i < set.count(); ++i)
+        photos.append({set.record(i), set.path(i)});
+    const CExportJob::Result result = CExportJob(settings).run(photos);
+    QCOMPARE(result.writtenFiles.size(), set.count());
+    for (int i = 0; i < set.count(); ++i) {
+        const QImage exported(result.writtenFiles.at(i));
+        QCOMPARE(exported.size(), expected(i));
+        QCOMPARE(cornerSignature(exported), given.at(i).cornersOf(markerImage(400, 300)));
+        // The preview is made by the same steps: it shows the same shape, and a resized photo's entry says so.
+        QCOMPARE(CRenderPipeline::renderFile(set.record(i), set.path(i), CRenderPipeline::FullRender).size(), expected(i));
+        if (set.record(i)->getDestWidth() > 0)
+            QCOMPARE(set.view(i)->getImageSizeText(), sizeText(expected(i)));
     }
 }
 

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -92,6 +93,7 @@ private slots:
     void facebookAuthorisationPageOpensOnlyOnce();
     void emailWithoutSelectionSaysSoAndOpensEmpty();
     void printsEverySelectedPhotoOnItsOwnPage();
+    void everyOutputTakesTheSelectedPhotosOnceWithAnAlbumPresent();
     void webcamPhotoGoesIntoAnExistingLibrary();
     void webcamWithoutCameraSaysSoAndKeepsNothing();
 
@@ -320,6 +322,72 @@ void TestOutputActions::printsEverySelectedPhotoOnItsOwnPage()
         QVERIFY2(PdfPages::isNear(page.pixel(page.width() / 2, page.height() / 2), LibraryFixtures::photoColour(photos.at(p))),
                  qPrintable(QStringLiteral("page %1").arg(p + 1)));
     }
+}
+
+void TestOutputActions::everyOutputTakesTheSelectedPhotosOnceWithAnAlbumPresent()
+{
+    LibraryFixtures::addLibrary(QStringLiteral("Trips"), {QSize(80, 60), QSize(80, 60), QSize(60, 80)});
+    CSession session;
+    CCentralWidget workspace;
+    auto loaded = [&workspace] {
+        QTRY_COMPARE(workspace.m_listLibraryItems.size(), workspace.currentLibrary()->getLibraryItemThumbnailCount());
+        workspace.m_loaderThread.wait();
+        QCoreApplication::processEvents();
+    };
+    loaded();
+    workspace.onClickClearAllButton();
+    const QStringList exported = selectTwoOfThree(workspace);
+
+    // An export prepares the selected photos, writes them and makes an album of the written files, which then
+    // is the current library with all its photos selected.
+    workspace.prepareSelectedViewerThumbs(QStringLiteral("Preparing images for export..."));
+    workspace.handleAlbum(exported, false, QStringLiteral("Harbour"));
+    QCOMPARE(workspace.currentLibrary()->getLibraryType(), 1);
+    loaded();
+    workspace.toggleSelection(true);
+    QStringList album;
+    for (CLibraryItemThumbnail *tile : workspace.currentLibrary()->getLibraryItemThumbnailList())
+        album << tile->getImagePath();
+    QCOMPARE(album.size(), 2);
+
+    auto checkOutputs = [&](const QStringList &expected) {
+        workspace.onClickEmailButton();
+        QCOMPARE(workspace.m_pMailWidget->m_listAttachments, expected);
+
+        workspace.onClickTwitterButton();
+        QCOMPARE(CUploadWindow::filesToUpload(QString()), expected);
+        QCOMPARE(workspace.m_pTwitterWidget->findChild<QLabel *>(QStringLiteral("lblPhotoCount"))->text(),
+                 expected.size() == 1 ? QStringLiteral("1 photo to upload") : QStringLiteral("%1 photos to upload").arg(expected.size()));
+
+        QStringList seenByExport;
+        ModalDialogs::whenShown("CExportImages", [&](QWidget *dialog) {
+            for (CViewerThumbnail *view : CAppModel::getInstance()->getSelectedImages())
+                seenByExport << view->getLibItemThumbnail()->getImagePath();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        workspace.onClickExportButton();
+        QCOMPARE(seenByExport, expected);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("photos.pdf"));
+        ModalDialogs::whenShown("QPrintDialog", [&](QWidget *dialog) {
+            QPrinter *printer = static_cast<QPrintDialog *>(dialog)->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+        });
+        workspace.onClickPrintButton();
+        QCOMPARE(PdfPages::render(pdf).size(), expected.size());
+    };
+    checkOutputs(album);
+
+    // Back in the library, one photo selected: that one alone, whatever the outputs prepared before.
+    workspace.loadLibraryThumbnails(libraryNamed(QStringLiteral("Trips")));
+    QCOMPARE(workspace.currentLibrary(), libraryNamed(QStringLiteral("Trips")));
+    loaded();
+    workspace.onClickClearAllButton();
+    workspace.currentLibrary()->getLibraryItemThumbnailList().at(1)->setSelected(true);
+    checkOutputs({workspace.currentLibrary()->getLibraryItemThumbnailList().at(1)->getImagePath()});
 }
 
 void TestOutputActions::webcamPhotoGoesIntoAnExistingLibrary()

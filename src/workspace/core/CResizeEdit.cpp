@@ -13,6 +13,12 @@
 #include <limits>
 
 namespace {
+// One picture is wider than high and the other higher than wide.
+bool otherShape(const QSize &a, const QSize &b)
+{
+    return (a.width() > a.height() && b.height() > b.width()) || (a.height() > a.width() && b.width() > b.height());
+}
+
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -66,8 +72,15 @@ int CResizeEdit::fileLogicalDpiX(const QString &path)
 
 QSize CResizeEdit::ownSize(const CImageInfoFields &record, const QString &path)
 {
-    const QSize recorded(record.getImageWidth(), record.getImageHeight());
-    return recorded.isEmpty() ? CEditScope::fileSize(path) : recorded;
+    if (record.getImageWidth() > 0 && record.getImageHeight() > 0)
+        return record.orientedSize();
+    return orientedFileSize(record, path);
+}
+
+QSize CResizeEdit::orientedFileSize(const CImageInfoFields &record, const QString &path)
+{
+    const QSize file = CEditScope::fileSize(path);
+    return CImageInfoFields::isQuarterTurn(record.getRotateAngle()) ? file.transposed() : file;
 }
 
 void CResizeEdit::applyAsGiven(CImageInfoFields &record, const CResizeRequest &request, int scope)
@@ -86,8 +99,9 @@ QSize CResizeEdit::applyToAllPhotos(CImageInfoFields &record, const QString &pat
     QSize source = own;
     QSize target;
     if (request.dpiMode == 0 && !request.percentFlag) {
-        source = request.sourceSize;
-        target = request.destSize;
+        const bool turnBack = otherShape(request.sourceSize, own);
+        source = turnBack ? request.sourceSize.transposed() : request.sourceSize;
+        target = turnBack ? request.destSize.transposed() : request.destSize;
     } else if (request.dpiMode == 0) {
         if (own.isEmpty()) {
             setError(error, QObject::tr("\"%1\" was not resized: its size could not be read.").arg(name));
@@ -104,7 +118,7 @@ QSize CResizeEdit::applyToAllPhotos(CImageInfoFields &record, const QString &pat
             setError(error, QObject::tr("\"%1\" was not resized: the output resolution is unknown.").arg(name));
             return QSize();
         }
-        target = atResolution(CEditScope::fileSize(path), fileLogicalDpiX(path), request.dpiMode);
+        target = atResolution(orientedFileSize(record, path), fileLogicalDpiX(path), request.dpiMode);
         if (!target.isValid()) {
             setError(error, QObject::tr("\"%1\" was not resized: its size and resolution could not be read.").arg(name));
             return QSize();

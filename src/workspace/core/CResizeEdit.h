@@ -28,7 +28,8 @@ public:
     // The panel's sizes as they are: the current photo (scope 0) or the photos of the same size (scope 1).
     static void applyAsGiven(CImageInfoFields &record, const CResizeRequest &request, int scope);
     // All photos: each photo's own target from the request, by the output resolution choice first, else the
-    // percent, else the panel's size. Returns the target stored; when it cannot be worked out (the file has
+    // percent, else the panel's size (turned for a photo shown upright when the panel's photo is shown lying,
+    // and the other way round, so a turned photo keeps its turn). Returns the target stored; when it cannot be worked out (the file has
     // no readable resolution, the percent is not positive, the resolution choice is unknown) the record is
     // left as it was, the size is invalid and *error says why.
     static QSize applyToAllPhotos(CImageInfoFields &record, const QString &path, const CResizeRequest &request,
@@ -44,8 +45,11 @@ public:
     static QSize atResolution(const QSize &filePixels, int logicalDpi, int dpiMode);
     // The file's horizontal logical resolution in dots per inch; 0 when the file cannot be read.
     static int fileLogicalDpiX(const QString &path);
-    // The photo's own size: the record's when it is known, else the file's.
+    // The photo's own size as shown, turned with the record's rotation: the record's when it is known, else
+    // the file's.
     static QSize ownSize(const CImageInfoFields &record, const QString &path);
+    // The file's pixel size turned with the record's rotation.
+    static QSize orientedFileSize(const CImageInfoFields &record, const QString &path);
 
 private:
     static int scaled(int value, qint64 numerator, qint64 denominator);

@@ -19,14 +19,14 @@ int CRotationEdit::nextAngle(int angle, int direction)
 int CRotationEdit::turnRecord(CImageInfoFields &record, int direction)
 {
     const int angle = nextAngle(record.getRotateAngle(), direction);
-    record.setRotateAngle(angle);
+    record.turnTo(angle);
     record.setSavedRotateAngle(angle);
     return angle;
 }
 
 void CRotationEdit::resetRecord(CImageInfoFields &record)
 {
-    record.setRotateAngle(0);
+    record.turnTo(0);
     record.setSavedRotateAngle(0);
 }
 

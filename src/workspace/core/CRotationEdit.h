@@ -17,9 +17,10 @@ public:
     // The angle after one quarter turn: 90 degrees less to the left, more to the right. A full turn is
     // stored as 0, so the angle always stays within 0, ±90, ±180, ±270.
     static int nextAngle(int angle, int direction);
-    // Turns the record by a quarter: RotateAngle and SavedRotateAngle take the new angle, which is returned.
+    // Turns the record by a quarter: RotateAngle and SavedRotateAngle take the new angle, which is returned;
+    // the resize turns with the picture.
     static int turnRecord(CImageInfoFields &record, int direction);
-    // Back to no rotation (RotateAngle and SavedRotateAngle 0).
+    // Back to no rotation (RotateAngle and SavedRotateAngle 0), the resize turned back with the picture.
     static void resetRecord(CImageInfoFields &record);
     // The photo's file turned by the angle, decoded at a reduced size fit for the entry's small picture;
     // every pixel comes from the photo. Null when the file cannot be read, *error then says why.
