@@ -315,12 +315,6 @@ CWorkspaceInterface *CMainWindow::workspaceFor(const char *caller) const
 void CMainWindow::startTcpServer()
 {
     m_deviceServer.startTcpServer(CShellEnvironment::deviceImportPort());
-    m_deviceServer.setBatchTakenInQuery([this] {
-        if (!pCentralWidget || !pCentralWidget->cameraRollImport())
-            return false;
-        pCentralWidget->setCameraRollImport(false);
-        return true;
-    });
     connect(&m_deviceServer, &CDeviceImportServer::cameraRollDelivered, this, &CMainWindow::importCameraRoll);
 }
 
@@ -349,6 +343,13 @@ void CMainWindow::initMainWindow()
         connect(pCentralWidget, &CWorkspaceInterface::resetSeqWatermark, this, &CMainWindow::resetSeqWatermark);
         connect(pCentralWidget, &CWorkspaceInterface::startDeviceProcessRequested, this,
                 &CMainWindow::on_actionImport_From_Device_triggered);
+        connect(pCentralWidget, &CWorkspaceInterface::cameraRollImportStarting, &m_deviceServer,
+                &CDeviceImportServer::beginTakingIn);
+        connect(pCentralWidget, &CWorkspaceInterface::cameraRollTakenIn, this, [this] {
+            // The channel reports it from now on, to the device-import program that announced the batch.
+            pCentralWidget->setCameraRollImport(false);
+            m_deviceServer.batchTakenIn();
+        });
     } else {
         auto *placeholder = new QWidget;
         placeholder->setObjectName(QStringLiteral("workspacePlaceholder"));

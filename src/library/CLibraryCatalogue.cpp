@@ -6,10 +6,16 @@
 #include "library/CLibraryThumbnail.h"
 #include "library/CMessageBoxes.h"
 #include "storage/CCatalogueFile.h"
+#include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
+#include "storage/CLibraryFolders.h"
+#include "workspace/CLinkLable.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 namespace {
 QString tr(const char *text)
@@ -32,6 +38,24 @@ QList<CPhotoEntry> photoEntries(const QList<CLibraryItemThumbnail *> &thumbnails
     return photos;
 }
 } // namespace
+
+void CLibraryCatalogue::tellIfReadOnly(const CLibraryThumbnail *library)
+{
+    static QSet<QString> told;
+    if (!library)
+        return;
+    const QString folder = library->getLibDirPath();
+    // A missing folder is a different story, told where its photos are missed.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || CLibraryFolders::isWritableLibraryFolder(folder)
+        || told.contains(library->getLibraryId()))
+        return;
+    told.insert(library->getLibraryId());
+    const QString name = library->getNameLabel() ? library->getNameLabel()->getLinkText() : QString();
+    CMessageBoxes::showInformation(
+        tr("The library \"%1\" is kept in \"%2\", outside the folder \"%3\" where the program keeps its "
+           "libraries. It is opened read-only: no photo is added to it, changed in it or removed from it.")
+            .arg(name, QDir::toNativeSeparators(folder), QDir::toNativeSeparators(CDataFolder::getImportDirPath())));
+}
 
 bool CLibraryCatalogue::report(const CFileChangeResult &result)
 {

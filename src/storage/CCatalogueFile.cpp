@@ -237,6 +237,9 @@ CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libr
     }
     if (libDirPath.isEmpty())
         return catalogue.result;
+    // A folder that was already gone is not reported as deleted: nothing was.
+    const QFileInfo before(libDirPath);
+    const bool wasThere = before.exists() || before.isSymLink();
     QString error;
     if (!CLibraryFolders::removeLibraryFolder(libDirPath, &error)) {
         catalogue.result.ok = false;
@@ -244,6 +247,6 @@ CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libr
         return catalogue.result;
     }
     if (folderDeleted)
-        *folderDeleted = true;
+        *folderDeleted = wasThere;
     return catalogue.result;
 }

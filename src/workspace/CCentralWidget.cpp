@@ -8,6 +8,7 @@
 #include "storage/LibraryType.h"
 #include "workspace/CLinkLable.h"
 #include "library/CCustomTreeWidget.h"
+#include "library/CLibraryCatalogue.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
 #include "library/CMessageBoxes.h"
@@ -758,6 +759,7 @@ void CCentralWidget::loadLibraryThumbnails(CLibraryThumbnail *library)
                                                         library->getLibraryItemThumbnailList().cend());
     m_loaderThread.setLibrary(library, CImageLoaderThread::LibraryThumbnails);
     m_loaderThread.start(QThread::InheritPriority);
+    CLibraryCatalogue::tellIfReadOnly(library);
 }
 
 void CCentralWidget::clearLibraryItems()
@@ -2292,7 +2294,7 @@ void CCentralWidget::onClick_WebCamButton()
     const QString existingName = m_pWebCamViewer->m_pCamImage->m_strExistLibName;
     const QString newName = m_pWebCamViewer->m_pCamImage->m_strNewLibName;
     if (CCapturedPhotoFiles::existingFiles({photo}).isEmpty()) {
-        CUtils::showInformation(tr("The photo \"%1\" does not exist any more.").arg(QDir::toNativeSeparators(photo)));
+        CUtils::showInformation(CCapturedPhotoFiles::notAPhotoText(photo));
         return;
     }
     if (!existingName.isEmpty()) {
@@ -2464,13 +2466,18 @@ void CCentralWidget::checkCameraRoll()
         return;
     }
     m_bCameraRollPending = false;
+    emit cameraRollImportStarting();
     const QString folder = CUtils::getCameraRollDirPath();
-    if (folder.isEmpty() || countImageFiles(folder) == 0)
+    if (folder.isEmpty() || countImageFiles(folder) == 0) {
+        // An earlier import already took in whatever was announced.
+        emit cameraRollTakenIn();
         return;
+    }
     droppedPath(QStringList{folder}, true);
     if (m_pImportWidget && m_pImportWidget->isDirectImport() && m_pImportWidget->lastOutcome().created) {
         m_bCameraRollImport = true;
         removeImportedSources(folder);
+        emit cameraRollTakenIn();
     }
     if (m_bCameraRollPending)
         QTimer::singleShot(0, this, &CCentralWidget::checkCameraRoll);
