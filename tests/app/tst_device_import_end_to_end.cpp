@@ -4,6 +4,7 @@
 #include "TestFixtures.h"
 
 #include "app/CMainWindow.h"
+#include "app/CWorkspaceInterface.h"
 #include "library/CImportWidget.h"
 #include "library/CSession.h"
 #include "library/CUtils.h"
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -88,13 +90,24 @@ private Q_SLOTS:
         CMainWindow window;
         QTRY_VERIFY_WITH_TIMEOUT(window.isVisible() && window.workspace(), 10000);
 
+        // A second card is delivered while the first is still being taken in: its program starts from inside
+        // the first import's progress loop.
+        const QString secondCard = writeBatch(QStringLiteral("second"), 3);
+        std::unique_ptr<QProcess> second;
+        bool secondDuringImport = false;
+        QObject::connect(window.workspace(), &CWorkspaceInterface::cameraRollImportStarting, &window, [&] {
+            if (second)
+                return;
+            QTimer::singleShot(0, &window, [&] {
+                secondDuringImport = CImportWidget::isImporting();
+                second = startDeviceProgram(secondCard);
+            });
+        });
         // A first card: the program waits, asking "status", while the application copies its photos.
         auto first = startDeviceProgram(writeBatch(QStringLiteral("first"), 24));
-        QTRY_VERIFY_WITH_TIMEOUT(CImportWidget::isImporting() || first->state() == QProcess::NotRunning, 60000);
-        // A second card is delivered while the first is still being taken in.
-        QVERIFY2(CImportWidget::isImporting(), "the first batch was taken in before the second could arrive");
-        auto second = startDeviceProgram(writeBatch(QStringLiteral("second"), 3));
         expectTakenIn(*first);
+        QTRY_VERIFY(second);
+        QVERIFY2(secondDuringImport, "the first batch was taken in before the second could arrive");
         expectTakenIn(*second);
 
         QStringList expected = expectedNames(QStringLiteral("first"), 24) + expectedNames(QStringLiteral("second"), 3);

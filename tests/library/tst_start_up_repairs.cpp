@@ -127,9 +127,11 @@ private Q_SLOTS:
         writeBytes(CDataFolder::getImportDirPath() + QStringLiteral("/Trip/images.xml.Aa11Bb"), "<half");
         QProcess ended;
         ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
         QVERIFY(ended.waitForFinished());
         const QString lock = CDataFolder::getAppSettingsFilePath() + QStringLiteral(".lock");
-        writeBytes(lock, QByteArray::number(ended.processId()) + "\npelicanstone\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        writeBytes(lock, QByteArray::number(endedPid) + "\npelicanstone\n" + QSysInfo::machineHostName().toUtf8() + "\n");
 
         // Files that are not ours, or not leftovers, stay.
         const QStringList kept = {data + QStringLiteral("/holiday.jpg.Ab12Cd"),

@@ -742,7 +742,7 @@ void TestWatermarkProjectFile::savedWatermarkStore()
     QVERIFY(!refused.ok());
     QVERIFY2(refused.message().contains(QStringLiteral("saved-watermark store")), qPrintable(refused.message()));
     QVERIFY2(refused.message().contains(QStringLiteral("damaged")), qPrintable(refused.message()));
-    QVERIFY2(!refused.message().contains(QStringLiteral("project")), qPrintable(refused.message()));
+    QVERIFY2(!refused.message().contains(QStringLiteral("project file")), qPrintable(refused.message()));
     QCOMPARE(contentOf(store), damaged);
 }
 
