@@ -146,12 +146,15 @@ void CImportWidget::initFolderTree()
     if (start.isValid()) {
         treeView->setCurrentIndex(start);
         treeView->expand(start);
-        treeView->scrollTo(start, QAbstractItemView::PositionAtTop);
-        // The folders are listed in the background: bring it into view again once its own listing is in.
+        treeView->scrollTo(start, QAbstractItemView::PositionAtCenter);
+        // The folders above it are listed in the background and push it down as they come in: bring it into
+        // view again each time one of them (or its own listing) is in.
         const QString startPath = m_pFileSystemModel->filePath(start);
         connect(m_pFileSystemModel, &QFileSystemModel::directoryLoaded, treeView, [this, startPath](const QString &loaded) {
-            if (loaded == startPath && treeView->currentIndex().isValid())
-                treeView->scrollTo(treeView->currentIndex(), QAbstractItemView::PositionAtTop);
+            const bool onTheWay = loaded == startPath || loaded == QLatin1String("/")
+                                  || startPath.startsWith(loaded + QLatin1Char('/'));
+            if (onTheWay && m_pFileSystemModel->filePath(treeView->currentIndex()) == startPath)
+                treeView->scrollTo(treeView->currentIndex(), QAbstractItemView::PositionAtCenter);
         });
     }
     connect(treeView, &QTreeView::clicked, this, &CImportWidget::onTreeItemClick);
