@@ -5,7 +5,6 @@
 #include "render/CTextMacros.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -16,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    static const QDateTime now(QDate(2026, 5, 17), QTime(13, 4, 5), QTimeZone::UTC);
+    static const QDateTime now(QDate(2026, 5, 17), QTime(13, 4, 5), Qt::UTC);
     CImageInfo photo;
     const QString expanded = CTextMacros::expandText(text, &photo, now);
     CTextMacros::expandText(text, nullptr, now);
