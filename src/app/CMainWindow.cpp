@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -27,6 +28,8 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcMainWindow, "pelicanstone.app", QtWarningMsg)
 
 namespace {
 
@@ -308,7 +311,7 @@ void CMainWindow::connectForwardingActions()
 CWorkspaceInterface *CMainWindow::workspaceFor(const char *caller) const
 {
     if (!pCentralWidget)
-        qDebug().noquote() << QStringLiteral("CMainWindow::%1:CCentralWidget pCentralWidget is NULL").arg(QLatin1String(caller));
+        qCDebug(lcMainWindow).noquote() << QStringLiteral("CMainWindow::%1:CCentralWidget pCentralWidget is NULL").arg(QLatin1String(caller));
     return pCentralWidget;
 }
 
@@ -366,7 +369,7 @@ void CMainWindow::initMainWindow()
 
     restoreWindowGeometry();
     show();
-    qDebug() << "CMainWindow::initMainWindow: the main window is shown";
+    qCDebug(lcMainWindow) << "CMainWindow::initMainWindow: the main window is shown";
     Q_EMIT stopProcess();
     QTimer::singleShot(WizardDelayMs, this, &CMainWindow::startQuickGuid);
 }

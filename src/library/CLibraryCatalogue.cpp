@@ -15,7 +15,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSet>
+
+Q_LOGGING_CATEGORY(lcLibraryCatalogue, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 QString tr(const char *text)
@@ -73,7 +76,7 @@ bool CLibraryCatalogue::updateLibInfoInXML(const QString &description, const QSt
                                            CLibraryThumbnail *pThumbnail, int kind)
 {
     if (!pThumbnail) {
-        qDebug() << "CUtils::updateLibInfoInXML: CLibraryThumbnail pThumbnail is NULL";
+        qCDebug(lcLibraryCatalogue) << "CUtils::updateLibInfoInXML: CLibraryThumbnail pThumbnail is NULL";
         return false;
     }
     CLibraryEntry library;
@@ -105,7 +108,7 @@ bool CLibraryCatalogue::updateLibTextInXML(const QString &description, const QSt
 bool CLibraryCatalogue::deleteLibFromXML(CLibraryThumbnail *pThumbnail, int kind)
 {
     if (!pThumbnail) {
-        qDebug() << "CUtils::deleteLibFromXML: CLibraryThumbnail pThumbnail is NULL";
+        qCDebug(lcLibraryCatalogue) << "CUtils::deleteLibFromXML: CLibraryThumbnail pThumbnail is NULL";
         return false;
     }
     return report(CCatalogueFile::removeLibraryFromCatalogue(pThumbnail->getLibraryId(), pThumbnail->getLibDirPath(), kind));
@@ -119,7 +122,7 @@ bool CLibraryCatalogue::addLibItemToXML(const QString &imagePath, const QString 
 bool CLibraryCatalogue::deleteLibItemFromXML(CLibraryItemThumbnail *pThumbnail, const QString &libDirPath)
 {
     if (!pThumbnail) {
-        qDebug() << "CUtils::deleteLibItemFromXML: CLibraryItemThumbnail pThumbnail is NULL";
+        qCDebug(lcLibraryCatalogue) << "CUtils::deleteLibItemFromXML: CLibraryItemThumbnail pThumbnail is NULL";
         return false;
     }
     return report(CImageListFile::removeImageFromList(libDirPath, pThumbnail->getImagePath()));
@@ -133,7 +136,7 @@ bool CLibraryCatalogue::deleteAlbumItemFromXML(CLibraryItemThumbnail *pThumbnail
 void CLibraryCatalogue::loadLibItemsFromXML(CChildNode *pNode)
 {
     if (!pNode) {
-        qDebug() << "CUtils::loadLibItemsFromXML: CChildNode pNode is NULL";
+        qCDebug(lcLibraryCatalogue) << "CUtils::loadLibItemsFromXML: CChildNode pNode is NULL";
         return;
     }
     addImageNodes(pNode, CImageListFile::readImageList(pNode->getLibDirPath()).photos);

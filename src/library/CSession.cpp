@@ -14,6 +14,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSession, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 bool hasRowOfType(const CAppModel *model, LibraryType type)
@@ -35,7 +38,7 @@ void addRow(CAppModel *model, const QString &name)
 
 CSession::CSession()
 {
-    qDebug() << "CSession::CSession(): Session Started.";
+    qCDebug(lcSession) << "CSession::CSession(): Session Started.";
     // Only one program runs on the data folder: what a killed one left behind is of no use now.
     CWorkingFiles::removeStale();
     const QList<CSettingsFileRepair::Repair> settingsRepairs =
@@ -111,5 +114,5 @@ CSession::CSession()
 
 CSession::~CSession()
 {
-    qDebug() << "CSession::~CSession(): Session closed.";
+    qCDebug(lcSession) << "CSession::~CSession(): Session closed.";
 }

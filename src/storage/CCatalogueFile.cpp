@@ -11,8 +11,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcCatalogueFile, "pelicanstone.storage", QtWarningMsg)
 
 namespace {
 const QString DocumentElementName = QStringLiteral("quirinelle_root");
@@ -139,7 +142,7 @@ bool CCatalogueFile::createRootXMLIfNecessary()
         return true;
     QString error;
     if (!CXmlDocumentFile::save(path, newCatalogue(), &error)) {
-        qDebug() << "CCatalogueFile::createRootXMLIfNecessary:" << error;
+        qCDebug(lcCatalogueFile) << "CCatalogueFile::createRootXMLIfNecessary:" << error;
         return false;
     }
     return true;

@@ -59,6 +59,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -80,6 +81,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcCentralWidget, "pelicanstone.workspace", QtWarningMsg)
 
 namespace {
 constexpr int BarHeight = 75;
@@ -291,7 +294,7 @@ void CCentralWidget::connectStartTiles()
     CAppModel *model = CAppModel::getInstance();
     CRootNodeWidget *libraryRow = model->getLibraryRootNodeWidget();
     if (!libraryRow) {
-        qDebug() << "CCentralWidget::initUI():CRootNodeWidget pRootNodeWidget is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::initUI():CRootNodeWidget pRootNodeWidget is NULL.";
         return;
     }
     if (libraryRow->getLibraryThumbnailCount() == 0)
@@ -302,7 +305,7 @@ void CCentralWidget::connectStartTiles()
             first = albumRow->getNthLibraryThumbnail(0);
     }
     if (!first) {
-        qDebug() << "CCentralWidget::initUI():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::initUI():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     showProgress(tr("Loading..."), first->getLibraryItemThumbnailCount());
@@ -747,7 +750,7 @@ CViewerThumbnail *CCentralWidget::makePhotoView(CLibraryItemThumbnail *tile, boo
 void CCentralWidget::loadLibraryThumbnails(CLibraryThumbnail *library)
 {
     if (!library) {
-        qDebug() << "CCentralWidget::loadLibraryThumbnails():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::loadLibraryThumbnails():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     m_listLibraryItems.clear();
@@ -822,7 +825,7 @@ void CCentralWidget::itemSelected()
 {
     m_bSelectionChanged = true;
     if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::itemSelected():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::itemSelected():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     int selected = 0;
@@ -842,7 +845,7 @@ void CCentralWidget::itemSelected()
 void CCentralWidget::toggleSelection(bool selected)
 {
     if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::toggleSelection():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::toggleSelection():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     for (int i = 0; i < m_listLibraryItems.size(); ++i) {
@@ -955,7 +958,7 @@ void CCentralWidget::loadRightUpperStrip()
 void CCentralWidget::startCurrentLibraryJob(int mode, const char *caller)
 {
     if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::" << caller << "():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::" << caller << "():CLibraryThumbnail pLibraryThumbnail is NULL.";
         // No job runs, so nothing else would close the busy dialog.
         closeBusyDialog();
         return;
@@ -1002,7 +1005,7 @@ void CCentralWidget::loadImageOfFirstSelectedItem()
     CAppModel::getInstance()->clearSelectedImages();
     m_listSelectedViewerThumbs.clear();
     if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::loadImageOfFirstSelectedItem():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::loadImageOfFirstSelectedItem():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     CLibraryItemThumbnail *first = nullptr;
@@ -1063,12 +1066,12 @@ void CCentralWidget::previewCurrentPhoto(bool closeCropPanel)
         m_pEffectsWidget->loadEffectLabels(m_pSelectedViewerThumb->getImagePath());
     CLibraryItemThumbnail *tile = m_pSelectedViewerThumb ? m_pSelectedViewerThumb->getLibItemThumbnail() : nullptr;
     if (!tile) {
-        qDebug() << "CCentralWidget::previewSelectedImage:CLibraryItemThumbnail pSelectdLibItemThumb is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::previewSelectedImage:CLibraryItemThumbnail pSelectdLibItemThumb is NULL";
         return;
     }
     CImageInfo *record = tile->getImageInfo();
     if (!record) {
-        qDebug() << "CCentralWidget::previewSelectedImage:CImageInfo pSelectedImageInfo is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::previewSelectedImage:CImageInfo pSelectedImageInfo is NULL";
         return;
     }
     showPreviewImage(m_pSelectedViewerThumb->getImagePath());
@@ -1538,7 +1541,7 @@ void CCentralWidget::onClickResizeButton()
         return;
     const QSize size = QImageReader(m_pSelectedViewerThumb->getImagePath()).size();
     if (!size.isValid()) {
-        qDebug() << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
         return;
     }
     if (m_pResizeWidget && m_pResizeWidget->isVisible())
@@ -1569,12 +1572,12 @@ void CCentralWidget::onClickCropButton()
     startPanelOpening();
     CImagePreviewLabel *label = previewLabel();
     if (!label) {
-        qDebug() << "CCentralWidget::onClickCropButton:QLabel imageLbl is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::onClickCropButton:QLabel imageLbl is NULL";
         return;
     }
     CImageInfo *record = recordOfView(m_pSelectedViewerThumb);
     if (!record) {
-        qDebug() << "CCentralWidget::onClickCropButton:CImageInfo pSelectedImageInfo is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::onClickCropButton:CImageInfo pSelectedImageInfo is NULL";
         return;
     }
     if (!m_pCropWidget) {
@@ -1707,7 +1710,7 @@ void CCentralWidget::openResizeWidget(CLibraryItemThumbnail *item)
     if (!m_pResizeWidget) {
         const QSize size = QImageReader(m_pSelectedViewerThumb->getImagePath()).size();
         if (!size.isValid()) {
-            qDebug() << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
+            qCDebug(lcCentralWidget) << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
             return;
         }
         m_pResizeWidget = new CResizeWidget(this, size.width(), size.height());
@@ -2565,7 +2568,7 @@ void CCentralWidget::deleteLibraries(ActionType type, int kind)
         }
     }
     if (!row) {
-        qDebug() << "CCentralWidget::deleteLibrary():CRootNodeWidget pRootNodeWidget is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::deleteLibrary():CRootNodeWidget pRootNodeWidget is NULL.";
         return;
     }
     QList<CLibraryThumbnail *> doomed;
