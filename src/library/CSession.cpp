@@ -7,9 +7,9 @@
 #include "library/CRootNode.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
-#include "storage/CWorkingFiles.h"
 #include "storage/CSafeFileWriter.h"
 #include "storage/CSettingsFileRepair.h"
+#include "storage/CWorkingFiles.h"
 #include "storage/LibraryType.h"
 
 #include <QCoreApplication>
