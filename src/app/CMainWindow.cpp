@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -27,6 +28,8 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcMainWindow, "pelicanstone.app", QtWarningMsg)
 
 namespace {
 
@@ -308,19 +311,13 @@ void CMainWindow::connectForwardingActions()
 CWorkspaceInterface *CMainWindow::workspaceFor(const char *caller) const
 {
     if (!pCentralWidget)
-        qDebug().noquote() << QStringLiteral("CMainWindow::%1:CCentralWidget pCentralWidget is NULL").arg(QLatin1String(caller));
+        qCDebug(lcMainWindow).noquote() << QStringLiteral("CMainWindow::%1:CCentralWidget pCentralWidget is NULL").arg(QLatin1String(caller));
     return pCentralWidget;
 }
 
 void CMainWindow::startTcpServer()
 {
     m_deviceServer.startTcpServer(CShellEnvironment::deviceImportPort());
-    m_deviceServer.setBatchTakenInQuery([this] {
-        if (!pCentralWidget || !pCentralWidget->cameraRollImport())
-            return false;
-        pCentralWidget->setCameraRollImport(false);
-        return true;
-    });
     connect(&m_deviceServer, &CDeviceImportServer::cameraRollDelivered, this, &CMainWindow::importCameraRoll);
 }
 
@@ -349,6 +346,13 @@ void CMainWindow::initMainWindow()
         connect(pCentralWidget, &CWorkspaceInterface::resetSeqWatermark, this, &CMainWindow::resetSeqWatermark);
         connect(pCentralWidget, &CWorkspaceInterface::startDeviceProcessRequested, this,
                 &CMainWindow::on_actionImport_From_Device_triggered);
+        connect(pCentralWidget, &CWorkspaceInterface::cameraRollImportStarting, &m_deviceServer,
+                &CDeviceImportServer::beginTakingIn);
+        connect(pCentralWidget, &CWorkspaceInterface::cameraRollTakenIn, this, [this] {
+            // The channel reports it from now on, to the device-import program that announced the batch.
+            pCentralWidget->setCameraRollImport(false);
+            m_deviceServer.batchTakenIn();
+        });
     } else {
         auto *placeholder = new QWidget;
         placeholder->setObjectName(QStringLiteral("workspacePlaceholder"));
@@ -365,7 +369,7 @@ void CMainWindow::initMainWindow()
 
     restoreWindowGeometry();
     show();
-    qDebug() << "CMainWindow::initMainWindow: the main window is shown";
+    qCDebug(lcMainWindow) << "CMainWindow::initMainWindow: the main window is shown";
     Q_EMIT stopProcess();
     QTimer::singleShot(WizardDelayMs, this, &CMainWindow::startQuickGuid);
 }

@@ -85,4 +85,8 @@ Q_SIGNALS:
     void handleMenuState(ButtonPressed button);
     void resetSeqWatermark();
     void startDeviceProcessRequested();
+    // The camera-roll import is about to look at the camera roll, and later: what it found there is in the
+    // library (or nothing was left there to take in).
+    void cameraRollImportStarting();
+    void cameraRollTakenIn();
 };

@@ -4,6 +4,9 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSingleApplication, "pelicanstone.app", QtWarningMsg)
 
 SingleApplication::SingleApplication(int &argc, char **argv, const QString &key)
     : QApplication(argc, argv)
@@ -16,7 +19,7 @@ SingleApplication::SingleApplication(int &argc, char **argv, const QString &key)
         return;
     case CSingleInstanceLock::Unavailable:
         // Better one program without a message server than none at all.
-        qDebug() << "Unable to create single instance.";
+        qCDebug(lcSingleApplication) << "Unable to create single instance.";
         return;
     case CSingleInstanceLock::Acquired:
         break;

@@ -4,6 +4,9 @@
 #include "library/CRootNodeWidget.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAppModel, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 CAppModel *g_pAppModel = nullptr;
@@ -49,7 +52,7 @@ QList<CViewerThumbnail *> CAppModel::getSelectedImages() const
 void CAppModel::addRootNodeWidget(CRootNodeWidget *pRootNodeWidget)
 {
     if (!pRootNodeWidget) {
-        qDebug() << "CAppModel::addRootNodeWidget:CRootNodeWidget pRootNodeWidget is NULL";
+        qCDebug(lcAppModel) << "CAppModel::addRootNodeWidget:CRootNodeWidget pRootNodeWidget is NULL";
         return;
     }
     m_listRootNodeWidgets.append(pRootNodeWidget);
@@ -63,7 +66,7 @@ void CAppModel::removeRootNodeWidget(CRootNodeWidget *pRootNodeWidget)
 CRootNodeWidget *CAppModel::getRootNodeWidgetAtIndex(int index) const
 {
     if (index < 0 || index >= m_listRootNodeWidgets.size()) {
-        qDebug() << "CAppModel::getRootNodeWidgetAtIndex:int index is out of range";
+        qCDebug(lcAppModel) << "CAppModel::getRootNodeWidgetAtIndex:int index is out of range";
         return nullptr;
     }
     return m_listRootNodeWidgets.at(index);

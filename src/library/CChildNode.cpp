@@ -3,6 +3,9 @@
 #include "library/CChildImageNode.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcChildNode, "pelicanstone.library", QtWarningMsg)
 
 CChildNode::~CChildNode()
 {
@@ -12,7 +15,7 @@ CChildNode::~CChildNode()
 void CChildNode::addChildImageInfo(CChildImageNode *pChildImageNode)
 {
     if (!pChildImageNode) {
-        qDebug() << "CChildNode::addChildImageInfo:CChildImageNode pChildImageNode is NULL.";
+        qCDebug(lcChildNode) << "CChildNode::addChildImageInfo:CChildImageNode pChildImageNode is NULL.";
         return;
     }
     m_listChildImages.append(pChildImageNode);

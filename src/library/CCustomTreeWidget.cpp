@@ -13,10 +13,13 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QUrl>
+
+Q_LOGGING_CATEGORY(lcCustomTreeWidget, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 constexpr int PanelWidth = 250;
@@ -79,7 +82,7 @@ void CCustomTreeWidget::initGUI()
 
     CAppModel *pAppModel = CAppModel::getInstance();
     if (!pAppModel) {
-        qDebug() << "CCustomTreeWidget::initGUI():CAppModel pAppModel is NULL.";
+        qCDebug(lcCustomTreeWidget) << "CCustomTreeWidget::initGUI():CAppModel pAppModel is NULL.";
         return;
     }
     for (const CRootNode *root : pAppModel->getRootNodes()) {
@@ -132,7 +135,7 @@ void CCustomTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
         event->acceptProposedAction();
-    qDebug() << "dragEnterEvent";
+    qCDebug(lcCustomTreeWidget) << "dragEnterEvent";
 }
 
 void CCustomTreeWidget::dropEvent(QDropEvent *event)
@@ -149,5 +152,5 @@ void CCustomTreeWidget::dropEvent(QDropEvent *event)
         emit setDroppedPath(paths, false);
         event->acceptProposedAction();
     }
-    qDebug() << "dropEvent";
+    qCDebug(lcCustomTreeWidget) << "dropEvent";
 }

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -143,8 +144,18 @@ void CImportWidget::initFolderTree()
     treeView->setColumnWidth(0, SideWidth);
     const QModelIndex start = m_pFileSystemModel->index(importRootPath());
     if (start.isValid()) {
-        treeView->scrollTo(start, QAbstractItemView::EnsureVisible);
+        treeView->setCurrentIndex(start);
         treeView->expand(start);
+        treeView->scrollTo(start, QAbstractItemView::PositionAtCenter);
+        // The folders above it are listed in the background and push it down as they come in: bring it into
+        // view again each time one of them (or its own listing) is in.
+        const QString startPath = m_pFileSystemModel->filePath(start);
+        connect(m_pFileSystemModel, &QFileSystemModel::directoryLoaded, treeView, [this, startPath](const QString &loaded) {
+            const bool onTheWay = loaded == startPath || loaded == QLatin1String("/")
+                                  || startPath.startsWith(loaded + QLatin1Char('/'));
+            if (onTheWay && m_pFileSystemModel->filePath(treeView->currentIndex()) == startPath)
+                treeView->scrollTo(treeView->currentIndex(), QAbstractItemView::PositionAtCenter);
+        });
     }
     connect(treeView, &QTreeView::clicked, this, &CImportWidget::onTreeItemClick);
     auto *layout = new QVBoxLayout(left);
@@ -209,8 +220,14 @@ void CImportWidget::initNamePane()
 
 QString CImportWidget::importRootPath()
 {
+    // The folder of the last import while it is still there, else the user's own Pictures folder (XDG),
+    // else the home folder: never the top of the disk.
     const QString stored = CAppSettings::getAppSetting(QStringLiteral("Import"), QStringLiteral("RootPath"));
-    return stored.isEmpty() ? QDir::homePath() + QStringLiteral("/My Documents/My Pictures") : stored;
+    for (const QString &candidate : {stored, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir())
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return QDir::homePath();
 }
 
 QString CImportWidget::uniqueLibraryName(const QString &name)

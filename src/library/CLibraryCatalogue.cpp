@@ -6,10 +6,19 @@
 #include "library/CLibraryThumbnail.h"
 #include "library/CMessageBoxes.h"
 #include "storage/CCatalogueFile.h"
+#include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
+#include "storage/CLibraryFolders.h"
+#include "workspace/CLinkLable.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcLibraryCatalogue, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 QString tr(const char *text)
@@ -33,6 +42,24 @@ QList<CPhotoEntry> photoEntries(const QList<CLibraryItemThumbnail *> &thumbnails
 }
 } // namespace
 
+void CLibraryCatalogue::tellIfReadOnly(const CLibraryThumbnail *library)
+{
+    static QSet<QString> told;
+    if (!library)
+        return;
+    const QString folder = library->getLibDirPath();
+    // A missing folder is a different story, told where its photos are missed.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || CLibraryFolders::isWritableLibraryFolder(folder)
+        || told.contains(library->getLibraryId()))
+        return;
+    told.insert(library->getLibraryId());
+    const QString name = library->getNameLabel() ? library->getNameLabel()->getLinkText() : QString();
+    CMessageBoxes::showInformation(
+        tr("The library \"%1\" is kept in \"%2\", outside the folder \"%3\" where the program keeps its "
+           "libraries. It is opened read-only: no photo is added to it, changed in it or removed from it.")
+            .arg(name, QDir::toNativeSeparators(folder), QDir::toNativeSeparators(CDataFolder::getImportDirPath())));
+}
+
 bool CLibraryCatalogue::report(const CFileChangeResult &result)
 {
     if (result.madeDamagedCopy) {
@@ -49,7 +76,7 @@ bool CLibraryCatalogue::updateLibInfoInXML(const QString &description, const QSt
                                            CLibraryThumbnail *pThumbnail, int kind)
 {
     if (!pThumbnail) {
-        qDebug() << "CUtils::updateLibInfoInXML: CLibraryThumbnail pThumbnail is NULL";
+        qCDebug(lcLibraryCatalogue) << "CUtils::updateLibInfoInXML: CLibraryThumbnail pThumbnail is NULL";
         return false;
     }
     CLibraryEntry library;
@@ -81,7 +108,7 @@ bool CLibraryCatalogue::updateLibTextInXML(const QString &description, const QSt
 bool CLibraryCatalogue::deleteLibFromXML(CLibraryThumbnail *pThumbnail, int kind)
 {
     if (!pThumbnail) {
-        qDebug() << "CUtils::deleteLibFromXML: CLibraryThumbnail pThumbnail is NULL";
+        qCDebug(lcLibraryCatalogue) << "CUtils::deleteLibFromXML: CLibraryThumbnail pThumbnail is NULL";
         return false;
     }
     return report(CCatalogueFile::removeLibraryFromCatalogue(pThumbnail->getLibraryId(), pThumbnail->getLibDirPath(), kind));
@@ -95,7 +122,7 @@ bool CLibraryCatalogue::addLibItemToXML(const QString &imagePath, const QString 
 bool CLibraryCatalogue::deleteLibItemFromXML(CLibraryItemThumbnail *pThumbnail, const QString &libDirPath)
 {
     if (!pThumbnail) {
-        qDebug() << "CUtils::deleteLibItemFromXML: CLibraryItemThumbnail pThumbnail is NULL";
+        qCDebug(lcLibraryCatalogue) << "CUtils::deleteLibItemFromXML: CLibraryItemThumbnail pThumbnail is NULL";
         return false;
     }
     return report(CImageListFile::removeImageFromList(libDirPath, pThumbnail->getImagePath()));
@@ -109,7 +136,7 @@ bool CLibraryCatalogue::deleteAlbumItemFromXML(CLibraryItemThumbnail *pThumbnail
 void CLibraryCatalogue::loadLibItemsFromXML(CChildNode *pNode)
 {
     if (!pNode) {
-        qDebug() << "CUtils::loadLibItemsFromXML: CChildNode pNode is NULL";
+        qCDebug(lcLibraryCatalogue) << "CUtils::loadLibItemsFromXML: CChildNode pNode is NULL";
         return;
     }
     addImageNodes(pNode, CImageListFile::readImageList(pNode->getLibDirPath()).photos);

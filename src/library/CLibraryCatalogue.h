@@ -16,6 +16,9 @@ class CLibraryThumbnail;
 class CLibraryCatalogue
 {
 public:
+    // A library whose folder lies outside the data folder's "Import" is never written into; the user is
+    // told so once per library and run when it is opened.
+    static void tellIfReadOnly(const CLibraryThumbnail *library);
     // Records a new library or album and writes its photo list.
     static bool updateLibInfoInXML(const QString &description, const QString &name, const QString &date,
                                    CLibraryThumbnail *pThumbnail, int kind);

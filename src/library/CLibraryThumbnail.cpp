@@ -9,8 +9,11 @@
 #include <QDebug>
 #include <QImageReader>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
+
+Q_LOGGING_CATEGORY(lcLibraryThumbnail, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 constexpr int TileWidth = 250;
@@ -63,7 +66,7 @@ void CLibraryThumbnail::initGUI()
 void CLibraryThumbnail::setRootNodeWidget(CRootNodeWidget *pRootNode)
 {
     if (!pRootNode) {
-        qDebug() << "CLibraryThumbnail::setRootNodeWidget:CRootNodeWidget pRootNode is NULL";
+        qCDebug(lcLibraryThumbnail) << "CLibraryThumbnail::setRootNodeWidget:CRootNodeWidget pRootNode is NULL";
         return;
     }
     m_pRootNode = pRootNode;

@@ -3,6 +3,9 @@
 #include "library/CChildNode.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRootNode, "pelicanstone.library", QtWarningMsg)
 
 CRootNode::~CRootNode()
 {
@@ -12,7 +15,7 @@ CRootNode::~CRootNode()
 void CRootNode::addChild(CChildNode *pChildNode)
 {
     if (!pChildNode) {
-        qDebug() << "CRootNode::addChild:CChildNode pChildNode is NULL.";
+        qCDebug(lcRootNode) << "CRootNode::addChild:CChildNode pChildNode is NULL.";
         return;
     }
     m_listChildren.append(pChildNode);

@@ -5,9 +5,12 @@
 
 #include <QDebug>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcRootNodeWidget, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 const QString ExpandedStyle = QStringLiteral(
@@ -100,7 +103,7 @@ void CRootNodeWidget::onClick_expander()
 void CRootNodeWidget::addLibraryThumbnailWidget(CLibraryThumbnail *pLibraryThumbnailWidget)
 {
     if (!pLibraryThumbnailWidget) {
-        qDebug() << "CRootNodeWidget::addLibraryThumbnailWidget:CLibraryThumbnail pLibraryThumbnailWidget is NULL";
+        qCDebug(lcRootNodeWidget) << "CRootNodeWidget::addLibraryThumbnailWidget:CLibraryThumbnail pLibraryThumbnailWidget is NULL";
         return;
     }
     m_listLibraryThumbnailWidget.append(pLibraryThumbnailWidget);
@@ -109,7 +112,7 @@ void CRootNodeWidget::addLibraryThumbnailWidget(CLibraryThumbnail *pLibraryThumb
 void CRootNodeWidget::addLibraryThumbnailWidgetInLayout(QWidget *pLibraryThumbnailWidget)
 {
     if (!pLibraryThumbnailWidget) {
-        qDebug() << "CRootNodeWidget::addLibraryThumbnailWidgetInLayout:QWidget pLibraryThumbnailWidget is NULL";
+        qCDebug(lcRootNodeWidget) << "CRootNodeWidget::addLibraryThumbnailWidgetInLayout:QWidget pLibraryThumbnailWidget is NULL";
         return;
     }
     m_pTileLayout->addWidget(pLibraryThumbnailWidget, 32);
@@ -118,11 +121,11 @@ void CRootNodeWidget::addLibraryThumbnailWidgetInLayout(QWidget *pLibraryThumbna
 CLibraryThumbnail *CRootNodeWidget::getNthLibraryThumbnail(int nIdx) const
 {
     if (m_listLibraryThumbnailWidget.isEmpty()) {
-        qDebug() << "CRootNodeWidget::getNthLibraryThumbnail:QList m_listLibraryThumbnailWidget is empty";
+        qCDebug(lcRootNodeWidget) << "CRootNodeWidget::getNthLibraryThumbnail:QList m_listLibraryThumbnailWidget is empty";
         return nullptr;
     }
     if (nIdx < 0 || nIdx >= m_listLibraryThumbnailWidget.size()) {
-        qDebug() << "CRootNodeWidget::getNthLibraryThumbnail:int nIdx is out of range";
+        qCDebug(lcRootNodeWidget) << "CRootNodeWidget::getNthLibraryThumbnail:int nIdx is out of range";
         return nullptr;
     }
     return m_listLibraryThumbnailWidget.at(nIdx);

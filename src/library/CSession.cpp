@@ -8,10 +8,15 @@
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
 #include "storage/CSafeFileWriter.h"
+#include "storage/CSettingsFileRepair.h"
+#include "storage/CWorkingFiles.h"
 #include "storage/LibraryType.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSession, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 bool hasRowOfType(const CAppModel *model, LibraryType type)
@@ -33,7 +38,11 @@ void addRow(CAppModel *model, const QString &name)
 
 CSession::CSession()
 {
-    qDebug() << "CSession::CSession(): Session Started.";
+    qCDebug(lcSession) << "CSession::CSession(): Session Started.";
+    // Only one program runs on the data folder: what a killed one left behind is of no use now.
+    CWorkingFiles::removeStale();
+    const QList<CSettingsFileRepair::Repair> settingsRepairs =
+        CSettingsFileRepair::repairDamaged(CSettingsFileRepair::settingsFilePaths());
     CAppModel *model = CAppModel::getInstance();
     model->clearRootNodes();
 
@@ -78,16 +87,32 @@ CSession::CSession()
         if (madeNewCopy)
             notes << QCoreApplication::translate("CSession", "%1 (copy kept as %2)").arg(path, copy);
     }
-    if (!notes.isEmpty()) {
-        CMessageBoxes::showInformation(
-            QCoreApplication::translate("CSession",
-                                        "Some library files are damaged. Everything that could be read from them "
-                                        "is shown, and they will be rewritten from it at the next change:\n\n%1")
-                .arg(notes.join(QLatin1Char('\n'))));
+    QStringList settingsNotes;
+    for (const CSettingsFileRepair::Repair &repair : settingsRepairs) {
+        if (repair.copyPath.isEmpty())
+            settingsNotes << QCoreApplication::translate("CSession", "%1 (left as it is, no copy could be kept: %2)")
+                                 .arg(repair.path, repair.error);
+        else if (repair.madeNewCopy)
+            settingsNotes << QCoreApplication::translate("CSession", "%1 (copy kept as %2)").arg(repair.path, repair.copyPath);
     }
+    QStringList paragraphs;
+    if (!notes.isEmpty()) {
+        paragraphs << QCoreApplication::translate("CSession",
+                                                  "Some library files are damaged. Everything that could be read from "
+                                                  "them is shown, and they will be rewritten from it at the next change:\n\n%1")
+                          .arg(notes.join(QLatin1Char('\n')));
+    }
+    if (!settingsNotes.isEmpty()) {
+        paragraphs << QCoreApplication::translate("CSession",
+                                                  "Some settings files were damaged. Their settings start again from the "
+                                                  "defaults and are saved anew:\n\n%1")
+                          .arg(settingsNotes.join(QLatin1Char('\n')));
+    }
+    if (!paragraphs.isEmpty())
+        CMessageBoxes::showInformation(paragraphs.join(QStringLiteral("\n\n")));
 }
 
 CSession::~CSession()
 {
-    qDebug() << "CSession::~CSession(): Session closed.";
+    qCDebug(lcSession) << "CSession::~CSession(): Session closed.";
 }

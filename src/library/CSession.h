@@ -4,7 +4,9 @@
 
 // The start-up reading of the catalogue: builds the library tree in the application model. A damaged
 // catalogue or photo list still gives everything read before the damage; a copy of each damaged file is
-// kept beside it and the user is told once.
+// kept beside it and the user is told once. Before that, what a killed run left in the program's own
+// folders is removed, and a damaged settings file is kept aside as a copy so its settings start from the
+// defaults (told in the same message).
 class CSession
 {
 public:

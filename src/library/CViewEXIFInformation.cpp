@@ -9,8 +9,11 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSpacerItem>
+
+Q_LOGGING_CATEGORY(lcViewEXIFInformation, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 struct FieldRow
@@ -163,7 +166,7 @@ void CViewEXIFInformation::setItem(CLibraryItemThumbnail *item)
 void CViewEXIFInformation::fillValues()
 {
     if (!m_item) {
-        qDebug() << "CViewEXIFInformation::fillValues:CLibraryItemThumbnail m_item is NULL";
+        qCDebug(lcViewEXIFInformation) << "CViewEXIFInformation::fillValues:CLibraryItemThumbnail m_item is NULL";
         return;
     }
     const CImageInfo *record = m_item->getImageInfo();

@@ -16,10 +16,13 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
 
 #include <atomic>
+
+Q_LOGGING_CATEGORY(lcViewerThumbnail, "pelicanstone.library", QtWarningMsg)
 
 namespace {
 constexpr int EntryWidth = 250;
@@ -62,7 +65,7 @@ CViewerThumbnail::CViewerThumbnail(CLibraryItemThumbnail *item, QWidget *parent)
     m_pPictureLabel->setFixedSize(PictureSide, PictureSide);
 
     if (!item) {
-        qDebug() << "CViewerThumbnail::CViewerThumbnail:CLibraryItemThumbnail item is NULL";
+        qCDebug(lcViewerThumbnail) << "CViewerThumbnail::CViewerThumbnail:CLibraryItemThumbnail item is NULL";
         return;
     }
     // Deleting the photo must not leave the entry acting on it: it stops reading and stops answering.
@@ -296,7 +299,7 @@ void CViewerThumbnail::selectForEdit()
 void CViewerThumbnail::openEditor(void (CViewerThumbnail::*openSignal)(CLibraryItemThumbnail *))
 {
     if (!m_item) {
-        qDebug() << "CViewerThumbnail::openEditor:CLibraryItemThumbnail m_item is NULL";
+        qCDebug(lcViewerThumbnail) << "CViewerThumbnail::openEditor:CLibraryItemThumbnail m_item is NULL";
         return;
     }
     selectForEdit();
@@ -306,7 +309,7 @@ void CViewerThumbnail::openEditor(void (CViewerThumbnail::*openSignal)(CLibraryI
 void CViewerThumbnail::handlerPassResizeNotification(CLibraryItemThumbnail *item)
 {
     if (!m_item || !item) {
-        qDebug() << "CViewerThumbnail::handlerPassResizeNotification:CLibraryItemThumbnail item is NULL";
+        qCDebug(lcViewerThumbnail) << "CViewerThumbnail::handlerPassResizeNotification:CLibraryItemThumbnail item is NULL";
         return;
     }
     selectForEdit();

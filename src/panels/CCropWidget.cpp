@@ -6,11 +6,14 @@
 #include "render/CPhotoReader.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+
+Q_LOGGING_CATEGORY(lcCropWidget, "pelicanstone.panels", QtWarningMsg)
 
 namespace {
 constexpr int HandleSize = 10;
@@ -31,7 +34,7 @@ CCropWidget::CCropWidget(QWidget *previewLabel, const QString &imagePath, bool i
     connect(m_pDialog, &CCropWidgetDialog::bandEdited, this, &CCropWidget::setTypedBand);
     connect(m_pDialog, &CCropWidgetDialog::hideRubberBand, this, &QWidget::hide);
     if (!previewLabel) {
-        qDebug() << "CCropWidget::CCropWidget QWidget pParentWidget is NULL";
+        qCDebug(lcCropWidget) << "CCropWidget::CCropWidget QWidget pParentWidget is NULL";
         return;
     }
     // The overlay lies exactly over the preview picture and follows it when the preview is resized.
@@ -84,7 +87,7 @@ void CCropWidget::handleRestoreClickSignal()
 void CCropWidget::handleResetClickSignal()
 {
     if (!parentWidget()) {
-        qDebug() << "CCropWidget::handleResetClickSignal:QWidget pParentWidget is NULL";
+        qCDebug(lcCropWidget) << "CCropWidget::handleResetClickSignal:QWidget pParentWidget is NULL";
         return;
     }
     resetControlPoints(parentWidget()->size());

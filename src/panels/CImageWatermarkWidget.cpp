@@ -18,9 +18,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcImageWatermarkWidget, "pelicanstone.panels", QtWarningMsg)
 
 namespace {
 // The category captions and the folders under the image watermark folder that hold their pictures. Two
@@ -264,7 +267,7 @@ void CImageWatermarkWidget::onClickOK()
 {
     CImageWatermark *watermark = editedWatermark();
     if (!m_pViewer || !watermark) {
-        qDebug() << "CImageWatermarkWidget::onClickOK: no selected photo or no watermark";
+        qCDebug(lcImageWatermarkWidget) << "CImageWatermarkWidget::onClickOK: no selected photo or no watermark";
         return;
     }
     watermark->setCategoryIndex(m_pCategory->currentIndex());

@@ -17,9 +17,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcTextWatermarkWidget, "pelicanstone.panels", QtWarningMsg)
 
 namespace {
 constexpr int NewFontSize = 18;
@@ -234,7 +237,7 @@ void CTextWatermarkWidget::onClickOK()
 {
     CTextWatermark *watermark = editedWatermark();
     if (!m_pViewer || !watermark) {
-        qDebug() << "CTextWatermarkWidget::onClickOK: no selected photo or no watermark";
+        qCDebug(lcTextWatermarkWidget) << "CTextWatermarkWidget::onClickOK: no selected photo or no watermark";
         return;
     }
     const auto outcome = m_session.apply(m_pViewer, m_pApplyTo->applyMode());

@@ -8,6 +8,9 @@
 #include "panels/core/CSharedWatermarks.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcWatermarkEditSession, "pelicanstone.panels", QtWarningMsg)
 
 void CWatermarkEditSession::startNew(const CWatermarkPtr &watermark)
 {
@@ -43,7 +46,7 @@ std::optional<CWatermarkApplication::Outcome> CWatermarkEditSession::apply(const
 {
     CImageInfo *record = CEditSet::recordOf(current);
     if (!m_pEdited || !record) {
-        qDebug() << "CWatermarkEditSession::apply: no photo or no watermark to apply";
+        qCDebug(lcWatermarkEditSession) << "CWatermarkEditSession::apply: no photo or no watermark to apply";
         return std::nullopt;
     }
     setApplyMode(m_pEdited, applyMode);
@@ -56,7 +59,7 @@ std::optional<CWatermarkApplication::Outcome> CWatermarkEditSession::apply(const
                                                       CUtils::getWatermarkSettingsFilePath());
     // A photo without watermarks has nothing to store; any other failure leaves the store as it was.
     if (!outcome.saved.ok() && !record->getWatermarks().isEmpty())
-        qWarning() << "CWatermarkEditSession::apply:" << outcome.saved.message();
+        qCWarning(lcWatermarkEditSession) << "CWatermarkEditSession::apply:" << outcome.saved.message();
     m_bNew = false;
     keepBackup();
     return outcome;

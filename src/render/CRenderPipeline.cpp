@@ -9,7 +9,10 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QTransform>
+
+Q_LOGGING_CATEGORY(lcRenderPipeline, "pelicanstone.render", QtWarningMsg)
 
 namespace {
 bool turnsPicture(int angle)
@@ -242,7 +245,7 @@ int CRenderPipeline::dotsPerInchFor(int dpi)
 
 void CRenderPipeline::setImageDPI(QImage *image, int dpi)
 {
-    qDebug() << "DPIType::" << dpi;
+    qCDebug(lcRenderPipeline) << "DPIType::" << dpi;
     const int dotsPerInch = dotsPerInchFor(dpi);
     if (!image || dotsPerInch == 0)
         return;

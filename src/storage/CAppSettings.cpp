@@ -4,13 +4,16 @@
 #include "storage/CIniFileCheck.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QSettings>
+
+Q_LOGGING_CATEGORY(lcAppSettings, "pelicanstone.storage", QtWarningMsg)
 
 bool CAppSettings::setAppSetting(const QString &group, const QString &key, const QString &value)
 {
     QSettings settings(CDataFolder::getAppSettingsFilePath(), QSettings::IniFormat);
     if (!CIniFileCheck::isReadable(settings)) {
-        qWarning() << "CAppSettings::setAppSetting: the settings file cannot be read, not writing" << group << key;
+        qCWarning(lcAppSettings) << "CAppSettings::setAppSetting: the settings file cannot be read, not writing" << group << key;
         return false;
     }
     settings.beginGroup(group);
@@ -18,7 +21,7 @@ bool CAppSettings::setAppSetting(const QString &group, const QString &key, const
     settings.endGroup();
     settings.sync();
     if (!CIniFileCheck::isReadable(settings)) {
-        qWarning() << "CAppSettings::setAppSetting: the settings file cannot be written" << group << key;
+        qCWarning(lcAppSettings) << "CAppSettings::setAppSetting: the settings file cannot be written" << group << key;
         return false;
     }
     return true;

@@ -11,8 +11,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcCatalogueFile, "pelicanstone.storage", QtWarningMsg)
 
 namespace {
 const QString DocumentElementName = QStringLiteral("quirinelle_root");
@@ -139,7 +142,7 @@ bool CCatalogueFile::createRootXMLIfNecessary()
         return true;
     QString error;
     if (!CXmlDocumentFile::save(path, newCatalogue(), &error)) {
-        qDebug() << "CCatalogueFile::createRootXMLIfNecessary:" << error;
+        qCDebug(lcCatalogueFile) << "CCatalogueFile::createRootXMLIfNecessary:" << error;
         return false;
     }
     return true;
@@ -237,6 +240,9 @@ CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libr
     }
     if (libDirPath.isEmpty())
         return catalogue.result;
+    // A folder that was already gone is not reported as deleted: nothing was.
+    const QFileInfo before(libDirPath);
+    const bool wasThere = before.exists() || before.isSymLink();
     QString error;
     if (!CLibraryFolders::removeLibraryFolder(libDirPath, &error)) {
         catalogue.result.ok = false;
@@ -244,6 +250,6 @@ CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libr
         return catalogue.result;
     }
     if (folderDeleted)
-        *folderDeleted = true;
+        *folderDeleted = wasThere;
     return catalogue.result;
 }

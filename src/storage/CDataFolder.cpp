@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcDataFolder, "pelicanstone.storage", QtWarningMsg)
 
 namespace {
 QString inData(const char *name)
@@ -69,28 +72,28 @@ void CDataFolder::createPelicanstoneRootDirStructureIfNecessary()
 {
     // The user's data folder itself may not exist yet on a fresh account, so the root gets its parents.
     if (!makeMissingDir(getDataDirPath(), true)) {
-        qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << getDataDirPath();
+        qCDebug(lcDataFolder) << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << getDataDirPath();
         return;
     }
     for (const QString &path : {getImportDirPath(), getExportDirPath(), getImageWatermarkDirPath()}) {
         if (!makeMissingDir(path, false)) {
-            qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << path;
+            qCDebug(lcDataFolder) << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << path;
             return;
         }
     }
     for (const QString &category : imageWatermarkCategories()) {
         const QString path = getImageWatermarkDirPath() + QLatin1Char('/') + category;
         if (!makeMissingDir(path, true)) {
-            qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << path;
+            qCDebug(lcDataFolder) << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << path;
             break;
         }
     }
     if (!makeMissingDir(getFrameDirPath(), true)) {
-        qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << getFrameDirPath();
+        qCDebug(lcDataFolder) << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create" << getFrameDirPath();
         return;
     }
     if (!CCatalogueFile::createRootXMLIfNecessary())
-        qDebug() << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create the catalogue";
+        qCDebug(lcDataFolder) << "CDataFolder::createPelicanstoneRootDirStructureIfNecessary: cannot create the catalogue";
 }
 
 bool CDataFolder::removeDirRecursively(const QString &dirPath)

@@ -1,5 +1,7 @@
 #include "storage/CImageListFile.h"
 
+#include "storage/CLibraryFolders.h"
+
 #include "storage/CXmlDocumentFile.h"
 
 #include <QFile>
@@ -79,7 +81,7 @@ QString CImageListFile::writeImageList(const QString &libDirPath, const QString 
     for (const CPhotoEntry &photo : photos)
         library.appendChild(imageElement(photo.path, photo.thumbPath));
     const QString path = imageListPath(libDirPath);
-    if (!CXmlDocumentFile::save(path, library, error))
+    if (!CLibraryFolders::isWritableLibraryFolder(libDirPath, error) || !CXmlDocumentFile::save(path, library, error))
         return QString();
     return path;
 }
@@ -88,6 +90,9 @@ CFileChangeResult CImageListFile::appendImageToList(const QString &libDirPath, c
                                                     const QString &thumbPath)
 {
     const QString path = imageListPath(libDirPath);
+    QString outside;
+    if (!CLibraryFolders::isWritableLibraryFolder(libDirPath, &outside))
+        return CFileChangeResult::failure(outside);
     CXmlDocumentFile::LoadResult loaded = CXmlDocumentFile::loadForChange(path);
     if (loaded.state == CXmlDocumentFile::Missing)
         return CFileChangeResult::failure(QStringLiteral("The photo list \"%1\" is missing").arg(path));
@@ -111,6 +116,9 @@ CFileChangeResult CImageListFile::appendImageToList(const QString &libDirPath, c
 CFileChangeResult CImageListFile::removeImageFromList(const QString &libDirPath, const QString &imagePath)
 {
     const QString path = imageListPath(libDirPath);
+    QString outside;
+    if (!CLibraryFolders::isWritableLibraryFolder(libDirPath, &outside))
+        return CFileChangeResult::failure(outside);
     CXmlDocumentFile::LoadResult loaded = CXmlDocumentFile::loadForChange(path);
     if (loaded.state == CXmlDocumentFile::Missing)
         return CFileChangeResult(); // nothing listed, nothing to remove

@@ -1,6 +1,7 @@
 #include "storage/CIniWorkingCopy.h"
 
 #include "storage/CIniFileCheck.h"
+#include "storage/CWorkingFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,12 +53,13 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *detail)
 CIniWorkingCopy::Status runOnCopy(const QByteArray &bytes, const std::function<void(QSettings &)> &job,
                                   QByteArray *written, QString *detail)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        tell(detail, folder.errorString());
+    QString folderError;
+    const std::unique_ptr<QTemporaryDir> folder = CWorkingFiles::newWorkingDir(&folderError);
+    if (!folder) {
+        tell(detail, folderError);
         return written ? CIniWorkingCopy::WriteFailed : CIniWorkingCopy::Unreadable;
     }
-    const QString copyPath = folder.filePath(QStringLiteral("copy.ini"));
+    const QString copyPath = folder->filePath(QStringLiteral("copy.ini"));
     if (!writeBytes(copyPath, bytes, detail))
         return written ? CIniWorkingCopy::WriteFailed : CIniWorkingCopy::Unreadable;
     {

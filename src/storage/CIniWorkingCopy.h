@@ -6,7 +6,7 @@
 
 class QSettings;
 
-// Reads and writes whole INI files through a private copy in a temporary folder.
+// Reads and writes whole INI files through a private copy in the program's working folder (CWorkingFiles).
 // Reading a copy means every read parses the file as it is on disk now: QSettings keeps files it parsed
 // before in a cache and may hand back an old parse, or a damaged file without its error. Writing a copy and
 // replacing the real file in one step (QSaveFile) means a crash, a full disk or a damaged file never leaves

@@ -89,6 +89,15 @@ bool CLibraryFolders::isRemovableLibraryFolder(const QString &folder)
     return !canonicalImport.isEmpty() && canonicalTarget.startsWith(canonicalImport + QLatin1Char('/'));
 }
 
+bool CLibraryFolders::isWritableLibraryFolder(const QString &folder, QString *error)
+{
+    if (isRemovableLibraryFolder(folder))
+        return true;
+    setError(error, QStringLiteral("The library folder \"%1\" is not inside \"%2\": nothing is written into it")
+                        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(CDataFolder::getImportDirPath())));
+    return false;
+}
+
 bool CLibraryFolders::removeLibraryFolder(const QString &folder, QString *error)
 {
     if (!folder.isEmpty() && !entryExists(folder))

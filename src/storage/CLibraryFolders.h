@@ -17,6 +17,10 @@ public:
     static QString createLibraryFolder(const QString &name, QString *error = nullptr);
     // True when the path is a folder strictly inside "Import" reached without passing a symbolic link.
     static bool isRemovableLibraryFolder(const QString &folder);
+    // Writes into a library folder keep to the rule deletion keeps: only a real folder inside "Import" is
+    // written into. False, with *error saying why, for any other folder (a catalogue entry may name one
+    // anywhere on the disk); such a library is shown read-only.
+    static bool isWritableLibraryFolder(const QString &folder, QString *error = nullptr);
     // Deletes a library folder with everything in it. A folder that is already gone counts as deleted;
     // a folder outside "Import" (or reached through a symbolic link) is refused and left as it is.
     static bool removeLibraryFolder(const QString &folder, QString *error = nullptr);

@@ -7,6 +7,7 @@
 #include "storage/CIniWorkingCopy.h"
 #include "storage/CWatermarkProjectFormat.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QUuid>
@@ -16,19 +17,28 @@
 namespace {
 using Format = CWatermarkProjectFormat;
 
+// What a failed step on the file says to the user. The saved-watermark store is written by the same steps
+// as a project but is named for what it is.
+enum class FileKind { Project, SavedWatermarks };
+
 QString failureText(CIniWorkingCopy::Status status, const QString &path, const QString &detail)
 {
+    const FileKind kind = QFileInfo(path).absoluteFilePath() == QFileInfo(CDataFolder::getWatermarkSettingsFilePath()).absoluteFilePath()
+        ? FileKind::SavedWatermarks : FileKind::Project;
+    const QString file = kind == FileKind::Project ? QStringLiteral("The watermark project file \"%1\"").arg(path)
+                                                   : QStringLiteral("The saved-watermark store \"%1\"").arg(path);
     switch (status) {
     case CIniWorkingCopy::Missing:
-        return QStringLiteral("The watermark project file \"%1\" does not exist.").arg(path);
+        return QStringLiteral("%1 does not exist.").arg(file);
     case CIniWorkingCopy::Unreadable:
-        return QStringLiteral("The watermark project file \"%1\" cannot be opened: %2.").arg(path, detail);
+        return QStringLiteral("%1 cannot be opened: %2.").arg(file, detail);
     case CIniWorkingCopy::NotText:
-        return QStringLiteral("\"%1\" is not a watermark project file.").arg(path);
+        return kind == FileKind::Project ? QStringLiteral("\"%1\" is not a watermark project file.").arg(path)
+                                         : QStringLiteral("%1 is not a settings file.").arg(file);
     case CIniWorkingCopy::Damaged:
-        return QStringLiteral("The watermark project file \"%1\" is damaged and cannot be read.").arg(path);
+        return QStringLiteral("%1 is damaged and cannot be read.").arg(file);
     case CIniWorkingCopy::WriteFailed:
-        return QStringLiteral("The watermark project file \"%1\" cannot be written: %2.").arg(path, detail);
+        return QStringLiteral("%1 cannot be written: %2.").arg(file, detail);
     case CIniWorkingCopy::Done:
         break;
     }

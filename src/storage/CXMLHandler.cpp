@@ -3,6 +3,9 @@
 #include "storage/CImageListFile.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcXMLHandler, "pelicanstone.storage", QtWarningMsg)
 
 CXMLHandler::CXMLHandler() = default;
 
@@ -73,6 +76,6 @@ bool CXMLHandler::endElement(const QString &, const QString &, const QString &qN
 bool CXMLHandler::fatalError(const QString &message)
 {
     m_fatalError = message;
-    qDebug() << "CXMLHandler::fatalError:Exception - " << message;
+    qCDebug(lcXMLHandler) << "CXMLHandler::fatalError:Exception - " << message;
     return true;
 }

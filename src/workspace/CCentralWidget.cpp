@@ -8,6 +8,7 @@
 #include "storage/LibraryType.h"
 #include "workspace/CLinkLable.h"
 #include "library/CCustomTreeWidget.h"
+#include "library/CLibraryCatalogue.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
 #include "library/CMessageBoxes.h"
@@ -61,6 +62,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -81,6 +83,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcCentralWidget, "pelicanstone.workspace", QtWarningMsg)
 
 namespace {
 constexpr int BarHeight = 75;
@@ -292,7 +296,7 @@ void CCentralWidget::connectStartTiles()
     CAppModel *model = CAppModel::getInstance();
     CRootNodeWidget *libraryRow = model->getLibraryRootNodeWidget();
     if (!libraryRow) {
-        qDebug() << "CCentralWidget::initUI():CRootNodeWidget pRootNodeWidget is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::initUI():CRootNodeWidget pRootNodeWidget is NULL.";
         return;
     }
     if (libraryRow->getLibraryThumbnailCount() == 0)
@@ -303,7 +307,7 @@ void CCentralWidget::connectStartTiles()
             first = albumRow->getNthLibraryThumbnail(0);
     }
     if (!first) {
-        qDebug() << "CCentralWidget::initUI():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::initUI():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     showProgress(tr("Loading..."), first->getLibraryItemThumbnailCount());
@@ -748,7 +752,7 @@ CViewerThumbnail *CCentralWidget::makePhotoView(CLibraryItemThumbnail *tile, boo
 void CCentralWidget::loadLibraryThumbnails(CLibraryThumbnail *library)
 {
     if (!library) {
-        qDebug() << "CCentralWidget::loadLibraryThumbnails():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::loadLibraryThumbnails():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     m_listLibraryItems.clear();
@@ -760,6 +764,7 @@ void CCentralWidget::loadLibraryThumbnails(CLibraryThumbnail *library)
                                                         library->getLibraryItemThumbnailList().cend());
     m_loaderThread.setLibrary(library, CImageLoaderThread::LibraryThumbnails);
     m_loaderThread.start(QThread::InheritPriority);
+    CLibraryCatalogue::tellIfReadOnly(library);
 }
 
 void CCentralWidget::clearLibraryItems()
@@ -822,7 +827,7 @@ void CCentralWidget::itemSelected()
 {
     m_bSelectionChanged = true;
     if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::itemSelected():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::itemSelected():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     int selected = 0;
@@ -842,7 +847,7 @@ void CCentralWidget::itemSelected()
 void CCentralWidget::toggleSelection(bool selected)
 {
     if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::toggleSelection():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::toggleSelection():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     for (int i = 0; i < m_listLibraryItems.size(); ++i) {
@@ -955,7 +960,7 @@ void CCentralWidget::loadRightUpperStrip()
 void CCentralWidget::startCurrentLibraryJob(int mode, const char *caller)
 {
     if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::" << caller << "():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::" << caller << "():CLibraryThumbnail pLibraryThumbnail is NULL.";
         // No job runs, so nothing else would close the busy dialog.
         closeBusyDialog();
         return;
@@ -1002,7 +1007,7 @@ void CCentralWidget::loadImageOfFirstSelectedItem()
     CAppModel::getInstance()->clearSelectedImages();
     m_listSelectedViewerThumbs.clear();
     if (!m_pCurrentLibrary) {
-        qDebug() << "CCentralWidget::loadImageOfFirstSelectedItem():CLibraryThumbnail pLibraryThumbnail is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::loadImageOfFirstSelectedItem():CLibraryThumbnail pLibraryThumbnail is NULL.";
         return;
     }
     CLibraryItemThumbnail *first = nullptr;
@@ -1061,12 +1066,12 @@ void CCentralWidget::previewCurrentPhoto(bool closeCropPanel)
         m_pEffectsWidget->loadEffectLabels(m_pSelectedViewerThumb->getImagePath());
     CLibraryItemThumbnail *tile = m_pSelectedViewerThumb ? m_pSelectedViewerThumb->getLibItemThumbnail() : nullptr;
     if (!tile) {
-        qDebug() << "CCentralWidget::previewSelectedImage:CLibraryItemThumbnail pSelectdLibItemThumb is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::previewSelectedImage:CLibraryItemThumbnail pSelectdLibItemThumb is NULL";
         return;
     }
     CImageInfo *record = tile->getImageInfo();
     if (!record) {
-        qDebug() << "CCentralWidget::previewSelectedImage:CImageInfo pSelectedImageInfo is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::previewSelectedImage:CImageInfo pSelectedImageInfo is NULL";
         return;
     }
     showPreviewImage(m_pSelectedViewerThumb->getImagePath());
@@ -1525,7 +1530,7 @@ void CCentralWidget::onClickResizeButton()
         return;
     const QSize size = CPhotoReader::pixelSize(m_pSelectedViewerThumb->getImagePath());
     if (!size.isValid()) {
-        qDebug() << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
         return;
     }
     if (m_pResizeWidget && m_pResizeWidget->isVisible())
@@ -1556,12 +1561,12 @@ void CCentralWidget::onClickCropButton()
     startPanelOpening();
     CImagePreviewLabel *label = previewLabel();
     if (!label) {
-        qDebug() << "CCentralWidget::onClickCropButton:QLabel imageLbl is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::onClickCropButton:QLabel imageLbl is NULL";
         return;
     }
     CImageInfo *record = recordOfView(m_pSelectedViewerThumb);
     if (!record) {
-        qDebug() << "CCentralWidget::onClickCropButton:CImageInfo pSelectedImageInfo is NULL";
+        qCDebug(lcCentralWidget) << "CCentralWidget::onClickCropButton:CImageInfo pSelectedImageInfo is NULL";
         return;
     }
     if (!m_pCropWidget) {
@@ -1694,7 +1699,7 @@ void CCentralWidget::openResizeWidget(CLibraryItemThumbnail *item)
     if (!m_pResizeWidget) {
         const QSize size = CPhotoReader::pixelSize(m_pSelectedViewerThumb->getImagePath());
         if (!size.isValid()) {
-            qDebug() << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
+            qCDebug(lcCentralWidget) << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
             return;
         }
         m_pResizeWidget = new CResizeWidget(this, size.width(), size.height());
@@ -2277,7 +2282,7 @@ void CCentralWidget::onClick_WebCamButton()
     const QString existingName = m_pWebCamViewer->m_pCamImage->m_strExistLibName;
     const QString newName = m_pWebCamViewer->m_pCamImage->m_strNewLibName;
     if (CCapturedPhotoFiles::existingFiles({photo}).isEmpty()) {
-        CUtils::showInformation(tr("The photo \"%1\" does not exist any more.").arg(QDir::toNativeSeparators(photo)));
+        CUtils::showInformation(CCapturedPhotoFiles::notAPhotoText(photo));
         return;
     }
     if (!existingName.isEmpty()) {
@@ -2449,13 +2454,18 @@ void CCentralWidget::checkCameraRoll()
         return;
     }
     m_bCameraRollPending = false;
+    emit cameraRollImportStarting();
     const QString folder = CUtils::getCameraRollDirPath();
-    if (folder.isEmpty() || countImageFiles(folder) == 0)
+    if (folder.isEmpty() || countImageFiles(folder) == 0) {
+        // An earlier import already took in whatever was announced.
+        emit cameraRollTakenIn();
         return;
+    }
     droppedPath(QStringList{folder}, true);
     if (m_pImportWidget && m_pImportWidget->isDirectImport() && m_pImportWidget->lastOutcome().created) {
         m_bCameraRollImport = true;
         removeImportedSources(folder);
+        emit cameraRollTakenIn();
     }
     if (m_bCameraRollPending)
         QTimer::singleShot(0, this, &CCentralWidget::checkCameraRoll);
@@ -2543,7 +2553,7 @@ void CCentralWidget::deleteLibraries(ActionType type, int kind)
         }
     }
     if (!row) {
-        qDebug() << "CCentralWidget::deleteLibrary():CRootNodeWidget pRootNodeWidget is NULL.";
+        qCDebug(lcCentralWidget) << "CCentralWidget::deleteLibrary():CRootNodeWidget pRootNodeWidget is NULL.";
         return;
     }
     QList<CLibraryThumbnail *> doomed;

@@ -15,10 +15,13 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSet>
+
+Q_LOGGING_CATEGORY(lcEditApplication, "pelicanstone.workspace", QtWarningMsg)
 
 namespace {
 int editSetSize()
@@ -40,11 +43,11 @@ CEditApplication::CEditApplication(QObject *parent)
 CImageInfo *CEditApplication::recordOf(CViewerThumbnail *view, const char *caller)
 {
     if (!view) {
-        qDebug() << QStringLiteral("CEditApplication::%1:CViewerThumbnail view is NULL").arg(QLatin1String(caller));
+        qCDebug(lcEditApplication) << QStringLiteral("CEditApplication::%1:CViewerThumbnail view is NULL").arg(QLatin1String(caller));
         return nullptr;
     }
     if (!view->getLibItemThumbnail()) {
-        qDebug() << QStringLiteral("CEditApplication::%1:CLibraryItemThumbnail pSelectdLibItemThumb is NULL").arg(QLatin1String(caller));
+        qCDebug(lcEditApplication) << QStringLiteral("CEditApplication::%1:CLibraryItemThumbnail pSelectdLibItemThumb is NULL").arg(QLatin1String(caller));
         return nullptr;
     }
     return view->getLibItemThumbnail()->getImageInfo();
@@ -154,7 +157,7 @@ QStringList CEditApplication::restoreCrop(CViewerThumbnail *current, int scope, 
 {
     QStringList failures;
     if (!cropPanel) {
-        qDebug() << "CEditApplication::restoreCrop:CCropWidget m_pCropWidget is NULL";
+        qCDebug(lcEditApplication) << "CEditApplication::restoreCrop:CCropWidget m_pCropWidget is NULL";
         return failures;
     }
     if (scope == CEditScope::CurrentPhoto) {

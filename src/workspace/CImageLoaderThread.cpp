@@ -9,6 +9,9 @@
 #include "workspace/core/CThumbnailReader.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcImageLoaderThread, "pelicanstone.workspace", QtWarningMsg)
 
 namespace {
 constexpr unsigned long StripPauseMs = 10;
@@ -159,7 +162,7 @@ void CImageLoaderThread::loadImportFolder(const Job &job)
 void CImageLoaderThread::loadThumbnailsFromLibrary(const Job &job)
 {
     if (!job.hasLibrary) {
-        qDebug() << "CImageLoaderThread::loadThumbnailsFromLibrary: CLibraryThumbnail m_Library is NULL";
+        qCDebug(lcImageLoaderThread) << "CImageLoaderThread::loadThumbnailsFromLibrary: CLibraryThumbnail m_Library is NULL";
         return;
     }
     CThumbnailReader::mapInOrder(
@@ -178,7 +181,7 @@ void CImageLoaderThread::loadThumbnailsFromLibrary(const Job &job)
 void CImageLoaderThread::handOutTiles(const Job &job, bool selectedOnly)
 {
     if (!job.hasLibrary) {
-        qDebug() << (selectedOnly ? "CImageLoaderThread::loadThumbnailOfSelectItems: CLibraryThumbnail m_Library is NULL"
+        qCDebug(lcImageLoaderThread) << (selectedOnly ? "CImageLoaderThread::loadThumbnailOfSelectItems: CLibraryThumbnail m_Library is NULL"
                                   : "CImageLoaderThread::loadThumbnailOnUpperStrip: CLibraryThumbnail m_Library is NULL");
         return;
     }

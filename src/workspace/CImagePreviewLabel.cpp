@@ -1,7 +1,10 @@
 #include "workspace/CImagePreviewLabel.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QResizeEvent>
+
+Q_LOGGING_CATEGORY(lcImagePreviewLabel, "pelicanstone.workspace", QtWarningMsg)
 
 CImagePreviewLabel::CImagePreviewLabel(QWidget *parent)
     : QLabel(parent)
@@ -37,7 +40,7 @@ void CImagePreviewLabel::showPixmap(const QPixmap &picture)
 void CImagePreviewLabel::setSelectedPreviewImage(QImage img)
 {
     showPixmap(QPixmap::fromImage(img));
-    qDebug() << "setSelectedPreviewImage::" << size();
+    qCDebug(lcImagePreviewLabel) << "setSelectedPreviewImage::" << size();
 }
 
 void CImagePreviewLabel::resizeEvent(QResizeEvent *event)

@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMouseEvent>
+
+Q_LOGGING_CATEGORY(lcLinkLable, "pelicanstone.workspace", QtWarningMsg)
 
 namespace {
 QFont linkFont()
@@ -94,7 +97,7 @@ void CLinkLable::handleLibTextUpdate(QString name, QString des)
 {
     auto *tile = qobject_cast<CLibraryThumbnail *>(m_pOwner);
     if (!tile) {
-        qDebug() << "CLinkLable::handleLibTextUpdate:CLibraryThumbnail m_pOwner is NULL";
+        qCDebug(lcLinkLable) << "CLinkLable::handleLibTextUpdate:CLibraryThumbnail m_pOwner is NULL";
         return;
     }
     tile->getNameLabel()->setLinkText(name);
@@ -107,7 +110,7 @@ void CLinkLable::openLibraryEditDialog()
 {
     auto *tile = qobject_cast<CLibraryThumbnail *>(m_pOwner);
     if (!tile) {
-        qDebug() << "CLinkLable::mousePressEvent:CLibraryThumbnail m_pOwner is NULL";
+        qCDebug(lcLinkLable) << "CLinkLable::mousePressEvent:CLibraryThumbnail m_pOwner is NULL";
         return;
     }
     auto *dialog = new CLibraryEditDialog(tile->getNameLabel()->getLinkText(),
@@ -119,7 +122,7 @@ void CLinkLable::openLibraryEditDialog()
 void CLinkLable::openExifDialog()
 {
     if (!m_pLibraryItem) {
-        qDebug() << "CLinkLable::openExifDialog:CLibraryItemThumbnail m_pLibraryItem is NULL";
+        qCDebug(lcLinkLable) << "CLinkLable::openExifDialog:CLibraryItemThumbnail m_pLibraryItem is NULL";
         return;
     }
     auto *dialog = new CViewEXIFInformation(m_pLibraryItem, this);

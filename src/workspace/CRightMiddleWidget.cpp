@@ -5,7 +5,10 @@
 
 #include <QDebug>
 #include <QDropEvent>
+#include <QLoggingCategory>
 #include <QPointer>
+
+Q_LOGGING_CATEGORY(lcRightMiddleWidget, "pelicanstone.workspace", QtWarningMsg)
 
 CRightMiddleWidget::CRightMiddleWidget(QWidget *parent)
     : QWidget(parent)
@@ -16,12 +19,12 @@ CRightMiddleWidget::CRightMiddleWidget(QWidget *parent)
 void CRightMiddleWidget::addStripThumbnail(CStripThumbnail *stripThumbnail)
 {
     if (!stripThumbnail) {
-        qDebug() << "CRightMiddleWidget::addStripThumbnail:CStripThumbnail stripThumbnail is NULL";
+        qCDebug(lcRightMiddleWidget) << "CRightMiddleWidget::addStripThumbnail:CStripThumbnail stripThumbnail is NULL";
         return;
     }
     CLibraryItemThumbnail *tile = stripThumbnail->getLibraryItemThumbnail();
     if (!tile) {
-        qDebug() << "CRightMiddleWidget::addStripThumbnail:CLibraryItemThumbnail tile is NULL";
+        qCDebug(lcRightMiddleWidget) << "CRightMiddleWidget::addStripThumbnail:CLibraryItemThumbnail tile is NULL";
         return;
     }
     if (tile->isSelected())
@@ -47,7 +50,7 @@ void CRightMiddleWidget::dropEvent(QDropEvent *event)
     if (!CStripThumbnail::acceptTextDrag(event, this) || event->source() == this)
         return;
     if (!m_pStripThumbnails) {
-        qDebug() << "CRightMiddleWidget::dropEvent:QList<CStripThumbnail*> m_pStripThumbnails is NULL";
+        qCDebug(lcRightMiddleWidget) << "CRightMiddleWidget::dropEvent:QList<CStripThumbnail*> m_pStripThumbnails is NULL";
         return;
     }
     // The marks are read before anything is added: the answer to addImage may change the strip.

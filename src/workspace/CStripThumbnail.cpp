@@ -12,10 +12,13 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+
+Q_LOGGING_CATEGORY(lcStripThumbnail, "pelicanstone.workspace", QtWarningMsg)
 
 namespace {
 constexpr int ThumbnailSide = 65;
@@ -51,7 +54,7 @@ CStripThumbnail::CStripThumbnail(CLibraryItemThumbnail *libraryItem, QWidget *pa
     if (m_pLibraryItem)
         m_strImagePath = m_pLibraryItem->getImagePath();
     else
-        qDebug() << "CStripThumbnail::CStripThumbnail:CLibraryItemThumbnail libraryItem is NULL";
+        qCDebug(lcStripThumbnail) << "CStripThumbnail::CStripThumbnail:CLibraryItemThumbnail libraryItem is NULL";
     loadPicture();
     setAcceptDrops(true);
 }

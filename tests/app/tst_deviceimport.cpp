@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
 #include <QTcpSocket>
@@ -34,28 +35,29 @@ bool debugLineArrived(const QString &part)
 }
 
 // Stands in for the workspace: on "done" it takes the camera roll in as the workspace does, noting what it
-// found, and marks the batch as taken in.
+// found, and tells the channel the batch is in. The real workspace is in tst_device_import_end_to_end.
 struct CameraRollImport {
-    bool batchTakenIn = false;
+    CDeviceImportServer *server = nullptr;
     QStringList imported;
     int deliveries = 0;
 
     void takeIn()
     {
         ++deliveries;
+        server->beginTakingIn();
         const QString folder = CDataFolder::getCameraRollDirPath();
         if (folder.isEmpty())
             return;
         imported += QDir(folder).entryList(QDir::Files, QDir::Name);
-        batchTakenIn = true;
         QVERIFY(CDataFolder::removeDirRecursively(folder));
+        server->batchTakenIn();
     }
 };
 
 void connectImport(CDeviceImportServer &server, CameraRollImport &import)
 {
+    import.server = &server;
     QObject::connect(&server, &CDeviceImportServer::cameraRollDelivered, &server, [&import] { import.takeIn(); });
-    server.setBatchTakenInQuery([&import] { return std::exchange(import.batchTakenIn, false); });
 }
 
 QByteArray ask(QTcpSocket &socket, const QByteArray &request, int replySize)
@@ -102,7 +104,7 @@ private Q_SLOTS:
     void standInReportsFailure_data();
     void standInReportsFailure();
     void repliesFollowTheExchange();
-    void onlyTheNewestConnectionIsAnswered();
+    void everyConnectionLearnsOfItsOwnBatch();
     void hostileInputIsIgnored();
     void launcherExplainsAMissingProgram_data();
     void launcherExplainsAMissingProgram();
@@ -112,6 +114,7 @@ private Q_SLOTS:
 void TestDeviceImport::initTestCase()
 {
     s_previousHandler = qInstallMessageHandler(captureDebugLine);
+    QLoggingCategory::setFilterRules(QStringLiteral("pelicanstone.device.debug=true"));
     CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
 }
 
@@ -153,7 +156,6 @@ void TestDeviceImport::standInDeliversAndWaitsUntilTakenIn()
     QCOMPARE(import.deliveries, 1);
     QCOMPARE(import.imported, QStringList({QStringLiteral("IMG_0001-1.JPG"), QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.png")}));
     QVERIFY(!QFileInfo::exists(CDataFolder::getCameraRollDirPathNoCreate()));
-    QVERIFY(!import.batchTakenIn); // reported once and forgotten
     QVERIFY(output.contains("took the photos in"));
 }
 
@@ -199,7 +201,8 @@ void TestDeviceImport::repliesFollowTheExchange()
     connectTo(socket, server);
     QCOMPARE(ask(socket, "status", 4), QByteArray("wait")); // nothing delivered yet
     QCOMPARE(ask(socket, "done", 6), QByteArray("Thanks"));
-    QCOMPARE(import.imported, QStringList(QStringLiteral("a.jpg")));
+    // The batch is taken in after the reply, from the event loop.
+    QTRY_COMPARE(import.imported, QStringList(QStringLiteral("a.jpg")));
     QCOMPARE(ask(socket, "status", 2), QByteArray("ok"));
     QCOMPARE(ask(socket, "status", 4), QByteArray("wait")); // each batch is reported once
 
@@ -212,22 +215,40 @@ void TestDeviceImport::repliesFollowTheExchange()
 
     // A chunk holding both requests is a delivery only.
     QCOMPARE(ask(socket, "status done", 6), QByteArray("Thanks"));
-    QCOMPARE(import.deliveries, 2);
+    QTRY_COMPARE(import.deliveries, 2);
     expectOnlyWaitAfter(socket);
 }
 
-void TestDeviceImport::onlyTheNewestConnectionIsAnswered()
+void TestDeviceImport::everyConnectionLearnsOfItsOwnBatch()
 {
+    // Two device-import programs deliver one after the other; the second batch arrives while the first is
+    // being taken in. Each is told "ok" only once its own batch is in, and once.
     CDeviceImportServer server;
     QVERIFY(server.startTcpServer(0));
     QTcpSocket first;
     connectTo(first, server);
-    QCOMPARE(ask(first, "status", 4), QByteArray("wait"));
-
     QTcpSocket second;
     connectTo(second, server);
-    QTRY_VERIFY_WITH_TIMEOUT(first.state() == QAbstractSocket::UnconnectedState, 10000);
+    int deliveries = 0;
+    QObject::connect(&server, &CDeviceImportServer::cameraRollDelivered, &server, [&] { ++deliveries; });
+
+    QCOMPARE(ask(first, "done", 6), QByteArray("Thanks"));
+    QTRY_COMPARE(deliveries, 1);
+    server.beginTakingIn(); // the import looks at the camera roll: the first batch only
+    QCOMPARE(ask(second, "done", 6), QByteArray("Thanks"));
+    QTRY_COMPARE(deliveries, 2); // asked for, though an import is running: it may defer it
+    QCOMPARE(ask(first, "status", 4), QByteArray("wait"));
+    server.batchTakenIn();
     QCOMPARE(ask(second, "status", 4), QByteArray("wait"));
+    QTRY_COMPARE(deliveries, 3); // no import looked at the second batch yet: asked for again
+    QCOMPARE(ask(first, "status", 2), QByteArray("ok"));
+    QCOMPARE(ask(first, "status", 4), QByteArray("wait"));
+
+    server.beginTakingIn();
+    server.batchTakenIn();
+    QCOMPARE(ask(second, "status", 2), QByteArray("ok"));
+    QCOMPARE(ask(second, "status", 4), QByteArray("wait"));
+    QCOMPARE(ask(first, "status", 4), QByteArray("wait"));
 }
 
 void TestDeviceImport::hostileInputIsIgnored()

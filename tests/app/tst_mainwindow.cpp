@@ -598,10 +598,13 @@ void TestMainWindow::deviceChannelReachesTheWorkspace()
         return reply;
     };
     QCOMPARE(ask("done", 6), QByteArray("Thanks"));
-    QCOMPARE(s_workspace->calls, QStringList(QStringLiteral("checkCameraRoll")));
+    QTRY_COMPARE(s_workspace->calls, QStringList(QStringLiteral("checkCameraRoll")));
+    QCOMPARE(ask("status", 4), QByteArray("wait"));
     s_workspace->batchTakenIn = true;
+    emit s_workspace->cameraRollImportStarting();
+    emit s_workspace->cameraRollTakenIn();
+    QVERIFY(!s_workspace->batchTakenIn); // the channel reports it from now on
     QCOMPARE(ask("status", 2), QByteArray("ok"));
-    QVERIFY(!s_workspace->batchTakenIn);
     QCOMPARE(ask("status", 4), QByteArray("wait"));
 }
 

@@ -34,7 +34,7 @@ public:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir(home));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("pelicanstone.*.debug=true"));
         environment.insert(QStringLiteral("PELICANSTONE_STARTUP_DELAY_MS"), QStringLiteral("0"));
         environment.insert(QStringLiteral("PELICANSTONE_DEVICE_PORT"), QString::number(TestFixtures::freeLocalPort()));
         m_process.setProcessEnvironment(environment);

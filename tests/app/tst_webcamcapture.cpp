@@ -4,6 +4,7 @@
 #include "app/core/COpenCvFrameSource.h"
 #include "app/core/CFrameSource.h"
 #include "app/core/CWebcamCapture.h"
+#include "storage/CDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,15 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+} // namespace
+
+namespace {
+// Library folders are written into only inside the data folder's "Import".
+QString libraryFolderTemplate()
+{
+    QDir().mkpath(CDataFolder::getImportDirPath());
+    return CDataFolder::getImportDirPath() + QStringLiteral("/library-XXXXXX");
 }
 } // namespace
 
@@ -200,7 +210,7 @@ void TestWebcamCapture::unsupportedFramesGiveNoPicture()
 void TestWebcamCapture::copyIntoLibraryThenRemoveOnlyTheCopiedPhoto()
 {
     QTemporaryDir webcam;
-    QTemporaryDir library;
+    QTemporaryDir library(libraryFolderTemplate());
     const QString photo = webcam.filePath(QStringLiteral("WebCam-1Image.jpg"));
     const QString waiting = webcam.filePath(QStringLiteral("WebCam-2Image.jpg"));
     writeBytes(photo, QByteArray(5000, 'p'));
@@ -227,13 +237,15 @@ void TestWebcamCapture::failedCopiesKeepThePhoto_data()
     QTest::newRow("photo gone") << "gone";
     QTest::newRow("name taken in the library") << "taken";
     QTest::newRow("library folder missing") << "nofolder";
+    QTest::newRow("library folder outside Import") << "outside";
+    QTest::newRow("a folder given as the photo") << "folderphoto";
 }
 
 void TestWebcamCapture::failedCopiesKeepThePhoto()
 {
     QFETCH(QString, situation);
     QTemporaryDir webcam;
-    QTemporaryDir library;
+    QTemporaryDir library(libraryFolderTemplate());
     const QString photo = webcam.filePath(QStringLiteral("WebCam-1Image.jpg"));
     QString folder = library.path();
     if (situation != QLatin1String("gone"))
@@ -242,10 +254,24 @@ void TestWebcamCapture::failedCopiesKeepThePhoto()
         writeBytes(library.filePath(QStringLiteral("WebCam-1Image.jpg")), "older photo");
     if (situation == QLatin1String("nofolder"))
         folder = library.filePath(QStringLiteral("missing"));
+    QTemporaryDir elsewhere;
+    if (situation == QLatin1String("outside"))
+        folder = elsewhere.path();
+    QString given = photo;
+    if (situation == QLatin1String("folderphoto")) {
+        given = webcam.filePath(QStringLiteral("DCIM"));
+        QVERIFY(QDir().mkpath(given));
+    }
 
     QString error;
-    QVERIFY(CCapturedPhotoFiles::copyIntoFolder(photo, folder, &error).isEmpty());
+    QVERIFY(CCapturedPhotoFiles::copyIntoFolder(given, folder, &error).isEmpty());
     QVERIFY(!error.isEmpty());
+    if (situation == QLatin1String("folderphoto"))
+        QVERIFY2(error.contains(QStringLiteral("is a folder, not a photo")), qPrintable(error));
+    if (situation == QLatin1String("outside")) {
+        QVERIFY2(error.contains(CDataFolder::getImportDirPath()), qPrintable(error));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
     QCOMPARE(QFileInfo::exists(photo), situation != QLatin1String("gone"));
     if (situation == QLatin1String("taken"))
         QCOMPARE(QFileInfo(library.filePath(QStringLiteral("WebCam-1Image.jpg"))).size(), qint64(11));

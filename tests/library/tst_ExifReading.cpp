@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +140,7 @@ private slots:
 
     void realExiv2FillsRecord_data();
     void realExiv2FillsRecord();
+    void realExiv2ReasonIsKept();
     void programFolderComesFirst();
     void missingToolIsReported();
     void troubledRunsEndCleanly_data();
@@ -402,6 +404,27 @@ void ExifReadingTest::realExiv2FillsRecord()
     QCOMPARE(result.photoPath(), photo);
     result.applyTo(record);
     compareFields(record, expected);
+}
+
+void ExifReadingTest::realExiv2ReasonIsKept()
+{
+    // exiv2 names the file on one line and gives its reason on the next: the message keeps both.
+    QProcess exiv2;
+    exiv2.start(QStringLiteral("exiv2"), {QStringLiteral("-q"), QStringLiteral("-pa"), QStringLiteral("--"), m_notAPicture});
+    QVERIFY(exiv2.waitForFinished(20000));
+    const QStringList lines = QString::fromUtf8(exiv2.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 2, qPrintable(lines.join(QLatin1Char('|'))));
+    const QString reason = lines.last().trimmed();
+
+    const QString folder = m_dir.filePath(QStringLiteral("DCIM.jpg"));
+    QVERIFY(QDir().mkpath(folder));
+    CExifReader reader(1);
+    const QHash<quint64, CExifReadResult> results = readAll(reader, {m_notAPicture, folder});
+    QCOMPARE(results.value(0).status(), CExifReadResult::Failed);
+    QVERIFY2(results.value(0).message().contains(reason), qPrintable(results.value(0).message()));
+    // A folder is said to be one, not a photo that went missing.
+    QCOMPARE(results.value(1).status(), CExifReadResult::Failed);
+    QVERIFY2(results.value(1).message().contains(QStringLiteral("is a folder")), qPrintable(results.value(1).message()));
 }
 
 void ExifReadingTest::programFolderComesFirst()

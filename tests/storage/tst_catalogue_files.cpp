@@ -518,8 +518,10 @@ private slots:
         const CLibraryEntry gone = makeLibrary(QStringLiteral("Gone"), 0);
         QVERIFY(CCatalogueFile::addLibraryToCatalogue(gone, 0).ok);
         QVERIFY(CDataFolder::removeDirRecursively(gone.libDirPath));
-        const CFileChangeResult result = CCatalogueFile::removeLibraryFromCatalogue(gone.id, gone.libDirPath, 0);
+        bool goneDeleted = true;
+        const CFileChangeResult result = CCatalogueFile::removeLibraryFromCatalogue(gone.id, gone.libDirPath, 0, &goneDeleted);
         QVERIFY(result.ok && result.changed);
+        QVERIFY(!goneDeleted); // nothing was there to delete
         QCOMPARE(summary(CCatalogueReader::readCatalogue(catalogue()).rows), QStringLiteral("Library[] Album[]"));
     }
 };

@@ -740,7 +740,9 @@ void TestWatermarkProjectFile::savedWatermarkStore()
     writeFile(store, damaged);
     const CStorageResult refused = CUtils::removeSavedWatermark(first->getWatermarkID());
     QVERIFY(!refused.ok());
+    QVERIFY2(refused.message().contains(QStringLiteral("saved-watermark store")), qPrintable(refused.message()));
     QVERIFY2(refused.message().contains(QStringLiteral("damaged")), qPrintable(refused.message()));
+    QVERIFY2(!refused.message().contains(QStringLiteral("project file")), qPrintable(refused.message()));
     QCOMPARE(contentOf(store), damaged);
 }
 

@@ -10,7 +10,9 @@
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
 #include "library/CRootNodeWidget.h"
+#include "app/core/CCapturedPhotoFiles.h"
 #include "library/CSession.h"
+#include "storage/CAppSettings.h"
 #include "storage/CCatalogueFile.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
@@ -27,9 +29,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+
+#include <memory>
 
 namespace {
 void writePicture(const QString &path, QSize size = QSize(60, 40))
@@ -246,6 +252,63 @@ private slots:
         for (const CLibraryEntry &library : catalogueRows().at(0).libraries)
             photos += library.photos.size();
         QCOMPARE(photos, 13);
+    }
+
+    void libraryOutsideImportOpensReadOnly()
+    {
+        // A catalogue entry naming a folder elsewhere on the disk (moved there, or written by hand).
+        const CLibraryEntry library = LibraryFixtures::addLibrary(QStringLiteral("Elsewhere"), {{60, 40}});
+        const QString outside = QDir::homePath() + QStringLiteral("/elsewhere");
+        CDataFolder::removeDirRecursively(outside);
+        QVERIFY(QDir().rename(library.libDirPath, outside));
+        for (const QString &file : {CDataFolder::getRootXMLFilePath(), CImageListFile::imageListPath(outside)}) {
+            QByteArray content = TestFixtures::fileBytes(file);
+            content.replace(library.libDirPath.toUtf8(), outside.toUtf8());
+            writeBytes(file, content);
+        }
+        const QByteArray listBefore = TestFixtures::fileBytes(CImageListFile::imageListPath(outside));
+        const QStringList before = QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        CSession session;
+        std::unique_ptr<CCentralWidget> workspace;
+        const QStringList shown = ModalDialogs::closeModalsDuring([&] { workspace = std::make_unique<CCentralWidget>(); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("read-only")) && shown.first().contains(outside), qPrintable(shown.first()));
+        QCOMPARE(workspace->currentLibrary()->getLibDirPath(), outside);
+
+        // Nothing is written into it: no new photo, no change to its photo list, no photo removed.
+        QString error;
+        const QString photo = QDir::homePath() + QStringLiteral("/WebCam-1Image.jpg");
+        writePicture(photo);
+        QVERIFY(CCapturedPhotoFiles::copyIntoFolder(photo, outside, &error).isEmpty());
+        QVERIFY2(error.contains(CDataFolder::getImportDirPath()), qPrintable(error));
+        QVERIFY(!CImageListFile::appendImageToList(outside, photo, photo).ok);
+        QVERIFY(!CImageListFile::removeImageFromList(outside, library.photos.first().path).ok);
+        QVERIFY(CImageListFile::writeImageList(outside, library.id, {}).isEmpty());
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        QCOMPARE(TestFixtures::fileBytes(CImageListFile::imageListPath(outside)), listBefore);
+        QVERIFY(QFileInfo::exists(photo));
+
+        // Opened again in the same run, it is not told twice.
+        QCOMPARE(ModalDialogs::closeModalsDuring([&] { workspace->loadLibraryThumbnails(workspace->currentLibrary()); }), QStringList());
+    }
+
+    void importTreeOpensAtPicturesOrTheLastImport()
+    {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(QDir().mkpath(pictures));
+        const QString last = QDir::homePath() + QStringLiteral("/cards/Trip");
+        QVERIFY(QDir().mkpath(last));
+        const auto openedAt = [] {
+            CImportWidget window;
+            return window.m_pFileSystemModel->filePath(window.treeView->currentIndex());
+        };
+        QCOMPARE(openedAt(), pictures);
+        QVERIFY(CAppSettings::setAppSetting(QStringLiteral("Import"), QStringLiteral("RootPath"), last));
+        QCOMPARE(openedAt(), last);
+        // The last folder is gone: back to the Pictures folder, never the top of the disk.
+        QVERIFY(QDir(last).removeRecursively());
+        QCOMPARE(openedAt(), pictures);
     }
 
     void facebookAlbumLeavesTheFrameTemplatesAlone()

@@ -20,6 +20,17 @@ QStringList CCapturedPhotoFiles::existingFiles(const QStringList &paths)
     return existing;
 }
 
+QString CCapturedPhotoFiles::notAPhotoText(const QString &photoPath)
+{
+    const QFileInfo photo(photoPath);
+    const QString shown = QDir::toNativeSeparators(photo.absoluteFilePath());
+    if (photo.isDir())
+        return QObject::tr("\"%1\" is a folder, not a photo.").arg(shown);
+    if (photo.exists())
+        return QObject::tr("\"%1\" is not a photo file.").arg(shown);
+    return QObject::tr("The photo \"%1\" does not exist any more.").arg(shown);
+}
+
 QString CCapturedPhotoFiles::copyIntoFolder(const QString &photoPath, const QString &folder, QString *error)
 {
     auto fail = [error](const QString &text) {
@@ -29,7 +40,10 @@ QString CCapturedPhotoFiles::copyIntoFolder(const QString &photoPath, const QStr
     };
     const QFileInfo photo(photoPath);
     if (!photo.isFile())
-        return fail(QObject::tr("The photo \"%1\" does not exist any more.").arg(photo.fileName()));
+        return fail(notAPhotoText(photoPath));
+    QString outside;
+    if (!CLibraryFolders::isWritableLibraryFolder(folder, &outside))
+        return fail(QObject::tr("The photo \"%1\" was not added. %2.").arg(photo.fileName(), outside));
     const QString target = folder + QLatin1Char('/') + photo.fileName();
     if (QFileInfo::exists(target))
         return fail(QObject::tr("The library already holds a file named \"%1\".").arg(photo.fileName()));

@@ -11,8 +11,11 @@ class CCapturedPhotoFiles
 public:
     // The paths of the list that name existing files, in order: only those are handed on.
     static QStringList existingFiles(const QStringList &paths);
+    // Why a path given as a photo cannot be taken: it is a folder, not a regular file, or gone.
+    static QString notAPhotoText(const QString &photoPath);
     // Copies the photo into the folder under its own file name and returns the copy's path; empty (with the
-    // reason in *error) when the photo is missing, a file of that name is already there, or the copy fails.
+    // reason in *error) when the photo is missing or no file, the folder is no library folder inside "Import", a file of
+    // that name is already there, or the copy fails.
     static QString copyIntoFolder(const QString &photoPath, const QString &folder, QString *error = nullptr);
     // Removes the photo once its copy exists with the same size; otherwise keeps it and returns false.
     static bool removeCopiedOriginal(const QString &photoPath, const QString &copyPath);

@@ -6,7 +6,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
+
+Q_LOGGING_CATEGORY(lcDeviceImportLauncher, "pelicanstone.app", QtWarningMsg)
 
 CDeviceImportLauncher::CDeviceImportLauncher(QObject *parent)
     : QObject(parent)
@@ -29,7 +32,7 @@ QString CDeviceImportLauncher::programPath()
 QString CDeviceImportLauncher::startDeviceProcess()
 {
     const QString path = programPath();
-    qDebug() << "devicePath::" << path;
+    qCDebug(lcDeviceImportLauncher) << "devicePath::" << path;
     const QFileInfo program(path);
     if (!program.isFile() || !program.isExecutable()) {
         return tr("The device-import program was not found at \"%1\".\n\n"
@@ -43,7 +46,7 @@ QString CDeviceImportLauncher::startDeviceProcess()
     // Its output is not read; drop it so a talkative program can never fill a pipe and stall.
     process->setStandardOutputFile(QProcess::nullDevice());
     connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
-        qDebug() << "CDeviceImportLauncher: the device-import program failed" << error << process->errorString();
+        qCDebug(lcDeviceImportLauncher) << "CDeviceImportLauncher: the device-import program failed" << error << process->errorString();
     });
     process->start(path, QStringList());
     m_pDeviceProcess = process;

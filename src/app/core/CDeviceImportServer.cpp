@@ -3,7 +3,15 @@
 #include "app/core/CDeviceImportProtocol.h"
 
 #include <QDebug>
-#include <QTcpSocket>
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcDeviceChannel, "pelicanstone.device", QtWarningMsg)
+
+namespace {
+// The number of the last "done" a connection sent and that was not yet answered "ok"; 0 when none.
+const char *const TicketProperty = "pelicanstoneDeviceTicket";
+} // namespace
 
 CDeviceImportServer::CDeviceImportServer(QObject *parent)
     : QObject(parent)
@@ -15,21 +23,33 @@ bool CDeviceImportServer::startTcpServer(quint16 port)
 {
     // The channel is for the device-import program on this machine; nothing outside may reach it.
     if (!m_tcpServer.listen(QHostAddress::LocalHost, port)) {
-        qDebug() << "CDeviceImportServer::startTcpServer: cannot listen on port" << port << m_tcpServer.errorString();
+        qCWarning(lcDeviceChannel) << "cannot listen on port" << port << m_tcpServer.errorString();
         return false;
     }
     return true;
 }
 
+void CDeviceImportServer::beginTakingIn()
+{
+    m_covered = m_announced;
+}
+
+void CDeviceImportServer::batchTakenIn()
+{
+    m_takenIn = qMax(m_takenIn, m_covered);
+}
+
 void CDeviceImportServer::tcpServer_DataArrival()
 {
     while (QTcpSocket *socket = m_tcpServer.nextPendingConnection()) {
-        if (m_pTcpSocket) {
-            // Only the newest connection is answered; an older one would just hold data nobody reads.
-            m_pTcpSocket->disconnect(this);
-            m_pTcpSocket->disconnectFromHost();
+        m_sockets.removeAll(nullptr);
+        if (m_sockets.size() >= MaxConnections) {
+            if (QTcpSocket *oldest = m_sockets.takeFirst()) {
+                oldest->disconnect(this);
+                oldest->abort();
+            }
         }
-        m_pTcpSocket = socket;
+        m_sockets.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, &CDeviceImportServer::ReadTcpData);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -37,26 +57,52 @@ void CDeviceImportServer::tcpServer_DataArrival()
 
 void CDeviceImportServer::ReadTcpData()
 {
-    QTcpSocket *socket = m_pTcpSocket;
-    if (!socket)
-        return;
+    if (auto *socket = qobject_cast<QTcpSocket *>(sender()))
+        answer(socket);
+}
+
+void CDeviceImportServer::answer(QTcpSocket *socket)
+{
     const QByteArray chunk = socket->read(CDeviceImportProtocol::MaxMessageBytes + 1);
     if (chunk.size() > CDeviceImportProtocol::MaxMessageBytes) {
-        qDebug() << "CDeviceImportServer: ignoring an oversized message, closing the connection";
+        qCDebug(lcDeviceChannel) << "ignoring an oversized message, closing the connection";
         socket->disconnect(this);
         socket->abort();
         return;
     }
     switch (CDeviceImportProtocol::parseRequest(chunk)) {
     case CDeviceImportProtocol::DoneRequest:
+        socket->setProperty(TicketProperty, ++m_announced);
         socket->write(CDeviceImportProtocol::thanksReply());
-        Q_EMIT cameraRollDelivered();
+        deliverLater();
         break;
-    case CDeviceImportProtocol::StatusRequest:
-        socket->write(CDeviceImportProtocol::statusReply(m_takeBatchTakenIn && m_takeBatchTakenIn()));
-        break;
-    case CDeviceImportProtocol::NoRequest:
-        qDebug() << "CDeviceImportServer: ignoring message" << chunk.left(80);
+    case CDeviceImportProtocol::StatusRequest: {
+        const int ticket = socket->property(TicketProperty).toInt();
+        const bool takenIn = ticket > 0 && ticket <= m_takenIn;
+        if (takenIn)
+            socket->setProperty(TicketProperty, 0);
+        else if (ticket > m_covered)
+            // No import has looked at the camera roll since this batch arrived (one was running then and
+            // may have been another): ask again, so the batch is never left waiting.
+            deliverLater();
+        socket->write(CDeviceImportProtocol::statusReply(takenIn));
         break;
     }
+    case CDeviceImportProtocol::NoRequest:
+        qCDebug(lcDeviceChannel) << "ignoring message" << chunk.left(80);
+        break;
+    }
+}
+
+void CDeviceImportServer::deliverLater()
+{
+    if (m_deliveryQueued)
+        return;
+    m_deliveryQueued = true;
+    // Taking a batch in shows a progress window and waits for its copies: that must not happen inside the
+    // socket's read handler, or no further request of any connection would be read until it ends.
+    QTimer::singleShot(0, this, [this] {
+        m_deliveryQueued = false;
+        Q_EMIT cameraRollDelivered();
+    });
 }

@@ -2,14 +2,12 @@
 
 #include <QPointer>
 #include <QTcpServer>
-
-#include <functional>
-
 #include <QTcpSocket>
 
-// The application's side of the device-import channel: a TCP server on the local machine only. The most
-// recent connection is the one the device-import program talks on; an earlier one is closed when a new one
-// arrives.
+// The application's side of the device-import channel: a TCP server on the local machine only. Every
+// connection is read and answered, so two device-import programs delivering at once each learn when their
+// own batch was taken in. Requests are answered at once, whatever the import is doing: taking a batch in
+// happens after the reply, outside the socket's read handler.
 class CDeviceImportServer : public QObject
 {
     Q_OBJECT
@@ -22,12 +20,18 @@ public:
     quint16 serverPort() const { return m_tcpServer.serverPort(); }
     QHostAddress serverAddress() const { return m_tcpServer.serverAddress(); }
 
-    // Asked when "status" arrives: whether a batch was taken in since the last "ok". The answer must also
-    // forget that batch, so each batch is reported once. Without it every "status" is answered "wait".
-    void setBatchTakenInQuery(std::function<bool()> takeBatchTakenIn) { m_takeBatchTakenIn = std::move(takeBatchTakenIn); }
+    // The camera-roll import tells the channel when it looks at the camera roll and when what it found there
+    // is in the library. A "status" is answered "ok" once for each "done" that arrived before an import that
+    // has since taken its batch in.
+    void beginTakingIn();
+    void batchTakenIn();
+
+    // More open connections than this are no device-import programs: the oldest is closed.
+    static constexpr int MaxConnections = 16;
 
 Q_SIGNALS:
-    // "done" arrived and was answered "Thanks": the camera roll holds a new batch to take in.
+    // "done" arrived and was answered "Thanks": the camera roll holds a new batch to take in. Always
+    // delivered through the event loop, after the reply was written.
     void cameraRollDelivered();
 
 public Q_SLOTS:
@@ -35,7 +39,15 @@ public Q_SLOTS:
     void ReadTcpData();
 
 private:
+    void answer(QTcpSocket *socket);
+    // Asks for the camera roll to be taken in, once, from the event loop.
+    void deliverLater();
+
     QTcpServer m_tcpServer;
-    QPointer<QTcpSocket> m_pTcpSocket;
-    std::function<bool()> m_takeBatchTakenIn;
+    QList<QPointer<QTcpSocket>> m_sockets;
+    // "done" messages are numbered as they arrive; each connection remembers the number of its last one.
+    int m_announced = 0;
+    int m_covered = 0;   // the newest "done" before the running or last import looked at the camera roll
+    int m_takenIn = 0;   // the newest "done" whose batch is in the library
+    bool m_deliveryQueued = false;
 };

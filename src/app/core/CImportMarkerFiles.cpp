@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcImportMarkerFiles, "pelicanstone.app", QtWarningMsg)
 
 namespace {
 // Markers hold one folder name; anything larger is not one and is not read whole.
@@ -38,6 +41,6 @@ void CImportMarkerFiles::removeAllMarkers(const QString &importDirPath)
 {
     for (const QFileInfo &marker : markerFiles(importDirPath)) {
         if (!QFile::remove(marker.absoluteFilePath()))
-            qDebug() << "CImportMarkerFiles::removeAllMarkers: cannot delete" << marker.absoluteFilePath();
+            qCDebug(lcImportMarkerFiles) << "CImportMarkerFiles::removeAllMarkers: cannot delete" << marker.absoluteFilePath();
     }
 }

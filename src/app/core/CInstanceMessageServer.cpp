@@ -2,7 +2,10 @@
 
 #include <QDebug>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QTimer>
+
+Q_LOGGING_CATEGORY(lcInstanceMessageServer, "pelicanstone.app", QtWarningMsg)
 
 CInstanceMessageServer::CInstanceMessageServer(QObject *parent)
     : QObject(parent)
@@ -15,7 +18,7 @@ bool CInstanceMessageServer::listen(const QString &serverPath)
 {
     QLocalServer::removeServer(serverPath);
     if (!m_server.listen(serverPath)) {
-        qDebug() << "CInstanceMessageServer::listen: cannot listen at" << serverPath << m_server.errorString();
+        qCDebug(lcInstanceMessageServer) << "CInstanceMessageServer::listen: cannot listen at" << serverPath << m_server.errorString();
         return false;
     }
     return true;
@@ -28,7 +31,7 @@ void CInstanceMessageServer::receiveMessage()
         auto *timeout = new QTimer(socket);
         timeout->setSingleShot(true);
         connect(timeout, &QTimer::timeout, socket, [socket] {
-            qDebug() << "CInstanceMessageServer: no message within" << MessageTimeoutMs << "ms, dropping the connection";
+            qCDebug(lcInstanceMessageServer) << "CInstanceMessageServer: no message within" << MessageTimeoutMs << "ms, dropping the connection";
             socket->abort();
             socket->deleteLater();
         });
@@ -52,7 +55,7 @@ void CInstanceMessageServer::readMessage(QLocalSocket *socket)
     socket->abort();
     socket->deleteLater();
     if (bytes.size() > MaxMessageBytes) {
-        qDebug() << "CInstanceMessageServer: ignoring a message longer than" << MaxMessageBytes << "bytes";
+        qCDebug(lcInstanceMessageServer) << "CInstanceMessageServer: ignoring a message longer than" << MaxMessageBytes << "bytes";
         return;
     }
     const QString message = QString::fromUtf8(bytes);
@@ -61,5 +64,5 @@ void CInstanceMessageServer::readMessage(QLocalSocket *socket)
         Q_EMIT closeRequested();
         return;
     }
-    qDebug() << "CInstanceMessageServer: ignoring message" << message.left(80);
+    qCDebug(lcInstanceMessageServer) << "CInstanceMessageServer: ignoring message" << message.left(80);
 }

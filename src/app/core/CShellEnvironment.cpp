@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcShellEnvironment, "pelicanstone.app", QtWarningMsg)
 
 int CShellEnvironment::startupDelayMs()
 {
@@ -20,7 +23,7 @@ int CShellEnvironment::boundedInt(const char *name, int minimum, int maximum, in
     bool ok = false;
     const int value = qEnvironmentVariable(name).trimmed().toInt(&ok);
     if (!ok || value < minimum || value > maximum) {
-        qDebug() << "CShellEnvironment: ignoring" << name << "=" << qEnvironmentVariable(name);
+        qCDebug(lcShellEnvironment) << "CShellEnvironment: ignoring" << name << "=" << qEnvironmentVariable(name);
         return fallback;
     }
     return value;

@@ -4,7 +4,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcSingleInstanceLock, "pelicanstone.app", QtWarningMsg)
 
 CSingleInstanceLock::CSingleInstanceLock(const QString &key)
     : m_lockFile(lockFilePath(key))
@@ -21,7 +24,7 @@ CSingleInstanceLock::Result CSingleInstanceLock::tryLock()
         if (m_lockFile.tryLock(0))
             return Acquired;
         if (m_lockFile.error() != QLockFile::LockFailedError) {
-            qDebug() << "CSingleInstanceLock::tryLock: cannot create" << m_lockFile.fileName() << m_lockFile.error();
+            qCDebug(lcSingleInstanceLock) << "CSingleInstanceLock::tryLock: cannot create" << m_lockFile.fileName() << m_lockFile.error();
             return Unavailable;
         }
         if (!removeUnreadableLeftover())
@@ -41,7 +44,7 @@ bool CSingleInstanceLock::removeUnreadableLeftover()
     const QDateTime modified = QFileInfo(m_lockFile.fileName()).lastModified();
     if (modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) < UnreadableLockAgeMs)
         return false;
-    qDebug() << "CSingleInstanceLock: removing an unreadable left-over lock" << m_lockFile.fileName();
+    qCDebug(lcSingleInstanceLock) << "CSingleInstanceLock: removing an unreadable left-over lock" << m_lockFile.fileName();
     return m_lockFile.removeStaleLockFile();
 }
 

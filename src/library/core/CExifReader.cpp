@@ -13,10 +13,21 @@ namespace {
 constexpr int NoExifExitCode = 253;
 constexpr int OpenFailedExitCode = 255;
 
-QString firstLine(const QByteArray &text)
+// exiv2 names the file on one line and gives the reason on the next ("Exiv2 exception in print action for
+// file ...:" then "Failed to read input data"): the whole message is kept, its lines joined, so the reason
+// is never cut off. A runaway output is bounded.
+QString wholeMessage(const QByteArray &text)
 {
-    const QString trimmed = QString::fromUtf8(text).trimmed();
-    return trimmed.section(QLatin1Char('\n'), 0, 0).trimmed();
+    constexpr int MaxMessageChars = 2000;
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    QString message = lines.join(QLatin1Char(' '));
+    if (message.size() > MaxMessageChars)
+        message = message.left(MaxMessageChars) + QStringLiteral("...");
+    return message;
 }
 
 QString absolutePath(const QString &photoPath)
@@ -105,7 +116,9 @@ void CExifReader::start(const QList<Request> &batch)
     Run run;
     for (const Request &request : batch) {
         if (request.photoPath.isEmpty() || !QFileInfo(request.photoPath).isFile()) {
-            post(request, CExifReadResult::fileMissing(request.photoPath));
+            post(request, QFileInfo(request.photoPath).isDir() && !request.photoPath.isEmpty()
+                              ? CExifReadResult::failed(request.photoPath, tr("it is a folder, not a photo."))
+                              : CExifReadResult::fileMissing(request.photoPath));
             continue;
         }
         run.requests.append(request);
@@ -181,7 +194,7 @@ void CExifReader::onFailedToStart(QProcess *process)
 void CExifReader::finishSingle(QProcess *process, const Run &run, int exitCode, QProcess::ExitStatus exitStatus)
 {
     const QString stdOut = QString::fromUtf8(process->readAllStandardOutput());
-    const QString reason = firstLine(process->readAllStandardError());
+    const QString reason = wholeMessage(process->readAllStandardError());
     for (const Request &request : run.requests) {
         const QString &path = request.photoPath;
         if (run.timedOut)

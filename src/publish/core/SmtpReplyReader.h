@@ -23,10 +23,16 @@ class SmtpReplyReader
 public:
     // Takes the next complete reply out of the device. False when none is complete yet.
     bool read(QIODevice *device, SmtpReply *reply);
-    // True when the server has sent more than any sane reply line without ending it.
+    // True when the server has sent more than any sane reply line without ending it, a line longer than
+    // that, or more lines in one reply than any server sends. Nothing more is read after that.
     bool overflowed(const QIODevice *device) const;
-    void clear() { m_pending.clear(); }
+    void clear()
+    {
+        m_pending.clear();
+        m_overflowed = false;
+    }
 
 private:
     QList<QByteArray> m_pending;
+    bool m_overflowed = false;
 };

@@ -1,0 +1,92 @@
+#include "storage/CWorkingFiles.h"
+
+#include "storage/CDataFolder.h"
+#include "storage/CImageListFile.h"
+#include "storage/CSettingsFileRepair.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+const QLatin1String WorkingDirPrefix("copy-");
+
+bool isOurs(const QFileInfo &info)
+{
+    return !info.isSymLink() && info.ownerId() == ::getuid();
+}
+
+// An atomic save writes "<name>.XXXXXX" beside its target and renames it over the target at the end.
+void removeInterruptedSaves(const QString &targetPath, QStringList *removed)
+{
+    const QFileInfo target(targetPath);
+    const QRegularExpression pattern(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    const QDir folder = target.dir();
+    for (const QFileInfo &entry : folder.entryInfoList({target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (pattern.match(entry.fileName()).hasMatch() && entry.isFile() && isOurs(entry) && QFile::remove(entry.absoluteFilePath()))
+            removed->append(entry.absoluteFilePath());
+    }
+}
+} // namespace
+
+QString CWorkingFiles::workingDirPath()
+{
+    return CDataFolder::getDataDirPath() + QStringLiteral("/Working");
+}
+
+std::unique_ptr<QTemporaryDir> CWorkingFiles::newWorkingDir(QString *error)
+{
+    if (!QDir().mkpath(workingDirPath())) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder \"%1\"").arg(workingDirPath());
+        return nullptr;
+    }
+    auto folder = std::make_unique<QTemporaryDir>(workingDirPath() + QLatin1Char('/') + WorkingDirPrefix + QStringLiteral("XXXXXX"));
+    if (!folder->isValid()) {
+        if (error)
+            *error = folder->errorString();
+        return nullptr;
+    }
+    return folder;
+}
+
+QStringList CWorkingFiles::removeStale()
+{
+    QStringList removed;
+    const QRegularExpression workingDir(QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(WorkingDirPrefix));
+    const QDir working(workingDirPath());
+    for (const QFileInfo &entry : working.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (workingDir.match(entry.fileName()).hasMatch() && isOurs(entry)
+            && CDataFolder::removeDirRecursively(entry.absoluteFilePath()))
+            removed.append(entry.absoluteFilePath());
+    }
+
+    QStringList targets = CSettingsFileRepair::settingsFilePaths();
+    for (const QString &settings : std::as_const(targets)) {
+        // QLockFile removes a lock whose process has ended; a live one is left alone.
+        const QString lockPath = settings + QStringLiteral(".lock");
+        if (QFileInfo::exists(lockPath) && isOurs(QFileInfo(lockPath))) {
+            QLockFile lock(lockPath);
+            // Judged by its process only: a lock of a long save that is still running is never taken.
+            lock.setStaleLockTime(0);
+            if (lock.tryLock(0)) {
+                lock.unlock();
+                removed.append(lockPath);
+            }
+        }
+    }
+    targets.append(CDataFolder::getRootXMLFilePath());
+    const QDir imports(CDataFolder::getImportDirPath());
+    for (const QFileInfo &library : imports.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (isOurs(library))
+            targets.append(CImageListFile::imageListPath(library.absoluteFilePath()));
+    }
+    for (const QString &target : std::as_const(targets))
+        removeInterruptedSaves(target, &removed);
+    return removed;
+}

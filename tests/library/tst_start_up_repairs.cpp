@@ -1,0 +1,177 @@
+// What the program mends when it starts: settings files that were damaged, and what a killed or crashed run
+// left in its own folders. All of it through the real start-up step (CSession) on real files.
+#include "ModalDialogs.h"
+
+#include "library/CSession.h"
+#include "storage/CAppSettings.h"
+#include "storage/CDataFolder.h"
+#include "storage/CIniWorkingCopy.h"
+#include "storage/CSettingsFileRepair.h"
+#include "storage/CWorkingFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSysInfo>
+#include <QTest>
+
+namespace {
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Starts the program's session, closing the message it may show; returns that message (empty when none).
+QString startSession()
+{
+    const QStringList shown = ModalDialogs::closeModalsDuring([] { CSession session; });
+    return shown.join(QLatin1Char('\n'));
+}
+
+QString nativeStore(const char *organisation, const char *application)
+{
+    return QSettings(QString::fromLatin1(organisation), QString::fromLatin1(application)).fileName();
+}
+} // namespace
+
+class TestStartUpRepairs : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        CDataFolder::removeDirRecursively(CDataFolder::getDataDirPath());
+        CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
+        for (const QString &path : CSettingsFileRepair::settingsFilePaths()) {
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral(".damaged"));
+        }
+    }
+
+    void damagedSettingsAreKeptAsideAndStartFromDefaults_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("damaged");
+        QByteArray junk(4096, '\0');
+        for (int i = 0; i < junk.size(); ++i)
+            junk[i] = char(QRandomGenerator::global()->bounded(256));
+        junk[100] = '\0';
+        const QByteArray brokenGroup("[Import]\nRootPath=/photos\n[MainWindow\nxPos=10\n");
+        const QString appSettings = CDataFolder::getAppSettingsFilePath();
+        QTest::newRow("application settings, binary junk") << appSettings << junk;
+        QTest::newRow("application settings, broken group line") << appSettings << brokenGroup;
+        QTest::newRow("mail store, broken group line") << nativeStore("pelicanstone", "Mail") << brokenGroup;
+        QTest::newRow("guide store, binary junk") << nativeStore("Pelicanstone", "wizard") << junk;
+        QTest::newRow("saved watermarks, broken group line") << CDataFolder::getWatermarkSettingsFilePath() << brokenGroup;
+    }
+
+    void damagedSettingsAreKeptAsideAndStartFromDefaults()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, damaged);
+        writeBytes(path, damaged);
+        // A sound file beside it is left exactly as it is.
+        const QByteArray sound("[Import]\nRootPath=/kept\n");
+        const QString soundPath = CDataFolder::getPresetsFilePath();
+        writeBytes(soundPath, sound);
+
+        const QString message = startSession();
+        QVERIFY2(message.contains(QStringLiteral("settings files were damaged")), qPrintable(message));
+        QVERIFY2(message.contains(path + QStringLiteral(".damaged")), qPrintable(message));
+        QVERIFY2(!message.contains(soundPath), qPrintable(message));
+        // Nothing is lost: the damaged bytes are all in the copy; the program starts from the defaults.
+        QCOMPARE(readBytes(path + QStringLiteral(".damaged")), damaged);
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(readBytes(soundPath), sound);
+
+        // Settings are saved anew, as a whole file, and read back.
+        if (path == CDataFolder::getAppSettingsFilePath()) {
+            QCOMPARE(CAppSettings::getAppSetting(QStringLiteral("Import"), QStringLiteral("RootPath")), QString());
+            QVERIFY(CAppSettings::setAppSetting(QStringLiteral("Import"), QStringLiteral("RootPath"), QStringLiteral("/new")));
+            QCOMPARE(CAppSettings::getAppSetting(QStringLiteral("Import"), QStringLiteral("RootPath")), QStringLiteral("/new"));
+        } else {
+            QSettings store(path, QSettings::IniFormat);
+            store.setValue(QStringLiteral("Group/Key"), QStringLiteral("value"));
+            store.sync();
+            QCOMPARE(store.status(), QSettings::NoError);
+        }
+        QVERIFY(!CSettingsFileRepair::isDamaged(path));
+
+        // Said once: the next start finds nothing to mend.
+        QCOMPARE(startSession(), QString());
+        QCOMPARE(readBytes(path + QStringLiteral(".damaged")), damaged);
+    }
+
+    void leftoversOfAKilledRunAreRemoved()
+    {
+        const QString data = CDataFolder::getDataDirPath();
+        const QString working = CWorkingFiles::workingDirPath();
+        // What a killed save leaves: a working copy folder, the temporary files of atomic saves, a lock
+        // whose process has ended.
+        writeBytes(working + QStringLiteral("/copy-Ab12Cd/copy.ini"), "[Count]\nCount=1\n");
+        writeBytes(data + QStringLiteral("/Pelicanstone.xml.Xy34Zw"), "<half");
+        writeBytes(CDataFolder::getAppSettingsFilePath() + QStringLiteral(".Qw9Er8"), "[half");
+        QDir().mkpath(CDataFolder::getImportDirPath() + QStringLiteral("/Trip"));
+        writeBytes(CDataFolder::getImportDirPath() + QStringLiteral("/Trip/images.xml.Aa11Bb"), "<half");
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QString lock = CDataFolder::getAppSettingsFilePath() + QStringLiteral(".lock");
+        writeBytes(lock, QByteArray::number(endedPid) + "\npelicanstone\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+
+        // Files that are not ours, or not leftovers, stay.
+        const QStringList kept = {data + QStringLiteral("/holiday.jpg.Ab12Cd"),
+                                  data + QStringLiteral("/Pelicanstone.xml.damaged"),
+                                  data + QStringLiteral("/Pelicanstone.xml.Ab12"),
+                                  working + QStringLiteral("/notes.txt"),
+                                  CDataFolder::getImportDirPath() + QStringLiteral("/Trip/IMG_1.jpg.Ab12Cd")};
+        for (const QString &path : kept)
+            writeBytes(path, "keep");
+        QVERIFY(QDir().mkpath(working + QStringLiteral("/mine")));
+
+        startSession();
+        QVERIFY(!QFileInfo::exists(working + QStringLiteral("/copy-Ab12Cd")));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/Pelicanstone.xml.Xy34Zw")));
+        QVERIFY(!QFileInfo::exists(CDataFolder::getAppSettingsFilePath() + QStringLiteral(".Qw9Er8")));
+        QVERIFY(!QFileInfo::exists(CDataFolder::getImportDirPath() + QStringLiteral("/Trip/images.xml.Aa11Bb")));
+        QVERIFY(!QFileInfo::exists(lock));
+        for (const QString &path : kept)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(QFileInfo(working + QStringLiteral("/mine")).isDir());
+        // A lock held by a running program is left alone.
+        writeBytes(lock, QByteArray::number(QCoreApplication::applicationPid()) + "\n" + QCoreApplication::applicationName().toUtf8()
+                             + "\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        startSession();
+        QVERIFY(QFileInfo::exists(lock));
+        QFile::remove(lock);
+    }
+
+    void workingCopiesLiveInTheDataFolder()
+    {
+        const QString project = QDir::homePath() + QStringLiteral("/project.wlt");
+        writeBytes(project, "[Count]\nCount=0\n");
+        QString copyPath;
+        QCOMPARE(CIniWorkingCopy::read(project, [&](QSettings &settings) { copyPath = settings.fileName(); }),
+                 CIniWorkingCopy::Done);
+        QVERIFY2(copyPath.startsWith(CWorkingFiles::workingDirPath() + QLatin1Char('/')), qPrintable(copyPath));
+        // Gone once the read is over.
+        QVERIFY(!QFileInfo::exists(QFileInfo(copyPath).path()));
+    }
+};
+
+QTEST_MAIN(TestStartUpRepairs)
+#include "tst_start_up_repairs.moc"
