@@ -25,6 +25,21 @@ void tagWithExiv2(const QString &path, const QStringList &modifications)
     QCOMPARE(QProcess::execute(exiv2Program(), arguments), 0);
 }
 
+QMap<QString, QString> readTags(const QString &path)
+{
+    QProcess exiv2;
+    exiv2.start(exiv2Program(), {QStringLiteral("-PEkv"), QStringLiteral("--"), path});
+    exiv2.waitForFinished(30000);
+    QMap<QString, QString> tags;
+    const QStringList lines = QString::fromUtf8(exiv2.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const int gap = line.indexOf(u' ');
+        if (gap > 0)
+            tags.insert(line.left(gap), line.mid(gap).trimmed());
+    }
+    return tags;
+}
+
 void writeTaggedJpeg(const QString &path)
 {
     TestFixtures::writeImage(TestFixtures::markerImage(64, 48), path);
