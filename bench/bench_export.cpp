@@ -26,6 +26,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -221,11 +222,11 @@ int main(int argc, char *argv[])
     const QSize peerSize = QImageReader(QDir(peerOut).filePath(names.last())).size();
     const double fullMiB = kLargeSize.width() * double(kLargeSize.height()) * 4 / (1024 * 1024);
 
-    out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("side"), -26).arg(QStringLiteral("best of 2 (s)"), 14)
-               .arg(QStringLiteral("per photo (s)"), 14).arg(QStringLiteral("peak (MiB)"), 11);
+    out << QStringLiteral("%1 %2 %3 %4 %5\n").arg(QStringLiteral("side"), -26).arg(QStringLiteral("best of 2 (s)"), 14)
+               .arg(QStringLiteral("per photo (s)"), 14).arg(QStringLiteral("CPU time (s)"), 13).arg(QStringLiteral("peak (MiB)"), 11);
     const auto row = [&](const QString &name, const BenchUtils::ChildRun &run) {
-        out << QStringLiteral("%1 %2 %3 %4\n").arg(name, -26).arg(run.seconds, 14, 'f', 2)
-                   .arg(run.seconds / names.size(), 14, 'f', 3).arg(run.peakKiB / 1024.0, 11, 'f', 0);
+        out << QStringLiteral("%1 %2 %3 %4 %5\n").arg(name, -26).arg(run.seconds, 14, 'f', 2)
+                   .arg(run.seconds / names.size(), 14, 'f', 3).arg(run.cpuSeconds, 13, 'f', 2).arg(run.peakKiB / 1024.0, 11, 'f', 0);
     };
     row(QStringLiteral("ours, %1 workers").arg(cores), oursAll);
     row(QStringLiteral("ours, 1 worker"), oursOne);
@@ -237,6 +238,11 @@ int main(int argc, char *argv[])
     out << "largest photo decoded in full: " << QString::number(fullMiB, 'f', 0) << " MiB; our peak on " << cores
         << " workers is " << QString::number(oursAll.peakKiB / 1024.0 / fullMiB / cores, 'f', 2)
         << " of that per worker (goal <= 2)\n";
+    // On a machine busy with other work the wall times of the parallel runs say more about the neighbours
+    // than about us; the load average tells how far to trust them.
+    double load[1] = {0};
+    getloadavg(load, 1);
+    out << "load average at the end: " << QString::number(load[0], 'f', 1) << " on " << cores << " cores\n";
     const double ratio = oursAll.seconds / peer.seconds;
     const double scaling = oursOne.seconds / oursAll.seconds;
     const double floorRatio = oursOne.seconds / floor.seconds;

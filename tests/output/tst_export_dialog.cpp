@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QDesktopServices>
 #include <QImageReader>
+#include <QGroupBox>
+#include <QProgressBar>
 #include <QSlider>
 #include <QUrl>
 
@@ -353,14 +355,21 @@ void TestExportDialog::cancelDuringAnExportLeavesNothingBehind()
     old.write("old");
     old.close();
     CExportImages *dialog = run.dialog.get();
-    ModalDialogs::whenShown("QMessageBox", [dialog](QWidget *box) {
+    bool showedProgress = false;
+    ModalDialogs::whenShown("QMessageBox", [dialog, &showedProgress](QWidget *box) {
+        // Under way: the bar shows, the form and Export wait, Cancel is there.
+        showedProgress = dialog->progressBar->isVisible() && dialog->progressBar->maximum() == 400
+            && !dialog->btnExport->isEnabled() && !dialog->grbFileSettings->isEnabled() && dialog->btnCancel->isEnabled();
+        dialog->grab().save(QDir::current().filePath(QStringLiteral("export_dialog_running.png")));
         dialog->btnCancel->click();
         static_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
     });
     QSignalSpy album(dialog, &CExportImages::notifyAlbum);
 
+    dialog->show();
     dialog->btnExport->click();
 
+    QVERIFY(showedProgress);
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QCOMPARE(album.size(), 0);
     QVERIFY(!dialog->m_bOverwriteAccepted);
