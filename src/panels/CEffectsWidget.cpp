@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -85,9 +84,7 @@ void CEffectsWidget::loadEffectLabels(const QString &imagePath)
     m_strImagePath = imagePath;
     const QSignalBlocker block(m_pTiles);
     m_pTiles->clear();
-    QImageReader reader(imagePath);
-    reader.setScaledSize(QSize(ThumbnailSide, ThumbnailSide));
-    const QImage thumbnail = reader.read();
+    const QImage thumbnail = CPhotoReader::read(imagePath, QSize(ThumbnailSide, ThumbnailSide));
     if (thumbnail.isNull())
         return;
     // Each tile shows its effect through the render engine's own filter, so it is what the photo will get.

@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QObject>
+
+#include <mutex>
 
 namespace {
 void setError(QString *error, const QString &text)
@@ -16,7 +19,34 @@ QString displayName(const QString &path)
 {
     return QFileInfo(path).fileName();
 }
+
+// The widest pixel a decoder produces: 16 bits per channel with alpha.
+constexpr qint64 MaxBytesPerPixel = 8;
 } // namespace
+
+void CPhotoReader::allowLargePhotos()
+{
+    // Qt's default limit (128 MB) refuses anything above about 33 megapixels. Our own pixel bound now guards
+    // against files that claim absurd sizes, so the decoder may allocate what the largest allowed photo needs.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const int megabytes = int(MaxPixels * MaxBytesPerPixel / (1024 * 1024)) + 1;
+        const int current = QImageReader::allocationLimit();
+        if (current != 0 && current < megabytes)
+            QImageReader::setAllocationLimit(megabytes);
+    });
+}
+
+void CPhotoReader::prepare(QImageReader &reader)
+{
+    allowLargePhotos();
+    reader.setAutoTransform(true);
+}
+
+bool CPhotoReader::turnsSideways(QImageReader &reader)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
 
 bool CPhotoReader::isTruncatedJpeg(const QString &path)
 {
@@ -33,7 +63,11 @@ bool CPhotoReader::isTruncatedJpeg(const QString &path)
 QSize CPhotoReader::pixelSize(const QString &path)
 {
     QImageReader reader(path);
-    return reader.canRead() ? reader.size() : QSize();
+    prepare(reader);
+    if (!reader.canRead())
+        return QSize();
+    const QSize size = reader.size();
+    return size.isValid() && turnsSideways(reader) ? size.transposed() : size;
 }
 
 QImage CPhotoReader::read(const QString &path, const QSize &decodeSize, QString *error)
@@ -43,6 +77,7 @@ QImage CPhotoReader::read(const QString &path, const QSize &decodeSize, QString 
         return QImage();
     }
     QImageReader reader(path);
+    prepare(reader);
     if (!reader.canRead()) {
         setError(error, QObject::tr("The file \"%1\" is not a picture that can be opened.").arg(displayName(path)));
         return QImage();
@@ -51,8 +86,19 @@ QImage CPhotoReader::read(const QString &path, const QSize &decodeSize, QString 
         setError(error, QObject::tr("The photo \"%1\" is damaged: the file is incomplete.").arg(displayName(path)));
         return QImage();
     }
+    const QSize fileSize = reader.size();
+    if (fileSize.isValid() && qint64(fileSize.width()) * fileSize.height() > MaxPixels) {
+        setError(error, QObject::tr("The photo \"%1\" is too large to open: %2 x %3 pixels, more than the %4 "
+                                    "megapixels a photo may have.")
+                            .arg(displayName(path))
+                            .arg(fileSize.width())
+                            .arg(fileSize.height())
+                            .arg(MaxPixels / 1'000'000));
+        return QImage();
+    }
+    // The decoder scales before it turns the picture, so it is given the size in the file's own orientation.
     if (decodeSize.isValid() && !decodeSize.isEmpty())
-        reader.setScaledSize(decodeSize);
+        reader.setScaledSize(turnsSideways(reader) ? decodeSize.transposed() : decodeSize);
     QImage image = reader.read();
     if (image.isNull())
         setError(error, QObject::tr("The photo \"%1\" could not be read: %2").arg(displayName(path), reader.errorString()));

@@ -4,16 +4,31 @@
 #include <QSize>
 #include <QString>
 
-// Reads photo files for rendering. A missing, truncated or non-image file gives a null image and a sentence
-// the user can read; it never gives a half-decoded picture.
+class QImageReader;
+
+// Reads photo files for rendering, the one place every photo is decoded: preview, thumbnails, print and
+// export all see the same upright picture. A photo tagged as turned (EXIF orientation) is turned upright
+// here, once; its ICC colour profile stays on the image. A missing, truncated, absurdly large or non-image file
+// gives a null image and a sentence the user can read; it never gives a half-decoded picture.
 class CPhotoReader
 {
 public:
-    // The picture of the file, decoded straight to decodeSize when that is valid (JPEG then decodes at a
-    // reduced scale, which is much faster for large photos).
+    // The most pixels a photo may have. Well above the largest camera sensors; a file that claims more is
+    // refused before anything is allocated for it.
+    static constexpr qint64 MaxPixels = 250'000'000;
+
+    // The upright picture of the file, decoded straight to decodeSize (upright too) when that is valid (JPEG
+    // then decodes at a reduced scale, which is much faster for large photos).
     static QImage read(const QString &path, const QSize &decodeSize = QSize(), QString *error = nullptr);
-    // The pixel size from the file's header, without decoding; invalid when the file is not a picture.
+    // The upright pixel size from the file's header, without decoding; invalid when the file is not a picture.
     static QSize pixelSize(const QString &path);
     // True when a JPEG file ends without its end-of-image marker, as a copy cut short does.
     static bool isTruncatedJpeg(const QString &path);
+    // Raises Qt's decoder memory limit so photos up to MaxPixels can be decoded; idempotent, called by read().
+    static void allowLargePhotos();
+
+private:
+    // The reader turns the picture upright as it decodes; sizes it reports and is given are the file's own.
+    static void prepare(QImageReader &reader);
+    static bool turnsSideways(QImageReader &reader);
 };

@@ -7,6 +7,7 @@
 #include "render/CWatermarkCompositor.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDebug>
 #include <QTransform>
 
@@ -20,6 +21,25 @@ bool turnsPicture(int angle)
         return false;
     }
 }
+
+// Effects and frames may build new pictures, which carry no colour profile. The photo's profile still
+// describes their pixels, so it is put back once the steps are done: an export then keeps the photo's colours.
+class ColourSpaceKeeper
+{
+public:
+    explicit ColourSpaceKeeper(QImage *image) : m_image(image), m_space(image ? image->colorSpace() : QColorSpace()) {}
+    ~ColourSpaceKeeper()
+    {
+        if (m_space.isValid() && m_image && !m_image->isNull() && m_image->colorSpace() != m_space)
+            m_image->setColorSpace(m_space);
+    }
+    ColourSpaceKeeper(const ColourSpaceKeeper &) = delete;
+    ColourSpaceKeeper &operator=(const ColourSpaceKeeper &) = delete;
+
+private:
+    QImage *m_image;
+    QColorSpace m_space;
+};
 } // namespace
 
 bool CRenderPipeline::isQuarterTurn(int angle)
@@ -52,6 +72,7 @@ void CRenderPipeline::renderImage(const CImageInfo *info, QImage *image, int sta
 {
     if (!info || !image || image->isNull())
         return;
+    const ColourSpaceKeeper keeper(image);
     applyGeometry(info, image, stage);
     CEffects::applyEffectToImage(info, image);
     drawFrameForStage(info, image, stage);
@@ -63,6 +84,7 @@ void CRenderPipeline::renderEffectFrameAndWatermarks(const CImageInfo *info, QIm
 {
     if (!info || !image || image->isNull())
         return;
+    const ColourSpaceKeeper keeper(image);
     CEffects::applyEffectToImage(info, image);
     drawFrameForStage(info, image, stage);
     if (stage != SkipWatermarks)
@@ -74,9 +96,12 @@ QImage CRenderPipeline::renderForPrint(const CImageInfo *info, const QString &pa
     QImage image = CPhotoReader::read(path, QSize(), error);
     if (image.isNull() || !info)
         return image;
-    applyGeometry(info, &image, FullRender);
-    CFrameRenderer::drawFrameIfApplied(info, &image);
-    CWatermarkCompositor::drawWatermarks(info, &image, false);
+    {
+        const ColourSpaceKeeper keeper(&image);
+        applyGeometry(info, &image, FullRender);
+        CFrameRenderer::drawFrameIfApplied(info, &image);
+        CWatermarkCompositor::drawWatermarks(info, &image, false);
+    }
     return image;
 }
 

@@ -49,6 +49,7 @@
 #include "publish/CMail.h"
 #include "publish/CMySpaceWidget.h"
 #include "publish/Ctwitter.h"
+#include "render/CPhotoReader.h"
 #include "render/CRenderPipeline.h"
 #include "workspace/CPrintActions.h"
 #include "workspace/core/CEditScope.h"
@@ -67,7 +68,6 @@
 #include <QSettings>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -1012,9 +1012,7 @@ void CCentralWidget::loadImageOfFirstSelectedItem()
     }
     if (!first || !first->getImageInfo())
         return;
-    QImageReader reader(first->getImagePath());
-    reader.setAutoTransform(false);
-    const QPixmap picture = QPixmap::fromImage(reader.read());
+    const QPixmap picture = QPixmap::fromImage(CPhotoReader::read(first->getImagePath()));
     if (picture.isNull())
         return;
     auto *label = new CImagePreviewLabel(this);
@@ -1160,9 +1158,7 @@ void CCentralWidget::selectGridTilesByPath(CLibraryItemThumbnail *item)
 
 void CCentralWidget::showPreviewImage(const QString &imagePath)
 {
-    QImageReader reader(imagePath);
-    reader.setAutoTransform(false);
-    QPixmap picture = QPixmap::fromImage(reader.read());
+    QPixmap picture = QPixmap::fromImage(CPhotoReader::read(imagePath));
     if (picture.isNull())
         return;
     CImagePreviewLabel *label = previewLabel();
@@ -1256,9 +1252,7 @@ CImageInfo *recordOfView(CViewerThumbnail *view)
 
 QPixmap readPhoto(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(CPhotoReader::read(path));
 }
 } // namespace
 
@@ -1471,7 +1465,7 @@ void CCentralWidget::onClickActualSizeButton()
     CImagePreviewLabel *label = previewLabel();
     if (!m_pSelectedViewerThumb || !label)
         return;
-    const QSize fileSize = QImageReader(m_pSelectedViewerThumb->getImagePath()).size();
+    const QSize fileSize = CPhotoReader::pixelSize(m_pSelectedViewerThumb->getImagePath());
     if (!fileSize.isValid() || readPhoto(m_pSelectedViewerThumb->getImagePath()).isNull())
         return;
     m_bActualSize = true;
@@ -1534,7 +1528,7 @@ void CCentralWidget::onClickResizeButton()
     startPanelOpening();
     if (!m_pSelectedViewerThumb)
         return;
-    const QSize size = QImageReader(m_pSelectedViewerThumb->getImagePath()).size();
+    const QSize size = CPhotoReader::pixelSize(m_pSelectedViewerThumb->getImagePath());
     if (!size.isValid()) {
         qDebug() << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
         return;
@@ -1703,7 +1697,7 @@ void CCentralWidget::openResizeWidget(CLibraryItemThumbnail *item)
         return;
     CImageInfo *record = item->getImageInfo();
     if (!m_pResizeWidget) {
-        const QSize size = QImageReader(m_pSelectedViewerThumb->getImagePath()).size();
+        const QSize size = CPhotoReader::pixelSize(m_pSelectedViewerThumb->getImagePath());
         if (!size.isValid()) {
             qDebug() << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
             return;

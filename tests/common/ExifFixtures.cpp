@@ -25,18 +25,31 @@ void tagWithExiv2(const QString &path, const QStringList &modifications)
     QCOMPARE(QProcess::execute(exiv2Program(), arguments), 0);
 }
 
-QMap<QString, QString> readTags(const QString &path)
+QMap<QString, QString> readTags(const QString &path, const QString &printOption)
 {
-    QProcess exiv2;
-    exiv2.start(exiv2Program(), {QStringLiteral("-PEkv"), QStringLiteral("--"), path});
-    exiv2.waitForFinished(30000);
     QMap<QString, QString> tags;
-    const QStringList lines = QString::fromUtf8(exiv2.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
-        const int gap = line.indexOf(u' ');
-        if (gap > 0)
-            tags.insert(line.left(gap), line.mid(gap).trimmed());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    process.start(exiv2Program(), {printOption, QStringLiteral("--"), path});
+    if (!process.waitForFinished(30000))
+        return tags;
+    // The key is padded to a column of its own; a line that does not begin with a key continues a value.
+    constexpr int ValueColumn = 46;
+    QString lastKey;
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char(' '), 0, 0);
+        if (key.count(QLatin1Char('.')) == 2 && key.startsWith(QLatin1String("Exif."))) {
+            lastKey = key;
+            tags.insert(key, line.mid(qMax(ValueColumn, int(key.size()) + 1)));
+        } else if (!lastKey.isEmpty()) {
+            tags[lastKey] += QLatin1Char('\n') + line;
+        }
     }
+    // The output's own final line break is no part of the last value.
+    if (!lastKey.isEmpty() && tags[lastKey].endsWith(QLatin1Char('\n')))
+        tags[lastKey].chop(1);
     return tags;
 }
 

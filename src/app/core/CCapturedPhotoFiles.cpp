@@ -1,11 +1,11 @@
 #include "app/core/CCapturedPhotoFiles.h"
 
+#include "render/CPhotoReader.h"
 #include "storage/CLibraryFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QObject>
@@ -66,14 +66,16 @@ QString CCapturedPhotoFiles::writeLibraryThumbnail(const QString &photoPath, QSt
         return QString();
     };
     const QFileInfo photo(photoPath);
-    QImageReader reader(photoPath);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > ThumbnailSide || size.height() > ThumbnailSide))
-        reader.setScaledSize(size.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio));
-    QImage thumbnail = reader.read();
+    const QSize size = CPhotoReader::pixelSize(photoPath);
+    QString readError;
+    QImage thumbnail = CPhotoReader::read(
+        photoPath,
+        size.isValid() && (size.width() > ThumbnailSide || size.height() > ThumbnailSide)
+            ? size.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio)
+            : QSize(),
+        &readError);
     if (thumbnail.isNull())
-        return fail(QObject::tr("The photo \"%1\" cannot be read: %2").arg(photo.fileName(), reader.errorString()));
+        return fail(readError);
     if (thumbnail.width() > ThumbnailSide || thumbnail.height() > ThumbnailSide)
         thumbnail = thumbnail.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 
