@@ -232,7 +232,6 @@ int CRenderPipeline::dotsPerInchFor(int dpi)
 
 void CRenderPipeline::setImageDPI(QImage *image, int dpi)
 {
-    qDebug() << "DPIType::" << dpi;
     const int dotsPerInch = dotsPerInchFor(dpi);
     if (!image || dotsPerInch == 0)
         return;
