@@ -1,6 +1,7 @@
 #include "library/Viewer.h"
 
 #include "library/CLibraryItemThumbnail.h"
+#include "render/CPhotoReader.h"
 #include "storage/CStyleSheets.h"
 
 #include <QLabel>
@@ -72,7 +73,14 @@ void Viewer::showScaledImage(const QPixmap &pixmap)
 void Viewer::showCurrentPhoto()
 {
     const CLibraryItemThumbnail *item = m_items.value(m_nCurrentIndex);
-    showScaledImage(item ? QPixmap(item->getImagePath()) : QPixmap());
+    if (!item) {
+        showScaledImage(QPixmap());
+        return;
+    }
+    // Decoded straight at the size it is shown at: a large photo is never decoded in full to be shown small.
+    const QSize own = CPhotoReader::pixelSize(item->getImagePath());
+    const QSize shown = own.isValid() ? own.scaled(lblImageViewer->size(), Qt::KeepAspectRatio).boundedTo(own) : QSize();
+    showScaledImage(QPixmap::fromImage(CPhotoReader::read(item->getImagePath(), shown)));
 }
 
 void Viewer::on_btnNext_clicked()

@@ -24,6 +24,15 @@ QString displayName(const QString &path)
 constexpr qint64 MaxBytesPerPixel = 8;
 } // namespace
 
+namespace {
+// Raised as the program starts, so pictures decoded outside this reader (a QPixmap of a file, a watermark
+// picture) get the same limit as photos.
+const bool largePhotosAllowed = [] {
+    CPhotoReader::allowLargePhotos();
+    return true;
+}();
+} // namespace
+
 void CPhotoReader::allowLargePhotos()
 {
     // Qt's default limit (128 MB) refuses anything above about 33 megapixels. Our own pixel bound now guards

@@ -1073,7 +1073,7 @@ void CCentralWidget::previewCurrentPhoto(bool closeCropPanel)
     if (closeCropPanel)
         markCurrentSelected(m_pSelectedViewerThumb);
     if (m_nOpenPanel == OpenPanelResize && m_pResizeWidget && m_pResizeWidget->isVisible()) {
-        if (!QPixmap(m_pSelectedViewerThumb->getImagePath()).isNull())
+        if (CPhotoReader::pixelSize(m_pSelectedViewerThumb->getImagePath()).isValid())
             m_pResizeWidget->setLibraryItem(tile);
     } else if (m_nOpenPanel == OpenPanelCrop && m_pCropWidget && !record->getIsImageCropped()) {
         m_pCropWidget->m_strImagePath = m_pSelectedViewerThumb->getImagePath();

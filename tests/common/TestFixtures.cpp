@@ -36,6 +36,19 @@ static QChar nameOf(QRgb pixel)
     return QLatin1Char('?');
 }
 
+QImage quadrantImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const int halfWidth = width / 2;
+    const int halfHeight = height / 2;
+    painter.fillRect(0, 0, halfWidth, halfHeight, TopLeft);
+    painter.fillRect(halfWidth, 0, width - halfWidth, halfHeight, TopRight);
+    painter.fillRect(0, halfHeight, halfWidth, height - halfHeight, BottomLeft);
+    painter.fillRect(halfWidth, halfHeight, width - halfWidth, height - halfHeight, BottomRight);
+    return image;
+}
+
 QString cornerSignature(const QImage &image)
 {
     const int w = image.width();

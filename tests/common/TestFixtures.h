@@ -18,6 +18,8 @@ inline const QColor BottomLeft = QColor(0, 0, 255);
 inline const QColor BottomRight = QColor(255, 255, 0);
 
 QImage markerImage(int width, int height);
+// Each quarter in its corner's marker colour, so the corners stay recognisable at any decode scale.
+QImage quadrantImage(int width, int height);
 // Which marker colour stands at each corner: "TL TR BL BR" order, names "r g b y", "?" for none.
 QString cornerSignature(const QImage &image);
 // A picture of one colour (32-bit, with alpha when the colour is not opaque).

@@ -74,6 +74,7 @@ private slots:
     void viewerStepsThroughPhotos();
     void viewerWithOnePhoto();
     void viewerFollowsDeletedPhotos();
+    void viewerShowsTurnedPhotoUpright();
 
 private:
     // Tiles for photos a, b, c and d, each selected with an entry in the application model in that order.
@@ -383,6 +384,21 @@ void ExifDialogsTest::viewerFollowsDeletedPhotos()
     QVERIFY(!shownColour(viewer).isValid());
     QVERIFY(!previous->isEnabled());
     QVERIFY(!next->isEnabled());
+}
+
+void ExifDialogsTest::viewerShowsTurnedPhotoUpright()
+{
+    // Stored lying on its side and tagged to be turned a quarter clockwise, as a camera held upright saves it.
+    const QString path = m_dir.filePath("turned.jpg");
+    TestFixtures::writeImage(TestFixtures::quadrantImage(800, 600), path);
+    ExifFixtures::tagWithExiv2(path, {QStringLiteral("set Exif.Image.Orientation Short 6")});
+    m_tiles.push_back(std::make_unique<CLibraryItemThumbnail>());
+    m_tiles.back()->setImagePath(path);
+    Viewer viewer({m_tiles.back().get()}, nullptr);
+    const QPixmap shown = viewer.findChild<QLabel *>("lblImageViewer")->pixmap();
+    QVERIFY(!shown.isNull());
+    QVERIFY2(shown.height() > shown.width(), "an upright photo is taller than wide");
+    QCOMPARE(TestFixtures::cornerSignature(shown.toImage()), QStringLiteral("bryg"));
 }
 
 QTEST_MAIN(ExifDialogsTest)

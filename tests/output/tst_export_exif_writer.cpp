@@ -7,7 +7,9 @@
 #include "output/core/CExportExifWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QTest>
 
 #include <cmath>
@@ -54,6 +56,7 @@ private slots:
     void writtenTagsReadBack_data();
     void writtenTagsReadBack();
     void hostileTextsArriveLiterally();
+    void workersWriteSideBySide();
     void missingExiv2IsReportedWithThePhotoName();
     void failingExiv2IsReportedWithThePhotoName();
 
@@ -157,6 +160,7 @@ void TestExportExifWriter::emptyRecordAddsNothing()
              QStringList({QStringLiteral("--"), QStringLiteral("a.jpg")}));
     // Texts that hold no usable value are left out, not written as 0 or 1/1.
     info.setFNumber(QStringLiteral("0 EV"));
+    info.setExposureTime(QStringLiteral("0 s"));
     info.setFocalLength(QStringLiteral("unknown"));
     info.setIsoSpeed(QStringLiteral("n/a"));
     info.setFlash(QStringLiteral("Unknown"));
@@ -243,6 +247,27 @@ void TestExportExifWriter::hostileTextsArriveLiterally()
     QCOMPARE(raw.value(QStringLiteral("Exif.Image.Model")), model);
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.UserComment")), QStringLiteral("charset=Unicode ") + description);
     QVERIFY(!raw.contains(QStringLiteral("Exif.Image.Artist")));
+}
+
+void TestExportExifWriter::workersWriteSideBySide()
+{
+    // The export runs one writer per worker thread, each blocking on its own exiv2.
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) {
+        paths << m_dir.filePath(QStringLiteral("worker-%1.jpg").arg(i));
+        writeImage(markerImage(64, 48), paths.last());
+    }
+    const QList<CExifWriteResult> results = QtConcurrent::blockingMapped(paths, [](const QString &path) {
+        CImageInfo info;
+        fillCameraValues(info);
+        info.setCameraModel(QFileInfo(path).baseName());
+        return CExportExifWriter::write(path, info, QSize(64, 48));
+    });
+    for (int i = 0; i < paths.size(); ++i) {
+        QVERIFY2(results.at(i).ok, qPrintable(results.at(i).message));
+        QCOMPARE(ExifFixtures::readTags(paths.at(i)).value(QStringLiteral("Exif.Image.Model")),
+                 QFileInfo(paths.at(i)).baseName());
+    }
 }
 
 void TestExportExifWriter::missingExiv2IsReportedWithThePhotoName()

@@ -22,20 +22,6 @@ using namespace TestFixtures;
 
 namespace {
 
-// Each quarter in its corner's marker colour, so the corners stay recognisable at any decode scale.
-QImage quadrantImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    const int halfWidth = width / 2;
-    const int halfHeight = height / 2;
-    painter.fillRect(0, 0, halfWidth, halfHeight, TopLeft);
-    painter.fillRect(halfWidth, 0, width - halfWidth, halfHeight, TopRight);
-    painter.fillRect(0, halfHeight, halfWidth, height - halfHeight, BottomLeft);
-    painter.fillRect(halfWidth, halfHeight, width - halfWidth, height - halfHeight, BottomRight);
-    return image;
-}
-
 // A quadrant JPEG far too large to build in memory: its rows are streamed to the system's JPEG encoder.
 void writeLargeQuadrantJpeg(const QString &path, int width, int height)
 {

@@ -190,8 +190,9 @@ QStringList CExportExifWriter::arguments(const CImageInfo &info, const QSize &ex
 
     addText(QStringLiteral("Exif.Image.Make"), info.getMake());
     addText(QStringLiteral("Exif.Image.Model"), info.getCameraModel());
-    addValue(QStringLiteral("Exif.Photo.ExposureTime"), QStringLiteral("Rational"),
-             info.getExposureTime().trimmed().isEmpty() ? QString() : rationalOf(info.getExposureTime()));
+    // An exposure of no time at all is a camera's "unknown", like a lens value of 0 below.
+    if (firstNumber(info.getExposureTime()) > 0)
+        addValue(QStringLiteral("Exif.Photo.ExposureTime"), QStringLiteral("Rational"), rationalOf(info.getExposureTime()));
     // The record's exposure program field holds the exposure bias the camera reported ("+1/3 EV").
     const QString bias = info.getExposureProgram();
     addValue(QStringLiteral("Exif.Photo.ExposureBiasValue"), QStringLiteral("SRational"),
@@ -199,7 +200,7 @@ QStringList CExportExifWriter::arguments(const CImageInfo &info, const QSize &ex
     const int flash = flashCode(info.getFlash());
     if (flash >= 0)
         addValue(QStringLiteral("Exif.Photo.Flash"), QStringLiteral("Short"), QString::number(flash));
-    // A lens value of 0 means "unknown" in the camera's own record; it is left out rather than written.
+    // A lens value of 0 means "unknown"; it is left out rather than written.
     const double fNumber = firstNumber(QString(info.getFNumber()).remove(QStringLiteral("EV")));
     if (fNumber > 0)
         addValue(QStringLiteral("Exif.Photo.FNumber"), QStringLiteral("Rational"), rationalText(fNumber));
