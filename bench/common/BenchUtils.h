@@ -32,6 +32,7 @@ private:
 struct ChildRun {
     double seconds = 0;
     long peakKiB = 0;
+    double cpuSeconds = 0; // user and system time of the child and the children it waited for
     int exitCode = -1;
 };
 

@@ -5,33 +5,59 @@
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
 #include "output/core/CExportDestinations.h"
+#include "output/core/CExportExifWriter.h"
+#include "output/core/CExportFileWriter.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportNaming.h"
+#include "storage/CSafeFileWriter.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIcon>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
+#include <QUrl>
 
 namespace {
-// JPEG files are written at the best quality: an export is the finished photo.
-constexpr int ExportQuality = 100;
 const QString SubfolderPlaceholder = QStringLiteral("Untitled");
+// The bar counts in steps of 400 / photos, so it moves the same way whatever the number of photos.
+constexpr int ProgressMaximum = 400;
+
+QSlider *percentSlider(QWidget *parent, const char *name)
+{
+    auto *slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(QLatin1String(name));
+    slider->setRange(0, 100);
+    slider->setValue(100);
+    return slider;
+}
+
+QLineEdit *percentText(QWidget *parent, const char *name)
+{
+    auto *text = new QLineEdit(QStringLiteral("100"), parent);
+    text->setObjectName(QLatin1String(name));
+    text->setValidator(new QIntValidator(0, 100, text));
+    text->setMaximumWidth(60);
+    return text;
+}
 } // namespace
 
 CExportImages::CExportImages(QWidget *parent)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("CExportImages"));
     buildForm();
     setObjectName(QStringLiteral("this"));
     setStyleSheet(CUtils::darkDialogStyleSheet());
@@ -42,11 +68,18 @@ CExportImages::CExportImages(QWidget *parent)
         cmbOutputFormat->addItem(CExportFormats::caption(i));
     cmbExportTo->setCurrentIndex(CExportDestinations::DefaultOutputFolder);
     cmbOutputFormat->setCurrentIndex(CExportFormats::Jpeg);
-    showFolder();
+    updateFolderLabel(m_nExportTo);
+    setOutputOptionsEnabled(true);
 
     connect(cmbExportTo, &QComboBox::currentIndexChanged, this, &CExportImages::onCmbExportTo);
     connect(btnChoose, &QPushButton::clicked, this, &CExportImages::onBtnChoose);
     connect(chkPutinSubFolder, &QCheckBox::stateChanged, this, &CExportImages::onChkPutinFolder);
+    connect(chkOverWrite, &QCheckBox::stateChanged, this, &CExportImages::onChkOverwriteFile);
+    connect(cmbOutputFormat, &QComboBox::currentIndexChanged, this, &CExportImages::onCmbOutputFormat);
+    connect(hSldQuality, &QSlider::valueChanged, this, &CExportImages::onSldQuality);
+    connect(hSldSmoothing, &QSlider::valueChanged, this, &CExportImages::onSldSmooth);
+    connect(chkPreservEXIF, &QCheckBox::stateChanged, this, &CExportImages::onChkPreservEXIFData);
+    connect(chkProgressiveJPEG, &QCheckBox::stateChanged, this, &CExportImages::onChkPrograssiveJPEG);
     connect(btnExport, &QPushButton::clicked, this, &CExportImages::onBtnExport);
     connect(btnCancel, &QPushButton::clicked, this, &CExportImages::onBtnCancel);
 }
@@ -55,32 +88,39 @@ CExportImages::~CExportImages() = default;
 
 void CExportImages::buildForm()
 {
-    setWindowTitle(tr("Export"));
-
-    grbExportLocation = new QGroupBox(tr("Export Location"), this);
+    grbExportLocation = new QGroupBox(this);
     grbExportLocation->setObjectName(QStringLiteral("grbExportLocation"));
-    auto *lblExportTo = new QLabel(tr("Export To:"), grbExportLocation);
+    lblExportTo = new QLabel(grbExportLocation);
     cmbExportTo = new QComboBox(grbExportLocation);
     cmbExportTo->setObjectName(QStringLiteral("cmbExportTo"));
-    auto *lblOutputFolder = new QLabel(tr("Output Folder:"), grbExportLocation);
+    lblOutputFolder = new QLabel(grbExportLocation);
     lblOutputFolderPath = new QLabel(grbExportLocation);
     lblOutputFolderPath->setObjectName(QStringLiteral("lblOutputFolderPath"));
     lblOutputFolderPath->setFrameShape(QFrame::StyledPanel);
     lblOutputFolderPath->setLineWidth(2);
     lblOutputFolderPath->setWordWrap(true);
     lblOutputFolderPath->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblOutputFolderPath->setMinimumHeight(40);
-    btnChoose = new QPushButton(tr("Choose..."), grbExportLocation);
+    lblOutputFolderPath->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    lblOutputFolderPath->setMinimumHeight(48);
+    btnChoose = new QPushButton(grbExportLocation);
     btnChoose->setObjectName(QStringLiteral("btnChoose"));
     btnChoose->setEnabled(false);
-    chkPutinSubFolder = new QCheckBox(tr("Put in Subfolder:"), grbExportLocation);
+    chkPutinSubFolder = new QCheckBox(grbExportLocation);
     chkPutinSubFolder->setObjectName(QStringLiteral("chkPutinSubFolder"));
     chkPutinSubFolder->setChecked(true);
     txtPutinSubFolder = new QLineEdit(grbExportLocation);
     txtPutinSubFolder->setObjectName(QStringLiteral("txtPutinSubFolder"));
     txtPutinSubFolder->setPlaceholderText(SubfolderPlaceholder);
-    chkOverWrite = new QCheckBox(tr("Overwrite Existing files"), grbExportLocation);
+    chkOverWrite = new QCheckBox(grbExportLocation);
     chkOverWrite->setObjectName(QStringLiteral("chkOverWrite"));
+    chkDestFolder = new QCheckBox(grbExportLocation);
+    chkDestFolder->setObjectName(QStringLiteral("chkDestFolder"));
+    chkDestFolder->setChecked(true);
+    // Deleting the photos after an export is not offered: an export never changes the library.
+    chkDeleteSrcImage = new QCheckBox(grbExportLocation);
+    chkDeleteSrcImage->setObjectName(QStringLiteral("chkDeleteSrcImage"));
+    chkDeleteSrcImage->setEnabled(false);
+    chkDeleteSrcImage->hide();
 
     auto *location = new QGridLayout(grbExportLocation);
     location->addWidget(lblExportTo, 0, 0);
@@ -91,24 +131,47 @@ void CExportImages::buildForm()
     location->addWidget(chkPutinSubFolder, 2, 0);
     location->addWidget(txtPutinSubFolder, 2, 1, 1, 2);
     location->addWidget(chkOverWrite, 3, 0, 1, 3);
+    location->addWidget(chkDestFolder, 4, 0, 1, 3);
     location->setColumnStretch(1, 1);
 
-    grbFileSettings = new QGroupBox(tr("File Setting"), this);
+    grbFileSettings = new QGroupBox(this);
     grbFileSettings->setObjectName(QStringLiteral("grbFileSettings"));
-    auto *lblOutputFormat = new QLabel(tr("Output Format:"), grbFileSettings);
+    lblOutputFormat = new QLabel(grbFileSettings);
     cmbOutputFormat = new QComboBox(grbFileSettings);
     cmbOutputFormat->setObjectName(QStringLiteral("cmbOutputFormat"));
-    auto *fileSettings = new QHBoxLayout(grbFileSettings);
-    fileSettings->addWidget(lblOutputFormat);
-    fileSettings->addWidget(cmbOutputFormat, 1);
+    lblQuality = new QLabel(grbFileSettings);
+    hSldQuality = percentSlider(grbFileSettings, "hSldQuality");
+    txtQuality = percentText(grbFileSettings, "txtQuality");
+    lblSmoothing = new QLabel(grbFileSettings);
+    hSldSmoothing = percentSlider(grbFileSettings, "hSldSmoothing");
+    txtSmoothing = percentText(grbFileSettings, "txtSmoothing");
+    chkPreservEXIF = new QCheckBox(grbFileSettings);
+    chkPreservEXIF->setObjectName(QStringLiteral("chkPreservEXIF"));
+    chkPreservEXIF->setChecked(true);
+    // Progressive JPEG is not offered: every JPEG is written baseline.
+    chkProgressiveJPEG = new QCheckBox(grbFileSettings);
+    chkProgressiveJPEG->setObjectName(QStringLiteral("chkProgressiveJPEG"));
+    chkProgressiveJPEG->hide();
 
-    grbAlbum = new QGroupBox(tr("Album"), this);
+    auto *fileSettings = new QGridLayout(grbFileSettings);
+    fileSettings->addWidget(lblOutputFormat, 0, 0);
+    fileSettings->addWidget(cmbOutputFormat, 0, 1, 1, 2);
+    fileSettings->addWidget(lblQuality, 1, 0);
+    fileSettings->addWidget(hSldQuality, 1, 1);
+    fileSettings->addWidget(txtQuality, 1, 2);
+    fileSettings->addWidget(lblSmoothing, 2, 0);
+    fileSettings->addWidget(hSldSmoothing, 2, 1);
+    fileSettings->addWidget(txtSmoothing, 2, 2);
+    fileSettings->addWidget(chkPreservEXIF, 3, 0, 1, 3);
+    fileSettings->setColumnStretch(1, 1);
+
+    grbAlbum = new QGroupBox(this);
     grbAlbum->setObjectName(QStringLiteral("grbAlbum"));
-    chkAlbum = new QCheckBox(tr("Create Album"), grbAlbum);
+    chkAlbum = new QCheckBox(grbAlbum);
     chkAlbum->setObjectName(QStringLiteral("chkAlbum"));
     chkAlbum->setChecked(true);
     // Replacing an album of the same name is not offered: a new album is always made.
-    chkOverwriteAlbum = new QCheckBox(tr("Overwrite Album"), grbAlbum);
+    chkOverwriteAlbum = new QCheckBox(grbAlbum);
     chkOverwriteAlbum->setObjectName(QStringLiteral("chkOverwriteAlbum"));
     chkOverwriteAlbum->hide();
     auto *album = new QHBoxLayout(grbAlbum);
@@ -120,9 +183,9 @@ void CExportImages::buildForm()
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->setRange(0, 0);
     progressBar->hide();
-    btnCancel = new QPushButton(tr("Cancel"), this);
+    btnCancel = new QPushButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnExport = new QPushButton(tr("Export"), this);
+    btnExport = new QPushButton(this);
     btnExport->setObjectName(QStringLiteral("btnExport"));
     btnExport->setDefault(true);
 
@@ -138,40 +201,148 @@ void CExportImages::buildForm()
     layout->addWidget(grbAlbum);
     layout->addStretch(1);
     layout->addLayout(buttons);
-    resize(624, 360);
+    setFixedSize(624, 541);
+    retranslateUi();
 }
 
-QString CExportImages::chosenFolder() const
+void CExportImages::retranslateUi()
 {
-    if (cmbExportTo->currentIndex() == CExportDestinations::SpecificFolder && !m_strChosenFolder.isEmpty())
+    setWindowTitle(tr("Export"));
+    grbExportLocation->setTitle(tr("Export Location"));
+    lblExportTo->setText(tr("Export To:"));
+    lblOutputFolder->setText(tr("Output Folder:"));
+    btnChoose->setText(tr("Choose..."));
+    chkPutinSubFolder->setText(tr("Put in Subfolder:"));
+    chkOverWrite->setText(tr("Overwrite Existing files"));
+    chkDestFolder->setText(tr("Open Destination folder"));
+    chkDeleteSrcImage->setText(tr("Delete Source Image File(s)"));
+    grbFileSettings->setTitle(tr("File Setting"));
+    lblOutputFormat->setText(tr("Output Format:"));
+    lblQuality->setText(tr("Quality:"));
+    lblSmoothing->setText(tr("Smoothing:"));
+    chkPreservEXIF->setText(tr("Preserve EXIF Data"));
+    chkProgressiveJPEG->setText(tr("Progressive JPEG"));
+    grbAlbum->setTitle(tr("Album"));
+    chkAlbum->setText(tr("Create Album"));
+    chkOverwriteAlbum->setText(tr("Overwrite Album"));
+    btnCancel->setText(tr("Cancel"));
+    btnExport->setText(tr("Export"));
+}
+
+void CExportImages::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+QString CExportImages::outputFolder() const
+{
+    if (m_nExportTo == CExportDestinations::SpecificFolder && !m_strChosenFolder.isEmpty())
         return m_strChosenFolder;
-    return CExportDestinations::folder(cmbExportTo->currentIndex());
+    return CExportDestinations::folder(m_nExportTo);
 }
 
-void CExportImages::showFolder()
+void CExportImages::updateFolderLabel(int index)
 {
-    const QString folder = chosenFolder();
+    const QString folder = index == CExportDestinations::SpecificFolder && !m_strChosenFolder.isEmpty()
+        ? m_strChosenFolder
+        : CExportDestinations::folder(index);
     lblOutputFolderPath->setText(folder.isEmpty() ? tr("Choose folder...") : QDir::toNativeSeparators(folder));
+}
+
+QString CExportImages::subfolderName() const
+{
+    const QString typed = txtPutinSubFolder->text().trimmed();
+    return CExportNaming::safeFileName(typed.isEmpty() ? SubfolderPlaceholder : typed);
 }
 
 QString CExportImages::destinationFolder() const
 {
-    const QString folder = chosenFolder();
+    const QString folder = outputFolder();
     if (folder.isEmpty() || !chkPutinSubFolder->isChecked())
         return folder;
-    const QString typed = txtPutinSubFolder->text().trimmed();
-    return QDir(folder).filePath(CExportNaming::safeFileName(typed.isEmpty() ? SubfolderPlaceholder : typed));
+    return QDir(folder).filePath(subfolderName());
+}
+
+QString CExportImages::targetPathFromOriginalName(const QFileInfo &source) const
+{
+    return targetPathFromNewName(source.fileName());
+}
+
+QString CExportImages::targetPathFromNewName(const QString &fileName) const
+{
+    const QString folder = destinationFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(CExportNaming::safeFileName(fileName));
+}
+
+QString CExportImages::appendFormatExtension(const QString &path) const
+{
+    if (m_nOutputFormat == CExportFormats::KeepOriginal)
+        return path;
+    const QFileInfo file(path);
+    return QDir(file.path()).filePath(CExportNaming::withExtension(file.fileName(), CExportFormats::extension(m_nOutputFormat)));
+}
+
+bool CExportImages::saveImage(const QImage &image, const QString &path)
+{
+    CExportFileWriter::Encoding encoding;
+    encoding.format = CExportFormats::writerFormat(m_nOutputFormat, path);
+    encoding.quality = typedValue(txtQuality, hSldQuality);
+    encoding.compression = typedValue(txtSmoothing, hSldSmoothing);
+    encoding.dpiMode = m_nDpi;
+    QString error;
+    const QByteArray bytes = CExportFileWriter::encode(image, encoding, QFileInfo(path).fileName(), &error);
+    return !bytes.isEmpty() && CSafeFileWriter::writeAtomically(path, bytes, &error);
+}
+
+bool CExportImages::saveAsPdf(const QImage &image, const QString &path)
+{
+    const QByteArray bytes = CExportFileWriter::encodePdf(image);
+    return !bytes.isEmpty() && CSafeFileWriter::writeAtomically(path, bytes);
+}
+
+void CExportImages::openDestinationFolder(const QString &folder)
+{
+    if (chkDestFolder->isChecked())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void CExportImages::setOutputOptionsEnabled(bool enabled)
+{
+    chkAlbum->setChecked(enabled);
+    chkAlbum->setEnabled(enabled);
+    for (QWidget *option : std::initializer_list<QWidget *>{chkPreservEXIF, grbAlbum, hSldQuality, hSldSmoothing,
+                                                            txtQuality, txtSmoothing})
+        option->setEnabled(enabled);
+    chkPreservEXIF->setChecked(enabled);
+}
+
+int CExportImages::flashCode(const QString &flashText)
+{
+    return CExportExifWriter::flashCode(flashText);
+}
+
+int CExportImages::meteringCode(const QString &meteringText)
+{
+    return CExportExifWriter::meteringCode(meteringText);
+}
+
+QString CExportImages::rationalText(double value)
+{
+    return CExportExifWriter::rationalText(value);
 }
 
 void CExportImages::onCmbExportTo(int index)
 {
     btnChoose->setEnabled(index == CExportDestinations::SpecificFolder);
-    showFolder();
+    m_nExportTo = index;
+    updateFolderLabel(index);
 }
 
 void CExportImages::onBtnChoose()
 {
-    QString start = chosenFolder();
+    QString start = CExportDestinations::rememberedFolder();
     if (start.isEmpty())
         start = CExportDestinations::folder(CExportDestinations::Desktop);
     const QString folder = QFileDialog::getExistingDirectory(
@@ -179,7 +350,7 @@ void CExportImages::onBtnChoose()
     if (folder.isEmpty())
         return;
     m_strChosenFolder = folder;
-    showFolder();
+    updateFolderLabel(m_nExportTo);
 }
 
 void CExportImages::onChkPutinFolder(int state)
@@ -187,9 +358,50 @@ void CExportImages::onChkPutinFolder(int state)
     txtPutinSubFolder->setEnabled(state != Qt::Unchecked);
 }
 
+void CExportImages::onChkOverwriteFile(int)
+{
+    // Read when a file exists.
+}
+
+void CExportImages::onChkDeleteSourceImage(int)
+{
+}
+
+void CExportImages::onCmbOutputFormat(int index)
+{
+    m_nOutputFormat = index;
+    setOutputOptionsEnabled(index != CExportFormats::Pdf);
+}
+
+void CExportImages::onSldQuality(int value)
+{
+    txtQuality->setText(QString::number(value));
+}
+
+void CExportImages::onSldSmooth(int value)
+{
+    txtSmoothing->setText(QString::number(value));
+}
+
+void CExportImages::onChkPreservEXIFData(int)
+{
+    // Read when Export is pressed.
+}
+
+void CExportImages::onChkPrograssiveJPEG(int)
+{
+}
+
+int CExportImages::typedValue(const QLineEdit *text, const QSlider *slider)
+{
+    bool ok = false;
+    const int value = text->text().toInt(&ok);
+    return ok ? qBound(0, value, 100) : slider->value();
+}
+
 bool CExportImages::prepareDestination(QString *folder)
 {
-    if (chosenFolder().isEmpty()) {
+    if (outputFolder().isEmpty()) {
         CUtils::showInformation(tr("Choose the folder to export to."));
         return false;
     }
@@ -235,74 +447,96 @@ CExportJob::OverwriteAnswer CExportImages::askOverwrite(const QString &path)
     box.setEscapeButton(no);
     box.exec();
     if (box.clickedButton() == yesToAll) {
-        m_bExportFlag = true;
+        m_bYesToAll = true;
+        m_bOverwriteAccepted = true;
         return CExportJob::OverwriteAll;
     }
-    return box.clickedButton() == yes ? CExportJob::Overwrite : CExportJob::Skip;
+    if (box.clickedButton() == yes) {
+        m_bOverwriteAccepted = true;
+        return CExportJob::Overwrite;
+    }
+    return CExportJob::Skip;
+}
+
+void CExportImages::showProgress(int done, int total)
+{
+    progressBar->setValue(done * (ProgressMaximum / qMax(1, total)));
+    if (progressBar->value() == ProgressMaximum)
+        progressBar->reset();
 }
 
 void CExportImages::setRunning(bool running)
 {
-    m_bRunning = running;
-    m_bStopRequested = false;
     grbExportLocation->setEnabled(!running);
     grbFileSettings->setEnabled(!running);
     grbAlbum->setEnabled(!running);
     btnExport->setEnabled(!running);
-    progressBar->setVisible(running);
+    if (running) {
+        progressBar->setRange(0, ProgressMaximum);
+        progressBar->setValue(0);
+        progressBar->show();
+    }
+}
+
+CExportJob::Settings CExportImages::jobSettings(const QString &folder) const
+{
+    CExportJob::Settings settings;
+    settings.folder = folder;
+    settings.format = m_nOutputFormat;
+    settings.quality = typedValue(txtQuality, hSldQuality);
+    settings.compression = typedValue(txtSmoothing, hSldSmoothing);
+    settings.overwriteExisting = chkOverWrite->isChecked() || m_bYesToAll;
+    settings.preserveExif = chkPreservEXIF->isChecked();
+    return settings;
 }
 
 void CExportImages::onBtnExport()
 {
-    if (m_bRunning)
+    if (m_pRunningJob)
         return;
+    const QList<CExportPhoto> photos = selectedPhotos();
     QString folder;
     if (!prepareDestination(&folder))
         return;
-
-    CExportJob::Settings settings;
-    settings.folder = folder;
-    settings.format = cmbOutputFormat->currentIndex();
-    settings.quality = ExportQuality;
-    settings.overwriteExisting = chkOverWrite->isChecked();
-    CExportJob job(settings);
-    job.setOverwriteQuestion([this](const QString &path) { return askOverwrite(path); });
-    job.setProgress([this](int done, int total) {
-        progressBar->setRange(0, total);
-        progressBar->setValue(done);
-        QCoreApplication::processEvents();
-        return !m_bStopRequested;
-    });
-
-    const QList<CExportPhoto> photos = selectedPhotos();
-    setRunning(true);
-    progressBar->setRange(0, qMax(1, int(photos.size())));
-    progressBar->setValue(0);
-    QCoreApplication::processEvents();
-    const CExportJob::Result result = job.run(photos);
-    setRunning(false);
-    finishRun(result);
-}
-
-void CExportImages::finishRun(const CExportJob::Result &result)
-{
     // The chosen folder itself, not the subfolder inside it: the next export starts from the same place
     // instead of one level deeper each time.
-    if (cmbExportTo->currentIndex() == CExportDestinations::SpecificFolder)
-        CExportDestinations::rememberFolder(chosenFolder());
+    if (m_nExportTo == CExportDestinations::SpecificFolder)
+        CExportDestinations::rememberFolder(outputFolder());
+    if (photos.isEmpty()) {
+        accept();
+        return;
+    }
+
+    // The options are read once: the form is disabled while the photos are written.
+    CExportJob job(jobSettings(folder));
+    job.setOverwriteQuestion([this](const QString &path) { return askOverwrite(path); });
+    job.setProgress([this](int done, int total) {
+        showProgress(done, total);
+        return true;
+    });
+    setRunning(true);
+    m_pRunningJob = &job;
+    const CExportJob::Result result = job.run(photos);
+    m_pRunningJob = nullptr;
+    setRunning(false);
+    finishRun(result, folder);
+}
+
+void CExportImages::finishRun(const CExportJob::Result &result, const QString &folder)
+{
     if (!result.problems.isEmpty())
-        CUtils::showInformation(tr("These photos were not exported:\n\n%1").arg(result.problems.join(u'\n')));
+        CUtils::showInformation(tr("Not every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n')));
 
     if (result.stopped) {
-        m_bExportFlag = false;
+        m_bOverwriteAccepted = false;
         QDialog::reject();
         return;
     }
-    const bool album = chkAlbum->isChecked();
-    if (!result.writtenFiles.isEmpty() && album)
+    if (!result.writtenFiles.isEmpty() && chkAlbum->isChecked())
         emit notifyAlbum(result.writtenFiles, chkOverwriteAlbum->isChecked(), txtPutinSubFolder->text().trimmed());
-    if (result.writtenFiles.isEmpty() || !album)
-        m_bExportFlag = false;
+    else
+        m_bOverwriteAccepted = false;
+    openDestinationFolder(folder);
     accept();
 }
 
@@ -313,10 +547,11 @@ void CExportImages::onBtnCancel()
 
 void CExportImages::reject()
 {
-    if (m_bRunning) {
-        m_bStopRequested = true;
+    // The dialog stays until every worker has let go of its photo; run() then returns and closes it.
+    if (m_pRunningJob) {
+        m_pRunningJob->requestStop();
         return;
     }
-    m_bExportFlag = false;
+    m_bOverwriteAccepted = false;
     QDialog::reject();
 }

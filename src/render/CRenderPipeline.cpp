@@ -9,10 +9,8 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QDebug>
-#include <QLoggingCategory>
 #include <QTransform>
 
-Q_LOGGING_CATEGORY(lcRenderPipeline, "pelicanstone.render", QtWarningMsg)
 
 namespace {
 bool turnsPicture(int angle)
@@ -245,7 +243,6 @@ int CRenderPipeline::dotsPerInchFor(int dpi)
 
 void CRenderPipeline::setImageDPI(QImage *image, int dpi)
 {
-    qCDebug(lcRenderPipeline) << "DPIType::" << dpi;
     const int dotsPerInch = dotsPerInchFor(dpi);
     if (!image || dotsPerInch == 0)
         return;

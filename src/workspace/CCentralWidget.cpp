@@ -2132,7 +2132,7 @@ void CCentralWidget::onClickExportButton()
     auto *exporter = new CExportImages(nullptr);
     connect(exporter, &CExportImages::notifyAlbum, this, &CCentralWidget::handleAlbum);
     exporter->exec();
-    const bool exported = exporter->m_bExportFlag;
+    const bool exported = exporter->m_bOverwriteAccepted;
     if (exported)
         onClickDoneButton();
     delete exporter;

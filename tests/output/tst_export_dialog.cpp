@@ -21,6 +21,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDesktopServices>
+#include <QImageReader>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QSlider>
+#include <QUrl>
 
 using namespace TestFixtures;
 
@@ -59,6 +65,8 @@ struct ExportDialog
         dialog = std::make_unique<CExportImages>();
         dialog->cmbExportTo->setCurrentIndex(CExportDestinations::SpecificFolder);
         dialog->cmbOutputFormat->setCurrentIndex(CExportFormats::Png);
+        // The desktop's file browser stays shut; openingTheDestinationFolder catches the request instead.
+        dialog->chkDestFolder->setChecked(false);
     }
     QString path(const QString &relative) const { return QDir(out.path()).filePath(relative); }
 };
@@ -73,6 +81,20 @@ private slots:
     void albumAndFlag_data();
     void albumAndFlag();
     void cancelAndUnusableChoices();
+    void formControls();
+    void typedQualityIsWhatTheExportUses();
+    void openingTheDestinationFolder();
+    void cancelDuringAnExportLeavesNothingBehind();
+};
+
+// Catches the desktop's "open this folder" requests.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
 };
 
 void TestExportDialog::exportsTheSelectedPhotosWithTheirEdits()
@@ -98,7 +120,7 @@ void TestExportDialog::exportsTheSelectedPhotosWithTheirEdits()
     QCOMPARE(album[0][0].toStringList(), written);
     QCOMPARE(album[0][1].toBool(), false);
     QCOMPARE(album[0][2].toString(), QStringLiteral("Trip"));
-    QVERIFY(!run.dialog->m_bExportFlag);
+    QVERIFY(!run.dialog->m_bOverwriteAccepted);
     QCOMPARE(run.dialog->result(), int(QDialog::Accepted));
     // The chosen folder is remembered, not the subfolder inside it.
     QCOMPARE(CExportDestinations::rememberedFolder(), run.out.path());
@@ -120,7 +142,7 @@ void TestExportDialog::albumAndFlag_data()
     QTest::newRow("no album") << false << false << "" << true << "Trip" << 0 << false << false << "";
     QTest::newRow("yes to all, album") << true << true << "Yes to All" << true << "Trip" << 1 << true << true << "Trip";
     QTest::newRow("yes to all, no album") << false << true << "Yes to All" << true << "Trip" << 1 << false << false << "";
-    QTest::newRow("yes, album") << true << true << "&Yes" << true << "Trip" << 2 << true << false << "Trip";
+    QTest::newRow("yes, album") << true << true << "&Yes" << true << "Trip" << 2 << true << true << "Trip";
     QTest::newRow("no: nothing written") << true << true << "&No" << true << "Trip" << 2 << false << false << "";
     QTest::newRow("unnamed subfolder") << true << false << "" << true << "" << 0 << true << false << "";
     QTest::newRow("blank subfolder") << true << false << "" << true << "   " << 0 << true << false << "";
@@ -128,7 +150,7 @@ void TestExportDialog::albumAndFlag_data()
 }
 
 // The album comes back only when files were written and "Create Album" is on; the flag stays set only
-// after "Yes to All" in an export that handed an album back.
+// after an accepted overwrite in an export that handed an album back.
 void TestExportDialog::albumAndFlag()
 {
     QFETCH(bool, createAlbum);
@@ -175,7 +197,7 @@ void TestExportDialog::albumAndFlag()
                  (QStringList{QDir(folder).filePath("a.png"), QDir(folder).filePath("b.png")}));
         QCOMPARE(album[0][2].toString(), albumName);
     }
-    QCOMPARE(run.dialog->m_bExportFlag, flagExpected);
+    QCOMPARE(run.dialog->m_bOverwriteAccepted, flagExpected);
 }
 
 void TestExportDialog::cancelAndUnusableChoices()
@@ -185,9 +207,9 @@ void TestExportDialog::cancelAndUnusableChoices()
 
     {
         CExportImages dialog;
-        dialog.m_bExportFlag = true;
+        dialog.m_bOverwriteAccepted = true;
         dialog.btnCancel->click();
-        QVERIFY(!dialog.m_bExportFlag);
+        QVERIFY(!dialog.m_bOverwriteAccepted);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
     {
@@ -215,6 +237,145 @@ void TestExportDialog::cancelAndUnusableChoices()
         QCOMPARE(QDir(run.out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(photos.record(0)->getProcessedFilePath().isEmpty());
     }
+}
+
+void TestExportDialog::formControls()
+{
+    CExportDestinations::rememberFolder(QString());
+    CExportImages dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Export"));
+    QCOMPARE(dialog.size(), QSize(624, 541));
+    QStringList formats;
+    for (int i = 0; i < dialog.cmbOutputFormat->count(); ++i)
+        formats << dialog.cmbOutputFormat->itemText(i);
+    QCOMPARE(formats, (QStringList{"Joint Photographic Experts GROUP - *.jpg", "Portable Network Graphics - *.png",
+                                   "Windows Bitmap - *.bmp", "PDF -*.pdf", "Tagged Image File Format -*.tiff",
+                                   "Keep Original Format and Rename Only"}));
+    QVERIFY(dialog.chkDestFolder->isChecked());
+    QVERIFY(dialog.chkPreservEXIF->isChecked() && dialog.chkAlbum->isChecked());
+    QCOMPARE(dialog.hSldQuality->value(), 100);
+    QCOMPARE(dialog.txtQuality->text(), QStringLiteral("100"));
+    QCOMPARE(dialog.hSldSmoothing->value(), 100);
+    QCOMPARE(dialog.txtSmoothing->text(), QStringLiteral("100"));
+    QVERIFY(!dialog.btnChoose->isEnabled());
+
+    // PDF has no album, no EXIF and no quality; any other format turns album and EXIF on again.
+    dialog.chkPreservEXIF->setChecked(false);
+    dialog.cmbOutputFormat->setCurrentIndex(CExportFormats::Pdf);
+    QCOMPARE(dialog.m_nOutputFormat, int(CExportFormats::Pdf));
+    for (QWidget *control : std::initializer_list<QWidget *>{dialog.chkAlbum, dialog.chkPreservEXIF, dialog.hSldQuality,
+                                                             dialog.txtQuality, dialog.hSldSmoothing, dialog.txtSmoothing})
+        QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    QVERIFY(!dialog.chkAlbum->isChecked() && !dialog.chkPreservEXIF->isChecked());
+    dialog.cmbOutputFormat->setCurrentIndex(CExportFormats::Jpeg);
+    QVERIFY(dialog.chkAlbum->isChecked() && dialog.chkPreservEXIF->isChecked() && dialog.hSldQuality->isEnabled());
+
+    // The texts follow their sliders, not the other way round.
+    dialog.hSldQuality->setValue(35);
+    QCOMPARE(dialog.txtQuality->text(), QStringLiteral("35"));
+    dialog.txtQuality->setText(QStringLiteral("70"));
+    QCOMPARE(dialog.hSldQuality->value(), 35);
+    dialog.hSldSmoothing->setValue(12);
+    QCOMPARE(dialog.txtSmoothing->text(), QStringLiteral("12"));
+
+    dialog.txtPutinSubFolder->setText(QStringLiteral("Kept"));
+    dialog.chkPutinSubFolder->setChecked(false);
+    QVERIFY(!dialog.txtPutinSubFolder->isEnabled());
+    QCOMPARE(dialog.txtPutinSubFolder->text(), QStringLiteral("Kept"));
+
+    dialog.cmbExportTo->setCurrentIndex(CExportDestinations::SpecificFolder);
+    QCOMPARE(dialog.lblOutputFolderPath->text(), QStringLiteral("Choose folder..."));
+    QVERIFY(dialog.btnChoose->isEnabled());
+    dialog.cmbExportTo->setCurrentIndex(CExportDestinations::UserFolder);
+    QVERIFY(!dialog.btnChoose->isEnabled());
+    QCOMPARE(dialog.outputFolder(), QDir::homePath());
+
+    // Looked at as a user would: every text readable, nothing clipped.
+    dialog.cmbExportTo->setCurrentIndex(CExportDestinations::DefaultOutputFolder);
+    dialog.show();
+    QVERIFY(dialog.grab().save(QDir::current().filePath(QStringLiteral("export_dialog.png"))));
+}
+
+// The export reads the quality text, not the slider: a typed 5 makes a far smaller file than the 100 the
+// slider still shows.
+void TestExportDialog::typedQualityIsWhatTheExportUses()
+{
+    SelectedPhotos photos;
+    QImage detail(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < detail.height(); ++y)
+        for (int x = 0; x < detail.width(); ++x)
+            detail.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+    photos.add(QStringLiteral("detail.png"), detail);
+    qint64 sizes[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        ExportDialog exportRun;
+        exportRun.dialog->cmbOutputFormat->setCurrentIndex(CExportFormats::Jpeg);
+        exportRun.dialog->chkPreservEXIF->setChecked(false);
+        if (run == 1)
+            exportRun.dialog->txtQuality->setText(QStringLiteral("5"));
+        exportRun.dialog->btnExport->click();
+        sizes[run] = QFileInfo(exportRun.path(QStringLiteral("Untitled/detail.jpg"))).size();
+        QCOMPARE(exportRun.dialog->hSldQuality->value(), 100);
+    }
+    QVERIFY2(sizes[1] > 0 && sizes[1] * 3 < sizes[0], qPrintable(QStringLiteral("%1 vs %2").arg(sizes[1]).arg(sizes[0])));
+}
+
+// When the export ends the destination folder is shown, if "Open Destination folder" is checked.
+void TestExportDialog::openingTheDestinationFolder()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.png"), markerImage(40, 30));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QStringList folders;
+    for (const bool open : {true, false}) {
+        ExportDialog run;
+        run.dialog->chkDestFolder->setChecked(open);
+        run.dialog->txtPutinSubFolder->setText(QStringLiteral("Trip"));
+        run.dialog->btnExport->click();
+        folders << run.path(QStringLiteral("Trip"));
+        QVERIFY(QFileInfo::exists(run.path(QStringLiteral("Trip/a.png"))));
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(folders[0])});
+}
+
+// Cancel pressed while the export runs stops it: the photo whose question was on screen is dropped whole,
+// the old file stays, and no temporary file is left in the folder.
+void TestExportDialog::cancelDuringAnExportLeavesNothingBehind()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.png"), markerImage(40, 30));
+    photos.add(QStringLiteral("b.png"), markerImage(40, 30));
+    ExportDialog run;
+    const QString folder = run.dialog->destinationFolder();
+    QVERIFY(QDir().mkpath(folder));
+    QFile old(QDir(folder).filePath("a.png"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    CExportImages *dialog = run.dialog.get();
+    bool showedProgress = false;
+    ModalDialogs::whenShown("QMessageBox", [dialog, &showedProgress](QWidget *box) {
+        // Under way: the bar shows, the form and Export wait, Cancel is there.
+        showedProgress = dialog->progressBar->isVisible() && dialog->progressBar->maximum() == 400
+            && !dialog->btnExport->isEnabled() && !dialog->grbFileSettings->isEnabled() && dialog->btnCancel->isEnabled();
+        dialog->grab().save(QDir::current().filePath(QStringLiteral("export_dialog_running.png")));
+        dialog->btnCancel->click();
+        static_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+    });
+    QSignalSpy album(dialog, &CExportImages::notifyAlbum);
+
+    dialog->show();
+    dialog->btnExport->click();
+
+    QVERIFY(showedProgress);
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(album.size(), 0);
+    QVERIFY(!dialog->m_bOverwriteAccepted);
+    QCOMPARE(fileBytes(QDir(folder).filePath("a.png")), QByteArray("old"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"a.png"});
+    QVERIFY(photos.record(1)->getProcessedFilePath().isEmpty());
 }
 
 QTEST_MAIN(TestExportDialog)

@@ -1,5 +1,9 @@
-// The export of photos into a folder without the dialog: rendering with edits, naming, overwrite answers,
-// and what happens with photos that cannot be exported.
+// The export of photos into a folder without the dialog, on real files: rendering with edits, naming,
+// overwrite answers, EXIF data written by the real exiv2 and read back, PDF pages, quality, photos exported
+// side by side on several workers, and the faults an export must survive without losing anything: a photo
+// that cannot be exported, a destination that names a photo itself or went away, exiv2 missing, a stop.
+#include "ExifFixtures.h"
+#include "PdfPages.h"
 #include "TestFixtures.h"
 
 #include "model/CImageInfo.h"
@@ -11,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +44,24 @@ public:
         return addRecord(path);
     }
 
+    // A photo as a camera tagged it, with the values the EXIF reader stored in its record.
+    CExportPhoto addTagged(const QString &name)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("photos/") + name);
+        ExifFixtures::writeTaggedJpeg(path);
+        const CExportPhoto photo = addRecord(path);
+        photo.record->setMake(QStringLiteral("Pelican"));
+        photo.record->setCameraModel(QStringLiteral("Heron 5"));
+        photo.record->setDateTimeOriginal(QStringLiteral("2021:03:04 05:06:07"));
+        photo.record->setDateTime(QStringLiteral("2021:03:04 05:06:07"));
+        photo.record->setFNumber(QStringLiteral("F2.8"));
+        photo.record->setExposureTime(QStringLiteral("1/250 s"));
+        photo.record->setFocalLength(QStringLiteral("50.0 mm"));
+        photo.record->setIsoSpeed(QStringLiteral("400"));
+        photo.record->setFlash(QStringLiteral("Fired"));
+        return photo;
+    }
+
     CExportPhoto addRecord(const QString &path)
     {
         m_records.push_back(std::make_unique<CImageInfo>());
@@ -61,10 +84,16 @@ public:
         return files;
     }
 
-    CExportJob::Settings settings(int format = CExportFormats::Jpeg) const
+    // Every entry of a folder, hidden ones included: a temporary file left behind shows here.
+    static QStringList entries(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    CExportJob::Settings settings(int format = CExportFormats::Jpeg, const QString &folder = QString()) const
     {
         CExportJob::Settings settings;
-        settings.folder = outFolder();
+        settings.folder = folder.isEmpty() ? outFolder() : folder;
         settings.format = format;
         return settings;
     }
@@ -78,6 +107,19 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Fine random detail, so the JPEG quality shows in the file size.
+QImage noisyImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(random.bounded(256), random.bounded(256), random.bounded(256));
+    }
+    return image;
 }
 
 } // namespace
@@ -95,6 +137,16 @@ private slots:
     void photosWithTheSameNameBothArrive();
     void unexportablePhotosAreReportedAndLeaveNoFiles();
     void progressCanStopTheExport();
+    void exifReachesTheFormatsThatHoldIt_data();
+    void exifReachesTheFormatsThatHoldIt();
+    void missingExiv2KeepsThePictureAndSaysSo();
+    void pdfIsOnePagePerPhoto();
+    void qualityAndSmoothingReachTheWriter();
+    void photosExportSideBySideEachWithItsOwnEdits();
+    void sourcePhotosAreNeverReplaced_data();
+    void sourcePhotosAreNeverReplaced();
+    void failedWritesAreListedAndNotCounted();
+    void stoppingDropsUnfinishedPhotosWhole();
 };
 
 void TestExportJob::formatsCarryTheEdits_data()
@@ -106,6 +158,7 @@ void TestExportJob::formatsCarryTheEdits_data()
     QTest::newRow("png") << int(CExportFormats::Png) << "photo.png" << QByteArray("png");
     QTest::newRow("bmp") << int(CExportFormats::Bmp) << "photo.bmp" << QByteArray("bmp");
     QTest::newRow("tiff") << int(CExportFormats::Tiff) << "photo.tiff" << QByteArray("tiff");
+    QTest::newRow("own format") << int(CExportFormats::KeepOriginal) << "photo.png" << QByteArray("png");
 }
 
 // A quarter turn and a mirror come out in every format, at the photo's output resolution.
@@ -294,7 +347,10 @@ void TestExportJob::progressCanStopTheExport()
     ExportFixture fixture;
     const QList<CExportPhoto> photos{fixture.addPhoto(QStringLiteral("a.png")), fixture.addPhoto(QStringLiteral("b.png")),
                                      fixture.addPhoto(QStringLiteral("c.png"))};
-    CExportJob job(fixture.settings());
+    // One worker, so the photo that ends first is the first one.
+    CExportJob::Settings settings = fixture.settings();
+    settings.workers = 1;
+    CExportJob job(settings);
     QList<int> reported;
     job.setProgress([&](int done, int total) {
         reported << done;
@@ -307,5 +363,235 @@ void TestExportJob::progressCanStopTheExport()
     QCOMPARE(result.writtenFiles, QStringList{fixture.out("a.jpg")});
 }
 
-QTEST_GUILESS_MAIN(TestExportJob)
+void TestExportJob::exifReachesTheFormatsThatHoldIt_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("tagged");
+    QTest::newRow("jpeg") << int(CExportFormats::Jpeg) << "photo.jpg" << true;
+    QTest::newRow("png") << int(CExportFormats::Png) << "photo.png" << true;
+    QTest::newRow("tiff") << int(CExportFormats::Tiff) << "photo.tiff" << true;
+    QTest::newRow("own format") << int(CExportFormats::KeepOriginal) << "photo.jpg" << true;
+    QTest::newRow("bmp has no room for it") << int(CExportFormats::Bmp) << "photo.bmp" << false;
+}
+
+// The camera's values and the exported picture's own size land in the file, read back by exiv2.
+void TestExportJob::exifReachesTheFormatsThatHoldIt()
+{
+    QFETCH(int, format);
+    QFETCH(QString, fileName);
+    QFETCH(bool, tagged);
+    ExportFixture photos;
+    const CExportPhoto photo = photos.addTagged(QStringLiteral("photo.jpg"));
+    photo.record->setRotateAngle(90);
+    photo.record->setDestWidth(24);
+    photo.record->setDestHeight(32);
+
+    CExportJob::Settings settings = photos.settings(format);
+    settings.preserveExif = true;
+    const CExportJob::Result result = CExportJob(settings).run({photo});
+
+    QCOMPARE(result.problems, QStringList());
+    QCOMPARE(result.writtenFiles, QStringList{photos.out(fileName)});
+    QCOMPARE(QImageReader(photos.out(fileName)).size(), QSize(24, 32));
+    const QMap<QString, QString> tags = ExifFixtures::readTags(photos.out(fileName));
+    if (!tagged) {
+        QVERIFY(!tags.contains(QStringLiteral("Exif.Image.Make")));
+        return;
+    }
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Make")), QStringLiteral("Pelican"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Model")), QStringLiteral("Heron 5"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("24"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("32"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.ISOSpeedRatings")), QStringLiteral("400"));
+    QCOMPARE(ExportFixture::entries(photos.outFolder()), QStringList{fileName});
+}
+
+// Without exiv2 the picture is still exported; the user learns which photo lacks its EXIF data.
+void TestExportJob::missingExiv2KeepsThePictureAndSaysSo()
+{
+    ExportFixture photos;
+    const CExportPhoto photo = photos.addTagged(QStringLiteral("photo.jpg"));
+    CExportJob::Settings settings = photos.settings();
+    settings.preserveExif = true;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QDir(photos.photosFolder()).absolutePath().toLocal8Bit());
+    const CExportJob::Result result = CExportJob(settings).run({photo});
+    qputenv("PATH", path);
+
+    QCOMPARE(result.writtenFiles, QStringList{photos.out("photo.jpg")});
+    QCOMPARE(result.problems.size(), 1);
+    QVERIFY2(result.problems[0].contains(QStringLiteral("EXIF data of photo.jpg"))
+                 && result.problems[0].endsWith(QStringLiteral("exported without it.")),
+             qPrintable(result.problems[0]));
+    QCOMPARE(QImageReader(photos.out("photo.jpg")).size(), QSize(64, 48));
+}
+
+// One page per photo, the picture as large as the page allows, from the top-left corner.
+void TestExportJob::pdfIsOnePagePerPhoto()
+{
+    ExportFixture photos;
+    const CExportPhoto wide = photos.addPhoto(QStringLiteral("wide.png"), flatImage(200, 100, Qt::blue));
+    const CExportPhoto tall = photos.addPhoto(QStringLiteral("tall.png"), flatImage(100, 300, Qt::red));
+    const CExportJob::Result result = CExportJob(photos.settings(CExportFormats::Pdf)).run({wide, tall});
+
+    QCOMPARE(result.writtenFiles, (QStringList{photos.out("wide.pdf"), photos.out("tall.pdf")}));
+    const QList<QImage> widePages = PdfPages::render(photos.out("wide.pdf"));
+    const QList<QImage> tallPages = PdfPages::render(photos.out("tall.pdf"));
+    QCOMPARE(widePages.size(), 1);
+    QCOMPARE(tallPages.size(), 1);
+    // A4 portrait at 30 dots per inch.
+    const QImage page = widePages[0];
+    QVERIFY2(qAbs(page.width() - 248) <= 2 && qAbs(page.height() - 351) <= 2, qPrintable(QStringLiteral("%1x%2").arg(page.width()).arg(page.height())));
+    // The wide picture spans the page's width and half of it in height.
+    QCOMPARE(inkBounds(page, Qt::white, 40).topLeft(), QPoint(0, 0));
+    QVERIFY(qAbs(inkBounds(page, Qt::white, 40).width() - page.width()) <= 2);
+    QVERIFY(qAbs(inkBounds(page, Qt::white, 40).height() - page.width() / 2) <= 2);
+    QVERIFY(PdfPages::isNear(page.pixel(10, 10), Qt::blue));
+    // The tall one fills the page's height and a third of it in width.
+    const QRect tallInk = inkBounds(tallPages[0], Qt::white, 40);
+    QCOMPARE(tallInk.topLeft(), QPoint(0, 0));
+    QVERIFY(qAbs(tallInk.height() - tallPages[0].height()) <= 2);
+    QVERIFY(qAbs(tallInk.width() - tallPages[0].height() / 3) <= 2);
+}
+
+// JPEG quality changes the file; the smoothing value reaches TIFF as its compression.
+void TestExportJob::qualityAndSmoothingReachTheWriter()
+{
+    ExportFixture photos;
+    const CExportPhoto photo = photos.addPhoto(QStringLiteral("noise.png"), noisyImage(300, 200));
+    const auto exportedSize = [&](int format, int quality, int compression, const QString &name) {
+        const QString folder = photos.out(name);
+        QDir().mkpath(folder);
+        CExportJob::Settings settings = photos.settings(format, folder);
+        settings.quality = quality;
+        settings.compression = compression;
+        const CExportJob::Result result = CExportJob(settings).run({photo});
+        return result.writtenFiles.isEmpty() ? -1 : QFileInfo(result.writtenFiles[0]).size();
+    };
+    const qint64 low = exportedSize(CExportFormats::Jpeg, 20, 100, QStringLiteral("low"));
+    const qint64 high = exportedSize(CExportFormats::Jpeg, 95, 100, QStringLiteral("high"));
+    QVERIFY2(low > 0 && low * 2 < high, qPrintable(QStringLiteral("%1 vs %2").arg(low).arg(high)));
+    const qint64 plain = exportedSize(CExportFormats::Tiff, 100, 0, QStringLiteral("plain"));
+    const qint64 packed = exportedSize(CExportFormats::Tiff, 100, 1, QStringLiteral("packed"));
+    QVERIFY2(plain > 0 && packed > 0 && plain != packed, qPrintable(QStringLiteral("%1 vs %2").arg(plain).arg(packed)));
+}
+
+// Many photos on several workers: each file carries its own photo's edits, and the list keeps photo order.
+void TestExportJob::photosExportSideBySideEachWithItsOwnEdits()
+{
+    ExportFixture photos;
+    QList<CExportPhoto> list;
+    QStringList expected;
+    for (int i = 0; i < 12; ++i) {
+        list << photos.addPhoto(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        list.last().record->setRotateAngle(i % 3 == 0 ? 90 : (i % 3 == 1 ? 180 : 0));
+        expected << photos.out(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    CExportJob::Settings settings = photos.settings(CExportFormats::Png);
+    settings.workers = 4;
+    CExportJob job(settings);
+    QList<int> progress;
+    job.setProgress([&](int done, int total) {
+        progress << done;
+        return total == 12;
+    });
+    const CExportJob::Result result = job.run(list);
+
+    QCOMPARE(result.writtenFiles, expected);
+    QCOMPARE(progress, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    for (int i = 0; i < 12; ++i) {
+        const QImage image(expected[i]);
+        QCOMPARE(cornerSignature(image), i % 3 == 0 ? QStringLiteral("bryg") : (i % 3 == 1 ? QStringLiteral("ybgr") : QStringLiteral("rgby")));
+        QCOMPARE(list[i].record->getProcessedFilePath(), expected[i]);
+    }
+    QCOMPARE(ExportFixture::entries(photos.outFolder()).size(), 12);
+}
+
+void TestExportJob::sourcePhotosAreNeverReplaced_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("photoName");
+    QTest::addColumn<bool>("overwriteExisting");
+    QTest::newRow("same extension, overwrite on") << int(CExportFormats::Jpeg) << "beach.jpg" << true;
+    QTest::newRow("own format, yes to all") << int(CExportFormats::KeepOriginal) << "beach.png" << false;
+}
+
+// Exporting into the photos' own folder: the photo is refused with a sentence that names it, whatever the
+// overwrite choices; a photo from elsewhere is still exported.
+void TestExportJob::sourcePhotosAreNeverReplaced()
+{
+    QFETCH(int, format);
+    QFETCH(QString, photoName);
+    QFETCH(bool, overwriteExisting);
+    ExportFixture photos;
+    const CExportPhoto photo = photos.addPhoto(photoName);
+    QTemporaryDir elsewhere;
+    const QString otherPath = elsewhere.filePath(QStringLiteral("other.") + QFileInfo(photoName).suffix());
+    writeImage(markerImage(20, 10), otherPath);
+    CImageInfo otherRecord;
+    const QByteArray before = fileBytes(photo.sourcePath);
+
+    CExportJob::Settings settings = photos.settings(format, photos.photosFolder());
+    settings.overwriteExisting = overwriteExisting;
+    CExportJob job(settings);
+    job.setOverwriteQuestion([](const QString &) { return CExportJob::OverwriteAll; });
+    photo.record->setRotateAngle(90);
+    const CExportJob::Result result = job.run({photo, {&otherRecord, otherPath}});
+
+    QCOMPARE(fileBytes(photo.sourcePath), before);
+    QVERIFY(photo.record->getProcessedFilePath().isEmpty());
+    QCOMPARE(result.problems.size(), 1);
+    QVERIFY2(result.problems[0].startsWith(photoName + QStringLiteral(": not exported")), qPrintable(result.problems[0]));
+    QCOMPARE(result.writtenFiles, QStringList{QDir(photos.photosFolder()).filePath(QFileInfo(otherPath).fileName())});
+}
+
+// A destination that went away: every photo is listed with the reason, nothing counts as written.
+void TestExportJob::failedWritesAreListedAndNotCounted()
+{
+    ExportFixture photos;
+    const QList<CExportPhoto> list{photos.addPhoto(QStringLiteral("a.png")), photos.addPhoto(QStringLiteral("b.png"))};
+    const QString gone = photos.out(QStringLiteral("gone"));
+    const CExportJob::Result result = CExportJob(photos.settings(CExportFormats::Jpeg, gone)).run(list);
+
+    QCOMPARE(result.writtenFiles, QStringList());
+    QCOMPARE(result.problems.size(), 2);
+    QVERIFY2(result.problems[0].startsWith(QStringLiteral("a.png: ")), qPrintable(result.problems[0]));
+    QVERIFY2(result.problems[1].startsWith(QStringLiteral("b.png: ")), qPrintable(result.problems[1]));
+    for (const CExportPhoto &photo : list)
+        QVERIFY(photo.record->getProcessedFilePath().isEmpty());
+}
+
+// Stopping while several workers are busy: no further photo starts, and what is in the folder afterwards
+// is only whole, listed files.
+void TestExportJob::stoppingDropsUnfinishedPhotosWhole()
+{
+    ExportFixture photos;
+    QList<CExportPhoto> list;
+    for (int i = 0; i < 16; ++i)
+        list << photos.addPhoto(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), noisyImage(400, 300));
+    CExportJob::Settings settings = photos.settings();
+    settings.workers = 3;
+    CExportJob job(settings);
+    int reported = 0;
+    job.setProgress([&](int, int) {
+        ++reported;
+        return false;
+    });
+    const CExportJob::Result result = job.run(list);
+
+    QVERIFY(result.stopped);
+    QCOMPARE(reported, 1);
+    QVERIFY(!result.writtenFiles.isEmpty());
+    QVERIFY2(result.writtenFiles.size() <= settings.workers, qPrintable(result.writtenFiles.join(u' ')));
+    QStringList names;
+    for (const QString &path : result.writtenFiles) {
+        names << QFileInfo(path).fileName();
+        QCOMPARE(QImage(path).size(), QSize(400, 300));
+    }
+    names.sort();
+    QCOMPARE(ExportFixture::entries(photos.outFolder()), names);
+}
+
+QTEST_MAIN(TestExportJob)
 #include "tst_export_job.moc"

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 // Writes one exported picture. The file is encoded in memory and put in place in one step, so an export
 // that fails (a full disk, a folder without write permission) never leaves half a picture behind, and an
@@ -10,9 +13,30 @@
 class CExportFileWriter
 {
 public:
+    struct Encoding
+    {
+        QByteArray format;     // an image writer format ("jpg", "png", "bmp", "tiff") or "pdf"
+        int quality = -1;      // the writer's quality, 0 to 100 (-1 for its default)
+        int compression = -1;  // the writer's compression, 0 to 100 (-1 for its default)
+        int dpiMode = 0;       // the photo's output resolution choice (see CRenderPipeline::setImageDPI)
+    };
+
+    // The file's bytes; empty, with *error naming the file, when the picture cannot be encoded.
+    static QByteArray encode(const QImage &image, const Encoding &encoding, const QString &fileName,
+                             QString *error = nullptr);
+    // One page holding the picture as large as it fits, at the page's top-left corner.
+    static QByteArray encodePdf(const QImage &image, QString *error = nullptr);
+
     // format is an image writer format ("jpg", "png", "bmp", "tiff"); quality applies where the format has
-    // one (-1 for the writer's default); dpiMode is the photo's output resolution choice
-    // (see CRenderPipeline::setImageDPI).
+    // one (-1 for the writer's default).
     static bool write(const QImage &image, const QString &path, const QByteArray &format, int quality, int dpiMode,
                       QString *error = nullptr);
+
+    // Puts the bytes beside the target under a hidden temporary name, lets finish work on that file (the
+    // EXIF writer adds its tags there), checks that it reads back as a picture of expectedSize (a PDF: that
+    // it is a whole PDF file) and only then renames it over the target. Whatever fails or is stopped on the
+    // way, the temporary file goes and the target stays as it was. finish may be empty.
+    using Finish = std::function<bool(const QString &stagedPath, QString *error)>;
+    static bool writeChecked(const QByteArray &bytes, const QString &path, const QSize &expectedSize,
+                             const Finish &finish, QString *error = nullptr);
 };

@@ -1,5 +1,8 @@
 #include "output/core/CExportFormats.h"
 
+#include <QFileInfo>
+#include <QImageWriter>
+
 namespace {
 struct FormatEntry
 {
@@ -12,7 +15,9 @@ const FormatEntry Formats[] = {
     {"Joint Photographic Experts GROUP - *.jpg", "jpg", ".jpg"},
     {"Portable Network Graphics - *.png", "png", ".png"},
     {"Windows Bitmap - *.bmp", "bmp", ".bmp"},
+    {"PDF -*.pdf", "pdf", ".pdf"},
     {"Tagged Image File Format -*.tiff", "tiff", ".tiff"},
+    {"Keep Original Format and Rename Only", "", ""},
 };
 } // namespace
 
@@ -26,12 +31,23 @@ QString CExportFormats::caption(int format)
     return QLatin1String(Formats[valid(format)].caption);
 }
 
-QByteArray CExportFormats::writerFormat(int format)
-{
-    return Formats[valid(format)].writerFormat;
-}
-
 QString CExportFormats::extension(int format)
 {
     return QLatin1String(Formats[valid(format)].extension);
+}
+
+QByteArray CExportFormats::writerFormat(int format, const QString &path)
+{
+    if (valid(format) != KeepOriginal)
+        return Formats[valid(format)].writerFormat;
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (suffix.isEmpty() || !QImageWriter::supportedImageFormats().contains(suffix))
+        return QByteArray();
+    return suffix;
+}
+
+bool CExportFormats::carriesExif(const QByteArray &writerFormat)
+{
+    static const QByteArrayList withExif{"jpg", "jpeg", "png", "tif", "tiff"};
+    return withExif.contains(writerFormat.toLower());
 }

@@ -1,13 +1,88 @@
 #include "output/core/CExportJob.h"
 
 #include "model/CImageInfo.h"
+#include "output/core/CExportExifWriter.h"
 #include "output/core/CExportFileWriter.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportNaming.h"
 #include "render/CRenderPipeline.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcExport, "pelicanstone.export", QtWarningMsg)
+
+struct CExportJob::Task
+{
+    int index = 0;
+    const CImageInfo *record = nullptr; // a copy taken on the calling thread, private to this task
+    QString sourcePath;
+    QString targetPath;
+    CExportFileWriter::Encoding encoding;
+    bool exif = false;
+};
+
+struct CExportJob::Outcome
+{
+    int index = 0;
+    bool written = false;
+    bool dropped = false; // stopped before it was finished
+    QString path;
+    QStringList problems;
+};
+
+namespace {
+
+// Where the workers leave their outcomes for the calling thread, which waits for them in an event loop so
+// the window stays alive meanwhile.
+template<typename Outcome>
+class Mailbox
+{
+public:
+    void post(const Outcome &outcome)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_outcomes.append(outcome);
+        }
+        QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+    // The outcomes that arrived, waiting in the event loop until there is at least one.
+    QList<Outcome> collect()
+    {
+        for (;;) {
+            {
+                QMutexLocker lock(&m_mutex);
+                if (!m_outcomes.isEmpty())
+                    return std::exchange(m_outcomes, {});
+            }
+            // A quit posted after the check above is still queued, so exec() returns at once for it.
+            m_loop.exec();
+        }
+    }
+
+private:
+    QMutex m_mutex;
+    QList<Outcome> m_outcomes;
+    QEventLoop m_loop;
+};
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
 
 CExportJob::CExportJob(const Settings &settings)
     : m_settings(settings)
@@ -24,20 +99,14 @@ void CExportJob::setProgress(std::function<bool(int, int)> progress)
     m_progress = std::move(progress);
 }
 
-CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
+void CExportJob::requestStop()
 {
-    Result result;
-    m_overwriteAll = false;
-    m_written.clear();
-    for (int i = 0; i < photos.size(); ++i) {
-        exportPhoto(photos[i], &result);
-        if (m_progress && !m_progress(i + 1, int(photos.size())) && i + 1 < photos.size()) {
-            result.stopped = true;
-            break;
-        }
-    }
-    result.overwriteAllAnswered = m_overwriteAll;
-    return result;
+    m_stop = true;
+}
+
+int CExportJob::workerCount(int wanted)
+{
+    return wanted > 0 ? wanted : qMax(1, QThread::idealThreadCount());
 }
 
 QString CExportJob::unclaimedPath(const QString &fileName) const
@@ -47,18 +116,25 @@ QString CExportJob::unclaimedPath(const QString &fileName) const
     const QFileInfo name(fileName);
     const QString base = name.completeBaseName();
     const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
-    for (int n = 2; m_written.contains(path); ++n)
+    for (int n = 2; m_claimed.contains(path); ++n)
         path = folder.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
     return path;
 }
 
-bool CExportJob::mayWrite(const QString &path, Result *result)
+bool CExportJob::mayWrite(const QString &path, const QSet<QString> &sources, QString *problem)
 {
     const QFileInfo target(path);
     if (!target.exists() && !target.isSymLink())
         return true;
     if (target.isDir()) {
-        result->problems << QStringLiteral("%1: a folder of that name is in the way").arg(target.fileName());
+        *problem = QStringLiteral("a folder of that name is in the way");
+        return false;
+    }
+    // Exporting into the photos' own folder can name an output exactly like a photo (the same extension,
+    // or the photo's own format): that photo is never replaced, whatever the overwrite choices say.
+    if (sources.contains(canonical(path))) {
+        *problem = QStringLiteral("not exported, because \"%1\" is a photo being exported and is never replaced")
+                       .arg(QDir::toNativeSeparators(path));
         return false;
     }
     if (m_settings.overwriteExisting || m_overwriteAll)
@@ -69,35 +145,156 @@ bool CExportJob::mayWrite(const QString &path, Result *result)
     return answer != Skip;
 }
 
-void CExportJob::exportPhoto(const CExportPhoto &photo, Result *result)
+CExportJob::Outcome CExportJob::exportOne(const Task &task, const std::atomic_bool &stop)
 {
-    const QString sourceName = QFileInfo(photo.sourcePath).fileName();
-    if (!photo.record)
-        return;
-    if (!QFileInfo(photo.sourcePath).isFile()) {
-        result->problems << QStringLiteral("%1: the photo file no longer exists").arg(sourceName);
-        return;
+    Outcome outcome;
+    outcome.index = task.index;
+    const QString sourceName = QFileInfo(task.sourcePath).fileName();
+    if (stop) {
+        outcome.dropped = true;
+        return outcome;
     }
-    const QString fileName =
-        CExportNaming::outputFileName(*photo.record, photo.sourcePath, CExportFormats::extension(m_settings.format));
-    const QString path = unclaimedPath(fileName);
-    if (!mayWrite(path, result))
-        return;
-
     QString error;
-    const QImage picture = CRenderPipeline::renderFile(photo.record, photo.sourcePath, CRenderPipeline::FullRender, &error);
+    const QImage picture = CRenderPipeline::renderFile(task.record, task.sourcePath, CRenderPipeline::FullRender, &error);
     if (picture.isNull()) {
-        result->problems << QStringLiteral("%1: %2").arg(sourceName, error);
-        return;
+        outcome.problems << QStringLiteral("%1: %2").arg(sourceName, error);
+        return outcome;
     }
-    // Lossless formats keep their writer's own compression: a "quality" of 100 would store PNG uncompressed.
-    const int quality = CExportFormats::hasQuality(m_settings.format) ? m_settings.quality : -1;
-    if (!CExportFileWriter::write(picture, path, CExportFormats::writerFormat(m_settings.format), quality,
-                                  photo.record->getDpiMode(), &error)) {
-        result->problems << error;
-        return;
+    if (stop) {
+        outcome.dropped = true;
+        return outcome;
     }
-    m_written.insert(path);
-    photo.record->setProcessedFilePath(path);
-    result->writtenFiles << path;
+    const QByteArray bytes = CExportFileWriter::encode(picture, task.encoding, sourceName, &error);
+    if (bytes.isEmpty()) {
+        outcome.problems << error;
+        return outcome;
+    }
+    CExportFileWriter::Finish addExif;
+    if (task.exif) {
+        // A file whose EXIF data could not be added is still the finished picture: it is kept, and the
+        // user is told which photo lacks its data and why.
+        addExif = [&](const QString &stagedPath, QString *) {
+            const CExifWriteResult written = CExportExifWriter::write(stagedPath, *task.record, picture.size());
+            if (!written.ok)
+                outcome.problems << written.message + QStringLiteral(" The photo was exported without it.");
+            return true;
+        };
+    }
+    if (!CExportFileWriter::writeChecked(bytes, task.targetPath, picture.size(), addExif, &error)) {
+        outcome.problems.clear();
+        outcome.problems << QStringLiteral("%1: %2").arg(sourceName, error);
+        return outcome;
+    }
+    qCDebug(lcExport) << "exported" << sourceName;
+    outcome.written = true;
+    outcome.path = task.targetPath;
+    return outcome;
+}
+
+CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
+{
+    Result result;
+    m_overwriteAll = false;
+    m_claimed.clear();
+    m_stop = false;
+
+    QSet<QString> sources;
+    for (const CExportPhoto &photo : photos) {
+        const QString path = canonical(photo.sourcePath);
+        if (!path.isEmpty())
+            sources.insert(path);
+    }
+
+    const int workers = workerCount(m_settings.workers);
+    QThreadPool pool;
+    pool.setMaxThreadCount(workers);
+    Mailbox<Outcome> mailbox;
+    std::vector<std::unique_ptr<CImageInfo>> copies(photos.size());
+    QMap<int, QString> written;
+    QMap<int, QStringList> problems;
+    const int total = int(photos.size());
+    int done = 0;
+    int running = 0;
+
+    // After a stop nothing more is reported: the photos still arriving are those that were already done.
+    const auto finished = [&] {
+        ++done;
+        if (m_progress && !m_stop && !m_progress(done, total) && done < total)
+            requestStop();
+    };
+    const auto collect = [&] {
+        for (const Outcome &outcome : mailbox.collect()) {
+            --running;
+            if (!outcome.problems.isEmpty())
+                problems[outcome.index] << outcome.problems;
+            if (outcome.dropped)
+                continue;
+            if (outcome.written) {
+                written[outcome.index] = outcome.path;
+                photos[outcome.index].record->setProcessedFilePath(outcome.path);
+            }
+            finished();
+        }
+    };
+
+    for (int i = 0; i < total && !m_stop; ++i) {
+        while (running >= workers && !m_stop)
+            collect();
+        if (m_stop)
+            break;
+        const CExportPhoto &photo = photos[i];
+        if (!photo.record)
+            continue;
+        const QString sourceName = QFileInfo(photo.sourcePath).fileName();
+        if (!QFileInfo(photo.sourcePath).isFile()) {
+            problems[i] << QStringLiteral("%1: the photo file no longer exists").arg(sourceName);
+            finished();
+            continue;
+        }
+        const QString extension = m_settings.format == CExportFormats::KeepOriginal
+            ? (QFileInfo(photo.sourcePath).suffix().isEmpty() ? QString() : u'.' + QFileInfo(photo.sourcePath).suffix())
+            : CExportFormats::extension(m_settings.format);
+        const QString path = unclaimedPath(CExportNaming::outputFileName(*photo.record, photo.sourcePath, extension));
+        Task task;
+        task.encoding.format = CExportFormats::writerFormat(m_settings.format, path);
+        if (task.encoding.format.isEmpty()) {
+            problems[i] << QStringLiteral("%1: files of this kind cannot be written in their own format").arg(sourceName);
+            finished();
+            continue;
+        }
+        QString problem;
+        if (!mayWrite(path, sources, &problem)) {
+            if (!problem.isEmpty()) {
+                problems[i] << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), problem);
+                finished();
+            }
+            continue;
+        }
+        // The question may have been on screen when the user stopped the export.
+        if (m_stop)
+            break;
+        m_claimed.insert(path);
+        copies[i] = photo.record->clone();
+        task.index = i;
+        task.record = copies[i].get();
+        task.sourcePath = photo.sourcePath;
+        task.targetPath = path;
+        task.encoding.quality = m_settings.quality;
+        task.encoding.compression = m_settings.compression;
+        task.encoding.dpiMode = photo.record->getDpiMode();
+        task.exif = m_settings.preserveExif && CExportFormats::carriesExif(task.encoding.format);
+        ++running;
+        pool.start([this, task, &mailbox] { mailbox.post(exportOne(task, m_stop)); });
+    }
+    // Every worker hands its photo back before the job ends: nothing outlives the caller's records.
+    while (running > 0)
+        collect();
+    pool.waitForDone();
+
+    result.writtenFiles = written.values();
+    for (const QStringList &list : std::as_const(problems))
+        result.problems << list;
+    result.overwriteAllAnswered = m_overwriteAll;
+    result.stopped = m_stop && done < total;
+    return result;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 class CImageInfo;
@@ -17,9 +18,15 @@ struct CExportPhoto
 };
 
 // Exports photos into one folder: each photo file is read, rendered with all its edits, named from its
-// rename or its own name with the format's extension, and written in one step. The folder must exist.
-// Questions and progress go through the callbacks, so the job itself shows nothing and runs in tests and
-// benchmarks alone.
+// rename or its own name with the format's extension, given its EXIF data when asked, checked and put in
+// place in one step. The folder must exist.
+//
+// Several photos are exported at once on a bounded set of worker threads, at most one photo per worker, so
+// memory stays at a few photos whatever the selection. Everything that talks to the user or touches the
+// photo records (the overwrite question, progress, the written paths) happens on the thread that calls
+// run(), which keeps its event loop turning while it waits for the workers; the question for a photo is
+// asked before that photo is rendered. Questions and progress go through the callbacks, so the job itself
+// shows nothing and runs in tests and benchmarks alone.
 class CExportJob
 {
 public:
@@ -29,14 +36,17 @@ public:
     {
         QString folder;
         int format = 0;           // CExportFormats::Format
-        int quality = 100;        // JPEG quality, 0 to 100
+        int quality = 100;        // the writer's quality, 0 to 100
+        int compression = -1;     // the writer's compression ("smoothing"), 0 to 100; -1 for its default
         bool overwriteExisting = false;
+        bool preserveExif = false; // add the photo's EXIF values with exiv2 where the format has room for them
+        int workers = 0;          // photos exported at once; 0 for one per processor core
     };
 
     struct Result
     {
-        QStringList writtenFiles;  // in photo order
-        QStringList problems;      // one sentence per photo that could not be exported
+        QStringList writtenFiles;  // in photo order; only files that were written completely and checked
+        QStringList problems;      // one sentence per problem, naming the photo, in photo order
         bool overwriteAllAnswered = false;
         bool stopped = false;
     };
@@ -46,21 +56,30 @@ public:
     // Asked for an existing file that may not be overwritten without asking; without a question every such
     // file is skipped.
     void setOverwriteQuestion(std::function<OverwriteAnswer(const QString &path)> question);
-    // Told after each photo; returning false stops the export before the next one.
+    // Told after each photo that was exported or failed; returning false stops the export.
     void setProgress(std::function<bool(int done, int total)> progress);
+    // Stops the export from any thread: no further photo starts, and a photo a worker is still rendering is
+    // dropped whole; run() returns once every worker has let go.
+    void requestStop();
 
     Result run(const QList<CExportPhoto> &photos);
 
+    // The number of workers a setting gives on this machine.
+    static int workerCount(int wanted);
+
 private:
-    void exportPhoto(const CExportPhoto &photo, Result *result);
-    // A path no earlier photo of this export was written to: two photos with the same name (from two
+    struct Task;
+    struct Outcome;
+    static Outcome exportOne(const Task &task, const std::atomic_bool &stop);
+    // A path no earlier photo of this export was given: two photos with the same name (from two
     // libraries, say) both arrive instead of the second replacing the first.
     QString unclaimedPath(const QString &fileName) const;
-    bool mayWrite(const QString &path, Result *result);
+    bool mayWrite(const QString &path, const QSet<QString> &sources, QString *problem);
 
     Settings m_settings;
     std::function<OverwriteAnswer(const QString &)> m_question;
     std::function<bool(int, int)> m_progress;
     bool m_overwriteAll = false;
-    QSet<QString> m_written;
+    QSet<QString> m_claimed;
+    std::atomic_bool m_stop{false};
 };
