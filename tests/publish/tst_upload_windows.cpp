@@ -7,9 +7,6 @@
 #include "publish/CCustomWebWidget.h"
 #include "publish/CFacebook.h"
 #include "publish/CFacebookImportWidget.h"
-#include "publish/CFlickrWidget.h"
-#include "publish/CMySpaceWidget.h"
-#include "publish/Ctwitter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +34,6 @@ private slots:
     void windowsStartEmptyAndSendNothing();
     void uploadsSendProcessedFilesOrTheSinglePhoto();
     void facebookStopsAndStaysUnauthorised();
-    void flickrEnablesUploadOnlyWithPhotos();
     void facebookImportImportsNothing();
     void webPageWindowHasItsNavigation();
 };
@@ -47,9 +43,6 @@ void TestUploadWindows::windowsStartEmptyAndSendNothing_data()
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("sendButton");
     QTest::newRow("facebook") << "Facebook" << "btnAuthorize";
-    QTest::newRow("twitter") << "Twitter" << "btnPost";
-    QTest::newRow("myspace") << "MySpace" << "btnUpload";
-    QTest::newRow("flickr") << "Flickr" << "btnAuthorize";
 }
 
 void TestUploadWindows::windowsStartEmptyAndSendNothing()
@@ -58,9 +51,6 @@ void TestUploadWindows::windowsStartEmptyAndSendNothing()
     QFETCH(QString, sendButton);
     const QMap<QString, std::function<CUploadWindow *()>> make{
         {QStringLiteral("Facebook"), [] { return new CFacebook; }},
-        {QStringLiteral("Twitter"), [] { return new Ctwitter; }},
-        {QStringLiteral("MySpace"), [] { return new CMySpaceWidget; }},
-        {QStringLiteral("Flickr"), [] { return new CFlickrWidget; }},
     };
     std::unique_ptr<CUploadWindow> window(make[service]());
     QVERIFY(window->m_strImagePath.isEmpty());
@@ -88,13 +78,13 @@ void TestUploadWindows::uploadsSendProcessedFilesOrTheSinglePhoto()
     QCOMPARE(CUploadWindow::filesToUpload(QString()), (QStringList{photos.path(0), QStringLiteral("/export/b.png")}));
     QCOMPARE(CUploadWindow::filesToUpload(QStringLiteral("/webcam/shot.jpg")), QStringList{"/webcam/shot.jpg"});
 
-    Ctwitter twitter;
-    twitter.show();
-    QCOMPARE(twitter.findChild<QLabel *>(QStringLiteral("lblPhotoCount"))->text(), QStringLiteral("2 photos to upload"));
-    twitter.hide();
-    twitter.m_strImagePath = QStringLiteral("/webcam/shot.jpg");
-    twitter.show();
-    QCOMPARE(twitter.findChild<QLabel *>(QStringLiteral("lblPhotoCount"))->text(), QStringLiteral("1 photo to upload"));
+    CFacebook facebook;
+    facebook.show();
+    QCOMPARE(facebook.findChild<QLabel *>(QStringLiteral("lblPhotoCount"))->text(), QStringLiteral("2 photos to upload"));
+    facebook.hide();
+    facebook.m_strImagePath = QStringLiteral("/webcam/shot.jpg");
+    facebook.show();
+    QCOMPARE(facebook.findChild<QLabel *>(QStringLiteral("lblPhotoCount"))->text(), QStringLiteral("1 photo to upload"));
 }
 
 void TestUploadWindows::facebookStopsAndStaysUnauthorised()
@@ -119,30 +109,6 @@ void TestUploadWindows::facebookStopsAndStaysUnauthorised()
     QVERIFY(facebook.isVisible());
     facebook.updateAuthorizationState();
     QVERIFY(!facebook.btnUpload->isEnabled());
-}
-
-void TestUploadWindows::flickrEnablesUploadOnlyWithPhotos()
-{
-    CFlickrWidget flickr;
-    QVERIFY(!flickr.m_uploadButton->isEnabled());
-    flickr.enableUploadIfImages();
-    QVERIFY(!flickr.m_uploadButton->isEnabled());
-
-    SelectedPhotos photos;
-    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
-    flickr.enableUploadIfImages();
-    QVERIFY(flickr.m_uploadButton->isEnabled());
-    QVERIFY(flickr.txtTitle->isEnabled());
-    QVERIFY(!flickr.btnChangeAccount->isEnabled());
-
-    flickr.txtTitle->setText(QStringLiteral("Harbour"));
-    flickr.txtDescription->setPlainText(QStringLiteral("Morning light"));
-    flickr.txtTags->setPlainText(QStringLiteral("sea boats"));
-    flickr.clearUploadFields();
-    QVERIFY(flickr.txtTitle->text().isEmpty());
-    QVERIFY(flickr.txtDescription->toPlainText().isEmpty());
-    QVERIFY(flickr.txtTags->toPlainText().isEmpty());
-    QVERIFY(!flickr.uploadPhoto());
 }
 
 void TestUploadWindows::facebookImportImportsNothing()
