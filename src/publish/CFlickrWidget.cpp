@@ -171,6 +171,9 @@ void CFlickrWidget::buildControls()
     txtTags->setObjectName(QStringLiteral("txtTags"));
     txtTags->setAcceptRichText(false);
     details->addWidget(txtTags);
+    // A few lines each, so the choices below show without scrolling.
+    for (QTextEdit *edit : {txtDescription, txtTags})
+        edit->setFixedHeight(54);
     auto *choices = new QHBoxLayout;
     auto *privacy = new QGroupBox(tr("Privacy"), m_detailsBox);
     auto *privacyColumn = new QVBoxLayout(privacy);

@@ -14,7 +14,7 @@
 #include <QBoxLayout>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGridLayout>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLoggingCategory>
 #include <QProgressBar>
@@ -38,7 +38,8 @@ Ctwitter::Ctwitter(QWidget *parent)
     setObjectName(QStringLiteral("this"));
     setAttribute(Qt::WA_StyledBackground);
     setWindowTitle(QStringLiteral("Twitter"));
-    setFixedSize(526, 167);
+    // Taller than the form of old by one line: where the password is kept is said there.
+    setFixedSize(526, 190);
     setStyleSheet(CStyleSheets::darkDialogStyleSheet());
 
     auto make = [](const QString &text, const char *name, QWidget *parent) {
@@ -74,6 +75,10 @@ Ctwitter::Ctwitter(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->addWidget(m_pAccount);
     column->addWidget(grpButton);
+    m_pNotice = new QLabel(this);
+    m_pNotice->setObjectName(QStringLiteral("lblNotice"));
+    m_pNotice->setWordWrap(true);
+    column->addWidget(m_pNotice);
 
     m_secrets = new SecretStore(QStringLiteral("Pelicanstone Twitter"), this);
     connect(m_secrets, &SecretStore::readFinished, this, [this](const QString &key, const QString &value) {
@@ -83,12 +88,12 @@ Ctwitter::Ctwitter(QWidget *parent)
         setLoggedIn(isLoggedIn());
         emit credentialsLoaded();
     });
-    connect(m_secrets, &SecretStore::writeFinished, this, [](const QString &, bool ok, const QString &error) {
+    connect(m_secrets, &SecretStore::writeFinished, this, [this](const QString &, bool ok, const QString &error) {
         if (!ok)
-            CMessageBoxes::showInformation(tr("The password could not be kept: %1").arg(error));
+            m_pNotice->setText(tr("The password could not be kept: %1").arg(error));
         const QString notice = SecretStore::takeFallbackNotice();
         if (!notice.isEmpty())
-            CMessageBoxes::showInformation(notice);
+            m_pNotice->setText(notice);
     });
     connect(btnAuth, &QPushButton::clicked, this, &Ctwitter::authClicked);
     connect(btnChangeAccount, &QPushButton::clicked, this, &Ctwitter::changeAuthClicked);

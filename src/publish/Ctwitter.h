@@ -7,6 +7,7 @@
 
 class CAccountBox;
 class HttpCall;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class SecretStore;
@@ -60,6 +61,7 @@ private:
     void finishRun();
 
     CAccountBox *m_pAccount = nullptr;
+    QLabel *m_pNotice = nullptr;
     bool m_stopRequested = false;
     QPointer<authdlg> m_pAuthDlg;
     QString m_userName;

@@ -31,12 +31,15 @@ class Handler(BaseHTTPRequestHandler):
         header = self.headers.get("Proxy-Authorization", "")
         scheme, _, value = header.partition(" ")
         if scheme.lower() == "basic":
-            try:
-                user, _, password = base64.b64decode(value).decode("utf-8").partition(":")
-            except ValueError:
-                user, password = "", None
-            if user == self.server.user and password == self.server.password:
-                return user
+            raw = base64.b64decode(value)
+            # Clients send the credentials as UTF-8 or as Latin-1 (RFC 7617 leaves it open); take either.
+            for charset in ("utf-8", "latin-1"):
+                try:
+                    user, _, password = raw.decode(charset).partition(":")
+                except ValueError:
+                    continue
+                if user == self.server.user and password == self.server.password:
+                    return user
         self.note("REFUSED credentials" if header else "REFUSED no-credentials")
         self.send_response(407)
         self.send_header("Proxy-Authenticate", 'Basic realm="pelicanstone test proxy"')

@@ -164,7 +164,8 @@ void TestFlickrUpload::login()
     QCOMPARE(calls.at(0).value(QStringLiteral("query")).toObject().value(QStringLiteral("method")).toArray().first().toString(),
              QStringLiteral("flickr.auth.getFrob"));
     if (visit && !deny) {
-        QCOMPARE(status->text(), QStringLiteral("Welcome, Юлия Ф."));
+        // (A line may follow saying once where the token is kept when no keyring answers.)
+        QCOMPARE(status->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Welcome, Юлия Ф."));
         QVERIFY(window.isAuthorized());
         QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("btnAuthorize"))->isEnabled());
         QVERIFY(window.findChild<QPushButton *>(QStringLiteral("btnRemoveAuth"))->isEnabled());
@@ -259,7 +260,9 @@ void TestFlickrUpload::uploadsTitlesInAnyScriptWithTheChosenFields()
         QVERIFY(!form.contains(QStringLiteral("description")));
         const QJsonObject file = uploads.at(i).value(QStringLiteral("files")).toArray().first().toObject();
         QCOMPARE(file.value(QStringLiteral("field")).toString(), QStringLiteral("photo"));
-        QCOMPARE(file.value(QStringLiteral("filename")).toString(), QFileInfo(photos.path(i)).fileName());
+        // The file's own name, its quotes written %22 as RFC 7578 asks.
+        QCOMPARE(file.value(QStringLiteral("filename")).toString(),
+                 QFileInfo(photos.path(i)).fileName().replace(QLatin1Char('"'), QStringLiteral("%22")));
         QCOMPARE(file.value(QStringLiteral("sha256")).toString(), sha256(photos.path(i)));
         // Every answer was a signed request the server accepted; the boundary is new each time.
         QVERIFY(uploads.at(i).value(QStringLiteral("error")).isUndefined());
@@ -451,6 +454,7 @@ void TestFlickrUpload::settingsPageWritesTheStore()
     QCOMPARE(window.client()->proxy().password(), QStringLiteral("s3cret-proxy"));
     QVERIFY(!settingsText().contains(QStringLiteral("s3cret-proxy")));
 
+    QCOMPARE(FlickrSettings::value(QStringLiteral("ProxyCheck")), QStringLiteral("true"));
     // Cancel changes nothing; without a proxy every proxy key but "ProxyCheck" goes.
     page->findChild<QCheckBox *>(QStringLiteral("chkUseProxy"))->setChecked(false);
     ModalDialogs::answerNextMessageBox(QMessageBox::Cancel);

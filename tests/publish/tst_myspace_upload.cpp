@@ -69,7 +69,8 @@ private slots:
     void revokedTokenAndHangingServerEndTheRun();
 
 private:
-    std::unique_ptr<CMySpaceWidget> loggedInWindow();
+    // Logs in through the browser page; `prompted` says whether the login gets as far as asking the user.
+    std::unique_ptr<CMySpaceWidget> loggedInWindow(bool prompted = true);
     bool waitIdle(CMySpaceWidget &window);
     QString runUpload(CMySpaceWidget &window);
 
@@ -105,16 +106,18 @@ bool TestMySpaceUpload::waitIdle(CMySpaceWidget &window)
     return idle.wait(30000) || !idle.isEmpty();
 }
 
-std::unique_ptr<CMySpaceWidget> TestMySpaceUpload::loggedInWindow()
+std::unique_ptr<CMySpaceWidget> TestMySpaceUpload::loggedInWindow(bool prompted)
 {
     auto window = std::make_unique<CMySpaceWidget>();
     if (!waitIdle(*window)) // the stored login, or none
         return nullptr;
     if (window->isLoggedIn())
         return window;
-    ModalDialogs::closeNextMessageBox(nullptr);
+    if (prompted)
+        ModalDialogs::closeNextMessageBox(nullptr);
+    QSignalSpy idle(window.get(), &CMySpaceWidget::idle);
     window->btnAuth->click();
-    if (!QTest::qWaitFor([&] { return window->cmbAlbum->count() > 0 || !window->statusText().isEmpty(); }, 30000))
+    if (!idle.wait(30000) && idle.isEmpty())
         return nullptr;
     return window;
 }
@@ -171,7 +174,7 @@ void TestMySpaceUpload::loginRefusedKeepsNothing()
     if (!consumerSecret.isEmpty())
         mySpaceSettings().setValue(QStringLiteral("consumer_secret"), consumerSecret);
     QVERIFY(m_server->setState(QStringLiteral("myspace.deny"), deny ? QStringLiteral("true") : QStringLiteral("false")));
-    auto window = loggedInWindow();
+    auto window = loggedInWindow(deny);
     QVERIFY(window);
     QCOMPARE(window->statusText(), expected);
     QVERIFY(!window->isLoggedIn());
