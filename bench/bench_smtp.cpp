@@ -11,10 +11,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <optional>
@@ -29,29 +27,6 @@ struct Run
     double seconds = 0;
     double peakMB = 0;
 };
-
-double ownPeakMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-QStringList writePhotos(const QTemporaryDir &dir)
-{
-    QByteArray bytes(kAttachmentBytes, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    QStringList paths;
-    for (int i = 0; i < kAttachments; ++i) {
-        const QString path = dir.filePath(QStringLiteral("photo-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
-        bytes[0] = char(i); // each file its own
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return {};
-        paths << path;
-    }
-    return paths;
-}
 
 std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
 {
@@ -87,31 +62,21 @@ std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
         std::printf("our letter was not sent: %s\n", qPrintable(lastState));
         return std::nullopt;
     }
-    return Run{seconds, ownPeakMB()};
+    return Run{seconds, BenchUtils::ownPeakMB()};
 }
 
 std::optional<Run> sendPeer(quint16 port, const QStringList &photos)
 {
-    const QString script = QStringLiteral(PELICANSTONE_SOURCE_DIR "/bench/common/smtplib_peer.py");
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral("/usr/bin/python3"),
-               QStringList{script, QStringLiteral("127.0.0.1"), QString::number(port), SmtpTestServer::User,
-                           SmtpTestServer::Password, kReceiver}
-                   + photos);
-    if (!peer.waitForFinished(600000) || peer.exitCode() != 0) {
+    const QMap<QByteArray, double> fields = BenchUtils::runPythonPeer(
+        QStringLiteral(PELICANSTONE_SOURCE_DIR "/bench/common/smtplib_peer.py"),
+        QStringList{QStringLiteral("127.0.0.1"), QString::number(port), SmtpTestServer::User, SmtpTestServer::Password,
+                    kReceiver}
+            + photos);
+    if (!fields.contains("seconds")) {
         std::printf("smtplib failed\n");
         return std::nullopt;
     }
-    Run run;
-    const QList<QByteArray> fields = peer.readAll().trimmed().split(' ');
-    for (const QByteArray &field : fields) {
-        if (field.startsWith("seconds="))
-            run.seconds = field.mid(8).toDouble();
-        else if (field.startsWith("peak_kb="))
-            run.peakMB = field.mid(8).toDouble() / 1024.0;
-    }
-    return run;
+    return Run{fields.value("seconds"), fields.value("peak_kb") / 1024.0};
 }
 } // namespace
 
@@ -121,7 +86,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    const QStringList photos = writePhotos(dir);
+    const QStringList photos =
+        BenchUtils::writeRandomFiles(dir.path(), kAttachments, kAttachmentBytes, QStringLiteral("photo-%1.jpg"));
     if (photos.size() != kAttachments) {
         std::printf("cannot write the photos\n");
         return 1;
@@ -138,7 +104,7 @@ int main(int argc, char **argv)
     const double letterMB = kAttachments * base64WithLineBreaksSize(kAttachmentBytes) / 1048576.0;
     std::printf("letter: %d attachments of %.0f MB = %.1f MB of photos, %.1f MB as sent\n", kAttachments,
                 kAttachmentBytes / 1048576.0, photosMB, letterMB);
-    std::printf("process before sending: peak memory %.1f MB\n", ownPeakMB());
+    std::printf("process before sending: peak memory %.1f MB\n", BenchUtils::ownPeakMB());
 
     // Alternate the two senders and keep each one's best time.
     Run ours{1e9, 0};

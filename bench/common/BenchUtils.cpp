@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -161,6 +162,57 @@ void EventLoopGapMeter::start()
 qint64 EventLoopGapMeter::longestGapNs()
 {
     return qMax(m_longestNs, m_sinceTick.nsecsElapsed());
+}
+
+QStringList writeRandomFiles(const QString &folder, int count, qint64 bytes, const QString &pattern)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = QDir(folder).filePath(pattern.arg(i + 1, 2, 10, QLatin1Char('0')));
+        data[0] = char(i);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+QMap<QByteArray, double> runPythonPeer(const QString &scriptPath, const QStringList &arguments)
+{
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("/usr/bin/python3"), QStringList{scriptPath} + arguments);
+    QMap<QByteArray, double> fields;
+    if (!peer.waitForFinished(600000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0)
+        return fields;
+    for (const QByteArray &field : peer.readAll().trimmed().split(' ')) {
+        const int equals = field.indexOf('=');
+        if (equals > 0)
+            fields.insert(field.left(equals), field.mid(equals + 1).toDouble());
+    }
+    return fields;
+}
+
+double ownPeakMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double ownCurrentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 } // namespace BenchUtils

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,6 +51,15 @@ ChildRun bestOf(int runs, const QString &program, const QStringList &arguments);
 QString imageMagick(const QString &tool);
 // Peak signal-to-noise ratio in dB of two pictures of the same size (inf when identical).
 double psnr(const QImage &a, const QImage &b);
+// Writes count files of random bytes (each file's first byte its own number, so no two are alike) named by
+// pattern ("photo-%1.jpg", numbered from 1 with two digits); empty when one cannot be written.
+QStringList writeRandomFiles(const QString &folder, int count, qint64 bytes, const QString &pattern);
+// Runs a Python peer script of bench/common (the system interpreter) with the arguments and reads the
+// "name=value" fields of its output; empty when it fails.
+QMap<QByteArray, double> runPythonPeer(const QString &scriptPath, const QStringList &arguments);
+// The process's peak and current resident memory in MB.
+double ownPeakMB();
+double ownCurrentMB();
 // A photo-like picture: smooth gradients with fine noise, so JPEG sizes and decode times are realistic.
 QImage syntheticPhoto(int width, int height);
 

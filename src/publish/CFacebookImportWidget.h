@@ -4,12 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+class FacebookAlbumImport;
+class FacebookAlbums;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
-// The dialog that brings the photos of one of the user's Facebook albums into a new library. It needs an
-// authorised Facebook account, which this build cannot obtain: it says so and imports nothing.
+// The dialog that brings the photos of one of the user's Facebook albums into a new library, through the
+// shared Facebook login: it lists the albums and downloads the chosen one into the import's hand-over folder,
+// then hands the saved files with the album's name to the workspace.
 class CFacebookImportWidget : public QDialog
 {
     Q_OBJECT
@@ -17,18 +22,49 @@ public:
     explicit CFacebookImportWidget(QWidget *parent = nullptr);
     ~CFacebookImportWidget() override;
 
-    bool isAuthorized() const { return false; }
+    void updateAuthorizationState();
+    bool isAuthorized() const;
+    bool isImporting() const;
     QString statusText() const;
+    QStringList albumIds() const;
 
-    QLabel *lblAuthorization = nullptr;
+    QGroupBox *groupBox = nullptr;
+    QLabel *lblAuth = nullptr;
+    QPushButton *btnAuthorize = nullptr;
+    QPushButton *btnChangeAcc = nullptr;
+    QPushButton *btnRemoveAuth = nullptr;
+    QGroupBox *groupBox_2 = nullptr;
+    QLabel *lblAlbum = nullptr;
     QComboBox *cmbAlbum = nullptr;
+    QGroupBox *groupBox_3 = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QPushButton *btnCancel = nullptr;
     QPushButton *btnImport = nullptr;
-    QPushButton *btnClose = nullptr;
 
 signals:
-    // The downloaded photos (JPEG files in the template folder) and the album's name.
+    // The downloaded photos (files in the hand-over folder) and the album's name.
     void notifyFacebookImport(QStringList files, QString albumName);
+    // The import ended (also when it failed); the status line says how.
+    void importFinished();
+
+public slots:
+    void on_btnRemoveAuth_clicked();
+    void loginStatusHandler(bool b);
+    void on_btnImport_clicked();
+    void on_btnCancel_clicked();
+    void on_btnChangeAcc_clicked();
+    void on_btnAuthorize_clicked();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showAlbums();
+    void setStatusText(const QString &text);
+    void onImportFinished();
+
+    FacebookAlbums *m_pAlbums = nullptr;
+    QString m_albumName;
+    FacebookAlbumImport *m_pImport = nullptr;
     QLabel *m_pStatus = nullptr;
 };

@@ -45,6 +45,7 @@
 #include "publish/CCustomWebWidget.h"
 #include "publish/CFacebook.h"
 #include "publish/CFacebookImportWidget.h"
+#include "publish/core/FacebookSession.h"
 #include "publish/CFlickrWidget.h"
 #include "publish/CMail.h"
 #include "publish/CMySpaceWidget.h"
@@ -2093,10 +2094,6 @@ namespace {
 // The Facebook authorisation page opens once per user account; this store remembers that it did.
 const char *const FacebookFirstUseOrganisation = "Facebbok";
 const char *const FacebookFirstUseApplication = "runningStatus";
-// The application's Facebook client id and the public page the authorisation returns to.
-const char *const FacebookAuthorizationUrl =
-    "https://graph.facebook.com/oauth/authorize?client_id=100000000000000"
-    "&redirect_uri=https://www.facebook.com/connect/login_success.html";
 const char *const EbaySignInUrl = "https://signin.ebay.com/ws/eBayISAPI.dll?SignIn";
 
 constexpr Qt::WindowFlags ShareWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
@@ -2226,7 +2223,7 @@ void CCentralWidget::onClickFaceBookButton()
     if (!m_pFacebookWidget) {
         QSettings firstUse{QString::fromLatin1(FacebookFirstUseOrganisation), QString::fromLatin1(FacebookFirstUseApplication)};
         if (!firstUse.value(QStringLiteral("status"), false).toBool()) {
-            QDesktopServices::openUrl(QUrl(QLatin1String(FacebookAuthorizationUrl)));
+            QDesktopServices::openUrl(FacebookSession::getInstance()->authorizeUrl(FacebookSession::newState()));
             firstUse.setValue(QStringLiteral("status"), true);
         }
         prepareSelectedViewerThumbs(tr("Preparing images for upload..."));

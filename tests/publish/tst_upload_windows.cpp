@@ -13,15 +13,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QWebEngineView>
 
-#include <functional>
-#include <memory>
 
 
 using namespace TestFixtures;
@@ -30,41 +30,11 @@ class TestUploadWindows : public QObject
 {
     Q_OBJECT
 private slots:
-    void windowsStartEmptyAndSendNothing_data();
-    void windowsStartEmptyAndSendNothing();
     void uploadsSendProcessedFilesOrTheSinglePhoto();
     void facebookStopsAndStaysUnauthorised();
     void facebookImportImportsNothing();
     void webPageWindowHasItsNavigation();
 };
-
-void TestUploadWindows::windowsStartEmptyAndSendNothing_data()
-{
-    QTest::addColumn<QString>("service");
-    QTest::addColumn<QString>("sendButton");
-    QTest::newRow("facebook") << "Facebook" << "btnAuthorize";
-}
-
-void TestUploadWindows::windowsStartEmptyAndSendNothing()
-{
-    QFETCH(QString, service);
-    QFETCH(QString, sendButton);
-    const QMap<QString, std::function<CUploadWindow *()>> make{
-        {QStringLiteral("Facebook"), [] { return new CFacebook; }},
-    };
-    std::unique_ptr<CUploadWindow> window(make[service]());
-    QVERIFY(window->m_strImagePath.isEmpty());
-    QCOMPARE(window->windowTitle(), service);
-    QCOMPARE(window->objectName(), QStringLiteral("this"));
-    QVERIFY(window->styleSheet().startsWith(QStringLiteral("QWidget#this {\n background-color: rgb(76, 76, 76);\n}")));
-
-    auto *button = window->findChild<QPushButton *>(sendButton);
-    QVERIFY(button);
-    button->setEnabled(true);
-    button->click();
-    QCOMPARE(window->statusText(),
-             QStringLiteral("The %1 upload service is not available in this build. Nothing is sent.").arg(service));
-}
 
 // Without a single photo an upload takes the edit set in order, each photo's exported file where it has one.
 void TestUploadWindows::uploadsSendProcessedFilesOrTheSinglePhoto()
@@ -78,13 +48,6 @@ void TestUploadWindows::uploadsSendProcessedFilesOrTheSinglePhoto()
     QCOMPARE(CUploadWindow::filesToUpload(QString()), (QStringList{photos.path(0), QStringLiteral("/export/b.png")}));
     QCOMPARE(CUploadWindow::filesToUpload(QStringLiteral("/webcam/shot.jpg")), QStringList{"/webcam/shot.jpg"});
 
-    CFacebook facebook;
-    facebook.show();
-    QCOMPARE(facebook.findChild<QLabel *>(QStringLiteral("lblPhotoCount"))->text(), QStringLiteral("2 photos to upload"));
-    facebook.hide();
-    facebook.m_strImagePath = QStringLiteral("/webcam/shot.jpg");
-    facebook.show();
-    QCOMPARE(facebook.findChild<QLabel *>(QStringLiteral("lblPhotoCount"))->text(), QStringLiteral("1 photo to upload"));
 }
 
 void TestUploadWindows::facebookStopsAndStaysUnauthorised()
@@ -92,21 +55,26 @@ void TestUploadWindows::facebookStopsAndStaysUnauthorised()
     CFacebook facebook;
     QVERIFY(!facebook.m_bStopped);
     QVERIFY(!facebook.isAuthorized());
-    QCOMPARE(facebook.lblAuthorization->text(), QStringLiteral("Not authorized"));
-    QVERIFY(facebook.btnAuthorize->isEnabled());
-    QVERIFY(!facebook.btnAccount->isEnabled());
-    QVERIFY(!facebook.cmbAlbum->isEnabled());
+    QCOMPARE(facebook.windowTitle(), QStringLiteral("Facebook"));
+    QCOMPARE(facebook.objectName(), QStringLiteral("this"));
+    QVERIFY(facebook.lblWelcome->text().isEmpty());
+    QVERIFY(facebook.btnAuth->isEnabled());
+    QVERIFY(!facebook.btnChangeAccount->isEnabled());
+    QVERIFY(!facebook.btnRemoveAuth->isEnabled());
     QVERIFY(!facebook.btnUpload->isEnabled());
+    QVERIFY(facebook.rdoExist->isChecked());
+    QVERIFY(!facebook.txtAlbum->isEnabled());
+    QVERIFY(facebook.btnDeleteAlbum->isHidden());
+    QVERIFY(facebook.progressBar->isHidden());
+    QCOMPARE(facebook.progressBar->maximum(), 312);
 
     facebook.show();
     facebook.close();
     QVERIFY(facebook.m_bStopped);
     facebook.m_bStopped = false;
-    facebook.btnCancel->setText(QStringLiteral("Stop"));
     facebook.show();
-    facebook.btnCancel->click();
-    QVERIFY(facebook.m_bStopped);
-    QVERIFY(facebook.isVisible());
+    facebook.btnCancel->click(); // nothing runs: Cancel closes
+    QVERIFY(!facebook.isVisible());
     facebook.updateAuthorizationState();
     QVERIFY(!facebook.btnUpload->isEnabled());
 }
@@ -116,11 +84,15 @@ void TestUploadWindows::facebookImportImportsNothing()
     CFacebookImportWidget import;
     QSignalSpy imported(&import, &CFacebookImportWidget::notifyFacebookImport);
     QVERIFY(!import.isAuthorized());
+    QCOMPARE(import.windowTitle(), QStringLiteral("Facebook Import"));
+    QCOMPARE(import.lblAuth->text(), QStringLiteral("Not Authorized"));
+    QVERIFY(import.btnAuthorize->isEnabled());
     QVERIFY(!import.btnImport->isEnabled());
-    QVERIFY(!import.cmbAlbum->isEnabled());
-    QVERIFY(import.statusText().contains(QStringLiteral("not available")));
+    QVERIFY(!import.btnChangeAcc->isEnabled());
+    QVERIFY(!import.btnRemoveAuth->isEnabled());
+    QVERIFY(import.progressBar->isHidden());
     import.show();
-    import.btnClose->click();
+    import.btnCancel->click();
     QVERIFY(!import.isVisible());
     QCOMPARE(imported.size(), 0);
 }

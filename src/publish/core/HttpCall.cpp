@@ -130,9 +130,6 @@ void HttpCall::finish(Outcome outcome, const QString &error)
         return;
     m_outcome = outcome;
     m_error = error;
-    // An error status keeps its body: services say there why they refused.
-    if (outcome != Outcome::Ok && outcome != Outcome::HttpError)
-        m_body.clear();
     // The query may carry an access token: only the method, host, path and status go to the log.
     qCDebug(lcHttpCall).noquote() << m_method << m_url.host() << m_url.path() << m_status << int(outcome);
     emit finished();

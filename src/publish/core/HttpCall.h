@@ -24,6 +24,7 @@ public:
     // Finished with a 2xx status and the whole body.
     bool succeeded() const { return m_outcome == Outcome::Ok; }
     int status() const { return m_status; }
+    // What the server sent; after an HTTP error its explanation, if any.
     QByteArray body() const { return m_body; }
     QUrl url() const { return m_url; }
     // Why the call failed, in words for the user; never shows the address's query (it may carry a token).

@@ -10,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslError>
 #include <QUrl>
 
 HttpClient *HttpClient::getInstance()
@@ -141,4 +143,9 @@ QByteArray HttpClient::imageContentType(const QString &filePath)
     if (format == "tif" || format == "tiff")
         return QByteArrayLiteral("image/tiff");
     return QByteArrayLiteral("application/octet-stream");
+}
+
+bool HttpClient::isTrustedChain(const QList<QSslCertificate> &chain, const QString &host)
+{
+    return !chain.isEmpty() && QSslCertificate::verify(chain, host).isEmpty();
 }

@@ -7,6 +7,7 @@
 
 class HttpCall;
 class QNetworkAccessManager;
+class QSslCertificate;
 class QUrl;
 
 // The program's one web client: every request of the photo services goes through its network access manager.
@@ -47,6 +48,8 @@ public:
     // A Content-Disposition value for a form field, with a file name when given. Names keep their UTF-8
     // bytes; the quote, carriage return and line feed are percent-encoded (RFC 7578).
     static QByteArray contentDisposition(const QString &name, const QString &fileName = QString());
+    // True when the chain verifies for host against the authorities of the default TLS configuration.
+    static bool isTrustedChain(const QList<QSslCertificate> &chain, const QString &host);
     // The media type for a photo file, from its content when known, else from its extension.
     static QByteArray imageContentType(const QString &filePath);
 

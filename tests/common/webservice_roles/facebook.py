@@ -12,6 +12,7 @@ Addresses (below https://127.0.0.1:<port>):
   /facebook/cdn/<photo id>.jpg          the bytes of an uploaded photo, or of a file named in state
                                         "facebook.cdn" ({"name.jpg": "/path/of/file"})
 Every Graph call needs access_token = state "facebook.token"; another token gets the service's OAuth error.
+State "facebook.keep_uploads" false keeps no uploaded bytes (for benchmarks).
 State "facebook.extra_photos" ({album id: [photo objects]}) adds canned photo entries to an album's list.
 """
 from urllib.parse import quote
@@ -113,7 +114,9 @@ def handle(request, state):
             if len(source) != 1 or not source[0]["size"]:
                 return Response.json({"error": {"message": "(#324) Requires upload file", "code": 324}}, 400)
             photo_id = _new_id(state)
-            state["facebook.uploads"][photo_id] = (source[0]["filename"], source[0]["data"])
+            # Benchmarks send hundreds of megabytes: with "facebook.keep_uploads" false only the id is kept.
+            if state.get("facebook.keep_uploads", True):
+                state["facebook.uploads"][photo_id] = (source[0]["filename"], source[0]["data"])
             state["facebook.photos"].setdefault(album, []).append(photo_id)
             return Response.json({"id": photo_id, "post_id": f"{album}_{photo_id}"})
     if len(parts) == 1 and request.method == "DELETE":

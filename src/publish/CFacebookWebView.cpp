@@ -1,0 +1,105 @@
+#include "publish/CFacebookWebView.h"
+
+#include "publish/CCustomWebWidget.h"
+#include "publish/core/FacebookSession.h"
+
+#include <QBoxLayout>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+// A page that shows the login and reports every address it is sent to, redirects included, before it goes
+// there: the login-success address with the token is never loaded at all.
+class LoginPage : public QWebEnginePage
+{
+public:
+    LoginPage(std::function<bool(const QUrl &)> examine, QObject *parent)
+        : QWebEnginePage(parent)
+        , m_examine(std::move(examine))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        return !(isMainFrame && m_examine(url));
+    }
+
+private:
+    std::function<bool(const QUrl &)> m_examine;
+};
+} // namespace
+
+CFacebookWebView::CFacebookWebView(QWidget *parent)
+    : QDialog(parent)
+    , m_state(FacebookSession::newState())
+{
+    setWindowTitle(tr("Facebook"));
+    m_pWebView = new QWebEngineView(this);
+    auto *page = new LoginPage([this](const QUrl &url) { return examine(url); }, m_pWebView);
+    CCustomWebWidget::trustApplicationCertificates(page);
+    m_pWebView->setPage(page);
+    connect(m_pWebView, &QWebEngineView::loadFinished, this, &CFacebookWebView::adjustLocation);
+    connect(m_pWebView, &QWebEngineView::titleChanged, this, &CFacebookWebView::adjustTitle);
+    connect(m_pWebView, &QWebEngineView::loadProgress, this, &CFacebookWebView::setProgress);
+    connect(m_pWebView, &QWebEngineView::loadFinished, this, &CFacebookWebView::finishLoading);
+    // Should a redirect not pass the navigation check, the address still shows here.
+    connect(m_pWebView, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { examine(url); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pWebView);
+    resize(640, 520);
+    m_pWebView->load(FacebookSession::getInstance()->authorizeUrl(m_state));
+}
+
+CFacebookWebView::~CFacebookWebView() = default;
+
+bool CFacebookWebView::examine(const QUrl &url)
+{
+    if (m_done)
+        return true;
+    QString token;
+    const FacebookSession::LoginResult result = FacebookSession::getInstance()->examineAddress(url, m_state, &token);
+    if (result == FacebookSession::LoginResult::Pending)
+        return false;
+    m_done = true;
+    if (result == FacebookSession::LoginResult::Granted)
+        FacebookSession::getInstance()->storeToken(token);
+    // Closed from the event loop: the web engine is still inside its navigation callback.
+    QTimer::singleShot(0, this, [this, result] {
+        emit loginStatus(result == FacebookSession::LoginResult::Granted);
+        close();
+    });
+    return true;
+}
+
+void CFacebookWebView::adjustLocation()
+{
+    // The login form keeps nothing typed into it once a page has been shown again.
+    m_pWebView->page()->runJavaScript(QStringLiteral(
+        "(function(){var e=document.getElementById('email');if(e)e.value='';"
+        "var p=document.getElementById('pass');if(p)p.value='';})()"));
+}
+
+void CFacebookWebView::adjustTitle()
+{
+    setWindowTitle(CCustomWebWidget::titleWithProgress(m_pWebView->title(), m_progress));
+}
+
+void CFacebookWebView::setProgress(int p)
+{
+    m_progress = p;
+    adjustTitle();
+}
+
+void CFacebookWebView::finishLoading(bool ok)
+{
+    m_progress = 100;
+    adjustTitle();
+    if (!ok && !m_done)
+        m_pWebView->setHtml(tr("<html><body><p>The Facebook login page cannot be reached. Please check the "
+                               "network connection and try again.</p></body></html>"));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class HttpCall;
+
+// Downloads the photos of one Facebook album into a folder, one after another. Only https addresses of the
+// configured photo hosts are fetched; a photo is kept only when its bytes arrived whole and read as a
+// picture, written under a name of its own so no download replaces another. stop() ends the run at once; the
+// photos saved so far stay.
+class FacebookAlbumImport : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FacebookAlbumImport(QObject *parent = nullptr);
+
+    void start(const QString &albumId, const QString &folder);
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    QStringList savedFiles() const { return m_saved; }
+    int photoCount() const { return int(m_sources.size()); }
+    // The photos that were not saved, each "photo <n>: reason"; and why the album itself could not be read.
+    QStringList failures() const { return m_failures; }
+    QString runError() const { return m_runError; }
+    bool wasStopped() const { return m_stopped; }
+
+signals:
+    void progress(int done, int total);
+    void finished();
+
+private:
+    void downloadNext();
+    QString saveBytes(const QByteArray &bytes, QString *error) const;
+    void end();
+
+    QString m_folder;
+    QStringList m_sources;
+    int m_next = 0;
+    QStringList m_saved;
+    QStringList m_failures;
+    QString m_runError;
+    bool m_running = false;
+    bool m_stopped = false;
+    QPointer<HttpCall> m_call;
+};

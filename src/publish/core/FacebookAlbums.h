@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class HttpCall;
+
+// The account's album list, as the upload window and the album import show it. Every fetch replaces the
+// list (showing a window again must not list every album twice); a failed fetch leaves it and says why.
+class FacebookAlbums : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FacebookAlbums(QObject *parent = nullptr);
+
+    // Fetches the list when the session has a token (a fetch still running is dropped first); without one
+    // empties the list and reports it listed.
+    void update();
+    // An album the upload just made, at the end of the list.
+    void append(const QString &id, const QString &name);
+    QStringList ids() const { return m_ids; }
+    QStringList names() const { return m_names; }
+
+signals:
+    void listed();
+    void failed(const QString &reason);
+
+private:
+    QStringList m_ids;
+    QStringList m_names;
+    QPointer<HttpCall> m_call;
+};

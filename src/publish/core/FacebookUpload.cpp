@@ -1,0 +1,118 @@
+#include "publish/core/FacebookUpload.h"
+
+#include "publish/core/FacebookSession.h"
+#include "publish/core/HttpCall.h"
+#include "publish/core/HttpClient.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+
+namespace {
+// The id the service gave what it made; empty with *failure saying why when there is none.
+QString createdId(const HttpCall *call, const QString &whenMissing, QString *failure)
+{
+    QJsonObject reply;
+    *failure = FacebookSession::failureOf(call, &reply);
+    const QString id = reply.value(QStringLiteral("id")).toVariant().toString();
+    if (failure->isEmpty() && id.isEmpty())
+        *failure = whenMissing;
+    return failure->isEmpty() ? id : QString();
+}
+} // namespace
+
+FacebookUpload::FacebookUpload(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void FacebookUpload::start(const QStringList &files, const QString &albumId, const QString &newAlbumName)
+{
+    if (m_running)
+        return;
+    m_files = files;
+    m_albumId = albumId;
+    m_next = 0;
+    m_photoIds.clear();
+    m_failures.clear();
+    m_runError.clear();
+    m_stopped = false;
+    m_running = true;
+    FacebookSession *session = FacebookSession::getInstance();
+    if (newAlbumName.isEmpty()) {
+        sendNext();
+        return;
+    }
+    m_call = session->post(1, {{QStringLiteral("name"), newAlbumName}}, session->graphUrl(QStringLiteral("/me/albums")),
+                           this);
+    connect(m_call, &HttpCall::finished, this, [this, newAlbumName] {
+        m_call->deleteLater();
+        QString failure;
+        const QString id = createdId(m_call, tr("Facebook did not say which album it made."), &failure);
+        if (m_stopped)
+            failure = tr("Stopped.");
+        if (!failure.isEmpty()) {
+            m_runError = tr("The album \"%1\" could not be created: %2").arg(newAlbumName.left(80), failure);
+            end();
+            return;
+        }
+        m_albumId = id;
+        emit albumCreated(id, newAlbumName);
+        sendNext();
+    });
+}
+
+void FacebookUpload::sendNext()
+{
+    if (m_stopped || m_next >= m_files.size()) {
+        end();
+        return;
+    }
+    const QString path = m_files.at(m_next);
+    FacebookSession *session = FacebookSession::getInstance();
+    m_call = HttpClient::getInstance()->postFile(session->graphUrl(QLatin1Char('/') + m_albumId + QStringLiteral("/photos")),
+                                                 {}, QStringLiteral("source"), path,
+                                                 HttpClient::imageContentType(path), this);
+    connect(m_call, &HttpCall::finished, this, [this, path] {
+        m_call->deleteLater();
+        QString failure;
+        const QString id = createdId(m_call, tr("Facebook did not confirm the photo."), &failure);
+        if (failure.isEmpty())
+            m_photoIds << id;
+        else
+            m_failures << Failure{path, failure};
+        ++m_next;
+        emit progress(m_next, int(m_files.size()));
+        sendNext();
+    });
+}
+
+void FacebookUpload::stop()
+{
+    if (!m_running)
+        return;
+    m_stopped = true;
+    if (m_call)
+        m_call->abort();
+}
+
+void FacebookUpload::end()
+{
+    m_running = false;
+    emit finished();
+}
+
+QString FacebookUpload::summary() const
+{
+    if (!m_runError.isEmpty())
+        return m_runError;
+    const int total = int(m_files.size());
+    QString text = m_stopped ? tr("Stopped: %1 of %2 photos uploaded to Facebook.").arg(uploadedCount()).arg(total)
+                 : uploadedCount() == total ? (total == 1 ? tr("1 photo uploaded to Facebook.")
+                                                       : tr("%1 photos uploaded to Facebook.").arg(total))
+                                            : tr("%1 of %2 photos uploaded to Facebook.").arg(uploadedCount()).arg(total);
+    if (!m_failures.isEmpty())
+        text += QLatin1Char('\n') + tr("Not uploaded:");
+    for (const Failure &failure : m_failures)
+        text += QStringLiteral("\n%1: %2").arg(QFileInfo(failure.file).fileName(), failure.reason);
+    return text;
+}
