@@ -97,6 +97,7 @@ private slots:
     void proxyFromTheSettingsIsUsed();
     void settingsPageWritesTheStore();
     void moreDetailsShowsEveryChoice();
+    void windowGoesAwayDuringARequest();
 
 private:
     // A window logged in through the browser page.
@@ -494,6 +495,17 @@ void TestFlickrUpload::moreDetailsShowsEveryChoice()
     }
     QCOMPARE(more->text(), QStringLiteral("More Details..."));
     QCOMPARE(window.size(), QSize(700, 309));
+}
+
+// The window (and its client) can be deleted while a request hangs: nothing reports to it afterwards.
+void TestFlickrUpload::windowGoesAwayDuringARequest()
+{
+    QVERIFY(m_server->setFault(QStringLiteral("/flickr/services/rest/"), HttpTestServer::Fault::Hang));
+    auto window = std::make_unique<CFlickrWidget>();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(QStringLiteral("/flickr/services/rest/")).size(), 1, 20000);
+    QCOMPARE(window->client()->pendingCount(), 1);
+    window.reset();
+    QTest::qWait(50);
 }
 
 int main(int argc, char **argv)

@@ -29,9 +29,13 @@ QtFlickr::QtFlickr(const QString &apiKey, const QString &apiSecret, QObject *par
 
 QtFlickr::~QtFlickr()
 {
-    // The calls are children of this client and go with it, reporting nothing.
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-        it.key()->disconnect(this);
+    // The calls go with this client, reporting nothing, and before the web client whose requests they hold.
+    m_pending.clear();
+    const QList<HttpCall *> calls = findChildren<HttpCall *>(QString(), Qt::FindDirectChildrenOnly);
+    for (HttpCall *call : calls) {
+        call->disconnect(this);
+        delete call;
+    }
 }
 
 void QtFlickr::setToken(const QString &token)
