@@ -139,9 +139,19 @@ CFacebookWebView *CFacebook::showLoginDialog(QWidget *receiver)
     return dialog;
 }
 
-bool CFacebook::isAuthorized() const
+bool CFacebook::hasAccessToken()
 {
     return FacebookSession::getInstance()->hasAccessToken();
+}
+
+QString CFacebook::accessToken()
+{
+    return FacebookSession::getInstance()->accessToken();
+}
+
+bool CFacebook::isAuthorized() const
+{
+    return hasAccessToken();
 }
 
 bool CFacebook::isUploading() const

@@ -38,6 +38,9 @@ public:
     void updateAuthorizationState();
     void setStopRequested(bool stop) { m_bStopped = stop; }
     bool isAuthorized() const;
+    // The stored login, as both Facebook windows read it.
+    static bool hasAccessToken();
+    static QString accessToken();
     bool isUploading() const;
     QStringList albumIds() const;
 

@@ -98,7 +98,7 @@ CFacebookImportWidget::~CFacebookImportWidget() = default;
 
 bool CFacebookImportWidget::isAuthorized() const
 {
-    return FacebookSession::getInstance()->hasAccessToken();
+    return CFacebook::hasAccessToken();
 }
 
 bool CFacebookImportWidget::isImporting() const

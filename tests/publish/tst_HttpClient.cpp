@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -47,6 +48,7 @@ private slots:
     void faultsEndWithTheirOwnMessage();
     void stopVanishedFileRefusedConnectionAndDeletedOwner();
     void addressesComeFromTheSwitchesAndPhotoHostsAreChecked();
+    void logShowsRequestsButNoToken();
     void secretsGoToAPrivateFileWithoutKeyring();
 
 private:
@@ -242,6 +244,31 @@ void TestHttpClient::addressesComeFromTheSwitchesAndPhotoHostsAreChecked()
     QCOMPARE(local.facebookWww, QUrl(QStringLiteral("https://example.test/www")));
     QCOMPARE(local.timeoutMs, 1500);
     qunsetenv("PELICANSTONE_FACEBOOK_WWW_URL");
+}
+
+namespace {
+QStringList s_logged;
+void collect(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    s_logged << QString::fromLatin1(context.category) + QLatin1Char(' ') + message;
+}
+} // namespace
+
+void TestHttpClient::logShowsRequestsButNoToken()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("pelicanstone.*=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    HttpCall *call = HttpClient::getInstance()->postForm(graph(QStringLiteral("/me/albums")),
+                                                         {{QStringLiteral("name"), QStringLiteral("Logged")}}, this);
+    const bool done = waitFor(call);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(done && call->succeeded());
+    delete call;
+    const QString log = s_logged.join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(QStringLiteral("POST 127.0.0.1 /facebook/graph/me/albums 200")), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("EAAB")));
+    QVERIFY(!log.contains(QStringLiteral("Logged")));
 }
 
 void TestHttpClient::secretsGoToAPrivateFileWithoutKeyring()

@@ -151,7 +151,7 @@ QUrl FacebookSession::graphUrl(const QString &path) const
 
 QUrl FacebookSession::homePage() const
 {
-    return ServiceAddresses::current().facebookWww;
+    return ServiceAddresses::join(ServiceAddresses::current().facebookWww, QStringLiteral("/login.php"));
 }
 
 HttpCall *FacebookSession::post(int method, const HttpClient::Fields &args, const QUrl &url, QObject *owner)

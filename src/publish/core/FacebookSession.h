@@ -44,7 +44,7 @@ public:
 
     // A Graph API address for path, with the access token as its query.
     QUrl graphUrl(const QString &path) const;
-    // The service's home page, for the browser.
+    // The service's login page on its web site, for the browser.
     QUrl homePage() const;
     // Only a POST (method 1) creates; any other method sends nothing and returns nullptr.
     HttpCall *post(int method, const HttpClient::Fields &args, const QUrl &url, QObject *owner);
