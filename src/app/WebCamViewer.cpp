@@ -270,14 +270,14 @@ void WebCamViewer::openShareWindow(ShareTarget target, const QStringList &files)
     }
     case ShareTwitter: {
         auto *twitter = new Ctwitter(m_pCamImage);
-        twitter->m_strImagePath = photo;
+        twitter->m_singleImagePath = photo;
         replaceShareWindow(m_pTwitter, twitter);
         window = twitter;
         break;
     }
     case ShareFlickr: {
         auto *flickr = new CFlickrWidget(m_pCamImage);
-        flickr->m_strImagePath = photo;
+        flickr->m_singleImagePath = photo;
         flickr->m_uploadButton->setEnabled(true);
         replaceShareWindow(m_pFlickr, flickr);
         window = flickr;
@@ -285,7 +285,7 @@ void WebCamViewer::openShareWindow(ShareTarget target, const QStringList &files)
     }
     case ShareMySpace: {
         auto *mySpace = new CMySpaceWidget(m_pCamImage);
-        mySpace->m_strImagePath = photo;
+        mySpace->m_singleImagePath = photo;
         replaceShareWindow(m_pMySpace, mySpace);
         window = mySpace;
         break;

@@ -1,30 +1,477 @@
 #include "publish/CMySpaceWidget.h"
 
+#include "library/CMessageBoxes.h"
+#include "publish/CAccountBox.h"
+#include "publish/CUploadWindow.h"
+#include "publish/core/HttpCall.h"
+#include "publish/core/HttpClient.h"
+#include "publish/core/MySpaceApi.h"
+#include "publish/core/OAuth.h"
+#include "publish/core/SecretStore.h"
+#include "publish/core/ServiceAddresses.h"
+#include "storage/CStyleSheets.h"
+
 #include <QBoxLayout>
-#include <QFormLayout>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+
+Q_LOGGING_CATEGORY(lcMySpace, "pelicanstone.myspace", QtWarningMsg)
+
+namespace {
+const QString TokenKey = QStringLiteral("oauth_token");
+const QString SecretKey = QStringLiteral("oauth_token_secret");
+// The consumer credentials the service issued to this application; the settings may override them.
+const char DefaultConsumerKey[] = "0123456789abcdef0123456789abcdef";
+const char DefaultConsumerSecret[] = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+
+QSettings mySpaceSettings()
+{
+    return QSettings(QStringLiteral("Quirinelle"), QStringLiteral("MySpace"));
+}
+
+QByteArray settingOr(const char *key, const char *fallback)
+{
+    const QString value = mySpaceSettings().value(QLatin1String(key)).toString();
+    return value.isEmpty() ? QByteArray(fallback) : value.toUtf8();
+}
+} // namespace
 
 CMySpaceWidget::CMySpaceWidget(QWidget *parent)
-    : CUploadWindow(QStringLiteral("MySpace"), parent)
+    : QWidget(parent)
 {
-    txtCaption = new QLineEdit(this);
-    txtCaption->setObjectName(QStringLiteral("txtCaption"));
+    m_pOAuth = new OAuth(this);
+    m_pOAuth->setConsumerCredentials(settingOr("consumer_key", DefaultConsumerKey),
+                                     settingOr("consumer_secret", DefaultConsumerSecret));
+    buildForm();
+    m_singleImagePath.clear();
+    rdoCreate->hide();
+    lblAlbuName->hide();
+    txtAlbum->hide();
+    btnDeleteAlbum->hide();
+    progressBar->hide();
+    setLoggedIn(false);
 
-    auto *form = new QFormLayout;
-    form->addRow(tr("Caption:"), txtCaption);
-    contentLayout()->addLayout(form);
-    btnCancel = addButton(tr("Cancel"), "btnCancel");
-    btnUpload = addButton(tr("Upload"), "btnUpload");
+    // The stored login: token, then its secret, from the keyring; the user id from the settings store.
+    m_secrets = new SecretStore(QStringLiteral("Pelicanstone MySpace"), this);
+    connect(m_secrets, &SecretStore::readFinished, this, [this](const QString &key, const QString &value) {
+        if (key == TokenKey) {
+            m_storedToken = value.toUtf8();
+            m_secrets->read(SecretKey);
+            return;
+        }
+        if (key != SecretKey)
+            return;
+        const QString userId = mySpaceSettings().value(QStringLiteral("user_id")).toString();
+        if (m_storedToken.isEmpty() || value.isEmpty() || userId.isEmpty()) {
+            emit idle();
+            return;
+        }
+        m_pOAuth->setOAuthToken(m_storedToken);
+        m_pOAuth->setOAuthTokenSecret(value.toUtf8());
+        setLoggedIn(true);
+        loadAlbums();
+    });
+    connect(m_secrets, &SecretStore::writeFinished, this, [this](const QString &, bool ok, const QString &error) {
+        if (!ok)
+            setStatus(tr("The login could not be kept: %1").arg(error));
+        const QString notice = SecretStore::takeFallbackNotice();
+        if (!notice.isEmpty())
+            setStatus(notice);
+    });
+    m_secrets->read(TokenKey);
 
-    connect(btnUpload, &QPushButton::clicked, this, &CMySpaceWidget::onUploadClicked);
-    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    resize(420, 180);
+    setObjectName(QStringLiteral("this"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(CStyleSheets::darkDialogStyleSheet());
+    btnMySpace->setStyleSheet(CStyleSheets::getButtonStyleSheet(QStringLiteral("btnMySpace"),
+                                                                 QStringLiteral("icon_myspace_01_32x32.png"),
+                                                                 QStringLiteral("icon_myspace_01_hover_32x32.png"),
+                                                                 QStringLiteral("icon_myspace_01_active_32x32.png")));
 }
 
 CMySpaceWidget::~CMySpaceWidget() = default;
 
-void CMySpaceWidget::onUploadClicked()
+void CMySpaceWidget::buildForm()
 {
-    reportServiceUnavailable();
+    setWindowTitle(QStringLiteral("Myspace"));
+    setFixedSize(537, 328);
+    auto make = [](const QString &text, const char *name, QWidget *parent) {
+        auto *button = new QPushButton(text, parent);
+        button->setObjectName(QLatin1String(name));
+        return button;
+    };
+    btnMySpace = make(QString(), "btnMySpace", this);
+    btnMySpace->setFixedSize(32, 32);
+
+    m_pAccount = new CAccountBox(this);
+    btnAuth = m_pAccount->btnAuth;
+    btnChangeAccount = m_pAccount->btnChangeAccount;
+    btnRemoveAuth = m_pAccount->btnRemoveAuth;
+
+    auto *grpAlbum = new QGroupBox(this);
+    grpAlbum->setObjectName(QStringLiteral("grpAlbum"));
+    auto *albumGrid = new QGridLayout(grpAlbum);
+    rdoExist = new QRadioButton(tr("Existing Album"), grpAlbum);
+    rdoExist->setObjectName(QStringLiteral("rdoExist"));
+    rdoExist->setChecked(true);
+    auto *lblAlbum = new QLabel(tr("Album"), grpAlbum);
+    lblAlbum->setObjectName(QStringLiteral("lblAlbum"));
+    lblAlbum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cmbAlbum = new QComboBox(grpAlbum);
+    cmbAlbum->setObjectName(QStringLiteral("cmbAlbum"));
+    rdoCreate = new QRadioButton(tr("Create Album"), grpAlbum);
+    rdoCreate->setObjectName(QStringLiteral("rdoCreate"));
+    lblAlbuName = new QLabel(tr("Album Name"), grpAlbum);
+    lblAlbuName->setObjectName(QStringLiteral("lblAlbuName"));
+    lblAlbuName->setMargin(4);
+    lblAlbuName->setIndent(6);
+    txtAlbum = new QLineEdit(grpAlbum);
+    txtAlbum->setObjectName(QStringLiteral("txtAlbum"));
+    txtAlbum->setEnabled(false);
+    btnDeleteAlbum = make(tr("Delete"), "btnDeleteAlbum", grpAlbum);
+    btnDeleteAlbum->setEnabled(false);
+    albumGrid->addWidget(rdoExist, 0, 0);
+    albumGrid->addWidget(lblAlbum, 0, 1);
+    albumGrid->addWidget(cmbAlbum, 0, 2);
+    albumGrid->addWidget(rdoCreate, 1, 0);
+    albumGrid->addWidget(lblAlbuName, 1, 1);
+    albumGrid->addWidget(txtAlbum, 1, 2);
+    albumGrid->addWidget(btnDeleteAlbum, 1, 3);
+    albumGrid->setColumnStretch(2, 1);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setWordWrap(true);
+
+    auto *grpButton = new QGroupBox(this);
+    grpButton->setObjectName(QStringLiteral("grpButton"));
+    auto *row = new QHBoxLayout(grpButton);
+    btnUpload = make(tr("Upload"), "btnUpload", grpButton);
+    progressBar = new QProgressBar(grpButton);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setMaximum(312);
+    progressBar->setValue(0);
+    btnCancel = make(tr("Cancel"), "btnCancel", grpButton);
+    row->addWidget(btnUpload);
+    row->addWidget(progressBar, 1);
+    row->addStretch(0);
+    row->addWidget(btnCancel);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(btnMySpace, 0, Qt::AlignTop);
+    top->addWidget(m_pAccount, 1);
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(top);
+    column->addWidget(grpAlbum);
+    column->addWidget(m_status, 1);
+    column->addWidget(grpButton);
+    QMetaObject::connectSlotsByName(this);
+}
+
+bool CMySpaceWidget::isBusy() const
+{
+    return !m_pCall.isNull();
+}
+
+QString CMySpaceWidget::statusText() const
+{
+    return m_status->text();
+}
+
+void CMySpaceWidget::setStatus(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void CMySpaceWidget::setLoggedIn(bool loggedIn)
+{
+    m_loggedIn = loggedIn;
+    m_pAccount->setLoggedIn(loggedIn);
+    btnUpload->setEnabled(loggedIn);
+}
+
+void CMySpaceWidget::send(Step step, const QByteArray &method, const QUrl &url, const QByteArray &body)
+{
+    m_step = step;
+    const OAuth::HttpMethod verb = method == "POST" ? OAuth::POST : OAuth::GET;
+    // A fresh timestamp, nonce and signature for every request.
+    QList<QPair<QByteArray, QByteArray>> headers{{"Authorization", m_pOAuth->authorizationHeader(url, verb)}};
+    if (!body.isEmpty())
+        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("image/jpg")));
+    m_pCall = HttpClient::getInstance()->sendWithHeaders(method, url, headers, body, this);
+    connect(m_pCall, &HttpCall::finished, this, &CMySpaceWidget::onFinished);
+    qCDebug(lcMySpace) << method << url.host() << url.path();
+}
+
+QString CMySpaceWidget::failureText(HttpCall *call) const
+{
+    const QString reason = MySpaceApi::refusalReason(call->body());
+    if (reason.isEmpty())
+        return call->errorString();
+    return tr("MySpace refused the request: %1").arg(reason);
+}
+
+void CMySpaceWidget::on_btnAuth_clicked()
+{
+    if (isBusy())
+        return;
+    // A new login starts from the consumer credentials alone.
+    m_pOAuth->setOAuthToken(QByteArray());
+    m_pOAuth->setOAuthTokenSecret(QByteArray());
+    setStatus(tr("Connecting MySpace..."));
+    send(Step::RequestToken, "GET", ServiceAddresses::join(ServiceAddresses::current().myspaceApi, QStringLiteral("/request_token")));
+}
+
+void CMySpaceWidget::on_btnChangeAccount_clicked()
+{
+    on_btnRemoveAuth_clicked();
+    on_btnAuth_clicked();
+}
+
+void CMySpaceWidget::on_btnRemoveAuth_clicked()
+{
+    if (m_pCall)
+        m_pCall->abort();
+    m_secrets->remove(TokenKey);
+    m_secrets->remove(SecretKey);
+    QSettings settings = mySpaceSettings();
+    settings.remove(QStringLiteral("user_id"));
+    m_pOAuth->setOAuthToken(QByteArray());
+    m_pOAuth->setOAuthTokenSecret(QByteArray());
+    m_albumIds.clear();
+    cmbAlbum->clear();
+    setLoggedIn(false);
+    setStatus(QString());
+}
+
+void CMySpaceWidget::loginStatusHandler(bool b)
+{
+    if (!b)
+        return;
+    setLoggedIn(true);
+    loadAlbums();
+}
+
+void CMySpaceWidget::loadAlbums()
+{
+    send(Step::Albums, "GET", ServiceAddresses::join(ServiceAddresses::current().myspaceApi, QStringLiteral("/1.0/albums/@me/@self")));
+}
+
+void CMySpaceWidget::onFinished()
+{
+    HttpCall *call = m_pCall;
+    m_pCall = nullptr;
+    if (!call)
+        return;
+    call->deleteLater();
+    const Step step = m_step;
+    m_step = Step::None;
+    const ServiceAddresses addresses = ServiceAddresses::current();
+
+    if (step == Step::Photo) {
+        if (call->succeeded()) {
+            m_run.accept(m_currentPath);
+        } else if (call->outcome() == HttpCall::Outcome::Aborted) {
+            m_stopRequested = true;
+        } else {
+            m_run.fail(m_currentPath, failureText(call));
+            // A refused token or an unreachable service fails every photo alike.
+            if (call->outcome() != HttpCall::Outcome::HttpError || call->status() == 401)
+                m_stopRequested = true;
+        }
+        progressBar->setValue(progressBar->value() + progressBar->maximum() / int(m_run.files().size()));
+        sendNextPhoto();
+        return;
+    }
+    if (!call->succeeded()) {
+        if (call->outcome() != HttpCall::Outcome::Aborted)
+            setStatus(failureText(call));
+        if (step == Step::AccessToken || step == Step::RequestToken)
+            setLoggedIn(false);
+        emit idle();
+        return;
+    }
+    switch (step) {
+    case Step::RequestToken: {
+        m_pOAuth->parseTokens(call->body());
+        if (m_pOAuth->oauthToken().isEmpty()) {
+            setStatus(tr("MySpace did not start the login."));
+            emit idle();
+            return;
+        }
+        QDesktopServices::openUrl(MySpaceApi::authorizeUrl(addresses.myspaceApi, addresses.myspaceHome, m_pOAuth->oauthToken()));
+        CMessageBoxes::showInformation(tr("Press Ok button when you have completed authorization through web browser."));
+        send(Step::AccessToken, "GET", ServiceAddresses::join(addresses.myspaceApi, QStringLiteral("/access_token")));
+        return;
+    }
+    case Step::AccessToken: {
+        const QByteArray requestToken = m_pOAuth->oauthToken();
+        m_pOAuth->parseTokens(call->body());
+        if (m_pOAuth->oauthToken().isEmpty() || m_pOAuth->oauthToken() == requestToken) {
+            setStatus(tr("MySpace did not grant the access."));
+            setLoggedIn(false);
+            emit idle();
+            return;
+        }
+        m_secrets->write(TokenKey, QString::fromUtf8(m_pOAuth->oauthToken()));
+        m_secrets->write(SecretKey, QString::fromUtf8(m_pOAuth->oauthTokenSecret()));
+        setLoggedIn(true);
+        setStatus(QString());
+        send(Step::UserId, "GET", ServiceAddresses::join(addresses.myspaceApi, QStringLiteral("/1.0/statusmood/@me/@self")));
+        return;
+    }
+    case Step::UserId: {
+        const QString userId = MySpaceApi::parseUserId(call->body());
+        if (!userId.isEmpty()) {
+            QSettings settings = mySpaceSettings();
+            settings.setValue(QStringLiteral("user_id"), userId);
+        }
+        loadAlbums();
+        return;
+    }
+    case Step::Albums: {
+        QList<MySpaceApi::Album> albums;
+        QString error;
+        if (!MySpaceApi::parseAlbums(call->body(), &albums, &error)) {
+            setStatus(error);
+        } else {
+            // The list is read afresh: loading twice must not list every album twice.
+            m_albumIds.clear();
+            cmbAlbum->clear();
+            for (const MySpaceApi::Album &album : std::as_const(albums)) {
+                m_albumIds << album.id;
+                cmbAlbum->addItem(album.caption);
+            }
+        }
+        emit idle();
+        return;
+    }
+    default:
+        emit idle();
+        return;
+    }
+}
+
+void CMySpaceWidget::on_btnUpload_clicked()
+{
+    if (isBusy() || !m_loggedIn)
+        return;
+    m_stopRequested = false;
+    m_albumId.clear();
+    if (!m_albumIds.isEmpty() && rdoExist->isChecked() && cmbAlbum->currentIndex() >= 0)
+        m_albumId = m_albumIds.value(cmbAlbum->currentIndex());
+    if (m_albumId.isEmpty()) {
+        setStatus(tr("Choose an album first."));
+        return;
+    }
+    const QStringList files = CUploadWindow::filesToUpload(m_singleImagePath);
+    if (files.isEmpty())
+        return;
+    m_run.start(files);
+    m_running = true;
+    progressBar->setValue(progressBar->maximum() / int(files.size()) * m_run.acceptedCount());
+    progressBar->show();
+    btnChangeAccount->setEnabled(false);
+    btnUpload->setEnabled(false);
+    btnRemoveAuth->setEnabled(false);
+    btnCancel->setText(tr("Stop"));
+    sendNextPhoto();
+}
+
+void CMySpaceWidget::sendNextPhoto()
+{
+    while (!m_stopRequested) {
+        const QString next = m_run.next();
+        if (next.isEmpty())
+            break;
+        m_currentPath = next;
+        QImageReader reader(next);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.isNull() || !image.save(&buffer, "JPEG")) {
+            m_run.fail(next, tr("The photo cannot be read."));
+            continue;
+        }
+        send(Step::Photo, "POST", MySpaceApi::mediaUrl(ServiceAddresses::current().myspaceApi, m_albumId), jpeg);
+        return;
+    }
+    finishRun();
+}
+
+void CMySpaceWidget::finishRun()
+{
+    m_running = false;
+    progressBar->hide();
+    progressBar->setValue(0);
+    setLoggedIn(m_loggedIn);
+    btnCancel->setText(tr("Cancel"));
+    txtAlbum->clear();
+    emit idle();
+    if (!m_run.failures().isEmpty()) {
+        setStatus(m_run.summary());
+        CMessageBoxes::showInformation(tr("Upload Failed") + QLatin1Char('\n') + m_run.summary());
+        return;
+    }
+    setStatus(m_run.summary());
+    if (m_stopRequested || !m_run.complete())
+        return;
+    if (CMessageBoxes::askYesNo(this, tr("Upload Sucessfull. \n\n Launch MySpace homepage?")) == CMessageBoxes::ConfirmYes)
+        on_btnMySpace_clicked();
+}
+
+void CMySpaceWidget::on_btnCancel_clicked()
+{
+    if (m_running) {
+        m_stopRequested = true;
+        if (m_pCall)
+            m_pCall->abort();
+        return;
+    }
+    close();
+}
+
+void CMySpaceWidget::closeEvent(QCloseEvent *event)
+{
+    m_stopRequested = true;
+    if (m_pCall)
+        m_pCall->abort();
+    QWidget::closeEvent(event);
+}
+
+void CMySpaceWidget::on_btnMySpace_clicked()
+{
+    QDesktopServices::openUrl(ServiceAddresses::current().myspaceHome);
+}
+
+void CMySpaceWidget::on_rdoExist_clicked(bool checked)
+{
+    if (!checked)
+        return;
+    txtAlbum->setEnabled(false);
+    cmbAlbum->setEnabled(true);
+}
+
+void CMySpaceWidget::on_rdoCreate_clicked(bool checked)
+{
+    if (!checked)
+        return;
+    cmbAlbum->setEnabled(false);
+    txtAlbum->setEnabled(true);
 }

@@ -1,39 +1,270 @@
 #include "publish/Ctwitter.h"
 
+#include "library/CMessageBoxes.h"
+#include "publish/CAccountBox.h"
+#include "publish/CUploadWindow.h"
+#include "publish/authdlg.h"
+#include "publish/core/FlickrReplyParser.h"
+#include "publish/core/HttpCall.h"
+#include "publish/core/HttpClient.h"
+#include "publish/core/SecretStore.h"
+#include "publish/core/ServiceAddresses.h"
+#include "storage/CStyleSheets.h"
+
 #include <QBoxLayout>
-#include <QFormLayout>
-#include <QLineEdit>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QGroupBox>
+#include <QLoggingCategory>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QSettings>
+
+Q_LOGGING_CATEGORY(lcTwitter, "pelicanstone.twitter", QtWarningMsg)
+
+namespace {
+const char PasswordKey[] = "pass";
+
+QSettings twitterSettings()
+{
+    return QSettings(QStringLiteral("pelicanstone"), QStringLiteral("Twitter"));
+}
+} // namespace
 
 Ctwitter::Ctwitter(QWidget *parent)
-    : CUploadWindow(QStringLiteral("Twitter"), parent)
+    : QWidget(parent)
 {
-    txtUserName = new QLineEdit(this);
-    txtUserName->setObjectName(QStringLiteral("txtUserName"));
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtMessage = new QTextEdit(this);
-    txtMessage->setObjectName(QStringLiteral("txtMessage"));
-    txtMessage->setAcceptRichText(false);
+    setObjectName(QStringLiteral("this"));
+    setAttribute(Qt::WA_StyledBackground);
+    setWindowTitle(QStringLiteral("Twitter"));
+    // Taller than the form of old by one line: where the password is kept is said there.
+    setFixedSize(526, 190);
+    setStyleSheet(CStyleSheets::darkDialogStyleSheet());
 
-    auto *form = new QFormLayout;
-    form->addRow(tr("User Name:"), txtUserName);
-    form->addRow(tr("Password:"), txtPassword);
-    form->addRow(tr("Message:"), txtMessage);
-    contentLayout()->addLayout(form);
-    btnCancel = addButton(tr("Cancel"), "btnCancel");
-    btnPost = addButton(tr("Post"), "btnPost");
+    auto make = [](const QString &text, const char *name, QWidget *parent) {
+        auto *button = new QPushButton(text, parent);
+        button->setObjectName(QLatin1String(name));
+        return button;
+    };
+    m_pAccount = new CAccountBox(this);
+    btnAuth = m_pAccount->btnAuth;
+    btnChangeAccount = m_pAccount->btnChangeAccount;
+    btnRemoveAuth = m_pAccount->btnRemoveAuth;
 
-    connect(btnPost, &QPushButton::clicked, this, &Ctwitter::postTwitPic);
-    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    resize(420, 300);
+    auto *grpButton = new QGroupBox(this);
+    grpButton->setObjectName(QStringLiteral("grpButton"));
+    auto *row = new QHBoxLayout(grpButton);
+    btnTwitter = make(QString(), "twitterButton", grpButton);
+    btnTwitter->setFixedSize(32, 32);
+    btnTwitter->setStyleSheet(CStyleSheets::getButtonStyleSheet(QStringLiteral("twitterButton"),
+                                                                 QStringLiteral("icon_twitter_01_32x32.png"),
+                                                                 QStringLiteral("icon_twitter_01_hover_32x32.png"),
+                                                                 QStringLiteral("icon_twitter_01_active_32x32.png")));
+    btnUpload = make(tr("Upload"), "btnUpload", grpButton);
+    progressBar = new QProgressBar(grpButton);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setMaximum(312);
+    progressBar->setValue(0);
+    btnCancel = make(tr("Cancel"), "btnCancel", grpButton);
+    row->addWidget(btnTwitter);
+    row->addWidget(btnUpload);
+    row->addWidget(progressBar, 1);
+    row->addWidget(btnCancel);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(m_pAccount);
+    column->addWidget(grpButton);
+    m_pNotice = new QLabel(this);
+    m_pNotice->setObjectName(QStringLiteral("lblNotice"));
+    m_pNotice->setWordWrap(true);
+    column->addWidget(m_pNotice);
+
+    m_secrets = new SecretStore(QStringLiteral("Pelicanstone Twitter"), this);
+    connect(m_secrets, &SecretStore::readFinished, this, [this](const QString &key, const QString &value) {
+        if (key != QLatin1String(PasswordKey))
+            return;
+        m_password = value;
+        setLoggedIn(isLoggedIn());
+        emit credentialsLoaded();
+    });
+    connect(m_secrets, &SecretStore::writeFinished, this, [this](const QString &, bool ok, const QString &error) {
+        if (!ok)
+            m_pNotice->setText(tr("The password could not be kept: %1").arg(error));
+        const QString notice = SecretStore::takeFallbackNotice();
+        if (!notice.isEmpty())
+            m_pNotice->setText(notice);
+    });
+    connect(btnAuth, &QPushButton::clicked, this, &Ctwitter::authClicked);
+    connect(btnChangeAccount, &QPushButton::clicked, this, &Ctwitter::changeAuthClicked);
+    connect(btnRemoveAuth, &QPushButton::clicked, this, &Ctwitter::removeAuthClicked);
+    connect(btnCancel, &QPushButton::clicked, this, &Ctwitter::cancelClicked);
+    connect(btnUpload, &QPushButton::clicked, this, &Ctwitter::postTwitPic);
+    connect(btnTwitter, &QPushButton::clicked, this, &Ctwitter::openUrl);
+    setLoggedIn(false);
+    loadCredentials();
 }
 
 Ctwitter::~Ctwitter() = default;
 
+bool Ctwitter::isRunning() const
+{
+    return !m_pCall.isNull();
+}
+
+bool Ctwitter::isLoggedIn() const
+{
+    return !m_userName.isEmpty() && !m_password.isEmpty();
+}
+
+void Ctwitter::setLoggedIn(bool loggedIn)
+{
+    m_pAccount->setLoggedIn(loggedIn);
+    btnUpload->setEnabled(loggedIn && !isRunning());
+}
+
+void Ctwitter::loadCredentials()
+{
+    QSettings settings = twitterSettings();
+    m_userName = settings.value(QStringLiteral("Twitter/uname")).toString();
+    // Continues when the keyring answers.
+    m_secrets->read(QLatin1String(PasswordKey));
+}
+
+void Ctwitter::saveCredentials()
+{
+    QSettings settings = twitterSettings();
+    settings.setValue(QStringLiteral("Twitter/uname"), m_userName);
+    settings.sync();
+    m_secrets->write(QLatin1String(PasswordKey), m_password);
+}
+
+void Ctwitter::clearCredentials()
+{
+    QSettings settings = twitterSettings();
+    settings.clear();
+    m_secrets->remove(QLatin1String(PasswordKey));
+}
+
+void Ctwitter::authClicked()
+{
+    delete m_pAuthDlg.data();
+    m_pAuthDlg = new authdlg(this);
+    m_pAuthDlg->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    if (m_pAuthDlg->exec() != QDialog::Accepted)
+        return;
+    m_userName = m_pAuthDlg->m_userId;
+    m_password = m_pAuthDlg->m_password;
+    if (isLoggedIn())
+        setLoggedIn(true);
+    saveCredentials();
+}
+
+void Ctwitter::changeAuthClicked()
+{
+    clearCredentials();
+    m_stopRequested = false;
+    authClicked();
+}
+
+void Ctwitter::removeAuthClicked()
+{
+    clearCredentials();
+    // Forgotten in memory too: nothing may post with a removed account.
+    m_userName.clear();
+    m_password.clear();
+    setLoggedIn(false);
+}
+
 void Ctwitter::postTwitPic()
 {
-    reportServiceUnavailable();
+    const QStringList files = CUploadWindow::filesToUpload(m_singleImagePath);
+    if (files.isEmpty() || isRunning() || !isLoggedIn())
+        return;
+    m_run.start(files);
+    m_stopRequested = false;
+    m_networkFailed = false;
+    btnUpload->setEnabled(false);
+    progressBar->setValue(progressBar->maximum() / int(files.size()) * m_run.acceptedCount());
+    sendNext();
+}
+
+void Ctwitter::sendNext()
+{
+    const QString next = m_run.next();
+    if (next.isEmpty() || m_stopRequested) {
+        finishRun();
+        return;
+    }
+    m_currentPath = next;
+    const ServiceAddresses addresses = ServiceAddresses::current();
+    m_pCall = HttpClient::getInstance()->postFile(
+        ServiceAddresses::join(addresses.twitpic, QStringLiteral("/api/uploadAndPost")),
+        {{QStringLiteral("username"), m_userName}, {QStringLiteral("password"), m_password}},
+        QStringLiteral("media"), next, HttpClient::imageContentType(next), this);
+    connect(m_pCall, &HttpCall::finished, this, &Ctwitter::uploadFinished);
+}
+
+void Ctwitter::uploadFinished()
+{
+    HttpCall *call = m_pCall;
+    m_pCall = nullptr;
+    if (!call)
+        return;
+    call->deleteLater();
+    if (call->outcome() == HttpCall::Outcome::Aborted) {
+        m_stopRequested = true;
+        finishRun();
+        return;
+    }
+    if (call->succeeded()) {
+        QtfResponse response;
+        QtfError error;
+        FlickrReplyParser::parse(call->body(), {{QStringLiteral("mediaid"), QString()}}, response, error);
+        const QString id = response.elements.value(QStringLiteral("mediaid")).text;
+        if (error.ok() && !id.isEmpty())
+            m_run.accept(m_currentPath, id);
+        else
+            m_run.fail(m_currentPath, error.ok() ? tr("The service did not confirm the photo.") : error.message);
+    } else {
+        m_run.fail(m_currentPath, call->errorString());
+        // The service cannot be reached: the other photos would fail the same way.
+        if (call->outcome() != HttpCall::Outcome::FileError && call->outcome() != HttpCall::Outcome::HttpError)
+            m_networkFailed = true;
+    }
+    qCDebug(lcTwitter) << "photo answered; accepted so far" << m_run.acceptedCount();
+    progressBar->setValue(progressBar->value() + progressBar->maximum() / int(m_run.files().size()));
+    if (m_networkFailed)
+        m_stopRequested = true;
+    sendNext();
+}
+
+void Ctwitter::finishRun()
+{
+    progressBar->setValue(0);
+    setLoggedIn(isLoggedIn());
+    emit uploadRunFinished();
+    if (m_stopRequested && !m_networkFailed)
+        return;
+    if (!m_run.failures().isEmpty()) {
+        CMessageBoxes::showInformation(tr("Error::") + m_run.summary());
+        return;
+    }
+    if (m_stopRequested || !m_run.complete())
+        return;
+    if (CMessageBoxes::askYesNo(this, tr("Upload Sucessfull. \n\n Launch Twitter homepage?")) == CMessageBoxes::ConfirmYes)
+        openUrl();
+}
+
+void Ctwitter::cancelClicked()
+{
+    m_stopRequested = true;
+    if (m_pCall)
+        m_pCall->abort();
+    close();
+}
+
+void Ctwitter::openUrl()
+{
+    QDesktopServices::openUrl(ServiceAddresses::current().twitterHome);
 }

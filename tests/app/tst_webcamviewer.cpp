@@ -176,7 +176,7 @@ void TestWebcamViewer::shareButtonsHandOnTheSavedPhotoOnly()
             mailAboveCapture = mails.first()->isVisible() && mails.first()->windowModality() == Qt::ApplicationModal;
         }
         if (auto *flickr = dialog->findChild<CFlickrWidget *>()) {
-            flickrPhoto = flickr->m_strImagePath;
+            flickrPhoto = flickr->m_singleImagePath;
             flickrUploadEnabled = flickr->m_uploadButton->isEnabled();
         }
         // The photo vanishes from the folder: it is not handed on, the user is told.

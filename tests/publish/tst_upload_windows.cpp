@@ -7,9 +7,6 @@
 #include "publish/CCustomWebWidget.h"
 #include "publish/CFacebook.h"
 #include "publish/CFacebookImportWidget.h"
-#include "publish/CFlickrWidget.h"
-#include "publish/CMySpaceWidget.h"
-#include "publish/Ctwitter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,8 +22,6 @@
 #include <QToolBar>
 #include <QWebEngineView>
 
-#include <functional>
-#include <memory>
 
 
 using namespace TestFixtures;
@@ -35,46 +30,11 @@ class TestUploadWindows : public QObject
 {
     Q_OBJECT
 private slots:
-    void windowsStartEmptyAndSendNothing_data();
-    void windowsStartEmptyAndSendNothing();
     void uploadsSendProcessedFilesOrTheSinglePhoto();
     void facebookStopsAndStaysUnauthorised();
-    void flickrEnablesUploadOnlyWithPhotos();
     void facebookImportImportsNothing();
     void webPageWindowHasItsNavigation();
 };
-
-void TestUploadWindows::windowsStartEmptyAndSendNothing_data()
-{
-    QTest::addColumn<QString>("service");
-    QTest::addColumn<QString>("sendButton");
-    QTest::newRow("twitter") << "Twitter" << "btnPost";
-    QTest::newRow("myspace") << "MySpace" << "btnUpload";
-    QTest::newRow("flickr") << "Flickr" << "btnAuthorize";
-}
-
-void TestUploadWindows::windowsStartEmptyAndSendNothing()
-{
-    QFETCH(QString, service);
-    QFETCH(QString, sendButton);
-    const QMap<QString, std::function<CUploadWindow *()>> make{
-        {QStringLiteral("Twitter"), [] { return new Ctwitter; }},
-        {QStringLiteral("MySpace"), [] { return new CMySpaceWidget; }},
-        {QStringLiteral("Flickr"), [] { return new CFlickrWidget; }},
-    };
-    std::unique_ptr<CUploadWindow> window(make[service]());
-    QVERIFY(window->m_strImagePath.isEmpty());
-    QCOMPARE(window->windowTitle(), service);
-    QCOMPARE(window->objectName(), QStringLiteral("this"));
-    QVERIFY(window->styleSheet().startsWith(QStringLiteral("QWidget#this {\n background-color: rgb(76, 76, 76);\n}")));
-
-    auto *button = window->findChild<QPushButton *>(sendButton);
-    QVERIFY(button);
-    button->setEnabled(true);
-    button->click();
-    QCOMPARE(window->statusText(),
-             QStringLiteral("The %1 upload service is not available in this build. Nothing is sent.").arg(service));
-}
 
 // Without a single photo an upload takes the edit set in order, each photo's exported file where it has one.
 void TestUploadWindows::uploadsSendProcessedFilesOrTheSinglePhoto()
@@ -88,13 +48,6 @@ void TestUploadWindows::uploadsSendProcessedFilesOrTheSinglePhoto()
     QCOMPARE(CUploadWindow::filesToUpload(QString()), (QStringList{photos.path(0), QStringLiteral("/export/b.png")}));
     QCOMPARE(CUploadWindow::filesToUpload(QStringLiteral("/webcam/shot.jpg")), QStringList{"/webcam/shot.jpg"});
 
-    Ctwitter twitter;
-    twitter.show();
-    QCOMPARE(twitter.findChild<QLabel *>(QStringLiteral("lblPhotoCount"))->text(), QStringLiteral("2 photos to upload"));
-    twitter.hide();
-    twitter.m_strImagePath = QStringLiteral("/webcam/shot.jpg");
-    twitter.show();
-    QCOMPARE(twitter.findChild<QLabel *>(QStringLiteral("lblPhotoCount"))->text(), QStringLiteral("1 photo to upload"));
 }
 
 void TestUploadWindows::facebookStopsAndStaysUnauthorised()
@@ -124,30 +77,6 @@ void TestUploadWindows::facebookStopsAndStaysUnauthorised()
     QVERIFY(!facebook.isVisible());
     facebook.updateAuthorizationState();
     QVERIFY(!facebook.btnUpload->isEnabled());
-}
-
-void TestUploadWindows::flickrEnablesUploadOnlyWithPhotos()
-{
-    CFlickrWidget flickr;
-    QVERIFY(!flickr.m_uploadButton->isEnabled());
-    flickr.enableUploadIfImages();
-    QVERIFY(!flickr.m_uploadButton->isEnabled());
-
-    SelectedPhotos photos;
-    photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
-    flickr.enableUploadIfImages();
-    QVERIFY(flickr.m_uploadButton->isEnabled());
-    QVERIFY(flickr.txtTitle->isEnabled());
-    QVERIFY(!flickr.btnChangeAccount->isEnabled());
-
-    flickr.txtTitle->setText(QStringLiteral("Harbour"));
-    flickr.txtDescription->setPlainText(QStringLiteral("Morning light"));
-    flickr.txtTags->setPlainText(QStringLiteral("sea boats"));
-    flickr.clearUploadFields();
-    QVERIFY(flickr.txtTitle->text().isEmpty());
-    QVERIFY(flickr.txtDescription->toPlainText().isEmpty());
-    QVERIFY(flickr.txtTags->toPlainText().isEmpty());
-    QVERIFY(!flickr.uploadPhoto());
 }
 
 void TestUploadWindows::facebookImportImportsNothing()

@@ -144,13 +144,13 @@ void TestOutputActions::entryPointsHandOverTheSelectedPhotos()
             paths << view->getLibItemThumbnail()->getImagePath();
         return paths;
     };
-    auto checkUploader = [&](CUploadWindow *window) {
+    auto checkUploader = [&](QWidget *window, const QString &singleImagePath) {
         QVERIFY(window);
         QCOMPARE(window->parentWidget(), &workspace);
         QCOMPARE(int(window->windowFlags() & ShareWindowFlags), int(ShareWindowFlags));
         QVERIFY(window->isVisible());
-        QVERIFY(window->m_strImagePath.isEmpty());
-        QCOMPARE(CUploadWindow::filesToUpload(window->m_strImagePath), selected);
+        QVERIFY(singleImagePath.isEmpty());
+        QCOMPARE(CUploadWindow::filesToUpload(singleImagePath), selected);
     };
 
     if (action == QLatin1String("email")) {
@@ -176,17 +176,22 @@ void TestOutputActions::entryPointsHandOverTheSelectedPhotos()
         QVERIFY(parentless);
     } else if (action == QLatin1String("facebook")) {
         workspace.onClickFaceBookButton();
-        checkUploader(workspace.m_pFacebookWidget);
+        QVERIFY(workspace.m_pFacebookWidget);
+        checkUploader(workspace.m_pFacebookWidget, workspace.m_pFacebookWidget->m_strImagePath);
     } else if (action == QLatin1String("flickr")) {
         workspace.onClickFlickrButton();
-        checkUploader(workspace.m_pFlickrWidget);
-        QVERIFY(workspace.m_pFlickrWidget->m_uploadButton->isEnabled());
+        QVERIFY(workspace.m_pFlickrWidget);
+        checkUploader(workspace.m_pFlickrWidget, workspace.m_pFlickrWidget->m_singleImagePath);
+        // The title and details open for the photos; Upload waits for a login.
+        QVERIFY(workspace.m_pFlickrWidget->txtTitle->isEnabled());
     } else if (action == QLatin1String("twitter")) {
         workspace.onClickTwitterButton();
-        checkUploader(workspace.m_pTwitterWidget);
+        QVERIFY(workspace.m_pTwitterWidget);
+        checkUploader(workspace.m_pTwitterWidget, workspace.m_pTwitterWidget->m_singleImagePath);
     } else if (action == QLatin1String("myspace")) {
         workspace.onClickMySpaceButton();
-        checkUploader(workspace.m_pMySpaceWidget);
+        QVERIFY(workspace.m_pMySpaceWidget);
+        checkUploader(workspace.m_pMySpaceWidget, workspace.m_pMySpaceWidget->m_singleImagePath);
     } else if (action == QLatin1String("ebay")) {
         workspace.onClickEbayButton();
         auto *page = workspace.findChild<CCustomWebWidget *>();

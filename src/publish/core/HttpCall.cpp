@@ -99,6 +99,13 @@ void HttpCall::onReplyFinished()
     case QNetworkReply::RemoteHostClosedError:
         return finish(Outcome::CutShort,
                       tr("The server %1 closed the connection before its reply was complete.").arg(host));
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return finish(Outcome::NetworkError, tr("The proxy refused the user name or password."));
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyTimeoutError:
+        return finish(Outcome::NetworkError, tr("The proxy could not be reached."));
     case QNetworkReply::SslHandshakeFailedError:
         return finish(Outcome::NetworkError,
                       tr("The secure connection to %1 failed: its certificate is not trusted.").arg(host));

@@ -16,12 +16,13 @@
 
 HttpClient *HttpClient::getInstance()
 {
-    static HttpClient *instance = new HttpClient;
+    static HttpClient *instance = new HttpClient(nullptr);
     return instance;
 }
 
-HttpClient::HttpClient()
-    : m_pManager(new QNetworkAccessManager(this))
+HttpClient::HttpClient(QObject *parent)
+    : QObject(parent)
+    , m_pManager(new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("HttpClient"));
 }
@@ -52,6 +53,18 @@ HttpCall *HttpClient::get(const QUrl &url, QObject *owner, qint64 maxReplyBytes)
 HttpCall *HttpClient::deleteResource(const QUrl &url, QObject *owner)
 {
     return send("DELETE", url, owner, ReplyLimit);
+}
+
+HttpCall *HttpClient::sendWithHeaders(const QByteArray &method, const QUrl &url,
+                                      const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
+                                      QObject *owner, qint64 maxReplyBytes)
+{
+    auto *call = new HttpCall(method, url, maxReplyBytes, owner);
+    QNetworkRequest request = makeRequest(url);
+    for (const auto &header : headers)
+        request.setRawHeader(header.first, header.second);
+    call->attach(m_pManager->sendCustomRequest(request, method, body));
+    return call;
 }
 
 HttpCall *HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *owner)

@@ -25,10 +25,17 @@ public:
     static constexpr qint64 PhotoLimit = 100 * 1024 * 1024;
 
     static HttpClient *getInstance();
+    // A client with a network manager of its own, for a service whose settings (a proxy) must not reach
+    // the others.
+    explicit HttpClient(QObject *parent);
     QNetworkAccessManager *getNetworkManager() const { return m_pManager; }
 
     HttpCall *get(const QUrl &url, QObject *owner, qint64 maxReplyBytes = ReplyLimit);
     HttpCall *deleteResource(const QUrl &url, QObject *owner);
+    // Any method with the given raw headers (an "Authorization" value, a "Content-Type") and body.
+    HttpCall *sendWithHeaders(const QByteArray &method, const QUrl &url,
+                              const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
+                              QObject *owner, qint64 maxReplyBytes = ReplyLimit);
     // A form POST, application/x-www-form-urlencoded.
     HttpCall *postForm(const QUrl &url, const Fields &fields, QObject *owner);
     // A multipart/form-data POST of the text fields and one file, streamed from the disk as it is sent. A file
@@ -47,7 +54,6 @@ public:
     static QByteArray imageContentType(const QString &filePath);
 
 private:
-    HttpClient();
     HttpCall *send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes);
 
     QNetworkAccessManager *m_pManager = nullptr;

@@ -18,11 +18,25 @@ ServiceAddresses ServiceAddresses::current()
         addresses.facebookGraph = QUrl(QStringLiteral("https://graph.facebook.com"));
         addresses.facebookWww = QUrl(QStringLiteral("https://www.facebook.com"));
         addresses.facebookPhotoHosts = {QStringLiteral(".fbcdn.net"), QStringLiteral(".facebook.com")};
+        addresses.flickrRest = QUrl(QStringLiteral("https://api.flickr.com"));
+        addresses.flickrUpload = QUrl(QStringLiteral("https://up.flickr.com"));
+        addresses.flickrWww = QUrl(QStringLiteral("https://www.flickr.com"));
+        addresses.twitpic = QUrl(QStringLiteral("https://twitpic.com"));
+        addresses.twitterHome = QUrl(QStringLiteral("https://twitter.com"));
+        addresses.myspaceApi = QUrl(QStringLiteral("https://api.myspace.com"));
+        addresses.myspaceHome = QUrl(QStringLiteral("https://www.myspace.com"));
     } else {
         const QUrl base(root);
         addresses.facebookGraph = join(base, QStringLiteral("/facebook/graph"));
         addresses.facebookWww = join(base, QStringLiteral("/facebook/www"));
         addresses.facebookPhotoHosts = {base.host()};
+        addresses.flickrRest = join(base, QStringLiteral("/flickr"));
+        addresses.flickrUpload = addresses.flickrRest;
+        addresses.flickrWww = addresses.flickrRest;
+        addresses.twitpic = join(base, QStringLiteral("/twitpic"));
+        addresses.twitterHome = join(base, QStringLiteral("/twitter"));
+        addresses.myspaceApi = join(base, QStringLiteral("/myspace"));
+        addresses.myspaceHome = join(base, QStringLiteral("/myspace/www"));
     }
     addresses.facebookGraph = switchedUrl("PELICANSTONE_FACEBOOK_GRAPH_URL", addresses.facebookGraph);
     addresses.facebookWww = switchedUrl("PELICANSTONE_FACEBOOK_WWW_URL", addresses.facebookWww);

@@ -17,6 +17,13 @@ struct ServiceAddresses
     QUrl facebookGraph;              // Graph API and the login dialog
     QUrl facebookWww;                // the web site: login-success page, home page
     QStringList facebookPhotoHosts;  // hosts (or ".suffix" domains) album photos may be downloaded from
+    QUrl flickrRest;                 // Flickr REST calls ("/services/rest/")
+    QUrl flickrUpload;               // Flickr photo upload and replace ("/services/upload/", "/services/replace/")
+    QUrl flickrWww;                  // Flickr web site: the login page ("/services/auth/")
+    QUrl twitpic;                    // twitpic upload-and-post ("/api/uploadAndPost")
+    QUrl twitterHome;                // the Twitter home page
+    QUrl myspaceApi;                 // MySpace OAuth and API calls
+    QUrl myspaceHome;                // the MySpace home page, also the login's callback address
     int timeoutMs = 30000;           // a request that sends or receives nothing this long fails
 
     static ServiceAddresses current();

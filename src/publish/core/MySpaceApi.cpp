@@ -1,0 +1,64 @@
+#include "publish/core/MySpaceApi.h"
+
+#include "publish/core/ServiceAddresses.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+QUrl MySpaceApi::authorizeUrl(const QUrl &apiBase, const QUrl &home, const QByteArray &requestToken)
+{
+    QUrl url = ServiceAddresses::join(apiBase, QStringLiteral("/authorize"));
+    const QByteArray query = "oauth_callback=" + home.toEncoded().toPercentEncoding() + "&oauth_token="
+        + requestToken.toPercentEncoding() + "&myspaceid.permissions="
+        + QByteArray("AddPhotosAlbums|AccessToPrivateVideosPhotos").toPercentEncoding();
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+QUrl MySpaceApi::mediaUrl(const QUrl &apiBase, const QString &albumId)
+{
+    QUrl url = ServiceAddresses::join(apiBase, QStringLiteral("/1.0/mediaItems/@me/@self/")
+                                                   + QString::fromLatin1(QUrl::toPercentEncoding(albumId)));
+    url.setQuery(QStringLiteral("type=IMAGE"));
+    return url;
+}
+
+bool MySpaceApi::parseAlbums(const QByteArray &body, QList<Album> *albums, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (!document.isObject() || !document.object().value(QLatin1String("entry")).isArray()) {
+        *error = QCoreApplication::translate("MySpaceApi", "The album list the service sent cannot be read.");
+        return false;
+    }
+    const QJsonArray entries = document.object().value(QLatin1String("entry")).toArray();
+    for (const QJsonValue &entry : entries) {
+        const QJsonObject album = entry.toObject().value(QLatin1String("album")).toObject();
+        const QJsonValue id = album.value(QLatin1String("id"));
+        const QString idText = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+        if (!idText.isEmpty())
+            albums->append({idText, album.value(QLatin1String("caption")).toString()});
+    }
+    return true;
+}
+
+QString MySpaceApi::parseUserId(const QByteArray &body)
+{
+    const QJsonValue id = QJsonDocument::fromJson(body).object().value(QLatin1String("userId"));
+    return id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+}
+
+QString MySpaceApi::refusalReason(const QByteArray &body)
+{
+    const QUrlQuery pairs(QString::fromUtf8(body.left(1024)).trimmed());
+    const QString problem = pairs.queryItemValue(QStringLiteral("oauth_problem"), QUrl::FullyDecoded);
+    if (!problem.isEmpty())
+        return QString(problem).replace(QLatin1Char('_'), QLatin1Char(' '));
+    const QJsonValue message = QJsonDocument::fromJson(body).object().value(QLatin1String("error"));
+    if (message.isString())
+        return message.toString();
+    return QString();
+}

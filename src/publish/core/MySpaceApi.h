@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// The addresses and replies of the MySpace API that the uploader uses, apart from the signing itself.
+class MySpaceApi
+{
+public:
+    // The page the user approves the request token on; the callback and token are percent-encoded.
+    static QUrl authorizeUrl(const QUrl &apiBase, const QUrl &home, const QByteArray &requestToken);
+    static QUrl mediaUrl(const QUrl &apiBase, const QString &albumId);
+
+    struct Album
+    {
+        QString id;
+        QString caption;
+    };
+    // The "entry" list of an album-list reply; false with *error when the reply is not that.
+    static bool parseAlbums(const QByteArray &body, QList<Album> *albums, QString *error);
+    // "userId" of a status reply (a number or a text), empty when missing.
+    static QString parseUserId(const QByteArray &body);
+    // The reason an OAuth server gives for refusing ("oauth_problem=signature_invalid" -> "signature invalid"),
+    // else the start of the reply's text; empty when the reply says nothing readable.
+    static QString refusalReason(const QByteArray &body);
+};

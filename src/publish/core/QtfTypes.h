@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMap>
+#include <QMetaType>
+#include <QString>
+
+// The plain records the Flickr client trades with its callers.
+
+// One REST method with its own arguments ("flickr.auth.getFrob", no arguments).
+struct QtfCall
+{
+    QString method;
+    QMap<QString, QString> args;
+};
+
+// Reply element name -> comma-separated attribute names to collect from it (may be empty).
+using QtfWantedElements = QMap<QString, QString>;
+
+struct QtfElement
+{
+    QString text;
+    QMap<QString, QString> attributes;
+};
+
+struct QtfResponse
+{
+    QMap<QString, QtfElement> elements;
+};
+
+struct QtfError
+{
+    // 0 success; 1001 network or HTTP failure; 1002 a reply that is not the service's XML answer; any other
+    // value is the service's own error code. Codes the service never uses mark our own refusals.
+    enum : int { NoError = 0, NetworkError = 1001, ParseError = 1002, Aborted = 1003, TooLarge = 1004, FileError = 1005, Refused = 1006 };
+    int code = NoError;
+    QString message = QStringLiteral("No Errors");
+    bool ok() const { return code == NoError; }
+};
+
+// One photo to send: a new photo when photoId is empty, else a replacement of that photo.
+struct QtfUpload
+{
+    QString filePath;
+    QString photoId;
+    QMap<QString, QString> fields;
+};
+
+Q_DECLARE_METATYPE(QtfResponse)
+Q_DECLARE_METATYPE(QtfError)

@@ -1,0 +1,53 @@
+#include "publish/core/UploadRun.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+void UploadRun::start(const QStringList &files)
+{
+    // Only an unfinished run is resumed; a finished one sends everything again when asked to.
+    if (files != m_files || complete())
+        m_accepted.clear();
+    m_files = files;
+    m_failures.clear();
+}
+
+QStringList UploadRun::pending() const
+{
+    QStringList out;
+    for (const QString &file : m_files) {
+        if (!m_accepted.contains(file))
+            out << file;
+    }
+    return out;
+}
+
+QString UploadRun::next() const
+{
+    for (const QString &file : m_files) {
+        if (!m_accepted.contains(file) && !m_failures.contains(file))
+            return file;
+    }
+    return QString();
+}
+
+void UploadRun::accept(const QString &file, const QString &remoteId)
+{
+    m_accepted.insert(file, remoteId);
+    m_failures.remove(file);
+}
+
+void UploadRun::fail(const QString &file, const QString &reason)
+{
+    m_failures.insert(file, reason);
+}
+
+QString UploadRun::summary() const
+{
+    QString text = QCoreApplication::translate("UploadRun", "%1 of %2 photos were uploaded.")
+                       .arg(acceptedCount())
+                       .arg(m_files.size());
+    for (auto it = m_failures.cbegin(); it != m_failures.cend(); ++it)
+        text += QLatin1Char('\n') + QFileInfo(it.key()).fileName() + QStringLiteral(": ") + it.value();
+    return text;
+}

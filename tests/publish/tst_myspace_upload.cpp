@@ -1,0 +1,270 @@
+// The MySpace window against the local server's MySpace role, which checks every request's OAuth signature
+// with oauthlib and accepts each nonce once: the login granted and refused, a rejected signature, the album
+// list, uploads with a failure in the middle and a retry, a revoked token and a request that hangs.
+#include "HttpTestServer.h"
+#include "ModalDialogs.h"
+#include "SelectedPhotos.h"
+#include "TestFixtures.h"
+
+#include "publish/CMySpaceWidget.h"
+#include "publish/core/SecretStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+class Browser : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+    bool visit = true;
+
+public slots:
+    void open(const QUrl &url)
+    {
+        opened << url;
+        if (!visit || !url.path().endsWith(QLatin1String("/authorize")))
+            return;
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(url));
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        delete reply;
+    }
+};
+
+QSettings mySpaceSettings()
+{
+    return QSettings(QStringLiteral("Quirinelle"), QStringLiteral("MySpace"));
+}
+} // namespace
+
+class TestMySpaceUpload : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loginGrantedListsTheAlbums();
+    void loginRefusedKeepsNothing_data();
+    void loginRefusedKeepsNothing();
+    void uploadsWithAFailureInTheMiddleAndRetry();
+    void revokedTokenAndHangingServerEndTheRun_data();
+    void revokedTokenAndHangingServerEndTheRun();
+
+private:
+    // Logs in through the browser page; `prompted` says whether the login gets as far as asking the user.
+    std::unique_ptr<CMySpaceWidget> loggedInWindow(bool prompted = true);
+    bool waitIdle(CMySpaceWidget &window);
+    QString runUpload(CMySpaceWidget &window);
+
+    std::unique_ptr<HttpTestServer> m_server;
+    Browser m_browser;
+};
+
+void TestMySpaceUpload::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
+}
+
+void TestMySpaceUpload::init()
+{
+    HttpTestServer::Options options;
+    options.roles = {QStringLiteral("myspace")};
+    m_server = std::make_unique<HttpTestServer>(options);
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    m_server->useForServices();
+    m_browser.opened.clear();
+    m_browser.visit = true;
+    mySpaceSettings().clear();
+}
+
+void TestMySpaceUpload::cleanup()
+{
+    m_server.reset();
+}
+
+bool TestMySpaceUpload::waitIdle(CMySpaceWidget &window)
+{
+    QSignalSpy idle(&window, &CMySpaceWidget::idle);
+    return idle.wait(30000) || !idle.isEmpty();
+}
+
+std::unique_ptr<CMySpaceWidget> TestMySpaceUpload::loggedInWindow(bool prompted)
+{
+    auto window = std::make_unique<CMySpaceWidget>();
+    if (!waitIdle(*window)) // the stored login, or none
+        return nullptr;
+    if (window->isLoggedIn())
+        return window;
+    if (prompted)
+        ModalDialogs::closeNextMessageBox(nullptr);
+    QSignalSpy idle(window.get(), &CMySpaceWidget::idle);
+    window->btnAuth->click();
+    if (!idle.wait(30000) && idle.isEmpty())
+        return nullptr;
+    return window;
+}
+
+void TestMySpaceUpload::loginGrantedListsTheAlbums()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QVERIFY2(window->isLoggedIn(), qPrintable(window->statusText()));
+    QCOMPARE(window->cmbAlbum->count(), 2);
+    QCOMPARE(window->cmbAlbum->itemText(0), QStringLiteral("Профиль"));
+    QCOMPARE(window->cmbAlbum->itemText(1), QStringLiteral("Trips & \"Travels\""));
+    QCOMPARE(mySpaceSettings().value(QStringLiteral("user_id")).toString(), QStringLiteral("4242"));
+    // The approval page got the callback address whole, encoded.
+    QCOMPARE(m_browser.opened.size(), 1);
+    const QUrlQuery query(m_browser.opened.first());
+    QCOMPARE(query.queryItemValue(QStringLiteral("oauth_callback"), QUrl::FullyDecoded),
+             m_server->baseUrl().toString() + QStringLiteral("/myspace/www"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("myspaceid.permissions"), QUrl::FullyDecoded),
+             QStringLiteral("AddPhotosAlbums|AccessToPrivateVideosPhotos"));
+    // The token pair is with the secrets, never in the settings store.
+    QFile store(mySpaceSettings().fileName());
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QVERIFY(!store.readAll().contains("at1"));
+
+    // A new window logs in from what was kept, without a new login.
+    const int before = int(m_server->requests().size());
+    CMySpaceWidget again;
+    QTRY_COMPARE_WITH_TIMEOUT(again.cmbAlbum->count(), 2, 20000);
+    QVERIFY(again.isLoggedIn());
+    QCOMPARE(m_server->requests(QStringLiteral("/myspace/request_token")).size(), 1);
+    QCOMPARE(int(m_server->requests().size()), before + 1);
+    // Removing the login forgets it.
+    again.btnRemoveAuth->click();
+    QVERIFY(!again.isLoggedIn());
+    QCOMPARE(again.cmbAlbum->count(), 0);
+}
+
+void TestMySpaceUpload::loginRefusedKeepsNothing_data()
+{
+    QTest::addColumn<QString>("consumerSecret");
+    QTest::addColumn<bool>("deny");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("refused on the page") << QString() << true << QStringLiteral("MySpace refused the request: permission denied");
+    QTest::newRow("signature rejected") << QStringLiteral("not-the-issued-secret") << false
+                                        << QStringLiteral("MySpace refused the request: signature invalid");
+}
+
+void TestMySpaceUpload::loginRefusedKeepsNothing()
+{
+    QFETCH(QString, consumerSecret);
+    QFETCH(bool, deny);
+    QFETCH(QString, expected);
+    if (!consumerSecret.isEmpty())
+        mySpaceSettings().setValue(QStringLiteral("consumer_secret"), consumerSecret);
+    QVERIFY(m_server->setState(QStringLiteral("myspace.deny"), deny ? QStringLiteral("true") : QStringLiteral("false")));
+    auto window = loggedInWindow(deny);
+    QVERIFY(window);
+    QCOMPARE(window->statusText(), expected);
+    QVERIFY(!window->isLoggedIn());
+    QVERIFY(window->btnAuth->isEnabled());
+    QCOMPARE(window->cmbAlbum->count(), 0);
+    QVERIFY(mySpaceSettings().value(QStringLiteral("user_id")).toString().isEmpty());
+}
+
+QString TestMySpaceUpload::runUpload(CMySpaceWidget &window)
+{
+    QSignalSpy idle(&window, &CMySpaceWidget::idle);
+    QString text;
+    ModalDialogs::answerNextMessageBox(QMessageBox::No, &text);
+    window.btnUpload->click();
+    if (!idle.wait(30000) && idle.isEmpty())
+        return QStringLiteral("<no end>");
+    QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000);
+    return text;
+}
+
+void TestMySpaceUpload::uploadsWithAFailureInTheMiddleAndRetry()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window && window->isLoggedIn());
+    SelectedPhotos photos;
+    for (int i = 0; i < 3; ++i)
+        photos.add(QStringLiteral("Фото %1.png").arg(i), TestFixtures::markerImage(40 + i, 30));
+    window->cmbAlbum->setCurrentIndex(1);
+    QVERIFY(m_server->setState(QStringLiteral("myspace.fail_uploads"), QStringLiteral("[2]")));
+    const QString message = runUpload(*window);
+    QVERIFY2(message.startsWith(QStringLiteral("Upload Failed")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("2 of 3 photos were uploaded.")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Фото 1.png: MySpace refused the request: media item rejected")), qPrintable(message));
+
+    QCOMPARE(runUpload(*window), QStringLiteral("Upload Sucessfull. \n\n Launch MySpace homepage?"));
+    const QList<QJsonObject> posts = m_server->requests(QStringLiteral("/myspace/1.0/mediaItems/@me/@self/myspace.com.album.102"),
+                                                        QStringLiteral("POST"));
+    QCOMPARE(posts.size(), 4);
+    QSet<QString> nonces;
+    for (const QJsonObject &post : posts) {
+        QCOMPARE(post.value(QStringLiteral("headers")).toObject().value(QStringLiteral("content-type")).toString(), QStringLiteral("image/jpg"));
+        QCOMPARE(post.value(QStringLiteral("query")).toObject().value(QStringLiteral("type")).toArray().first().toString(), QStringLiteral("IMAGE"));
+        const QString authorization = post.value(QStringLiteral("headers")).toObject().value(QStringLiteral("authorization")).toString();
+        QVERIFY(authorization.startsWith(QStringLiteral("OAuth ")));
+        nonces.insert(authorization.section(QStringLiteral("oauth_nonce=\""), 1).section(QLatin1Char('"'), 0, 0));
+    }
+    // A fresh signature and nonce per request: the server verified and accepted each one.
+    QCOMPARE(nonces.size(), 4);
+    QVERIFY(window->run().complete());
+}
+
+void TestMySpaceUpload::revokedTokenAndHangingServerEndTheRun_data()
+{
+    QTest::addColumn<bool>("revoke");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("revoked token") << true << QStringLiteral("MySpace refused the request: token revoked");
+    QTest::newRow("hang") << false << QString();
+}
+
+void TestMySpaceUpload::revokedTokenAndHangingServerEndTheRun()
+{
+    QFETCH(bool, revoke);
+    QFETCH(QString, expected);
+    auto window = loggedInWindow();
+    QVERIFY(window && window->isLoggedIn());
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), TestFixtures::markerImage(40, 30));
+    photos.add(QStringLiteral("b.jpg"), TestFixtures::markerImage(30, 40));
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500");
+    if (revoke)
+        QVERIFY(m_server->setState(QStringLiteral("myspace.revoked"), QStringLiteral("[\"at1\"]")));
+    else
+        QVERIFY(m_server->setFault(QStringLiteral("/myspace/1.0/mediaItems"), HttpTestServer::Fault::Hang, 0, 1));
+    const QString message = runUpload(*window);
+    qunsetenv("PELICANSTONE_HTTP_TIMEOUT_MS");
+    // The run stops at the first photo: the second is never sent after a refused token or a dead server.
+    QVERIFY2(message.contains(QStringLiteral("0 of 2 photos were uploaded.")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("a.jpg: ")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("b.jpg: ")), qPrintable(message));
+    if (!expected.isEmpty())
+        QVERIFY2(message.contains(expected), qPrintable(message));
+    QCOMPARE(m_server->requests(QStringLiteral("/myspace/1.0/mediaItems")).size(), 1);
+    QVERIFY(window->btnUpload->isEnabled());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestMySpaceUpload test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_myspace_upload.moc"
