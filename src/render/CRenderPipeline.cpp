@@ -9,8 +9,10 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QTransform>
 
+Q_LOGGING_CATEGORY(lcRenderPipeline, "pelicanstone.render", QtWarningMsg)
 
 namespace {
 bool turnsPicture(int angle)
@@ -243,6 +245,7 @@ int CRenderPipeline::dotsPerInchFor(int dpi)
 
 void CRenderPipeline::setImageDPI(QImage *image, int dpi)
 {
+    qCDebug(lcRenderPipeline) << "output resolution mode" << dpi;
     const int dotsPerInch = dotsPerInchFor(dpi);
     if (!image || dotsPerInch == 0)
         return;
