@@ -24,5 +24,9 @@ QImage CPreviewSnapshot::render(QString *error) const
     QImage image = CRenderPipeline::renderFile(m_info.get(), m_path, CRenderPipeline::SkipWatermarks, error);
     if (m_info)
         CWatermarkCompositor::drawWatermarksWithEdited(m_info.get(), m_edited.data(), &image);
+    // Watermarks are laid out on the photo at its own size; only the finished picture is made smaller.
+    if (!image.isNull() && m_maxSize.isValid() && !m_maxSize.isEmpty()
+        && (image.width() > m_maxSize.width() || image.height() > m_maxSize.height()))
+        image = image.scaled(m_maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include "model/CWatermark.h"
@@ -26,9 +27,13 @@ public:
     // drawn in place of the list entry it was copied from, or on top when the photo does not hold it yet, so
     // each watermark is drawn once. A null picture, with the reason in *error, when the file cannot be read.
     QImage render(QString *error = nullptr) const;
+    // The largest picture the preview is shown at: render() scales down to it (keeping the proportions),
+    // so the picture handed to the screen is no larger than the screen shows. Empty: full size.
+    void setMaxSize(const QSize &size) { m_maxSize = size; }
 
 private:
     QString m_path;
     std::shared_ptr<CImageInfo> m_info;
     CWatermarkPtr m_edited;
+    QSize m_maxSize;
 };
