@@ -23,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -62,11 +63,16 @@ int main(int argc, char **argv)
         waiting = true;
         loader.start();
     });
+    double longestShowMs = 0;
+    double longestStepMs = 0;
     QObject::connect(&loader, &CImageLoaderThread::appliedImage, &loader, [&](const QPixmap &pixmap) {
+        QElapsedTimer showing;
+        showing.start();
         // What the preview label does with it: scaled to the label.
         const QPixmap shown = pixmap.scaled(PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         Q_UNUSED(shown);
         previewMs.append(sinceRequest.nsecsElapsed() / 1e6);
+        longestShowMs = std::max(longestShowMs, showing.nsecsElapsed() / 1e6);
         waiting = false;
         ++previews;
     });
@@ -77,6 +83,16 @@ int main(int argc, char **argv)
         app.processEvents(QEventLoop::WaitForMoreEvents, 50);
     previewMs.clear();
 
+    // The same meter over an idle event loop: what the machine alone costs (other programs, the scheduler).
+    double idleGapMs = 0;
+    {
+        BenchUtils::EventLoopGapMeter idle;
+        idle.start();
+        QEventLoop wait;
+        QTimer::singleShot(DragSteps * FrameMs, &wait, &QEventLoop::quit);
+        wait.exec();
+        idleGapMs = idle.longestGapNs() / 1e6;
+    }
     auto *size = editor.findChild<QComboBox *>(QStringLiteral("cmbSize"));
     auto *opacity = editor.findChild<QSpinBox *>(QStringLiteral("spinOpacity"));
     BenchUtils::EventLoopGapMeter meter;
@@ -86,11 +102,14 @@ int main(int argc, char **argv)
     drag.setInterval(FrameMs);
     QEventLoop dragging;
     QObject::connect(&drag, &QTimer::timeout, &dragging, [&] {
+        QElapsedTimer stepping;
+        stepping.start();
         // The first half drags the size, the second the opacity, as a hand on the controls would.
         if (step < DragSteps / 2)
             size->setCurrentText(QString::number(12 + step * 2));
         else
             opacity->setValue((step % 10) + 1);
+        longestStepMs = std::max(longestStepMs, stepping.nsecsElapsed() / 1e6);
         if (++step == DragSteps) {
             drag.stop();
             dragging.quit();
@@ -114,11 +133,15 @@ int main(int argc, char **argv)
         peerMs = run.exitCode == 0 ? run.seconds * 1000 : -1;
     }
     const double median = previewMs.isEmpty() ? -1 : BenchUtils::median(previewMs);
-    std::printf("drag steps=%d previews shown=%d longest event-loop gap=%.1f ms\n", DragSteps, previews, gapMs);
+    std::printf("drag steps=%d previews shown=%d longest event-loop gap=%.1f ms (longest step %.1f ms, longest "
+                "preview hand-over %.1f ms)\n",
+                DragSteps, previews, gapMs, longestStepMs, longestShowMs);
     std::printf("ours: median preview %.1f ms (step to preview on screen)  peer: convert one full-size render %.1f ms\n",
                 median, peerMs);
-    std::printf("ratio=%.2f median_preview_ms=%.1f longest_gap_ms=%.1f peer_convert_ms=%.1f previews=%d\n",
-                gapMs / FrameMs, median, gapMs, peerMs, previews);
+    std::printf("idle event loop on this machine: longest gap %.1f ms (load average and other programs)\n", idleGapMs);
+    std::printf("ratio=%.2f median_preview_ms=%.1f longest_gap_ms=%.1f idle_gap_ms=%.1f peer_convert_ms=%.1f "
+                "previews=%d\n",
+                gapMs / FrameMs, median, gapMs, idleGapMs, peerMs, previews);
     CAppModel::getInstance()->clearSelectedImages();
     return 0;
 }

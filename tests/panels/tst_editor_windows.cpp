@@ -608,7 +608,7 @@ void TestEditorWindows::formsAreReadable()
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const QString outDir = qEnvironmentVariable("PELICANSTONE_SCREENSHOTS");
         if (!outDir.isEmpty())
-            form->grab().save(QDir(outDir).filePath(form->windowTitle() + QStringLiteral(".png")));
+            form->grab().save(QDir(outDir).filePath(form->windowTitle() + QLatin1Char('-') + form->objectName() + QStringLiteral(".png")));
         // Every caption, button, group title and box gets at least the room its text asks for.
         for (QWidget *widget : form->findChildren<QWidget *>()) {
             if (!widget->isVisibleTo(form))
