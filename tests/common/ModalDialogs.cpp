@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
 
@@ -60,6 +61,19 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text)
             pressed->click();
         else
             box->close();
+    });
+}
+
+void pickFileInNextDialog(const QString &path)
+{
+    onNextModal([path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files) {
+            dialog->close();
+            return;
+        }
+        files->selectFile(path);
+        QMetaObject::invokeMethod(files, "accept");
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CImageWatermark.h"
+#include "model/CTextWatermark.h"
 #include "workspace/CAlertSheetWidget.h"
 
 #include <QApplication>
@@ -32,4 +34,12 @@ inline CAlertSheetWidget *shownSheet()
             return sheet;
     }
     return nullptr;
+}
+
+// The editors' signals carry watermark pointers; signal spies need their types by name.
+inline void registerWatermarkPointerTypes()
+{
+    qRegisterMetaType<CImageWatermark *>("CImageWatermark*");
+    qRegisterMetaType<CTextWatermark *>("CTextWatermark*");
+    qRegisterMetaType<CWatermark *>("CWatermark*");
 }

@@ -44,17 +44,6 @@
 using namespace TestFixtures;
 
 namespace {
-// Picks the file in the next file dialog, as the user would.
-void pickFileInNextDialog(const QString &path)
-{
-    ModalDialogs::onNextModal([path](QWidget *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        QVERIFY(files);
-        files->selectFile(path);
-        QMetaObject::invokeMethod(files, "accept");
-    });
-}
-
 QTextEdit *textBox(const QWidget &editor)
 {
     return control<QTextEdit>(editor, QStringLiteral("txtWatermark"));
@@ -106,9 +95,7 @@ private slots:
 
 void TestEditorWindows::initTestCase()
 {
-    qRegisterMetaType<CImageWatermark *>("CImageWatermark*");
-    qRegisterMetaType<CTextWatermark *>("CTextWatermark*");
-    qRegisterMetaType<CWatermark *>("CWatermark*");
+    registerWatermarkPointerTypes();
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
 }
 
@@ -385,7 +372,7 @@ void TestEditorWindows::addingAFont()
     editor.createTextWatermark();
 
     // A file that is no font: a clear message, and nothing lands in the fonts folder.
-    pickFileInNextDialog(notAFont);
+    ModalDialogs::pickFileInNextDialog(notAFont);
     QString message;
     ModalDialogs::closeNextMessageBox(&message);
     control<QPushButton>(editor, QStringLiteral("btnAddFont"))->click();
@@ -393,7 +380,7 @@ void TestEditorWindows::addingAFont()
     QVERIFY(!QFileInfo::exists(QDir(CFontLibrary::folder()).filePath(QStringLiteral("Broken.ttf"))));
 
     // A real font is copied into the fonts folder, offered by the font list and chosen.
-    pickFileInNextDialog(font);
+    ModalDialogs::pickFileInNextDialog(font);
     control<QPushButton>(editor, QStringLiteral("btnAddFont"))->click();
     const QString copy = QDir(CFontLibrary::folder()).filePath(QStringLiteral("PelicanTestFont.ttf"));
     QCOMPARE(fileBytes(copy), fileBytes(font));
@@ -436,7 +423,7 @@ void TestEditorWindows::pictureEditorWithAnEmptyCategory()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("no picture here");
     file.close();
-    pickFileInNextDialog(fake);
+    ModalDialogs::pickFileInNextDialog(fake);
     QString message;
     ModalDialogs::closeNextMessageBox(&message);
     control<QPushButton>(editor, QStringLiteral("btnAdd"))->click();
@@ -458,7 +445,7 @@ void TestEditorWindows::deletingPictures()
     editor.setSelectedImage(photos.entry(0));
     editor.createImageWatermark();
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(1);
-    pickFileInNextDialog(logo);
+    ModalDialogs::pickFileInNextDialog(logo);
     control<QPushButton>(editor, QStringLiteral("btnAdd"))->click();
     const QString added = CImageWatermarkWidget::categoryFolderPath(1) + QStringLiteral("/UserAddImage#logo.png");
     QCOMPARE(editor.editedWatermark()->getWatermarkSrcFile(), added);
@@ -490,7 +477,7 @@ void TestEditorWindows::deletingPictures()
     frame.setSingleImageMode(false);
     control<QRadioButton>(frame, QStringLiteral("radPattern"))->click();
     QVERIFY(!control<QPushButton>(frame, QStringLiteral("btnDelete"))->isEnabled());
-    pickFileInNextDialog(logo);
+    ModalDialogs::pickFileInNextDialog(logo);
     control<QPushButton>(frame, QStringLiteral("btnAdd"))->click();
     const QString pattern = CUtils::getFrameDirPath() + QStringLiteral("/logo.png");
     QCOMPARE(photos.record(0)->getPatternImagePath(), pattern);

@@ -102,10 +102,7 @@ private slots:
 
 void TestWatermarkEditors::initTestCase()
 {
-    // The editors' signals carry watermark pointers; the spies need their types by name.
-    qRegisterMetaType<CImageWatermark *>("CImageWatermark*");
-    qRegisterMetaType<CTextWatermark *>("CTextWatermark*");
-    qRegisterMetaType<CWatermark *>("CWatermark*");
+    registerWatermarkPointerTypes();
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
 }
 
@@ -386,11 +383,7 @@ void TestWatermarkEditors::addingAUserPicture()
     editor.createImageWatermark();
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(3);
 
-    ModalDialogs::onNextModal([logo](QWidget *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        files->selectFile(logo);
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    ModalDialogs::pickFileInNextDialog(logo);
     control<QPushButton>(editor, QStringLiteral("btnAdd"))->click();
 
     // The picture is the category's own now, named as the user's, and the watermark shows it.
