@@ -80,21 +80,67 @@ QImage CRenderPipeline::renderForPrint(const CImageInfo *info, const QString &pa
     return image;
 }
 
+bool CRenderPipeline::rotatesFile(const CImageInfo *info, int stage)
+{
+    return info && stage != SkipRotation && stage != RotatePreview && isQuarterTurn(info->getRotateAngle());
+}
+
+QSize CRenderPipeline::renderedSize(const CImageInfo *info, const QSize &fileSize, int stage)
+{
+    return resizeTarget(info, rotatesFile(info, stage) ? fileSize.transposed() : fileSize);
+}
+
 QImage CRenderPipeline::renderFile(const CImageInfo *info, const QString &path, int stage, QString *error)
 {
     QSize decodeSize;
     if (info) {
         const QSize fileSize = CPhotoReader::pixelSize(path);
-        const bool turned = (stage != SkipRotation && stage != RotatePreview) && isQuarterTurn(info->getRotateAngle());
-        const QSize renderedSize = turned ? fileSize.transposed() : fileSize;
-        const QSize target = resizeTarget(info, renderedSize);
+        const bool turned = rotatesFile(info, stage);
+        const QSize turnedSize = turned ? fileSize.transposed() : fileSize;
+        const QSize target = renderedSize(info, fileSize, stage);
         // Decoding straight to the target gives the same picture as decoding in full and scaling down,
         // as long as the target is smaller in both directions.
-        if (fileSize.isValid() && target.width() < renderedSize.width() && target.height() < renderedSize.height())
+        if (fileSize.isValid() && target.width() < turnedSize.width() && target.height() < turnedSize.height())
             decodeSize = turned ? target.transposed() : target;
     }
     QImage image = CPhotoReader::read(path, decodeSize, error);
     renderImage(info, &image, stage);
+    return image;
+}
+
+QSize CRenderPipeline::fittedSize(const QSize &fullSize, const QSize &maxSize)
+{
+    if (!maxSize.isValid() || maxSize.isEmpty() || fullSize.isEmpty()
+        || (fullSize.width() <= maxSize.width() && fullSize.height() <= maxSize.height()))
+        return fullSize;
+    return fullSize.scaled(maxSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage CRenderPipeline::renderPreviewBase(const CImageInfo *info, const QString &path, const QSize &maxSize,
+                                          QString *error)
+{
+    const QSize fileSize = CPhotoReader::pixelSize(path);
+    const bool pixelSizeFree = !info || (info->getEffectType() == CEffects::NoEffect && !info->getFrameSettingChanged());
+    if (pixelSizeFree && fileSize.isValid()) {
+        const QSize shown = fittedSize(renderedSize(info, fileSize, SkipWatermarks), maxSize);
+        const bool turned = rotatesFile(info, SkipWatermarks);
+        const QSize decodeSize = turned ? shown.transposed() : shown;
+        // The reader scales while decoding (a JPEG at a fraction of its cost); the resize step is then
+        // part of the decode, and only the turn and the flips are left.
+        QImage image = CPhotoReader::read(path, decodeSize == fileSize ? QSize() : decodeSize, error);
+        if (image.isNull() || !info)
+            return image;
+        rotateImage(&image, info->getRotateAngle());
+        if (info->getFlipHorizontal())
+            flipImage(&image, true);
+        if (info->getFlipVertical())
+            flipImage(&image, false);
+        return image;
+    }
+    QImage image = renderFile(info, path, SkipWatermarks, error);
+    const QSize shown = fittedSize(image.size(), maxSize);
+    if (!image.isNull() && shown != image.size())
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
