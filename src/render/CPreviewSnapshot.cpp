@@ -56,6 +56,13 @@ CPreviewSnapshot::CPreviewSnapshot(const QString &path, const CImageInfo *info, 
 QImage CPreviewSnapshot::render(QString *error) const
 {
     const CImageInfo *info = m_info.get();
+    if (!m_maxSize.isValid() || m_maxSize.isEmpty()) {
+        // A full-size picture is too large to keep beside the one on screen.
+        QImage image = CRenderPipeline::renderFile(info, m_path, CRenderPipeline::SkipWatermarks, error);
+        if (info)
+            CWatermarkCompositor::drawWatermarksWithEdited(info, m_edited.data(), &image);
+        return image;
+    }
     // While a watermark is dragged only the watermarks change: the photo beneath them, with its own edits
     // and at the size shown, is made once and drawn on again for each preview.
     QImage image = CPictureCache::photoPicture(m_path, baseSettings(info, m_maxSize), [&] {

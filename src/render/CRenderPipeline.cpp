@@ -125,9 +125,13 @@ QImage CRenderPipeline::renderPreviewBase(const CImageInfo *info, const QString 
         const QSize shown = fittedSize(renderedSize(info, fileSize, SkipWatermarks), maxSize);
         const bool turned = rotatesFile(info, SkipWatermarks);
         const QSize decodeSize = turned ? shown.transposed() : shown;
-        // The reader scales while decoding (a JPEG at a fraction of its cost); the resize step is then
-        // part of the decode, and only the turn and the flips are left.
-        QImage image = CPhotoReader::read(path, decodeSize == fileSize ? QSize() : decodeSize, error);
+        // The reader scales down while decoding (a JPEG at a fraction of its cost); the resize step is then
+        // part of the decode, and only the turn and the flips are left. A picture made larger is scaled as
+        // the resize step scales it.
+        const bool smaller = decodeSize.width() < fileSize.width() && decodeSize.height() < fileSize.height();
+        QImage image = CPhotoReader::read(path, smaller ? decodeSize : QSize(), error);
+        if (!image.isNull() && image.size() != decodeSize)
+            image = image.scaled(decodeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (image.isNull() || !info)
             return image;
         rotateImage(&image, info->getRotateAngle());

@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("plain") << QString();
         QTest::newRow("turned and flipped") << QStringLiteral("turn");
         QTest::newRow("resized") << QStringLiteral("resize");
+        QTest::newRow("enlarged") << QStringLiteral("enlarge");
         QTest::newRow("frame") << QStringLiteral("frame");
         QTest::newRow("effect") << QStringLiteral("effect");
         QTest::newRow("tiled text") << QStringLiteral("tile");
@@ -117,6 +118,9 @@ private slots:
         } else if (edit == QLatin1String("resize")) {
             info.setDestWidth(900);
             info.setDestHeight(450);
+        } else if (edit == QLatin1String("enlarge")) {
+            info.setDestWidth(1600);
+            info.setDestHeight(1000);
         } else if (edit == QLatin1String("frame")) {
             info.setFrameSettingChanged(true);
             info.setFrameMode(4);
