@@ -66,15 +66,13 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text)
 
 void pickFileInNextDialog(const QString &path)
 {
-    onNextModal([path](QWidget *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        if (!files) {
-            dialog->close();
-            return;
-        }
+    // A file dialog lists its folder before it shows, which on a busy machine takes a while: wait for the
+    // dialog itself as long as for a message box.
+    whenShown("QFileDialog", [path](QWidget *dialog) {
+        auto *files = static_cast<QFileDialog *>(dialog);
         files->selectFile(path);
         QMetaObject::invokeMethod(files, "accept");
-    });
+    }, 20000);
 }
 
 QStringList closeModalsDuring(const std::function<void()> &action)
