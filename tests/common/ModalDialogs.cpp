@@ -66,13 +66,30 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text)
 
 void pickFileInNextDialog(const QString &path)
 {
-    // A file dialog lists its folder before it shows, which on a busy machine takes a while: wait for the
-    // dialog itself as long as for a message box.
-    whenShown("QFileDialog", [path](QWidget *dialog) {
-        auto *files = static_cast<QFileDialog *>(dialog);
-        files->selectFile(path);
-        QMetaObject::invokeMethod(files, "accept");
-    }, 20000);
+    // A file dialog lists its folder while it shows, which on a busy machine takes a while, and it may
+    // turn down an accept made before its folder is read: pick and accept on every tick until it has gone.
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto *timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto seen = std::make_shared<QPointer<QFileDialog>>();
+    auto found = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, before, seen, found, path]() {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (files && files != before.data() && files->isVisible() && (!*found || files == seen->data())) {
+            *seen = files;
+            *found = true;
+            files->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+            return;
+        }
+        const bool gone = *found && (seen->isNull() || !seen->data()->isVisible());
+        if (gone || (!*found && clock->elapsed() >= 20000)) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
 }
 
 QStringList closeModalsDuring(const std::function<void()> &action)
