@@ -78,6 +78,21 @@ void CEffectsWidget::setSelectedImage(CViewerThumbnail *viewer)
     m_pApply->setEnabled(info && info->getEffectType() != NoEffect);
 }
 
+void CEffectsWidget::followPhoto(CViewerThumbnail *viewer)
+{
+    if (!viewer || viewer == m_pViewer)
+        return;
+    // The photo left gets back the effect it had: what was not applied there goes.
+    if (m_guard.hasUnappliedChanges()) {
+        if (CImageInfo *info = record())
+            info->setEffectType(m_nAppliedEffect);
+    }
+    m_guard.reset();
+    setSelectedImage(viewer);
+    loadEffectLabels(viewer->getImagePath());
+    selectCurrentEffect(viewer->getLibItemThumbnail());
+}
+
 void CEffectsWidget::loadEffectLabels(const QString &imagePath)
 {
     m_pCancel->setText(tr("Cancel"));

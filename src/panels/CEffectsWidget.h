@@ -24,6 +24,9 @@ public:
 
     // Remembers the photo being edited; Apply is enabled only when its record already has an effect.
     void setSelectedImage(CViewerThumbnail *viewer);
+    // The workspace moved to another photo while the panel is open: the unapplied effect of the photo left
+    // is put back, then the tiles show and edit the new photo.
+    void followPhoto(CViewerThumbnail *viewer);
     // Reads the picture at 100 x 100 and makes one tile per effect.
     void loadEffectLabels(const QString &imagePath);
     // Marks the tile of the record's effect and emits updatePreviewImage with its picture.

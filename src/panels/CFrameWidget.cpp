@@ -6,6 +6,7 @@
 #include "model/CImageInfo.h"
 #include "panels/CColourButton.h"
 #include "panels/CEditSet.h"
+#include "panels/CPictureDeletion.h"
 #include "panels/CPictureList.h"
 #include "panels/CScopeChoiceBox.h"
 #include "panels/CToolPanelLook.h"
@@ -37,6 +38,21 @@ constexpr int TemplateBandSize = 240;
 constexpr int TileSide = 56;
 const QString PatternResources = QStringLiteral(":/images/pelicanstone_images/Frame");
 const QString TemplateResources = QStringLiteral(":/images/pelicanstone_images/Template");
+// Where the folder of the last pattern the user added is kept.
+const QString FolderSettingGroup = QStringLiteral("FrameImageFolderPath");
+const QString FolderSettingKey = QStringLiteral("FramePath");
+
+// Earlier versions kept that folder with group and key the other way round; a folder kept so is taken
+// over once, so the user's last folder is not lost.
+void takeOverSwappedFolderSetting()
+{
+    const QString swapped = CUtils::getAppSetting(FolderSettingKey, FolderSettingGroup);
+    if (swapped.isEmpty())
+        return;
+    if (CUtils::getAppSetting(FolderSettingGroup, FolderSettingKey).isEmpty())
+        CUtils::setAppSetting(FolderSettingGroup, FolderSettingKey, swapped);
+    CUtils::setAppSetting(FolderSettingKey, FolderSettingGroup, QString());
+}
 } // namespace
 
 CFrameWidget::CFrameWidget(QWidget *parent)
@@ -44,6 +60,9 @@ CFrameWidget::CFrameWidget(QWidget *parent)
     , m_pDefaultRecord(std::make_unique<CImageInfo>())
     , m_pBackupRecord(std::make_unique<CImageInfo>())
 {
+    takeOverSwappedFolderSetting();
+    // The templates are there to pick from as soon as the panel exists.
+    CPictureFolder::seed(TemplateResources, CUtils::getTemplateDirPath());
     buildForm();
     CToolPanelLook::apply(this, tr("Frame"), QSize(278, 590));
     showSettings(*m_pDefaultRecord);
@@ -82,7 +101,10 @@ void CFrameWidget::buildForm()
     modeLayout->addWidget(m_pPictures, row++, 0, 1, 2);
     m_pAdd = new QPushButton(tr("Add"), modes);
     m_pAdd->setObjectName(QStringLiteral("btnAdd"));
-    modeLayout->addWidget(m_pAdd, row, 1);
+    m_pDelete = new QPushButton(tr("Delete"), modes);
+    m_pDelete->setObjectName(QStringLiteral("btnDelete"));
+    modeLayout->addWidget(m_pAdd, row, 0, Qt::AlignRight);
+    modeLayout->addWidget(m_pDelete, row, 1);
     layout->addWidget(modes, 1);
 
     auto *settings = new QGroupBox(this);
@@ -155,6 +177,8 @@ void CFrameWidget::connectControls()
     connect(m_pPictures, &CPictureList::pictureChosen, this,
             [this](const QString &path) { edit([path](CImageInfo *r) { r->setPatternImagePath(path); }); });
     connect(m_pAdd, &QPushButton::clicked, this, &CFrameWidget::addPicture);
+    connect(m_pDelete, &QPushButton::clicked, this, &CFrameWidget::handleDeleteButtonClickedSignal);
+    connect(m_pPictures, &CPictureList::pictureChosen, this, &CFrameWidget::updateDeleteButton);
     connect(m_pScale, &QSpinBox::valueChanged, this,
             [this](int value) { edit([value](CImageInfo *r) { r->setPScaleRatio(value); }); });
     connect(m_pSize, &QSpinBox::valueChanged, this,
@@ -259,6 +283,31 @@ void CFrameWidget::enableForMode(int mode)
     m_pPictures->setEnabled(picture);
     // Only patterns can be the user's own: templates must fit the photo's frame size.
     m_pAdd->setEnabled(mode == F::PatternFrame);
+    updateDeleteButton();
+}
+
+void CFrameWidget::updateDeleteButton()
+{
+    // Only the patterns the user added can go: the program's own come back at the next listing.
+    const QString picture = m_pPictures->markedPicture();
+    m_pDelete->setEnabled(m_pAdd->isEnabled() && !picture.isEmpty()
+                          && !CPictureFolder::isBuiltIn(PatternResources, picture));
+}
+
+void CFrameWidget::handleDeleteButtonClickedSignal()
+{
+    const QString picture = m_pPictures->markedPicture();
+    if (picture.isEmpty() || CPictureFolder::isBuiltIn(PatternResources, picture))
+        return;
+    const int row = m_pPictures->currentRow();
+    // The pattern before the deleted one takes its place (the next one when it was the first).
+    const QString replacement = m_pPictures->pictureAt(row > 0 ? row - 1 : 1);
+    if (!CPictureDeletion::confirmAndDelete(this, picture, replacement))
+        return;
+    loadPictures(F::PatternFrame, replacement);
+    updateDeleteButton();
+    // The photo shown had its pattern replaced with the others that used it; the preview follows.
+    emit boradcastFrameUpdateSignal();
 }
 
 void CFrameWidget::modeChosen(int mode)
@@ -304,11 +353,12 @@ void CFrameWidget::askToFitTemplate(const CImageInfo *r)
 
 void CFrameWidget::addPicture()
 {
-    const QString added = CUserPictureImport::pickAndCopy(this, QStringLiteral("FramePath"),
-                                                          QStringLiteral("FrameImageFolderPath"), CUtils::getFrameDirPath());
+    const QString added = CUserPictureImport::pickAndCopy(this, FolderSettingGroup, FolderSettingKey,
+                                                          CUtils::getFrameDirPath());
     if (added.isEmpty())
         return;
     loadPictures(F::PatternFrame, added);
+    updateDeleteButton();
     edit([added](CImageInfo *r) { r->setPatternImagePath(added); });
 }
 
@@ -354,6 +404,9 @@ void CFrameWidget::applyClicked()
         }
     }
     CFrameFields::copy(*r, m_pBackupRecord.get());
+    auto applied = std::make_unique<CImageInfo>();
+    CFrameFields::copy(*r, applied.get());
+    m_history.push_back(std::move(applied));
     m_pRestore->setEnabled(true);
     m_guard.markApplied();
 }
@@ -361,10 +414,12 @@ void CFrameWidget::applyClicked()
 void CFrameWidget::handleRestoreButtonClickedSignal()
 {
     CImageInfo *r = record();
-    if (!r) {
+    // Nothing was applied, in this panel or before it was opened: nothing to restore.
+    if (!r || (m_history.empty() && !r->getFrameSettingChanged() && m_pScope->scope() != AllImages)) {
         m_pRestore->setEnabled(false);
         return;
     }
+    m_history.clear();
     QList<CViewerThumbnail *> views{m_pViewer.data()};
     if (m_pScope->scope() == AllImages)
         views = CEditSet::views();
@@ -380,6 +435,22 @@ void CFrameWidget::handleRestoreButtonClickedSignal()
     m_pRestore->setEnabled(false);
     m_guard.markApplied();
     refreshPreview();
+}
+
+void CFrameWidget::followPhoto(CViewerThumbnail *viewer)
+{
+    if (!viewer || viewer == m_pViewer)
+        return;
+    // The photo left gets back the frame it had: what was not applied there goes.
+    if (m_guard.hasUnappliedChanges()) {
+        if (CImageInfo *r = record())
+            CFrameFields::copy(*m_pBackupRecord, r);
+    }
+    m_guard.reset();
+    setSelectedImage(viewer);
+    loadFrameSettings(viewer->getLibItemThumbnail());
+    const CImageInfo *r = record();
+    m_pRestore->setEnabled(r && r->getFrameSettingChanged());
 }
 
 void CFrameWidget::refreshPreview()

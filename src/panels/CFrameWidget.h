@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CColourButton;
 class CPictureList;
@@ -39,6 +40,9 @@ public:
     void loadFrameSettings(CLibraryItemThumbnail *item);
     // True checks "Current Image"; "All Images" is enabled only when false.
     void setSingleImageMode(bool single);
+    // The workspace moved to another photo while the panel is open: the unapplied frame of the photo left
+    // is put back, then the panel shows and edits the new photo's frame.
+    void followPhoto(CViewerThumbnail *viewer);
 
 signals:
     void boradcastFrameUpdateSignal();
@@ -48,6 +52,7 @@ signals:
 
 public slots:
     void handleRestoreButtonClickedSignal();
+    void handleDeleteButtonClickedSignal();
     void onAlertClickApply();
     void onAlertClickDontApply();
 
@@ -65,6 +70,7 @@ private:
     void modeChosen(int mode);
     void askToFitTemplate(const CImageInfo *record);
     void addPicture();
+    void updateDeleteButton();
     void applyClicked();
     // Fills the picture list with the patterns (mode 5) or templates (mode 7), marking the picture at path
     // (the first when it is not there); empty for the colour mode.
@@ -82,12 +88,15 @@ private:
     // The photo's frame when the panel was opened on it (or last applied), put back by a close that drops
     // the changes.
     std::unique_ptr<CImageInfo> m_pBackupRecord;
+    // The frames applied since the panel was made or last restored, oldest first.
+    std::vector<std::unique_ptr<CImageInfo>> m_history;
     bool m_bLoading = false;
 
     QButtonGroup *m_pModes = nullptr;
     CColourButton *m_pFrameColour = nullptr;
     CPictureList *m_pPictures = nullptr;
     QPushButton *m_pAdd = nullptr;
+    QPushButton *m_pDelete = nullptr;
     QSpinBox *m_pScale = nullptr;
     QSpinBox *m_pSize = nullptr;
     QSpinBox *m_pOpacity = nullptr;

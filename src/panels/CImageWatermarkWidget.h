@@ -1,83 +1,65 @@
 #pragma once
 
-#include "panels/CUnappliedChangesGuard.h"
-#include "panels/CWatermarkEditSession.h"
+#include "panels/CWatermarkEditor.h"
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
-class CApplyToBox;
+class CImageEffectsBox;
 class CImageWatermark;
 class CPictureList;
-class CViewerThumbnail;
 class CWatermark;
-class CWatermarkPropertiesBox;
 class QComboBox;
-class QGridLayout;
 class QPushButton;
-class QSpinBox;
 
-// The image watermark editor window (525 x 430).
-class CImageWatermarkWidget : public QWidget
+// The image watermark editor window (525 x 430, grown where its texts need more room).
+class CImageWatermarkWidget : public CWatermarkEditor
 {
     Q_OBJECT
 public:
     explicit CImageWatermarkWidget(QWidget *parent = nullptr);
     ~CImageWatermarkWidget() override;
 
-    void setSelectedImage(CViewerThumbnail *viewer);
     void createImageWatermark();
     void editImageWatermark(CImageWatermark *watermark);
     void editImageWatermarkWithBackup(CImageWatermark *watermark);
     void loadImageWatermark(CImageWatermark *watermark);
+    // Every editing control, Apply included, takes the flag; without pictures there is nothing to edit.
+    void enableEditControls(bool enabled);
 
     // The watermark being edited; null before the first one.
     CImageWatermark *editedWatermark() const;
+    // The folder of a picture category; empty for an index outside the list.
+    static QString categoryFolderPath(int index);
 
 signals:
     void updateImageWatermark(CImageWatermark *);
     void addImageWatermark(CImageWatermark *);
     void updateImageWatermarkListWidget(CWatermark *);
-    // Not connected by the workspace.
-    void updatePreviewImage(QString);
 
 public slots:
-    void onClickOK();
-    void onAlertClickApply();
-    void onAlertClickDontApply();
+    void handleAddButtonClickedSignal();
+    void handleDeleteButtonClickedSignal();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
+    void showWatermark() override;
+    void announcePreview(CWatermark *watermark) override;
+    void announceApplied(CWatermark *watermark, bool alreadyListed) override;
+    void startNewWatermark() override;
+    void prepareApply(CWatermark *watermark) override;
+    bool canApply() const override;
 
 private:
-    void buildForm();
-    QSpinBox *addEffectSpin(QGridLayout *grid, int row, const QString &caption, const QString &name,
-                            int minimum, int maximum);
-    // The folder of a picture category; empty for an index outside the list.
-    static QString categoryFolder(int index);
+    QWidget *buildLibrary(QWidget *parent);
     // Fills the picture list with the category's pictures, marking the one at path (else the first).
     void loadPictures(int category, const QString &path);
     void categoryChosen(int category);
     void pictureChosen(const QString &path);
-    void addPicture();
-    void showWatermark();
-    // A control changed the watermark: preview it and mark the editor changed.
-    void changed();
+    // Enables the editing controls for what the list shows, and Delete for a picture the user added.
+    void updateEnabledStates();
 
-    QPointer<CViewerThumbnail> m_pViewer;
-    CWatermarkEditSession m_session;
-    bool m_bShowing = false;
     QComboBox *m_pCategory = nullptr;
     CPictureList *m_pPictures = nullptr;
     QPushButton *m_pAdd = nullptr;
-    CWatermarkPropertiesBox *m_pProperties = nullptr;
-    QSpinBox *m_pXScale = nullptr;
-    QSpinBox *m_pYScale = nullptr;
-    QSpinBox *m_pBrightness = nullptr;
-    QSpinBox *m_pContrast = nullptr;
-    CApplyToBox *m_pApplyTo = nullptr;
-    QPushButton *m_pApply = nullptr;
-    CUnappliedChangesGuard m_guard;
+    QPushButton *m_pDelete = nullptr;
+    CImageEffectsBox *m_pEffects = nullptr;
 };

@@ -1,155 +1,150 @@
 #include "panels/CTextWatermarkWidget.h"
 
-#include "library/CLibraryItemThumbnail.h"
 #include "library/CUtils.h"
-#include "library/CViewerThumbnail.h"
 #include "model/CTextWatermark.h"
+#include "output/CEXIFTemplate.h"
 #include "panels/CApplyToBox.h"
 #include "panels/CColourButton.h"
-#include "panels/CToolPanelLook.h"
+#include "panels/CTextEffectsBox.h"
 #include "panels/CWatermarkPropertiesBox.h"
+#include "panels/core/CFontLibrary.h"
+#include "panels/core/CWatermarkTokenTable.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
-#include <QLoggingCategory>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcTextWatermarkWidget, "pelicanstone.panels", QtWarningMsg)
+#include <memory>
 
 namespace {
 constexpr int NewFontSize = 18;
-const QList<int> FontSizes{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+// The size offered when a font's sizes do not hold the one shown before: "18" among the standard sizes.
+constexpr int FallbackSizeIndex = 9;
 } // namespace
 
 CTextWatermarkWidget::CTextWatermarkWidget(QWidget *parent)
-    : QWidget(parent)
+    : CWatermarkEditor(QStringLiteral("TextWatermark"), parent)
 {
-    buildForm();
-    CToolPanelLook::apply(this, tr("Text Watermark"), QSize(525, 405));
+    m_pExifTemplate = new QPushButton(tr("EXIF Template/Symbols"), this);
+    m_pExifTemplate->setObjectName(QStringLiteral("btnEXIFTemplate"));
+    QVBoxLayout *right = nullptr;
+    QHBoxLayout *columns = buildFrame(&right, {m_pExifTemplate});
+    QWidget *frame = m_pProperties->parentWidget();
+    auto *left = new QVBoxLayout();
+    left->setSpacing(0);
+    m_pText = new QTextEdit(frame);
+    m_pText->setObjectName(QStringLiteral("txtWatermark"));
+    m_pText->setAcceptRichText(false);
+    m_pText->setMaximumHeight(120);
+    m_pText->setPlainText(QStringLiteral("Type your desired text here!"));
+    left->addWidget(m_pText);
+    left->addWidget(buildFontGroup(frame));
+    left->addStretch();
+    columns->addLayout(left);
+    columns->addLayout(right);
+    m_pProperties->setTileClearsOffsets(true);
+
+    m_pEffects = new CTextEffectsBox(this);
+    setMoreEffectsWindow(m_pEffects);
     connectControls();
-    m_pProperties->setWatermark(nullptr);
-    m_pApply->setEnabled(false);
+    finishForm(tr("Text Watermark"), QSize(525, 405));
+    m_pEffects->setWindowTitle(tr("Text Watermark"));
 }
 
 CTextWatermarkWidget::~CTextWatermarkWidget() = default;
 
-void CTextWatermarkWidget::buildForm()
+QWidget *CTextWatermarkWidget::buildFontGroup(QWidget *parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *columns = new QHBoxLayout();
-
-    auto *left = new QVBoxLayout();
-    m_pText = new QPlainTextEdit(this);
-    m_pText->setObjectName(QStringLiteral("txtWatermark"));
-    left->addWidget(m_pText);
-    auto *font = new QGroupBox(tr("Font"), this);
+    auto *font = new QGroupBox(tr("Font"), parent);
+    font->setObjectName(QStringLiteral("groupBoxFont"));
     auto *fontLayout = new QVBoxLayout(font);
+    auto *buttonRow = new QHBoxLayout();
+    m_pBold = addToggle(buttonRow, QStringLiteral("B"), QStringLiteral("btnBold"), font);
+    m_pItalic = addToggle(buttonRow, QStringLiteral("I"), QStringLiteral("btnItalic"), font);
+    m_pUnderline = addToggle(buttonRow, QStringLiteral("U"), QStringLiteral("btnUnderLine"), font);
+    m_pAlignment = new QButtonGroup(this);
+    const char *alignNames[] = {"btnAlignLeft", "btnAlignCenter", "btnAlignRight"};
+    const QString alignTexts[] = {QStringLiteral("\u2261\u2190"), QStringLiteral("\u2261"), QStringLiteral("\u2192\u2261")};
+    for (int i = 0; i < 3; ++i)
+        m_pAlignment->addButton(addToggle(buttonRow, alignTexts[i], QLatin1String(alignNames[i]), font), i);
+    buttonRow->addStretch();
+    fontLayout->addLayout(buttonRow);
+
+    auto *nameRow = new QHBoxLayout();
+    nameRow->addWidget(new QLabel(tr("Name"), font));
     m_pFont = new QFontComboBox(font);
     m_pFont->setObjectName(QStringLiteral("cmbFont"));
-    fontLayout->addWidget(m_pFont);
-    auto *styleRow = new QHBoxLayout();
+    // The list is as wide as the column allows, not as wide as the longest family name.
+    m_pFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pFont->setMinimumContentsLength(12);
+    nameRow->addWidget(m_pFont, 1);
+    fontLayout->addLayout(nameRow);
+
+    auto *sizeRow = new QHBoxLayout();
+    sizeRow->addWidget(new QLabel(tr("Size"), font));
     m_pSize = new QComboBox(font);
     m_pSize->setObjectName(QStringLiteral("cmbSize"));
-    m_pSize->setEditable(true);
-    m_pSize->setValidator(new QIntValidator(1, 999, m_pSize));
-    for (int size : FontSizes)
-        m_pSize->addItem(QString::number(size));
-    styleRow->addWidget(m_pSize);
+    m_pSize->setInsertPolicy(QComboBox::NoInsert);
+    sizeRow->addWidget(m_pSize);
+    sizeRow->addWidget(new QLabel(tr("Color"), font));
     m_pColour = new CColourButton(Qt::black, font);
     m_pColour->setObjectName(QStringLiteral("btnFontColor"));
-    styleRow->addWidget(m_pColour);
-    m_pBold = addToggle(styleRow, QStringLiteral("B"), QStringLiteral("btnBold"));
-    m_pItalic = addToggle(styleRow, QStringLiteral("I"), QStringLiteral("btnItalic"));
-    m_pUnderline = addToggle(styleRow, QStringLiteral("U"), QStringLiteral("btnUnderline"));
-    fontLayout->addLayout(styleRow);
-    auto *alignRow = new QHBoxLayout();
-    m_pAlignment = new QButtonGroup(this);
-    const QStringList alignNames{QStringLiteral("btnAlignLeft"), QStringLiteral("btnAlignCenter"),
-                                 QStringLiteral("btnAlignRight")};
-    const QStringList alignTexts{tr("Left"), tr("Center"), tr("Right")};
-    for (int i = 0; i < 3; ++i)
-        m_pAlignment->addButton(addToggle(alignRow, alignTexts.at(i), alignNames.at(i)), i);
-    fontLayout->addLayout(alignRow);
-    left->addWidget(font);
-    columns->addLayout(left);
+    sizeRow->addWidget(m_pColour);
+    sizeRow->addStretch();
+    fontLayout->addLayout(sizeRow);
 
-    auto *right = new QVBoxLayout();
-    m_pProperties = new CWatermarkPropertiesBox(this);
-    right->addWidget(m_pProperties);
-    m_pApplyTo = new CApplyToBox(this);
-    right->addWidget(m_pApplyTo);
-    columns->addLayout(right);
-    layout->addLayout(columns);
-
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    auto *cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    m_pApply = new QPushButton(tr("Apply"), this);
-    m_pApply->setObjectName(QStringLiteral("btnApply"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_pApply);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    m_pAddFont = new QPushButton(tr("Add Font"), font);
+    m_pAddFont->setObjectName(QStringLiteral("btnAddFont"));
+    m_pAddFont->setMinimumSize(120, 25);
+    fontLayout->addWidget(m_pAddFont, 0, Qt::AlignLeft);
+    findSizes(m_pFont->currentFont());
+    return font;
 }
 
-QPushButton *CTextWatermarkWidget::addToggle(QHBoxLayout *row, const QString &text, const QString &name)
+QPushButton *CTextWatermarkWidget::addToggle(QHBoxLayout *row, const QString &text, const QString &name, QWidget *parent)
 {
-    auto *button = new QPushButton(text, this);
+    auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setCheckable(true);
+    button->setFixedSize(32, 32);
     row->addWidget(button);
     return button;
 }
 
 void CTextWatermarkWidget::connectControls()
 {
-    connect(m_pText, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_pText->toPlainText();
-        edit([text](CTextWatermark *w) { w->setText(text); });
-    });
-    connect(m_pFont, &QFontComboBox::currentFontChanged, this, [this](const QFont &chosen) {
-        edit([chosen](CTextWatermark *w) {
-            QFont font = w->getFont();
-            font.setFamily(chosen.family());
-            w->setFont(font);
-        });
-    });
-    connect(m_pSize, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        bool ok = false;
-        const int size = text.toInt(&ok);
-        if (ok && size > 0)
-            edit([size](CTextWatermark *w) { w->setFontSize(size); });
-    });
-    connect(m_pColour, &CColourButton::colourChosen, this,
-            [this](const QColor &colour) { edit([colour](CTextWatermark *w) { w->setFontColor(colour); }); });
+    connect(m_pText, &QTextEdit::textChanged, this, &CTextWatermarkWidget::onTextChanged);
+    // The sizes follow the font before the font is written, so a size it lacks is not kept.
+    connect(m_pFont, &QFontComboBox::currentFontChanged, this, &CTextWatermarkWidget::findSizes);
+    connect(m_pFont, &QFontComboBox::currentFontChanged, this, &CTextWatermarkWidget::updateFont);
+    connect(m_pSize, &QComboBox::currentTextChanged, this, &CTextWatermarkWidget::updateSize);
+    connect(m_pColour, &CColourButton::colourChosen, this, &CTextWatermarkWidget::changeFontColor);
     connect(m_pBold, &QPushButton::toggled, this, [this](bool on) { edit([on](CTextWatermark *w) { w->setFontBold(on); }); });
     connect(m_pItalic, &QPushButton::toggled, this,
             [this](bool on) { edit([on](CTextWatermark *w) { w->setFontItalic(on); }); });
     connect(m_pUnderline, &QPushButton::toggled, this,
             [this](bool on) { edit([on](CTextWatermark *w) { w->setFontUnderline(on); }); });
-    connect(m_pAlignment, &QButtonGroup::idClicked, this,
-            [this](int alignment) { edit([alignment](CTextWatermark *w) { w->setTextAlignment(alignment); }); });
-    connect(m_pProperties, &CWatermarkPropertiesBox::watermarkChanged, this, [this] { edit({}); });
-    connect(m_pApply, &QPushButton::clicked, this, &CTextWatermarkWidget::onClickOK);
+    connect(m_pAlignment, &QButtonGroup::idClicked, this, [this](int alignment) {
+        showAlignment(alignment);
+        edit([alignment](CTextWatermark *w) { w->setTextAlignment(alignment); });
+    });
+    connect(m_pAddFont, &QPushButton::clicked, this, &CTextWatermarkWidget::slotAddFont);
+    connect(m_pExifTemplate, &QPushButton::clicked, this, &CTextWatermarkWidget::onClickEXIFTemplate);
 }
 
 CTextWatermark *CTextWatermarkWidget::editedWatermark() const
 {
-    return static_cast<CTextWatermark *>(m_session.edited());
-}
-
-void CTextWatermarkWidget::setSelectedImage(CViewerThumbnail *viewer)
-{
-    m_pViewer = viewer;
+    return static_cast<CTextWatermark *>(edited());
 }
 
 void CTextWatermarkWidget::createTextWatermark()
@@ -164,17 +159,19 @@ void CTextWatermarkWidget::createTextWatermark()
     watermark->setFontSize(NewFontSize);
     watermark->setAlign(CWatermark::TopLeft);
     watermark->setTextAlignment(0);
-    m_session.startNew(watermark);
-    showWatermark();
-    m_guard.markChanged();
-    emit updateTextWatermark(watermark.data());
+    startNew(watermark);
+}
+
+void CTextWatermarkWidget::startNewWatermark()
+{
+    createTextWatermark();
 }
 
 void CTextWatermarkWidget::editTextWatermark(CTextWatermark *watermark)
 {
     if (!watermark)
         return;
-    m_session.take(watermark, false);
+    take(watermark, false);
     showWatermark();
 }
 
@@ -182,9 +179,9 @@ void CTextWatermarkWidget::editTextWatermarkWithBackup(CTextWatermark *watermark
 {
     if (!watermark)
         return;
-    m_session.take(watermark, true);
+    take(watermark, true);
     showWatermark();
-    emit updateTextWatermark(editedWatermark());
+    announcePreview(watermark);
 }
 
 void CTextWatermarkWidget::updateUI(CTextWatermark *watermark)
@@ -194,11 +191,12 @@ void CTextWatermarkWidget::updateUI(CTextWatermark *watermark)
     const CTextWatermark *edited = editedWatermark();
     if (edited && edited->getWatermarkID() == watermark->getWatermarkID()) {
         showWatermark();
+        m_guard.markChanged();
         return;
     }
     // The controls show another watermark than the one being edited: from now on they edit the one they
     // show, with its values kept so that dropping the changes gives them back.
-    m_session.take(watermark, true);
+    take(watermark, true);
     showWatermark();
     m_guard.markChanged();
 }
@@ -206,20 +204,39 @@ void CTextWatermarkWidget::updateUI(CTextWatermark *watermark)
 void CTextWatermarkWidget::showWatermark()
 {
     const CTextWatermark *watermark = editedWatermark();
+    if (!watermark)
+        return;
     m_bShowing = true;
     m_pText->setPlainText(watermark->getText());
     m_pFont->setCurrentFont(watermark->getFont());
-    m_pSize->setCurrentText(QString::number(watermark->getFontSize()));
+    const int size = m_pSize->findText(QString::number(watermark->getFontSize()));
+    if (size >= 0)
+        m_pSize->setCurrentIndex(size);
+    else if (m_pSize->isEditable())
+        m_pSize->setEditText(QString::number(watermark->getFontSize()));
+    else
+        m_pSize->setCurrentIndex(-1);
     m_pColour->setColour(watermark->getFontColor());
     m_pBold->setChecked(watermark->getFontBold());
     m_pItalic->setChecked(watermark->getFontItalic());
     m_pUnderline->setChecked(watermark->getFontUnderline());
-    if (QAbstractButton *button = m_pAlignment->button(watermark->getTextAlignment()))
-        button->setChecked(true);
+    if (watermark->getTextAlignment() >= 0 && watermark->getTextAlignment() <= 2)
+        showAlignment(watermark->getTextAlignment());
     m_pProperties->setWatermark(editedWatermark());
+    m_pEffects->setWatermark(editedWatermark());
     m_pApplyTo->setApplyMode(watermark->getWatermarkApplyMode());
     m_pApply->setEnabled(true);
     m_bShowing = false;
+}
+
+void CTextWatermarkWidget::showAlignment(int alignment)
+{
+    // The alignment in use is marked and cannot be chosen again.
+    for (QAbstractButton *button : m_pAlignment->buttons()) {
+        const bool chosen = m_pAlignment->id(button) == alignment;
+        button->setChecked(chosen);
+        button->setEnabled(!chosen);
+    }
 }
 
 void CTextWatermarkWidget::edit(const std::function<void(CTextWatermark *)> &write)
@@ -227,55 +244,129 @@ void CTextWatermarkWidget::edit(const std::function<void(CTextWatermark *)> &wri
     CTextWatermark *watermark = editedWatermark();
     if (m_bShowing || !watermark)
         return;
-    if (write)
-        write(watermark);
-    m_guard.markChanged();
-    emit updateTextWatermark(watermark);
+    write(watermark);
+    changed();
 }
 
-void CTextWatermarkWidget::onClickOK()
+void CTextWatermarkWidget::onTextChanged()
+{
+    const QString text = m_pText->toPlainText();
+    edit([text](CTextWatermark *w) { w->setText(text); });
+}
+
+void CTextWatermarkWidget::findSizes(const QFont &font)
+{
+    const QString shown = m_pSize->currentText();
+    {
+        const QSignalBlocker block(m_pSize);
+        m_pSize->clear();
+        const QString style = QFontDatabase::styleString(font);
+        QList<int> sizes;
+        const bool scalable = QFontDatabase::isSmoothlyScalable(font.family(), style);
+        sizes = scalable ? QFontDatabase::standardSizes() : QFontDatabase::smoothSizes(font.family(), style);
+        // A font that names no sizes of its own is drawn at any size.
+        if (sizes.isEmpty())
+            sizes = QFontDatabase::standardSizes();
+        for (int size : sizes)
+            m_pSize->addItem(QString::number(size));
+        m_pSize->setEditable(scalable || sizes == QFontDatabase::standardSizes());
+        m_pSize->setCurrentIndex(-1);
+    }
+    const int index = m_pSize->findText(shown);
+    m_pSize->setCurrentIndex(index >= 0 ? index : (m_pSize->count() > FallbackSizeIndex ? FallbackSizeIndex : -1));
+}
+
+void CTextWatermarkWidget::updateSize(const QString &text)
 {
     CTextWatermark *watermark = editedWatermark();
-    if (!m_pViewer || !watermark) {
-        qCDebug(lcTextWatermarkWidget) << "CTextWatermarkWidget::onClickOK: no selected photo or no watermark";
+    if (m_bShowing || !watermark || text.isEmpty())
+        return;
+    bool ok = false;
+    const int size = text.trimmed().toInt(&ok);
+    if (!ok || size <= 0) {
+        // Not a size: the watermark keeps the one it has, and the list shows it again.
+        const QSignalBlocker block(m_pSize);
+        const int index = m_pSize->findText(QString::number(watermark->getFontSize()));
+        if (index >= 0)
+            m_pSize->setCurrentIndex(index);
+        if (m_pSize->isEditable())
+            m_pSize->setEditText(QString::number(watermark->getFontSize()));
         return;
     }
-    const auto outcome = m_session.apply(m_pViewer, m_pApplyTo->applyMode());
-    if (!outcome)
+    edit([size](CTextWatermark *w) { w->setFontSize(size); });
+}
+
+void CTextWatermarkWidget::updateFont(const QFont &chosen)
+{
+    edit([chosen](CTextWatermark *w) {
+        QFont font = w->getFont();
+        font.setFamily(chosen.family());
+        w->setFont(font);
+    });
+}
+
+void CTextWatermarkWidget::changeFontColor(const QColor &colour)
+{
+    edit([colour](CTextWatermark *w) { w->setFontColor(colour); });
+}
+
+void CTextWatermarkWidget::onClickEXIFTemplate()
+{
+    CTextWatermark *watermark = editedWatermark();
+    if (!watermark)
         return;
-    // The session may have moved on to a copy it could share (see CWatermarkEditSession::apply).
-    watermark = editedWatermark();
-    m_pProperties->setWatermark(watermark);
-    if (outcome->alreadyListed)
+    auto dialog = std::make_unique<CEXIFTemplate>(watermark, this);
+    dialog->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    dialog->exec();
+    if (!dialog->m_bCancelled)
+        insertExifTokens();
+}
+
+void CTextWatermarkWidget::insertExifTokens()
+{
+    const CTextWatermark *watermark = editedWatermark();
+    if (!watermark)
+        return;
+    const QList<CWatermarkTokenTable::Insertion> insertions = CWatermarkTokenTable::insertionsFor(*watermark);
+    // Symbols go where the user left the cursor, before any paragraph added at the end can move it.
+    QTextCursor cursor = m_pText->textCursor();
+    for (const CWatermarkTokenTable::Insertion &insertion : insertions) {
+        if (insertion.atCursor)
+            cursor.insertText(insertion.text);
+    }
+    m_pText->setTextCursor(cursor);
+    for (const CWatermarkTokenTable::Insertion &insertion : insertions) {
+        if (!insertion.atCursor)
+            m_pText->append(insertion.text);
+    }
+}
+
+void CTextWatermarkWidget::slotAddFont()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, tr("Open Font"), QDir::homePath(),
+                                                        tr("Font Files (*.ttf *.otf )"));
+    if (chosen.isEmpty())
+        return;
+    QString error;
+    const QStringList families = CFontLibrary::addFont(chosen, &error);
+    if (families.isEmpty()) {
+        CUtils::showInformation(error);
+        return;
+    }
+    // The font list offers the new families at once; the one added is chosen.
+    m_pFont->setFontFilters(m_pFont->fontFilters());
+    m_pFont->setCurrentFont(QFont(families.first()));
+}
+
+void CTextWatermarkWidget::announcePreview(CWatermark *watermark)
+{
+    emit updateTextWatermark(static_cast<CTextWatermark *>(watermark));
+}
+
+void CTextWatermarkWidget::announceApplied(CWatermark *watermark, bool alreadyListed)
+{
+    if (alreadyListed)
         emit updateTextWatermarkListWidget(watermark);
     else
-        emit addTextWatermark(watermark);
-    m_guard.markApplied();
-}
-
-void CTextWatermarkWidget::onAlertClickApply()
-{
-    onClickOK();
-    close();
-}
-
-void CTextWatermarkWidget::onAlertClickDontApply()
-{
-    m_guard.markDropped();
-    CWatermark *kept = m_session.dropChanges();
-    if (kept)
-        showWatermark();
-    emit updateTextWatermark(static_cast<CTextWatermark *>(kept));
-    close();
-}
-
-void CTextWatermarkWidget::closeEvent(QCloseEvent *event)
-{
-    m_guard.letClose(this, event, QStringLiteral("TextWatermark"));
-}
-
-void CTextWatermarkWidget::moveEvent(QMoveEvent *event)
-{
-    m_guard.follow(this);
-    QWidget::moveEvent(event);
+        emit addTextWatermark(static_cast<CTextWatermark *>(watermark));
 }

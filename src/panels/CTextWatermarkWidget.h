@@ -1,39 +1,34 @@
 #pragma once
 
-#include "panels/CUnappliedChangesGuard.h"
-#include "panels/CWatermarkEditSession.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "panels/CWatermarkEditor.h"
 
 #include <functional>
 
-class CApplyToBox;
 class CColourButton;
+class CTextEffectsBox;
 class CTextWatermark;
-class CViewerThumbnail;
 class CWatermark;
-class CWatermarkPropertiesBox;
 class QButtonGroup;
 class QComboBox;
+class QFont;
 class QFontComboBox;
 class QHBoxLayout;
-class QPlainTextEdit;
-class QPushButton;
+class QTextEdit;
 
-// The text watermark editor window (525 x 405).
-class CTextWatermarkWidget : public QWidget
+// The text watermark editor window (525 x 405, grown where its texts need more room).
+class CTextWatermarkWidget : public CWatermarkEditor
 {
     Q_OBJECT
 public:
     explicit CTextWatermarkWidget(QWidget *parent = nullptr);
     ~CTextWatermarkWidget() override;
 
-    void setSelectedImage(CViewerThumbnail *viewer);
     void createTextWatermark();
     void editTextWatermark(CTextWatermark *watermark);
     void editTextWatermarkWithBackup(CTextWatermark *watermark);
     void updateUI(CTextWatermark *watermark);
+    // Puts the tokens whose flags the watermark has set into the text, as the EXIF template dialog left them.
+    void insertExifTokens();
 
     // The watermark being edited; null before the first one.
     CTextWatermark *editedWatermark() const;
@@ -44,26 +39,29 @@ signals:
     void updateTextWatermarkListWidget(CWatermark *);
 
 public slots:
-    void onClickOK();
-    void onAlertClickApply();
-    void onAlertClickDontApply();
+    void onTextChanged();
+    void findSizes(const QFont &font);
+    void updateSize(const QString &text);
+    void updateFont(const QFont &font);
+    void changeFontColor(const QColor &colour);
+    void onClickEXIFTemplate();
+    void slotAddFont();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
+    void showWatermark() override;
+    void announcePreview(CWatermark *watermark) override;
+    void announceApplied(CWatermark *watermark, bool alreadyListed) override;
+    void startNewWatermark() override;
 
 private:
-    void buildForm();
-    QPushButton *addToggle(QHBoxLayout *row, const QString &text, const QString &name);
+    QWidget *buildFontGroup(QWidget *parent);
+    QPushButton *addToggle(QHBoxLayout *row, const QString &text, const QString &name, QWidget *parent);
     void connectControls();
-    void showWatermark();
+    void showAlignment(int alignment);
     // Writes a control's value into the watermark, previews it and marks the editor changed.
     void edit(const std::function<void(CTextWatermark *)> &write);
 
-    QPointer<CViewerThumbnail> m_pViewer;
-    CWatermarkEditSession m_session;
-    bool m_bShowing = false;
-    QPlainTextEdit *m_pText = nullptr;
+    QTextEdit *m_pText = nullptr;
     QFontComboBox *m_pFont = nullptr;
     QComboBox *m_pSize = nullptr;
     CColourButton *m_pColour = nullptr;
@@ -71,8 +69,7 @@ private:
     QPushButton *m_pItalic = nullptr;
     QPushButton *m_pUnderline = nullptr;
     QButtonGroup *m_pAlignment = nullptr;
-    CWatermarkPropertiesBox *m_pProperties = nullptr;
-    CApplyToBox *m_pApplyTo = nullptr;
-    QPushButton *m_pApply = nullptr;
-    CUnappliedChangesGuard m_guard;
+    QPushButton *m_pAddFont = nullptr;
+    QPushButton *m_pExifTemplate = nullptr;
+    CTextEffectsBox *m_pEffects = nullptr;
 };

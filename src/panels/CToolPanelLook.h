@@ -10,5 +10,6 @@ class QWidget;
 class CToolPanelLook
 {
 public:
+    // The look and title; the fixed size is the one given, grown where the layout needs more room.
     static void apply(QWidget *panel, const QString &title, const QSize &fixedSize);
 };

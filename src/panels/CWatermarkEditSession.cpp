@@ -6,6 +6,7 @@
 #include "model/CTextWatermark.h"
 #include "panels/CEditSet.h"
 #include "panels/core/CSharedWatermarks.h"
+#include "storage/CWatermarkProjectFiles.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -49,7 +50,9 @@ std::optional<CWatermarkApplication::Outcome> CWatermarkEditSession::apply(const
         qCDebug(lcWatermarkEditSession) << "CWatermarkEditSession::apply: no photo or no watermark to apply";
         return std::nullopt;
     }
-    setApplyMode(m_pEdited, applyMode);
+    // A watermark the photo holds already keeps the apply-to choice it was applied with.
+    if (!CWatermarkProjectFiles::isWatermarkAlreadyAdded(m_pEdited, record))
+        setApplyMode(m_pEdited, applyMode);
     if (!m_handle) {
         m_handle = m_pEdited->clone();
         CSharedWatermarks::remember(m_handle);
@@ -58,7 +61,7 @@ std::optional<CWatermarkApplication::Outcome> CWatermarkEditSession::apply(const
     const auto outcome = CWatermarkApplication::apply(m_handle, record, CEditSet::records(),
                                                       CUtils::getWatermarkSettingsFilePath());
     // A photo without watermarks has nothing to store; any other failure leaves the store as it was.
-    if (!outcome.saved.ok() && !record->getWatermarks().isEmpty())
+    if (!outcome.alreadyListed && !outcome.saved.ok() && !record->getWatermarks().isEmpty())
         qCWarning(lcWatermarkEditSession) << "CWatermarkEditSession::apply:" << outcome.saved.message();
     m_bNew = false;
     keepBackup();

@@ -1,6 +1,7 @@
 #include "panels/CWatermarkPropertiesBox.h"
 
 #include "model/CWatermark.h"
+#include "panels/CSliderSpinPair.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -60,14 +61,16 @@ CWatermarkPropertiesBox::CWatermarkPropertiesBox(QWidget *parent)
     };
     m_pXOffset = makeOffset(1, tr("X Offset"), QStringLiteral("spinXOffset"));
     m_pYOffset = makeOffset(2, tr("Y Offset"), QStringLiteral("spinYOffset"));
-    m_pRotate = addSliderRow(grid, 4, tr("Rotate"), 0, 359, QStringLiteral("Rotate"), &m_pRotateSlider);
-    m_pOpacity = addSliderRow(grid, 5, tr("Opacity"), 0, 10, QStringLiteral("Opacity"), &m_pOpacitySlider);
+    m_pRotate = CSliderSpinPair::add(this, grid, 4, tr("Rotate"), 0, 359, QStringLiteral("Rotate"), &m_pRotateSlider);
+    m_pOpacity = CSliderSpinPair::add(this, grid, 5, tr("Opacity"), 0, 10, QStringLiteral("Opacity"), &m_pOpacitySlider);
 
-    connect(m_pPlacement, &QButtonGroup::idClicked, this,
-            [this](int align) { edit([align](CWatermark *w) { w->setAlign(align); }); });
+    connect(m_pPlacement, &QButtonGroup::idClicked, this, [this](int align) {
+        edit([align](CWatermark *w) { w->setAlign(align); });
+        enableForMode(m_pMode->currentIndex());
+    });
     connect(m_pMode, &QComboBox::currentIndexChanged, this, [this](int mode) {
-        enableForMode(mode);
         edit([mode](CWatermark *w) { w->setMode(mode); });
+        enableForMode(mode);
     });
     connect(m_pXOffset, &QSpinBox::valueChanged, this,
             [this](int value) { edit([value](CWatermark *w) { w->setXOffset(value); }); });
@@ -78,25 +81,6 @@ CWatermarkPropertiesBox::CWatermarkPropertiesBox(QWidget *parent)
     connect(m_pOpacity, &QSpinBox::valueChanged, this,
             [this](int value) { edit([value](CWatermark *w) { w->setOpacity(value); }); });
     setWatermark(nullptr);
-}
-
-QSpinBox *CWatermarkPropertiesBox::addSliderRow(QGridLayout *grid, int row, const QString &caption, int minimum,
-                                                int maximum, const QString &name, QSlider **sliderOut)
-{
-    grid->addWidget(new QLabel(caption, this), row, 0);
-    auto *slider = new QSlider(Qt::Horizontal, this);
-    slider->setObjectName(QStringLiteral("slider") + name);
-    slider->setRange(minimum, maximum);
-    auto *box = new QSpinBox(this);
-    box->setObjectName(QStringLiteral("spin") + name);
-    box->setRange(minimum, maximum);
-    grid->addWidget(slider, row, 1);
-    grid->addWidget(box, row, 2);
-    // The slider and its box show one value; only the box writes it, so a move writes once.
-    connect(slider, &QSlider::valueChanged, box, &QSpinBox::setValue);
-    connect(box, &QSpinBox::valueChanged, slider, &QSlider::setValue);
-    *sliderOut = slider;
-    return box;
 }
 
 void CWatermarkPropertiesBox::setWatermark(CWatermark *watermark)
@@ -124,12 +108,23 @@ void CWatermarkPropertiesBox::showWatermark()
 void CWatermarkPropertiesBox::enableForMode(int mode)
 {
     // A tiled or stretched watermark covers the whole photo: there is no placement to choose, and a
-    // stretched one has no offset either.
+    // stretched one has no offset either. In manual mode the placement in use cannot be chosen again.
     const bool manual = mode == CWatermark::ManualMode;
+    const int align = m_pWatermark ? m_pWatermark->getAlign() : m_pPlacement->checkedId();
     for (QAbstractButton *button : m_pPlacement->buttons())
-        button->setEnabled(manual);
-    m_pXOffset->setEnabled(mode != CWatermark::StretchMode);
-    m_pYOffset->setEnabled(mode != CWatermark::StretchMode);
+        button->setEnabled(manual && m_pPlacement->id(button) != align);
+    bool offsets = mode != CWatermark::StretchMode;
+    if (mode == CWatermark::TileMode && m_bTileClearsOffsets) {
+        // Tiles start at the photo's corner: an offset would only shift the pattern. Showing a watermark
+        // leaves its values as they are.
+        if (!m_bShowing) {
+            m_pXOffset->setValue(0);
+            m_pYOffset->setValue(0);
+        }
+        offsets = false;
+    }
+    m_pXOffset->setEnabled(offsets);
+    m_pYOffset->setEnabled(offsets);
 }
 
 void CWatermarkPropertiesBox::edit(const std::function<void(CWatermark *)> &write)

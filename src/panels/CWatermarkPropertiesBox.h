@@ -26,20 +26,22 @@ public:
     // Shows the watermark's values; the controls edit it from now on. Null leaves the controls disabled.
     void setWatermark(CWatermark *watermark);
     CWatermark *watermark() const { return m_pWatermark; }
+    // Whether choosing Tile sets both offsets to 0 and disables them (the text editor) or keeps them
+    // editable (the picture editor).
+    void setTileClearsOffsets(bool clears) { m_bTileClearsOffsets = clears; }
 
 signals:
     // A control wrote a new value into the watermark.
     void watermarkChanged();
 
 private:
-    QSpinBox *addSliderRow(QGridLayout *grid, int row, const QString &caption, int minimum, int maximum,
-                           const QString &name, QSlider **sliderOut);
     void showWatermark();
     void enableForMode(int mode);
     void edit(const std::function<void(CWatermark *)> &write);
 
     CWatermark *m_pWatermark = nullptr;
     bool m_bShowing = false;
+    bool m_bTileClearsOffsets = false;
     QButtonGroup *m_pPlacement = nullptr;
     QComboBox *m_pMode = nullptr;
     QSpinBox *m_pXOffset = nullptr;

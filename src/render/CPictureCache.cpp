@@ -103,6 +103,11 @@ QImage CPictureCache::scaledPicture(const QString &path, int percent)
     });
 }
 
+QImage CPictureCache::photoPicture(const QString &path, const QString &settings, const std::function<QImage()> &make)
+{
+    return cached(path, QStringLiteral("photo ") + settings, make);
+}
+
 void CPictureCache::clear()
 {
     Store &cache = store();

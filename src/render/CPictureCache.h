@@ -19,6 +19,10 @@ public:
                                    int contrast);
     // A frame pattern or template decoded at the given percentage of its own size; null when unreadable.
     static QImage scaledPicture(const QString &path, int percent);
+    // The picture make() gives for the photo file at path, kept for as long as the file is unchanged and
+    // the same settings (a text naming everything else the picture depends on) are asked for. Null, without
+    // calling make(), when the file does not exist.
+    static QImage photoPicture(const QString &path, const QString &settings, const std::function<QImage()> &make);
     // Forgets every picture.
     static void clear();
 

@@ -121,14 +121,27 @@ QImage CRenderPipeline::renderForPrint(const CImageInfo *info, const QString &pa
     return image;
 }
 
+bool CRenderPipeline::rotatesFile(const CImageInfo *info, int stage)
+{
+    return info && stage != SkipRotation && stage != RotatePreview && isQuarterTurn(info->getRotateAngle());
+}
+
+QSize CRenderPipeline::renderedSize(const CImageInfo *info, const QSize &fileSize, int stage)
+{
+    // The resize sizes belong to the turned picture; a stage that leaves the turn out gets them turned back,
+    // as applyGeometry scales it.
+    const bool quarterTurn = info && isQuarterTurn(info->getRotateAngle());
+    const QSize target = resizeTarget(info, quarterTurn ? fileSize.transposed() : fileSize);
+    return quarterTurn && !rotatesFile(info, stage) ? target.transposed() : target;
+}
+
 QImage CRenderPipeline::renderFile(const CImageInfo *info, const QString &path, int stage, QString *error)
 {
     QSize decodeSize;
     if (info) {
         const QSize fileSize = CPhotoReader::pixelSize(path);
-        // The resize target is given for the turned picture, whether or not this render turns it.
-        const bool turned = isQuarterTurn(info->getRotateAngle());
-        const QSize target = resizeTarget(info, turned ? fileSize.transposed() : fileSize);
+        const bool turned = rotatesFile(info, stage);
+        const QSize target = renderedSize(info, fileSize, stage);
         const QSize decodeTarget = turned ? target.transposed() : target;
         // Decoding straight to the target gives the same picture as decoding in full and scaling down,
         // as long as the target is smaller in both directions.
@@ -137,6 +150,46 @@ QImage CRenderPipeline::renderFile(const CImageInfo *info, const QString &path, 
     }
     QImage image = CPhotoReader::read(path, decodeSize, error);
     renderImage(info, &image, stage);
+    return image;
+}
+
+QSize CRenderPipeline::fittedSize(const QSize &fullSize, const QSize &maxSize)
+{
+    if (!maxSize.isValid() || maxSize.isEmpty() || fullSize.isEmpty()
+        || (fullSize.width() <= maxSize.width() && fullSize.height() <= maxSize.height()))
+        return fullSize;
+    return fullSize.scaled(maxSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage CRenderPipeline::renderPreviewBase(const CImageInfo *info, const QString &path, const QSize &maxSize,
+                                          QString *error)
+{
+    const QSize fileSize = CPhotoReader::pixelSize(path);
+    const bool pixelSizeFree = !info || (info->getEffectType() == CEffects::NoEffect && !info->getFrameSettingChanged());
+    if (pixelSizeFree && fileSize.isValid()) {
+        const QSize shown = fittedSize(renderedSize(info, fileSize, SkipWatermarks), maxSize);
+        const bool turned = rotatesFile(info, SkipWatermarks);
+        const QSize decodeSize = turned ? shown.transposed() : shown;
+        // The reader scales down while decoding (a JPEG at a fraction of its cost); the resize step is then
+        // part of the decode, and only the turn and the flips are left. A picture made larger is scaled as
+        // the resize step scales it.
+        const bool smaller = decodeSize.width() < fileSize.width() && decodeSize.height() < fileSize.height();
+        QImage image = CPhotoReader::read(path, smaller ? decodeSize : QSize(), error);
+        if (!image.isNull() && image.size() != decodeSize)
+            image = image.scaled(decodeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull() || !info)
+            return image;
+        rotateImage(&image, info->getRotateAngle());
+        if (info->getFlipHorizontal())
+            flipImage(&image, true);
+        if (info->getFlipVertical())
+            flipImage(&image, false);
+        return image;
+    }
+    QImage image = renderFile(info, path, SkipWatermarks, error);
+    const QSize shown = fittedSize(image.size(), maxSize);
+    if (!image.isNull() && shown != image.size())
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

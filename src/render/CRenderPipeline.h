@@ -37,6 +37,16 @@ public:
     // Reads the photo file and runs the whole pipeline on it. When the render comes out smaller than the
     // file, the file is decoded at a reduced size first (the resize step then scales to the same result).
     static QImage renderFile(const CImageInfo *info, const QString &path, int stage, QString *error = nullptr);
+    // The size renderFile's picture comes out at for a file of the given pixel size.
+    static QSize renderedSize(const CImageInfo *info, const QSize &fileSize, int stage);
+    // What a watermark preview is drawn on: the file rendered without watermarks, no larger than maxSize
+    // (keeping the proportions; empty: full size). When no step before the watermarks depends on the
+    // picture's pixel size (no effect, no frame), the file is decoded straight at that size; otherwise it is
+    // rendered in full and made smaller, so the preview shows what the full render shows.
+    static QImage renderPreviewBase(const CImageInfo *info, const QString &path, const QSize &maxSize,
+                                    QString *error = nullptr);
+    // The size a picture of fullSize is shown at when it may be no larger than maxSize.
+    static QSize fittedSize(const QSize &fullSize, const QSize &maxSize);
 
     static void rotateImage(QImage *image, int angle);
     static void flipImage(QImage *image, bool horizontal);
@@ -66,4 +76,6 @@ private:
     static void applyGeometry(const CImageInfo *info, QImage *image, int stage);
     static bool isQuarterTurn(int angle);
     static void scaleTo(QImage *image, const QSize &target);
+    // True when the render turns the file's picture by a quarter, swapping its width and height.
+    static bool rotatesFile(const CImageInfo *info, int stage);
 };

@@ -92,28 +92,35 @@ void CWatermarkCompositor::drawWatermarks(const CImageInfo *info, QImage *image,
     drawList(info, nullptr, image, loadFromFile);
 }
 
-void CWatermarkCompositor::drawWatermarksWithEdited(const CImageInfo *info, const CWatermark *edited, QImage *image)
+void CWatermarkCompositor::drawWatermarksWithEdited(const CImageInfo *info, const CWatermark *edited, QImage *image,
+                                                    const QSize &layoutSize)
 {
-    drawList(info, edited, image, false);
+    drawList(info, edited, image, false, layoutSize);
 }
 
-void CWatermarkCompositor::drawList(const CImageInfo *info, const CWatermark *edited, QImage *image, bool loadFromFile)
+void CWatermarkCompositor::drawList(const CImageInfo *info, const CWatermark *edited, QImage *image, bool loadFromFile,
+                                    const QSize &layoutSize)
 {
     QImage canvas;
     if (!prepareCanvas(info, image, loadFromFile, &canvas))
         return;
     {
         QPainter painter(&canvas);
+        QSize layout = canvas.size();
+        if (layoutSize.isValid() && !layoutSize.isEmpty() && layoutSize != layout) {
+            painter.scale(qreal(canvas.width()) / layoutSize.width(), qreal(canvas.height()) / layoutSize.height());
+            layout = layoutSize;
+        }
         bool editedDrawn = false;
         const QList<CWatermarkPtr> watermarks = info ? info->getWatermarks() : QList<CWatermarkPtr>();
         for (const CWatermarkPtr &entry : watermarks) {
             const bool isEdited = edited && entry
                 && (entry.data() == edited || entry->getWatermarkID() == edited->getWatermarkID());
-            paintWatermark(&painter, info, isEdited ? edited : entry.data(), canvas.size());
+            paintWatermark(&painter, info, isEdited ? edited : entry.data(), layout);
             editedDrawn = editedDrawn || isEdited;
         }
         if (edited && !editedDrawn)
-            paintWatermark(&painter, info, edited, canvas.size());
+            paintWatermark(&painter, info, edited, layout);
     }
     *image = std::move(canvas);
 }

@@ -24,8 +24,11 @@ public:
     static void drawWatermark(const CImageInfo *info, const CWatermark *watermark, QImage *image, bool loadFromFile);
     // The live preview of a watermark being edited: the photo's list with the edited copy drawn in place of
     // the entry it was copied from (same object or same WatermarkID), or on top when the photo does not hold
-    // it yet. Each watermark is drawn once.
-    static void drawWatermarksWithEdited(const CImageInfo *info, const CWatermark *edited, QImage *image);
+    // it yet. Each watermark is drawn once. A valid layoutSize is the size of the full render the picture
+    // stands for: the watermarks are laid out there and drawn scaled to the picture, so a preview-size
+    // picture shows them as the full render would, made smaller.
+    static void drawWatermarksWithEdited(const CImageInfo *info, const CWatermark *edited, QImage *image,
+                                         const QSize &layoutSize = QSize());
 
     // The top-left corner, relative to the bounds, at which a picture of the given size sits for the
     // watermark's alignment; x and y are left as they are for an alignment outside 1 to 9.
@@ -34,7 +37,8 @@ public:
     static QPoint watermarkPosition(int align, const QSize &picture, const QSize &bounds, int margin);
 
 private:
-    static void drawList(const CImageInfo *info, const CWatermark *edited, QImage *image, bool loadFromFile);
+    static void drawList(const CImageInfo *info, const CWatermark *edited, QImage *image, bool loadFromFile,
+                         const QSize &layoutSize = QSize());
     static bool prepareCanvas(const CImageInfo *info, QImage *image, bool loadFromFile, QImage *canvas);
     static void paintWatermark(QPainter *painter, const CImageInfo *info, const CWatermark *watermark,
                                const QSize &canvas);

@@ -27,6 +27,7 @@
 #include "panels/CResizeWidget.h"
 #include "panels/CRotate.h"
 #include "panels/CTextWatermarkWidget.h"
+#include "panels/core/CFontLibrary.h"
 #include "panels/CWatermarkListWidget.h"
 #include "output/CRenameWidget.h"
 #include "model/CWatermarkApplyFilter.h"
@@ -69,6 +70,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -1062,8 +1065,11 @@ void CCentralWidget::loadingViewerThumbFinished()
 
 void CCentralWidget::previewCurrentPhoto(bool closeCropPanel)
 {
-    if (m_pEffectsWidget && m_pEffectsWidget->isVisible() && m_pSelectedViewerThumb)
-        m_pEffectsWidget->loadEffectLabels(m_pSelectedViewerThumb->getImagePath());
+    // The open panels that edit the photo's record follow it to the photo now shown.
+    followCurrentPhoto(m_pEffectsWidget, m_pSelectedViewerThumb);
+    followCurrentPhoto(m_pFrameWidget, m_pSelectedViewerThumb);
+    followCurrentPhoto(m_pTextWatermarkWidget, m_pSelectedViewerThumb);
+    followCurrentPhoto(m_pImageWatermarkWidget, m_pSelectedViewerThumb);
     CLibraryItemThumbnail *tile = m_pSelectedViewerThumb ? m_pSelectedViewerThumb->getLibItemThumbnail() : nullptr;
     if (!tile) {
         qCDebug(lcCentralWidget) << "CCentralWidget::previewSelectedImage:CLibraryItemThumbnail pSelectdLibItemThumb is NULL";
@@ -1358,6 +1364,21 @@ void discardPanel(Panel *&panel, void (Panel::*restore)() = nullptr)
     panel = nullptr;
 }
 } // namespace
+
+QSize CCentralWidget::previewPictureLimit()
+{
+    // The preview label fits the picture to itself and can grow at most to the screen: a preview larger
+    // than the screen costs time and shows nothing more.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() * screen->devicePixelRatio() : QSize();
+}
+
+template <typename Panel>
+void CCentralWidget::followCurrentPhoto(Panel *panel, CViewerThumbnail *viewer)
+{
+    if (panel && viewer && panel->isVisible())
+        panel->followPhoto(viewer);
+}
 
 void CCentralWidget::closeToolPanels()
 {
@@ -1903,6 +1924,7 @@ void CCentralWidget::updateImageWatermark(CImageWatermark *imageWatermark)
 {
     if (imageWatermark && !CWatermarkApplyFilter::acceptsPhoto(imageWatermark, recordOfView(m_pSelectedViewerThumb)))
         return;
+    m_loaderThread.setPreviewSize(previewPictureLimit());
     m_loaderThread.setImageWatermarkJob(m_pSelectedViewerThumb, imageWatermark);
     m_loaderThread.start(QThread::InheritPriority);
 }
@@ -1911,6 +1933,7 @@ void CCentralWidget::updateTextWatermark(CTextWatermark *textWatermark)
 {
     if (textWatermark && !CWatermarkApplyFilter::acceptsPhoto(textWatermark, recordOfView(m_pSelectedViewerThumb)))
         return;
+    m_loaderThread.setPreviewSize(previewPictureLimit());
     m_loaderThread.setTextWatermarkJob(m_pSelectedViewerThumb, textWatermark);
     m_loaderThread.start(QThread::InheritPriority);
 }
@@ -2061,14 +2084,7 @@ void CCentralWidget::onClickTextWatermarkButton()
         m_pTextWatermarkWidget->show();
     }
     // The user's own fonts, so the editor can offer them.
-    const QString fonts = CUtils::getDataDirPath() + QLatin1String("/Fonts");
-    QDir folder(fonts);
-    if (!folder.exists()) {
-        QDir().mkpath(fonts);
-        return;
-    }
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Unsorted))
-        QFontDatabase::addApplicationFont(folder.filePath(name));
+    CFontLibrary::registerAll();
 }
 
 void CCentralWidget::onClickSaveWatermarkButton()

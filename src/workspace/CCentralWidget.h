@@ -272,6 +272,9 @@ private:
     // Every library and album tile of the library panel, each once.
     static QList<CLibraryThumbnail *> allLibraryTiles();
     void previewCurrentPhoto(bool closeCropPanel);
+    static QSize previewPictureLimit();
+    template <typename Panel>
+    static void followCurrentPhoto(Panel *panel, CViewerThumbnail *viewer);
     void setBrowseButtonsEnabled(bool on);
     bool isCurrentPhotoTile(CLibraryItemThumbnail *tile) const;
     // The current library's photo tiles when it was made current.

@@ -90,6 +90,7 @@ void CImageLoaderThread::queuePreview(int mode, CViewerThumbnail *viewer, const 
     CLibraryItemThumbnail *tile = viewer ? viewer->getLibItemThumbnail() : nullptr;
     job.preview = std::make_shared<CPreviewSnapshot>(viewer ? viewer->getImagePath() : QString(),
                                                      tile ? tile->getImageInfo() : nullptr, watermark);
+    job.preview->setMaxSize(m_previewSize);
     queue(std::move(job));
 }
 

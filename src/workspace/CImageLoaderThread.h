@@ -53,6 +53,8 @@ public:
     void setLibrary(CLibraryThumbnail *library, int mode);
     void setImageWatermarkJob(CViewerThumbnail *viewer, CImageWatermark *watermark);
     void setTextWatermarkJob(CViewerThumbnail *viewer, CTextWatermark *watermark);
+    // The size the watermark previews are shown at; they are rendered no larger. Empty: full size.
+    void setPreviewSize(const QSize &size) { m_previewSize = size; }
     // True while a job runs or waits.
     bool isLoading() const;
     // Starts the first waiting job unless one runs; the others follow on their own. (Hides QThread::start,
@@ -118,6 +120,7 @@ private:
     void handOutTiles(const Job &job, bool selectedOnly);
     void renderPreview(const Job &job);
     void queuePreview(int mode, CViewerThumbnail *viewer, const CWatermark *watermark);
+    QSize m_previewSize;
 
     QList<Job> m_pending;
     // Written on the GUI thread only while no run is under way; read by the run.

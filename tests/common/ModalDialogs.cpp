@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
 
@@ -61,6 +62,34 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text)
         else
             box->close();
     });
+}
+
+void pickFileInNextDialog(const QString &path)
+{
+    // A file dialog lists its folder while it shows, which on a busy machine takes a while, and it may
+    // turn down an accept made before its folder is read: pick and accept on every tick until it has gone.
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto *timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto seen = std::make_shared<QPointer<QFileDialog>>();
+    auto found = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, before, seen, found, path]() {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (files && files != before.data() && files->isVisible() && (!*found || files == seen->data())) {
+            *seen = files;
+            *found = true;
+            files->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+            return;
+        }
+        const bool gone = *found && (seen->isNull() || !seen->data()->isVisible());
+        if (gone || (!*found && clock->elapsed() >= 20000)) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
 }
 
 QStringList closeModalsDuring(const std::function<void()> &action)

@@ -20,6 +20,8 @@ void onNextModal(const std::function<void(QWidget *)> &act);
 void closeNextMessageBox(QString *text, int timeoutMs = 20000);
 // Closes the next message box with that button; its text goes to *text.
 void answerNextMessageBox(QMessageBox::StandardButton button, QString *text = nullptr);
+// Picks the file in the next file dialog and accepts it, as the user would.
+void pickFileInNextDialog(const QString &path);
 // Runs the action while closing every modal widget that opens (message boxes with their default button);
 // returns the texts of the message boxes (an empty text for other dialogs) in the order they showed.
 QStringList closeModalsDuring(const std::function<void()> &action);

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "model/CImageWatermark.h"
+#include "model/CTextWatermark.h"
+#include "workspace/CAlertSheetWidget.h"
+
+#include <QApplication>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -19,4 +24,22 @@ template <typename T>
 T *control(const QWidget &panel, const QString &name)
 {
     return control<T>(&panel, name);
+}
+
+// The unapplied-changes sheet a panel shows while it waits for an answer; null when none is shown.
+inline CAlertSheetWidget *shownSheet()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *sheet = qobject_cast<CAlertSheetWidget *>(window); sheet && sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
+}
+
+// The editors' signals carry watermark pointers; signal spies need their types by name.
+inline void registerWatermarkPointerTypes()
+{
+    qRegisterMetaType<CImageWatermark *>("CImageWatermark*");
+    qRegisterMetaType<CTextWatermark *>("CTextWatermark*");
+    qRegisterMetaType<CWatermark *>("CWatermark*");
 }

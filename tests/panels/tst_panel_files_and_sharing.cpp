@@ -121,10 +121,11 @@ void TestPanelFilesAndSharing::aCopyWithTheSameIdCountsAsListed()
                                                       dir.filePath(QStringLiteral("saved.ini")));
     QVERIFY(outcome.alreadyListed);
     QVERIFY(!outcome.addedToCurrent);
-    QCOMPARE(outcome.addedToOthers, 1);
+    // Applying again what the photo holds only refreshes it: no other photo and no store is touched.
+    QCOMPARE(outcome.addedToOthers, 0);
     QCOMPARE(current.getWatermarks().size(), 1);
-    QCOMPARE(other.getWatermarkAt(0), watermark);
-    QVERIFY(outcome.saved.ok());
+    QVERIFY(other.getWatermarks().isEmpty());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("saved.ini"))));
 }
 
 QTEST_MAIN(TestPanelFilesAndSharing)

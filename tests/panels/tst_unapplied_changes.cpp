@@ -31,15 +31,6 @@
 using namespace TestFixtures;
 
 namespace {
-CAlertSheetWidget *shownSheet()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *sheet = qobject_cast<CAlertSheetWidget *>(window); sheet && sheet->isVisible())
-            return sheet;
-    }
-    return nullptr;
-}
-
 // One panel opened on the photo as the workspace opens it, with one change made through its controls.
 class PanelUnderTest
 {

@@ -20,7 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -102,10 +102,7 @@ private slots:
 
 void TestWatermarkEditors::initTestCase()
 {
-    // The editors' signals carry watermark pointers; the spies need their types by name.
-    qRegisterMetaType<CImageWatermark *>("CImageWatermark*");
-    qRegisterMetaType<CTextWatermark *>("CTextWatermark*");
-    qRegisterMetaType<CWatermark *>("CWatermark*");
+    registerWatermarkPointerTypes();
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
 }
 
@@ -115,7 +112,8 @@ void TestWatermarkEditors::imageEditorMakesAWatermark()
     photos.add(QStringLiteral("a.png"), markerImage(300, 200));
     CImageWatermarkWidget editor;
     QCOMPARE(editor.windowTitle(), QStringLiteral("Image Watermark"));
-    QCOMPARE(editor.size(), QSize(525, 430));
+    // The form's size, grown only where its texts need more room.
+    QVERIFY(editor.width() >= 525 && editor.height() >= 430);
     QVERIFY(!editor.isVisible());
     // The built-in pictures are in their category folders.
     const QString folder = CUtils::getImageWatermarkDirPath();
@@ -195,7 +193,7 @@ void TestWatermarkEditors::textEditorMakesAWatermark()
     photos.add(QStringLiteral("a.png"), markerImage(300, 200));
     CTextWatermarkWidget editor;
     QCOMPARE(editor.windowTitle(), QStringLiteral("Text Watermark"));
-    QCOMPARE(editor.size(), QSize(525, 405));
+    QVERIFY(editor.width() >= 525 && editor.height() >= 405);
     QSignalSpy updates(&editor, &CTextWatermarkWidget::updateTextWatermark);
     editor.setSelectedImage(photos.entry(0));
     editor.createTextWatermark();
@@ -206,10 +204,10 @@ void TestWatermarkEditors::textEditorMakesAWatermark()
     QCOMPARE(watermark->getFontSize(), 18);
     QCOMPARE(watermark->getAlign(), 1);
     QCOMPARE(watermark->getTextAlignment(), 0);
-    QCOMPARE(control<QPlainTextEdit>(editor, QStringLiteral("txtWatermark"))->toPlainText(),
+    QCOMPARE(control<QTextEdit>(editor, QStringLiteral("txtWatermark"))->toPlainText(),
              QStringLiteral("Type your desired text here!"));
 
-    control<QPlainTextEdit>(editor, QStringLiteral("txtWatermark"))->setPlainText(QStringLiteral("(c) #F1"));
+    control<QTextEdit>(editor, QStringLiteral("txtWatermark"))->setPlainText(QStringLiteral("(c) #F1"));
     control<QComboBox>(editor, QStringLiteral("cmbSize"))->setCurrentText(QStringLiteral("36"));
     control<QPushButton>(editor, QStringLiteral("btnBold"))->click();
     control<QPushButton>(editor, QStringLiteral("btnAlignCenter"))->click();
@@ -275,18 +273,22 @@ void TestWatermarkEditors::okAgainOnlyRefreshes()
     QSignalSpy added(&editor, &CImageWatermarkWidget::addImageWatermark);
     QSignalSpy refreshed(&editor, &CImageWatermarkWidget::updateImageWatermarkListWidget);
 
-    // A watermark already on the photos is not stacked on them again; a wider choice reaches more photos.
+    // A watermark already on the current photo is only refreshed: the apply-to choice it was applied with
+    // stays, no other photo is touched and the saved-watermark store is not written again.
+    const QByteArray stored = fileBytes(CUtils::getWatermarkSettingsFilePath());
     control<QRadioButton>(editor, QStringLiteral("rdoAllImages"))->click();
     control<QPushButton>(editor, QStringLiteral("btnApply"))->click();
-    QCOMPARE(holders(photos, watermark), QStringLiteral("1111"));
+    QCOMPARE(holders(photos, watermark), QStringLiteral("1001"));
+    QCOMPARE(static_cast<CImageWatermark *>(watermark)->getWatermarkApplyMode(), 1);
+    QCOMPARE(fileBytes(CUtils::getWatermarkSettingsFilePath()), stored);
     QCOMPARE(added.count(), 0);
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(refreshed.at(0).at(0).value<CWatermark *>(), watermark);
 
     // A photo dropping it leaves it alive for the others.
     photos.record(0)->removeWatermark(watermark);
-    QCOMPARE(holders(photos, watermark), QStringLiteral("0111"));
-    QVERIFY(photos.record(1)->getWatermarkAt(0)->isImageWatermark());
+    QCOMPARE(holders(photos, watermark), QStringLiteral("0001"));
+    QVERIFY(photos.record(3)->getWatermarkAt(0)->isImageWatermark());
 }
 
 void TestWatermarkEditors::editingShowsAWatermarkWithoutChangingIt()
@@ -304,7 +306,7 @@ void TestWatermarkEditors::editingShowsAWatermarkWithoutChangingIt()
 
     editor.editTextWatermark(held.data());
     QCOMPARE(editor.editedWatermark(), held.data());
-    QCOMPARE(control<QPlainTextEdit>(editor, QStringLiteral("txtWatermark"))->toPlainText(), QStringLiteral("Held"));
+    QCOMPARE(control<QTextEdit>(editor, QStringLiteral("txtWatermark"))->toPlainText(), QStringLiteral("Held"));
     QCOMPARE(control<QSpinBox>(editor, QStringLiteral("spinYOffset"))->value(), 10);
     QVERIFY(control<QRadioButton>(editor, QStringLiteral("rdoLandscapeImages"))->isChecked());
     QCOMPARE(held->getYOffset(), -10);
@@ -317,7 +319,7 @@ void TestWatermarkEditors::editingShowsAWatermarkWithoutChangingIt()
     other->setTextWatermark(true);
     photos.record(0)->addWatermark(other);
     editor.updateUI(other.data());
-    control<QPlainTextEdit>(editor, QStringLiteral("txtWatermark"))->setPlainText(QStringLiteral("Other"));
+    control<QTextEdit>(editor, QStringLiteral("txtWatermark"))->setPlainText(QStringLiteral("Other"));
     QCOMPARE(other->getText(), QStringLiteral("Other"));
     QCOMPARE(held->getText(), QStringLiteral("Held"));
 }
@@ -381,11 +383,7 @@ void TestWatermarkEditors::addingAUserPicture()
     editor.createImageWatermark();
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(3);
 
-    ModalDialogs::onNextModal([logo](QWidget *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        files->selectFile(logo);
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    ModalDialogs::pickFileInNextDialog(logo);
     control<QPushButton>(editor, QStringLiteral("btnAdd"))->click();
 
     // The picture is the category's own now, named as the user's, and the watermark shows it.

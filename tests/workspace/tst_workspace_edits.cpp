@@ -12,6 +12,8 @@
 #include "model/CImageInfo.h"
 #include "model/CTextWatermark.h"
 #include "panels/CCropWidget.h"
+#include "panels/CEffectsWidget.h"
+#include "panels/CFrameWidget.h"
 #include "panels/CResizeWidget.h"
 #include "panels/CRotate.h"
 #include "panels/CTextWatermarkWidget.h"
@@ -22,10 +24,12 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +161,39 @@ private slots:
         workspace.onClickFlipVButton();
         QCOMPARE(page.record(0)->getRotateAngle(), 0);
         QVERIFY(!page.record(0)->getFlipVertical());
+    }
+
+    void openPanelsFollowThePhotoShown()
+    {
+        EditPage page({QSize(400, 300), QSize(400, 300)});
+        CCentralWidget &workspace = page.workspace;
+        const int size = page.record(0)->getFrameSize();
+        const int effect = page.record(0)->getEffectType();
+        workspace.onClickFrameButton();
+        QVERIFY(workspace.m_pFrameWidget && workspace.m_pFrameWidget->isVisible());
+        workspace.m_pFrameWidget->findChild<QSpinBox *>(QStringLiteral("spinSize"))->setValue(70);
+        workspace.onClickEffectsButton();
+        QVERIFY(workspace.m_pEffectsWidget && workspace.m_pEffectsWidget->isVisible());
+        workspace.m_pEffectsWidget->findChild<QListWidget *>(QStringLiteral("effectTiles"))->setCurrentRow(2);
+        workspace.onClickTextWatermarkButton();
+        QVERIFY(workspace.m_pTextWatermarkWidget->isVisible());
+        CTextWatermark *fresh = workspace.m_pTextWatermarkWidget->editedWatermark();
+        QCOMPARE(page.record(0)->getFrameSize(), 70);
+        QCOMPARE(page.record(0)->getEffectType(), 2);
+
+        workspace.previewSelectedImage(page.photos.entry(1));
+
+        // The photo left gets back what was not applied; the open panels now edit the photo shown.
+        QCOMPARE(page.record(0)->getFrameSize(), size);
+        QCOMPARE(page.record(0)->getEffectType(), effect);
+        workspace.m_pFrameWidget->findChild<QSpinBox *>(QStringLiteral("spinSize"))->setValue(90);
+        workspace.m_pEffectsWidget->findChild<QListWidget *>(QStringLiteral("effectTiles"))->setCurrentRow(3);
+        QCOMPARE(page.record(1)->getFrameSize(), 90);
+        QCOMPARE(page.record(1)->getEffectType(), 3);
+        QCOMPARE(page.record(0)->getFrameSize(), size);
+        QCOMPARE(page.record(0)->getEffectType(), effect);
+        QCOMPARE(workspace.m_pTextWatermarkWidget->selectedImage(), page.photos.entry(1));
+        QCOMPARE(workspace.m_pTextWatermarkWidget->editedWatermark(), fresh);
     }
 
     void doneTakesEveryEditOffEveryPhoto()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QObject>
 
 namespace {
@@ -52,6 +53,10 @@ QString CPictureFolder::addPicture(const QString &source, const QString &folder,
         setError(error, QObject::tr("The picture \"%1\" does not exist.").arg(source));
         return QString();
     }
+    if (!QImageReader(source).canRead()) {
+        setError(error, QObject::tr("\"%1\" is not a picture the program can read.").arg(QFileInfo(source).fileName()));
+        return QString();
+    }
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         setError(error, QObject::tr("Could not create destination directory \"%1\"").arg(folder));
         return QString();
@@ -64,4 +69,9 @@ QString CPictureFolder::addPicture(const QString &source, const QString &folder,
         return QString();
     }
     return destination;
+}
+
+bool CPictureFolder::isBuiltIn(const QString &resourceFolder, const QString &picture)
+{
+    return QFileInfo::exists(QDir(resourceFolder).filePath(QFileInfo(picture).fileName()));
 }

@@ -18,6 +18,9 @@ public:
     // Copies the picture into the folder (made when missing) under the given name. Returns the new file's
     // path; when a file of that name is there already, its path too, leaving it as it is. An empty text,
     // with the reason in *error, when the source is missing or the copy fails.
+    // A picture that is not a picture file (nothing an image reader can decode) is refused the same way.
     static QString addPicture(const QString &source, const QString &folder, const QString &targetName,
                               QString *error = nullptr);
+    // Whether the picture is one of the program's own, seeded from the resource folder under its name.
+    static bool isBuiltIn(const QString &resourceFolder, const QString &picture);
 };

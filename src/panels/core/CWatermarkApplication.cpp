@@ -12,8 +12,11 @@ CWatermarkApplication::Outcome CWatermarkApplication::apply(const CWatermarkPtr 
     if (!watermark || !current)
         return outcome;
     outcome.alreadyListed = CWatermarkProjectFiles::isWatermarkAlreadyAdded(watermark.data(), current);
-    if (!outcome.alreadyListed)
-        outcome.addedToCurrent = addIfAccepted(watermark, current);
+    // Applying again a watermark the photo holds only refreshes it: the photos that took it keep it, and
+    // the others keep their say from the first Apply.
+    if (outcome.alreadyListed)
+        return outcome;
+    outcome.addedToCurrent = addIfAccepted(watermark, current);
     outcome.saved = CWatermarkProjectFiles::saveWatermarkProjectFile(savedWatermarkFile, current);
     for (CImageInfo *record : others) {
         if (record && record != current && addIfAccepted(watermark, record))
