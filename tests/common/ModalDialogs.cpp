@@ -75,8 +75,14 @@ void pickFileInNextDialog(const QString &path)
     auto seen = std::make_shared<QPointer<QFileDialog>>();
     auto found = std::make_shared<bool>(false);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, before, seen, found, path]() {
-        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (files && files != before.data() && files->isVisible() && (!*found || files == seen->data())) {
+        // Another test's window-modal sheet may still be the active modal widget: look for the dialog itself.
+        QFileDialog *files = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (dialog && dialog->isVisible() && dialog != before.data())
+                files = dialog;
+        }
+        if (files && (!*found || files == seen->data())) {
             *seen = files;
             *found = true;
             files->selectFile(path);
