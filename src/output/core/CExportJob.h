@@ -71,15 +71,11 @@ private:
     struct Task;
     struct Outcome;
     static Outcome exportOne(const Task &task, const std::atomic_bool &stop);
-    // A path no earlier photo of this export was given: two photos with the same name (from two
-    // libraries, say) both arrive instead of the second replacing the first.
-    QString unclaimedPath(const QString &fileName) const;
     bool mayWrite(const QString &path, const QSet<QString> &sources, QString *problem);
 
     Settings m_settings;
     std::function<OverwriteAnswer(const QString &)> m_question;
     std::function<bool(int, int)> m_progress;
     bool m_overwriteAll = false;
-    QSet<QString> m_claimed;
     std::atomic_bool m_stop{false};
 };
