@@ -1,3 +1,4 @@
+#include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
 #include "model/CImageInfo.h"
@@ -37,7 +38,7 @@ private:
 
 void TestCropWriter::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<QTemporaryDir>(LibraryFixtures::libraryFolderTemplate());
     m_info = std::make_unique<CImageInfo>();
 }
 
