@@ -18,8 +18,9 @@ struct CExportPhoto
 };
 
 // Exports photos into one folder: each photo file is read, rendered with all its edits, named from its
-// rename or its own name with the format's extension, given its EXIF data when asked, checked and put in
-// place in one step. The folder must exist.
+// rename or its own name with the format's extension (numbered " (2)", " (3)" where an earlier photo of
+// the run took that name, without regard to case or extension), given its EXIF data when asked, checked
+// and put in place in one step. The folder must exist.
 //
 // Several photos are exported at once on a bounded set of worker threads, at most one photo per worker, so
 // memory stays at a few photos whatever the selection. Everything that talks to the user or touches the
