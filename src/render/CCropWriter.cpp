@@ -1,6 +1,7 @@
 #include "render/CCropWriter.h"
 
 #include "model/CImageInfo.h"
+#include "storage/CLibraryFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +79,11 @@ CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, 
     // Only a file can be a backup; a folder that happens to have the name is none of ours.
     if (!QFileInfo(backup).isFile())
         return NoBackup;
+    QString outside;
+    if (!CLibraryFolders::isWritableLibraryFolder(QFileInfo(photoPath).absolutePath(), &outside)) {
+        fail(error, QObject::tr("The crop of \"%1\" was not undone. %2.").arg(name, outside));
+        return RestoreFailed;
+    }
     if (!QImageReader(backup).canRead()) {
         fail(error, QObject::tr("The backup copy of \"%1\" cannot be read, so the crop was not undone.").arg(name));
         return RestoreFailed;
@@ -160,6 +166,12 @@ bool CCropWriter::cropAndSaveImageTo(CImageInfo *info, QImage *image, const QStr
     if (!file.exists()) {
         info->setIsImageCropped(false);
         return fail(error, QObject::tr("The photo \"%1\" does not exist any more, so it was not cropped.").arg(file.fileName()));
+    }
+    // A library the catalogue names outside the program's own folder is only read, never written into.
+    QString outside;
+    if (!CLibraryFolders::isWritableLibraryFolder(file.absolutePath(), &outside)) {
+        info->setIsImageCropped(false);
+        return fail(error, QObject::tr("The photo \"%1\" was not cropped. %2.").arg(file.fileName(), outside));
     }
     // The owner's write bit, not the process's access: a photo the user marked read-only stays as it is
     // even for a process that could write it anyway.

@@ -25,7 +25,8 @@ public:
     // Puts the backup back in place of the photo as a swap that is undone on any failure: the photo is moved
     // to a temporary name, the backup takes its place, and only then the cropped file is removed. The
     // photo's bytes (cropped or original) are never lost. A photo missing from disk simply gets its backup
-    // back. A backup that is not a readable picture is not put back. rename is the step that moves a file
+    // back. A backup that is not a readable picture is not put back, nor one in a library folder that is
+    // not written into. rename is the step that moves a file
     // (QFile::rename when empty).
     static RestoreResult restoreBackup(const QString &photoPath, QString *error = nullptr, const RenameStep &rename = {});
     // The crop band drawn on a preview of previewSize, in the pixels of a picture of imageSize.
@@ -33,7 +34,8 @@ public:
     // Cuts the record's crop band out of the picture (which holds the photo at its own resolution, rotation
     // and flips already baked in) and writes it over the photo file. On any failure the picture and the file
     // stay as they were, the photo is marked uncropped and *error says why. A photo whose file is marked
-    // read-only is not rewritten.
+    // read-only, or that lies in a library folder outside the program's own (see
+    // CLibraryFolders::isWritableLibraryFolder), is not rewritten and nothing is written beside it.
     static bool cropAndSaveImage(CImageInfo *info, QImage *image, QString *error = nullptr);
     // The same, writing the photo file at path (the record's own file path as the photo's entry knows it).
     static bool cropAndSaveImageTo(CImageInfo *info, QImage *image, const QString &path, QString *error = nullptr);

@@ -1,4 +1,5 @@
 #include "FakeCamera.h"
+#include "LibraryFixtures.h"
 
 #include "app/core/CCapturedPhotoFiles.h"
 #include "app/core/COpenCvFrameSource.h"
@@ -46,15 +47,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-} // namespace
-
-namespace {
-// Library folders are written into only inside the data folder's "Import".
-QString libraryFolderTemplate()
-{
-    QDir().mkpath(CDataFolder::getImportDirPath());
-    return CDataFolder::getImportDirPath() + QStringLiteral("/library-XXXXXX");
 }
 } // namespace
 
@@ -210,7 +202,7 @@ void TestWebcamCapture::unsupportedFramesGiveNoPicture()
 void TestWebcamCapture::copyIntoLibraryThenRemoveOnlyTheCopiedPhoto()
 {
     QTemporaryDir webcam;
-    QTemporaryDir library(libraryFolderTemplate());
+    QTemporaryDir library(LibraryFixtures::libraryFolderTemplate());
     const QString photo = webcam.filePath(QStringLiteral("WebCam-1Image.jpg"));
     const QString waiting = webcam.filePath(QStringLiteral("WebCam-2Image.jpg"));
     writeBytes(photo, QByteArray(5000, 'p'));
@@ -245,7 +237,7 @@ void TestWebcamCapture::failedCopiesKeepThePhoto()
 {
     QFETCH(QString, situation);
     QTemporaryDir webcam;
-    QTemporaryDir library(libraryFolderTemplate());
+    QTemporaryDir library(LibraryFixtures::libraryFolderTemplate());
     const QString photo = webcam.filePath(QStringLiteral("WebCam-1Image.jpg"));
     QString folder = library.path();
     if (situation != QLatin1String("gone"))

@@ -17,6 +17,12 @@ void resetDataFolder()
     CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
 }
 
+QString libraryFolderTemplate()
+{
+    QDir().mkpath(CDataFolder::getImportDirPath());
+    return CDataFolder::getImportDirPath() + QStringLiteral("/library-XXXXXX");
+}
+
 QColor photoColour(int i)
 {
     static const QList<QColor> colours = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200),

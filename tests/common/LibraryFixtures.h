@@ -17,6 +17,9 @@ void resetDataFolder();
 // A library (kind 0) or album (kind 1) whose photos are JPEGs of the given sizes, each of its own colour
 // (photoColour(i)), recorded at the end of its catalogue row.
 CLibraryEntry addLibrary(const QString &name, const QList<QSize> &photoSizes, int kind = 0);
+// A QTemporaryDir template for a library folder of its own: inside the data folder's "Import" (made when
+// missing), the only place library folders are written into.
+QString libraryFolderTemplate();
 // The colour photo i of a fixture library is filled with.
 QColor photoColour(int i);
 

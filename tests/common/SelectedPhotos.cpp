@@ -1,6 +1,7 @@
 #include "SelectedPhotos.h"
 
 #include "ExifFixtures.h"
+#include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
 #include "library/CAppModel.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 SelectedPhotos::SelectedPhotos()
+    : m_dir(LibraryFixtures::libraryFolderTemplate())
 {
     CAppModel::getInstance()->clearSelectedImages();
 }

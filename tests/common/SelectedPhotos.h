@@ -11,7 +11,8 @@ class CImageInfo;
 class CLibraryItemThumbnail;
 class CViewerThumbnail;
 
-// Photos selected in the workspace for one test: each a picture file in a temporary folder with its photo
+// Photos selected in the workspace for one test: each a picture file in a library folder of its own inside
+// the data folder's "Import" (the only place a crop writes into) with its photo
 // tile and its selected-photo entry, registered in the application model in the order they were added.
 // Going away empties the model's selection again.
 class SelectedPhotos

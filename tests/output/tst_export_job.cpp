@@ -134,6 +134,7 @@ private slots:
     void outputNames();
     void overwriteAnswers_data();
     void overwriteAnswers();
+    void photosWithTheSameNameBothArrive_data();
     void photosWithTheSameNameBothArrive();
     void unexportablePhotosAreReportedAndLeaveNoFiles();
     void progressCanStopTheExport();
@@ -293,25 +294,65 @@ void TestExportJob::overwriteAnswers()
     QVERIFY(result.problems.isEmpty());
 }
 
-// Two libraries may hold files of the same name; the second export must not replace the first.
+void TestExportJob::photosWithTheSameNameBothArrive_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("photoNames");
+    QTest::addColumn<QString>("renamedSecond"); // the second photo's applied rename, when there is one
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("same name in two folders") << int(CExportFormats::Png) << QStringList{"one/photo.png", "two/photo.png"}
+                                              << QString() << QStringList{"photo.png", "photo (2).png"};
+    QTest::newRow("a.jpg in two folders") << int(CExportFormats::Jpeg) << QStringList{"one/a.jpg", "two/a.jpg"}
+                                          << QString() << QStringList{"a.jpg", "a (2).jpg"};
+    // A disk that does not tell case apart would make these one file.
+    QTest::newRow("A.JPG and a.jpg") << int(CExportFormats::Jpeg) << QStringList{"A.JPG", "a.jpg"} << QString()
+                                     << QStringList{"A.jpg", "a (2).jpg"};
+    QTest::newRow("A.JPG and a.jpg, own format") << int(CExportFormats::KeepOriginal) << QStringList{"A.JPG", "a.jpg"}
+                                                 << QString() << QStringList{"A.JPG", "a (2).jpg"};
+    QTest::newRow("a rename meeting another photo's name") << int(CExportFormats::Png)
+                                                           << QStringList{"beach.png", "other.png"} << "Beach.png"
+                                                           << QStringList{"beach.png", "Beach (2).png"};
+}
+
+// Photos of one export whose names would meet (from two libraries, or differing only in case) each arrive
+// as a file of their own, without a question and without one replacing the other.
 void TestExportJob::photosWithTheSameNameBothArrive()
 {
+    QFETCH(int, format);
+    QFETCH(QStringList, photoNames);
+    QFETCH(QString, renamedSecond);
+    QFETCH(QStringList, expected);
     ExportFixture fixture;
-    const CExportPhoto first = fixture.addPhoto(QStringLiteral("one/photo.png"), flatImage(20, 10, Qt::red));
-    const CExportPhoto second = fixture.addPhoto(QStringLiteral("two/photo.png"), flatImage(20, 10, Qt::blue));
+    const QList<QColor> colours{Qt::red, Qt::blue};
+    QList<CExportPhoto> photos;
+    for (int i = 0; i < photoNames.size(); ++i)
+        photos << fixture.addPhoto(photoNames[i], flatImage(20, 10, colours[i]));
+    if (!renamedSecond.isEmpty()) {
+        photos[1].record->getRenameInfo()->setRenameApplied(true);
+        photos[1].record->getRenameInfo()->setRenamedFileName(renamedSecond);
+    }
 
-    CExportJob job(fixture.settings(CExportFormats::Png));
+    CExportJob job(fixture.settings(format));
     int questions = 0;
     job.setOverwriteQuestion([&](const QString &) {
         ++questions;
         return CExportJob::Overwrite;
     });
-    const CExportJob::Result result = job.run({first, second});
+    const CExportJob::Result result = job.run(photos);
 
     QCOMPARE(questions, 0);
-    QCOMPARE(result.writtenFiles, (QStringList{fixture.out("photo.png"), fixture.out("photo (2).png")}));
-    QCOMPARE(QColor(QImage(fixture.out("photo.png")).pixel(5, 5)), QColor(Qt::red));
-    QCOMPARE(QColor(QImage(fixture.out("photo (2).png")).pixel(5, 5)), QColor(Qt::blue));
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join('\n')));
+    QStringList expectedPaths;
+    for (const QString &name : expected)
+        expectedPaths << fixture.out(name);
+    QCOMPARE(result.writtenFiles, expectedPaths);
+    QCOMPARE(ExportFixture::entries(fixture.outFolder()), [&] { QStringList sorted = expected; sorted.sort(); return sorted; }());
+    for (int i = 0; i < expected.size(); ++i) {
+        const QColor colour(QImage(expectedPaths[i]).pixel(5, 5));
+        // JPEG shifts a flat colour a little; which of the two it is stays plain.
+        QVERIFY2(qAbs(colour.red() - colours[i].red()) < 40 && qAbs(colour.blue() - colours[i].blue()) < 40,
+                 qPrintable(expected[i]));
+    }
 }
 
 // A missing photo, a damaged photo and a folder in the way each give a sentence; nothing half-written stays.

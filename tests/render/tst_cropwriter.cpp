@@ -1,3 +1,4 @@
+#include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
 #include "model/CImageInfo.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void restoreFailingMidwayIsUndone_data();
     void restoreFailingMidwayIsUndone();
     void restoreWithoutUsableBackupChangesNothing();
+    void folderOutsideImportIsNeverWritten();
 
 private:
     CImageInfo *makeRecord(const QString &path);
@@ -37,7 +39,7 @@ private:
 
 void TestCropWriter::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<QTemporaryDir>(LibraryFixtures::libraryFolderTemplate());
     m_info = std::make_unique<CImageInfo>();
 }
 
@@ -252,6 +254,34 @@ void TestCropWriter::restoreWithoutUsableBackupChangesNothing()
     QVERIFY2(error.contains(QStringLiteral("beach.png")), qPrintable(error));
     QCOMPARE(fileBytes(path), photo);
     QVERIFY(QFile::exists(CCropWriter::backupPathFor(path)));
+}
+
+// A photo whose folder lies outside the data folder's "Import" (a library the catalogue names elsewhere):
+// neither the crop nor the restore of an old crop's backup writes, renames or adds anything there.
+void TestCropWriter::folderOutsideImportIsNeverWritten()
+{
+    QTemporaryDir outside;
+    const QString path = outside.filePath(QStringLiteral("beach.png"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray photo = fileBytes(path);
+    CImageInfo *info = makeRecord(path);
+    QImage picture = markerImage(400, 300);
+    QString error;
+    QVERIFY(!CCropWriter::cropAndSaveImage(info, &picture, &error));
+    QVERIFY2(error.contains(QStringLiteral("beach.png")) && error.contains(outside.path()), qPrintable(error));
+    QVERIFY(!info->getIsImageCropped());
+    QCOMPARE(picture.size(), QSize(400, 300));
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("beach.png")});
+
+    const QString backup = CCropWriter::backupPathFor(path);
+    writeImage(markerImage(40, 30), backup);
+    const QByteArray backupBytes = fileBytes(backup);
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::RestoreFailed);
+    QVERIFY2(error.contains(QStringLiteral("beach.png")) && error.contains(outside.path()), qPrintable(error));
+    QCOMPARE(fileBytes(path), photo);
+    QCOMPARE(fileBytes(backup), backupBytes);
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCropWriter)

@@ -3,6 +3,7 @@
 // that cannot be changed does to the others.
 
 #include "ExifFixtures.h"
+#include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
 #include "library/CAppModel.h"
@@ -115,7 +116,7 @@ public:
     QString folder() const { return m_dir.path(); }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{LibraryFixtures::libraryFolderTemplate()};
     QList<QByteArray> m_originals;
     std::vector<std::unique_ptr<CLibraryItemThumbnail>> m_tiles;
     std::vector<std::unique_ptr<CViewerThumbnail>> m_views;

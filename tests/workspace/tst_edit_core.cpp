@@ -2,6 +2,7 @@
 // photos a scope takes, the resize targets, the rotation angles and turned pictures, and a crop of one photo
 // with its restore.
 
+#include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
 #include "model/CImageInfo.h"
@@ -70,7 +71,7 @@ private:
 
 void TestEditCore::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<QTemporaryDir>(LibraryFixtures::libraryFolderTemplate());
     QVERIFY(m_dir->isValid());
 }
 

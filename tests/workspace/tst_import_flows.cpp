@@ -12,6 +12,8 @@
 #include "library/CRootNodeWidget.h"
 #include "app/core/CCapturedPhotoFiles.h"
 #include "library/CSession.h"
+#include "library/CViewerThumbnail.h"
+#include "model/CImageInfo.h"
 #include "storage/CAppSettings.h"
 #include "storage/CCatalogueFile.h"
 #include "storage/CCatalogueReader.h"
@@ -254,18 +256,27 @@ private slots:
         QCOMPARE(photos, 13);
     }
 
-    void libraryOutsideImportOpensReadOnly()
+    // A catalogue entry naming a folder elsewhere on the disk (moved there, or written by hand).
+    static CLibraryEntry libraryOutsideImport(const QString &outside, const QList<QSize> &photoSizes)
     {
-        // A catalogue entry naming a folder elsewhere on the disk (moved there, or written by hand).
-        const CLibraryEntry library = LibraryFixtures::addLibrary(QStringLiteral("Elsewhere"), {{60, 40}});
-        const QString outside = QDir::homePath() + QStringLiteral("/elsewhere");
+        CLibraryEntry library = LibraryFixtures::addLibrary(QStringLiteral("Elsewhere"), photoSizes);
         CDataFolder::removeDirRecursively(outside);
-        QVERIFY(QDir().rename(library.libDirPath, outside));
+        [&] { QVERIFY(QDir().rename(library.libDirPath, outside)); }();
         for (const QString &file : {CDataFolder::getRootXMLFilePath(), CImageListFile::imageListPath(outside)}) {
             QByteArray content = TestFixtures::fileBytes(file);
             content.replace(library.libDirPath.toUtf8(), outside.toUtf8());
             writeBytes(file, content);
         }
+        for (CPhotoEntry &photo : library.photos)
+            photo.path.replace(library.libDirPath, outside);
+        library.libDirPath = outside;
+        return library;
+    }
+
+    void libraryOutsideImportOpensReadOnly()
+    {
+        const QString outside = QDir::homePath() + QStringLiteral("/elsewhere");
+        const CLibraryEntry library = libraryOutsideImport(outside, {{60, 40}});
         const QByteArray listBefore = TestFixtures::fileBytes(CImageListFile::imageListPath(outside));
         const QStringList before = QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
@@ -291,6 +302,37 @@ private slots:
 
         // Opened again in the same run, it is not told twice.
         QCOMPARE(ModalDialogs::closeModalsDuring([&] { workspace->loadLibraryThumbnails(workspace->currentLibrary()); }), QStringList());
+    }
+
+    // Cropping a photo of such a library through the workspace: the photo is refused with the reason, and
+    // neither the photo nor a backup nor a temporary file is written there.
+    void cropOfALibraryOutsideImportWritesNothing()
+    {
+        const QString outside = QDir::homePath() + QStringLiteral("/elsewhere");
+        const CLibraryEntry library = libraryOutsideImport(outside, {{400, 300}});
+        const QByteArray photoBefore = TestFixtures::fileBytes(library.photos.first().path);
+        const QStringList before = QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        CSession session;
+        std::unique_ptr<CCentralWidget> workspace;
+        ModalDialogs::closeModalsDuring([&] { workspace = std::make_unique<CCentralWidget>(); });
+        QCOMPARE(workspace->currentLibrary()->getLibDirPath(), outside);
+        QTRY_COMPARE(workspace->m_listLibraryItems.size(), 1);
+        workspace->onClickEditButton();
+        QTRY_VERIFY(workspace->m_pSelectedViewerThumb);
+        QCOMPARE(workspace->m_pSelectedViewerThumb->getImagePath(), library.photos.first().path);
+
+        const QStringList shown = ModalDialogs::closeModalsDuring([&] {
+            workspace->onClickCropButton();
+            workspace->handleCropWidgetApplySignal(QRect(0, 0, 200, 150), QRect(0, 0, 100, 75), QString(), 0);
+        });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("was not cropped")) && shown.first().contains(outside)
+                     && shown.first().contains(CDataFolder::getImportDirPath()),
+                 qPrintable(shown.first()));
+        QCOMPARE(TestFixtures::fileBytes(library.photos.first().path), photoBefore);
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        QVERIFY(!workspace->m_pSelectedViewerThumb->getLibItemThumbnail()->getImageInfo()->getIsImageCropped());
     }
 
     void importTreeOpensAtPicturesOrTheLastImport()

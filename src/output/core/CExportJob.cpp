@@ -109,18 +109,6 @@ int CExportJob::workerCount(int wanted)
     return wanted > 0 ? wanted : qMax(1, QThread::idealThreadCount());
 }
 
-QString CExportJob::unclaimedPath(const QString &fileName) const
-{
-    const QDir folder(m_settings.folder);
-    QString path = folder.filePath(fileName);
-    const QFileInfo name(fileName);
-    const QString base = name.completeBaseName();
-    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
-    for (int n = 2; m_claimed.contains(path); ++n)
-        path = folder.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
-    return path;
-}
-
 bool CExportJob::mayWrite(const QString &path, const QSet<QString> &sources, QString *problem)
 {
     const QFileInfo target(path);
@@ -195,7 +183,6 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
 {
     Result result;
     m_overwriteAll = false;
-    m_claimed.clear();
     m_stop = false;
 
     QSet<QString> sources;
@@ -213,6 +200,11 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
     QMap<int, QString> written;
     QMap<int, QStringList> problems;
     const int total = int(photos.size());
+    // Two photos of the same name (from two libraries, or "A.JPG" and "a.jpg") both arrive instead of the
+    // second replacing the first. A name is taken as soon as it is given, whether the photo is then written
+    // or skipped, so each photo's name depends only on the photos before it.
+    CExportNaming::TakenNames takenNames;
+    takenNames.reserve(total);
     int done = 0;
     int running = 0;
 
@@ -254,7 +246,8 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
         const QString extension = m_settings.format == CExportFormats::KeepOriginal
             ? (QFileInfo(photo.sourcePath).suffix().isEmpty() ? QString() : u'.' + QFileInfo(photo.sourcePath).suffix())
             : CExportFormats::extension(m_settings.format);
-        const QString path = unclaimedPath(CExportNaming::outputFileName(*photo.record, photo.sourcePath, extension));
+        const QString path = QDir(m_settings.folder).filePath(CExportNaming::distinctFileName(
+            CExportNaming::outputFileName(*photo.record, photo.sourcePath, extension), &takenNames));
         Task task;
         task.encoding.format = CExportFormats::writerFormat(m_settings.format, path);
         if (task.encoding.format.isEmpty()) {
@@ -273,7 +266,6 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
         // The question may have been on screen when the user stopped the export.
         if (m_stop)
             break;
-        m_claimed.insert(path);
         copies[i] = photo.record->clone();
         task.index = i;
         task.record = copies[i].get();

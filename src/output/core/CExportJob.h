@@ -18,8 +18,9 @@ struct CExportPhoto
 };
 
 // Exports photos into one folder: each photo file is read, rendered with all its edits, named from its
-// rename or its own name with the format's extension, given its EXIF data when asked, checked and put in
-// place in one step. The folder must exist.
+// rename or its own name with the format's extension (numbered " (2)", " (3)" where an earlier photo of
+// the run took that name, without regard to case or extension), given its EXIF data when asked, checked
+// and put in place in one step. The folder must exist.
 //
 // Several photos are exported at once on a bounded set of worker threads, at most one photo per worker, so
 // memory stays at a few photos whatever the selection. Everything that talks to the user or touches the
@@ -71,15 +72,11 @@ private:
     struct Task;
     struct Outcome;
     static Outcome exportOne(const Task &task, const std::atomic_bool &stop);
-    // A path no earlier photo of this export was given: two photos with the same name (from two
-    // libraries, say) both arrive instead of the second replacing the first.
-    QString unclaimedPath(const QString &fileName) const;
     bool mayWrite(const QString &path, const QSet<QString> &sources, QString *problem);
 
     Settings m_settings;
     std::function<OverwriteAnswer(const QString &)> m_question;
     std::function<bool(int, int)> m_progress;
     bool m_overwriteAll = false;
-    QSet<QString> m_claimed;
     std::atomic_bool m_stop{false};
 };
