@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -86,6 +87,9 @@ void pickFileInNextDialog(const QString &path)
             *seen = files;
             *found = true;
             files->selectFile(path);
+            // selectFile leaves the name field alone while it has the focus, and accept reads that field.
+            if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
             QMetaObject::invokeMethod(files, "accept");
             return;
         }
