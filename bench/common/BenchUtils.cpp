@@ -19,9 +19,23 @@
 namespace BenchUtils {
 
 namespace {
+bool g_quickMode = false;
 // Set while a benchmark's temporary home is in use, so its child processes keep it.
 const char *const kHomeVariable = "PELICANSTONE_BENCH_HOME";
 } // namespace
+
+void setQuickMode(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--quick") == 0)
+            g_quickMode = true;
+    }
+}
+
+bool quickMode()
+{
+    return g_quickMode;
+}
 
 HeadlessEnvironment::HeadlessEnvironment()
 {

@@ -15,6 +15,17 @@
 // memory (each child's own maximum resident set), and comparing pictures.
 namespace BenchUtils {
 
+// Quick mode: started with "--quick", a benchmark uses small inputs and one round, so CTest (label "bench")
+// can check in a few seconds that it still measures: it shows its window, finds its peer and ends with its
+// "ratio=" line. Full runs stay by hand. Call setQuickMode(argc, argv) first thing in main.
+void setQuickMode(int argc, char **argv);
+bool quickMode();
+// The full figure by hand, the quick one under CTest.
+inline int pick(int full, int quick)
+{
+    return quickMode() ? quick : full;
+}
+
 // Makes a benchmark run by itself on any machine without touching the user's files: with no display it
 // chooses the offscreen platform, and it points HOME and the XDG folders (data, settings, cache, runtime) at
 // a temporary folder that goes away with this object. Build it first thing in main, before the application
