@@ -5,6 +5,7 @@
 // is ImageMagick's mogrify making the same half-size turned thumbnails of the same files.
 //
 // The last line: ratio = (time for 1,200 / time for 300) / 4, 1.0 being exactly linear growth.
+// --quick: 10 and 40 photos.
 
 #include "BenchUtils.h"
 
@@ -147,6 +148,7 @@ BenchUtils::ChildRun runPeer(const QString &folder, int count, const QString &ou
 
 int main(int argc, char *argv[])
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
     if (argc == 5 && QByteArray(argv[1]) == "--apply") {
         return applyOnce(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
@@ -155,7 +157,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
-    const QList<int> counts{300, 1200};
+    const QList<int> counts{BenchUtils::pick(300, 10), BenchUtils::pick(1200, 40)};
     QTemporaryDir dir;
     const QString photos = dir.filePath(QStringLiteral("photos"));
     QDir().mkpath(photos);
@@ -183,21 +185,27 @@ int main(int argc, char *argv[])
                 << figures.failures << " photos not changed\n";
             return 1;
         }
+        if (peer.exitCode != 0) {
+            out << "mogrify failed for " << count << " photos: exit " << peer.exitCode << "\n";
+            return 1;
+        }
         out << QStringLiteral("%1 %2 %3 %4 %5\n")
                    .arg(count, -7)
                    .arg(figures.seconds, 9, 'f', 3)
                    .arg(figures.run.peakKiB / 1024.0, 11, 'f', 1)
                    .arg(figures.gapMs, 17)
-                   .arg(peer.exitCode == 0 ? QString::number(peer.seconds, 'f', 3) : QStringLiteral("failed"), 12);
+                   .arg(peer.seconds, 12, 'f', 3);
         ours << figures;
     }
     const double growth = ours.at(1).seconds / ours.at(0).seconds;
     const double memoryGrowth = double(ours.at(1).run.peakKiB) / ours.at(0).run.peakKiB;
-    out << "ratio=" << QString::number(growth / 4.0, 'f', 3) << " t300=" << QString::number(ours.at(0).seconds, 'f', 3)
-        << "s t1200=" << QString::number(ours.at(1).seconds, 'f', 3) << "s peak300="
-        << QString::number(ours.at(0).run.peakKiB / 1024.0, 'f', 1) << "MiB peak1200="
+    const QString small = QString::number(counts.at(0));
+    const QString large = QString::number(counts.at(1));
+    out << "ratio=" << QString::number(growth / 4.0, 'f', 3) << " t" << small << "=" << QString::number(ours.at(0).seconds, 'f', 3)
+        << "s t" << large << "=" << QString::number(ours.at(1).seconds, 'f', 3) << "s peak" << small << "="
+        << QString::number(ours.at(0).run.peakKiB / 1024.0, 'f', 1) << "MiB peak" << large << "="
         << QString::number(ours.at(1).run.peakKiB / 1024.0, 'f', 1) << "MiB peak_growth="
         << QString::number(memoryGrowth, 'f', 2) << " longest_gap=" << qMax(ours.at(0).gapMs, ours.at(1).gapMs)
-        << "ms (ratio = time growth 1200/300 divided by 4; goal: ratio <= 1.2, longest gap <= 100 ms)\n";
+        << "ms (ratio = time growth " << large << "/" << small << " divided by 4; goal: ratio <= 1.2, longest gap <= 100 ms)\n";
     return 0;
 }

@@ -5,7 +5,7 @@
 // a child process of its own so its peak memory is its own. Beside our figures stands the cost of the way
 // a panel that decodes every thumbnail while it is built would go: measured per thumbnail, multiplied out.
 //
-// Run from the build folder: ./bench/bench_catalogue
+// Run from the build folder: ./bench/bench_catalogue (--quick: 5 libraries x 20 photos, then 4x and 16x)
 
 #include "BenchUtils.h"
 #include "CatalogueGenerator.h"
@@ -36,7 +36,6 @@ static void initResources()
 
 namespace {
 using namespace CatalogueGenerator;
-constexpr int EagerSample = 2000;
 
 long peakKilobytes()
 {
@@ -52,6 +51,8 @@ int runChild(int argc, char **argv)
     QApplication app(argc, argv);
     initResources();
     const QString pool = QString::fromLocal8Bit(argv[2]);
+    const int photosPerLibrary = QByteArray(argv[3]).toInt();
+    const int eagerSample = qMin(2000, 4 * photosPerLibrary);
     const long baseline = peakKilobytes();
 
     QElapsedTimer clock;
@@ -85,12 +86,12 @@ int runChild(int argc, char **argv)
     // What decoding every photo's thumbnail while the panel is built costs, per thumbnail.
     QElapsedTimer eager;
     eager.start();
-    for (int i = 0; i < EagerSample; ++i) {
-        const QImage thumb(poolThumb(pool, i % PhotosPerLibrary));
+    for (int i = 0; i < eagerSample; ++i) {
+        const QImage thumb(poolThumb(pool, i % photosPerLibrary));
         if (thumb.isNull())
             return 3;
     }
-    const double eagerMsPerThumb = double(eager.nsecsElapsed()) / 1e6 / EagerSample;
+    const double eagerMsPerThumb = double(eager.nsecsElapsed()) / 1e6 / eagerSample;
 
     std::printf("RESULT %lld %lld %ld %ld %d %d %.6f\n", static_cast<long long>(loadMs),
                 static_cast<long long>(totalMs), peak, baseline, tiles, decodedCovers, eagerMsPerThumb);
@@ -112,8 +113,9 @@ struct SizeResult
 
 int main(int argc, char **argv)
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
-    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
+    if (argc >= 4 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
 
     QCoreApplication app(argc, argv);
@@ -123,12 +125,14 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString pool = work.path() + QStringLiteral("/pool");
-    makeThumbnailPool(pool);
+    const int baseLibraries = BenchUtils::pick(BaseLibraries, 5);
+    const int photosPerLibrary = BenchUtils::pick(PhotosPerLibrary, 20);
+    makeThumbnailPool(pool, photosPerLibrary);
 
     QList<SizeResult> results;
     for (int scale : {1, 4, 16}) {
         const QString dataHome = work.path() + QStringLiteral("/data-%1x").arg(scale);
-        makeCatalogue(dataHome, pool, BaseLibraries * scale);
+        makeCatalogue(dataHome, pool, baseLibraries * scale, photosPerLibrary);
 
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -136,7 +140,8 @@ int main(int argc, char **argv)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), pool});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child"), pool, QString::number(photosPerLibrary)});
         child.waitForFinished(-1);
         const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
         SizeResult result;
@@ -153,7 +158,7 @@ int main(int argc, char **argv)
             result.decodedCovers = f.value(6).toInt();
             result.eagerMsPerThumb = f.value(7).toDouble();
         }
-        if (result.tiles == 0) {
+        if (result.tiles == 0 || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             std::fprintf(stderr, "the %dx run failed (exit %d)\n", scale, child.exitCode());
             return 1;
         }
@@ -164,7 +169,7 @@ int main(int argc, char **argv)
     std::printf("%-5s %9s %8s %12s %10s %10s %10s %8s %16s\n", "size", "libraries", "photos", "load+panel",
                 "load only", "peak MB", "grown MB", "covers", "eager decode est");
     for (const SizeResult &r : results) {
-        const long photos = long(BaseLibraries) * r.scale * PhotosPerLibrary;
+        const long photos = long(baseLibraries) * r.scale * photosPerLibrary;
         std::printf("%-5s %9d %8ld %10lld ms %7lld ms %10.1f %10.1f %4d/%-4d %13.0f ms\n",
                     qPrintable(QStringLiteral("%1x").arg(r.scale)), r.tiles, photos,
                     static_cast<long long>(r.totalMs), static_cast<long long>(r.loadMs), r.peakMb, r.grownMb,
@@ -183,8 +188,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(four.totalMs), static_cast<long long>(sixteen.totalMs), one.peakMb,
                 four.peakMb, sixteen.peakMb, one.grownMb, four.grownMb, sixteen.grownMb,
                 ratio(sixteen.grownMb, one.grownMb), one.decodedCovers, four.decodedCovers,
-                sixteen.decodedCovers, one.eagerMsPerThumb * BaseLibraries * PhotosPerLibrary,
-                four.eagerMsPerThumb * BaseLibraries * 4 * PhotosPerLibrary,
-                sixteen.eagerMsPerThumb * BaseLibraries * 16 * PhotosPerLibrary);
+                sixteen.decodedCovers, one.eagerMsPerThumb * baseLibraries * photosPerLibrary,
+                four.eagerMsPerThumb * baseLibraries * 4 * photosPerLibrary,
+                sixteen.eagerMsPerThumb * baseLibraries * 16 * photosPerLibrary);
     return 0;
 }

@@ -2,6 +2,7 @@
 // bounded queue of runs, then into the record), against a shell loop running `exiv2 -pa` once per file, one
 // after the other. The queue runs several exiv2 programs at once and lets each read several photos; the
 // figure with one photo per run shows what running side by side alone gives on this machine.
+// --quick: 20 photos, one round.
 
 #include "BenchUtils.h"
 #include "library/core/CExifReader.h"
@@ -25,13 +26,10 @@
 
 namespace {
 
-constexpr int PhotoCount = 500;
-constexpr int Rounds = 3;
-
 QTextStream out(stdout);
 
-// One tagged photo, copied PhotoCount times.
-QStringList makePhotos(const QString &folder, const QString &exiv2)
+// One tagged photo, copied to count photos.
+QStringList makePhotos(const QString &folder, const QString &exiv2, int count)
 {
     const QString first = QDir(folder).filePath("photo 000.jpg");
     QImage image(320, 240, QImage::Format_RGB32);
@@ -45,7 +43,7 @@ QStringList makePhotos(const QString &folder, const QString &exiv2)
     if (QProcess::execute(exiv2, tag) != 0)
         return {};
     QStringList photos{first};
-    for (int i = 1; i < PhotoCount; ++i) {
+    for (int i = 1; i < count; ++i) {
         const QString copy = QDir(folder).filePath(QString("photo %1.jpg").arg(i, 3, 10, QLatin1Char('0')));
         if (!QFile::copy(first, copy))
             return {};
@@ -98,16 +96,19 @@ qint64 serialShellLoop(const QString &folder)
 
 int main(int argc, char **argv)
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
     QCoreApplication app(argc, argv);
+    const int photoCount = BenchUtils::pick(500, 20);
+    const int rounds = BenchUtils::pick(3, 1);
     const QString exiv2 = QStandardPaths::findExecutable("exiv2");
     QTemporaryDir dir;
     if (exiv2.isEmpty() || !dir.isValid()) {
         out << "exiv2 or a temporary folder is missing" << Qt::endl;
         return 1;
     }
-    const QStringList photos = makePhotos(dir.path(), exiv2);
-    if (photos.size() != PhotoCount) {
+    const QStringList photos = makePhotos(dir.path(), exiv2, photoCount);
+    if (photos.size() != photoCount) {
         out << "could not make the test photos" << Qt::endl;
         return 1;
     }
@@ -118,7 +119,7 @@ int main(int argc, char **argv)
     std::vector<qint64> ours;
     std::vector<qint64> oursAlone;
     std::vector<qint64> peer;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         ours.push_back(readThroughQueue(photos, perRun));
         oursAlone.push_back(readThroughQueue(photos, 1));
         peer.push_back(serialShellLoop(dir.path()));
@@ -132,14 +133,14 @@ int main(int argc, char **argv)
     const qint64 oursMs = qMax<qint64>(1, BenchUtils::median(ours));
     const qint64 oursAloneMs = BenchUtils::median(oursAlone);
     const qint64 peerMs = BenchUtils::median(peer);
-    out << "ours: " << PhotoCount << " photos through the queue, " << atOnce << " exiv2 runs at once, up to "
-        << perRun << " photos per run: " << oursMs << " ms (median of " << Rounds << ")" << Qt::endl;
+    out << "ours: " << photoCount << " photos through the queue, " << atOnce << " exiv2 runs at once, up to "
+        << perRun << " photos per run: " << oursMs << " ms (median of " << rounds << ")" << Qt::endl;
     out << "ours with one photo per run, " << atOnce << " at once: " << oursAloneMs << " ms" << Qt::endl;
-    out << "peer: " << PhotoCount << " photos, one exiv2 -pa after the other in a shell loop: " << peerMs
-        << " ms (median of " << Rounds << ")" << Qt::endl;
+    out << "peer: " << photoCount << " photos, one exiv2 -pa after the other in a shell loop: " << peerMs
+        << " ms (median of " << rounds << ")" << Qt::endl;
     out << "ratio=" << QString::number(double(oursMs) / qMax<qint64>(1, peerMs), 'f', 3)
         << " speedup=" << QString::number(double(peerMs) / oursMs, 'f', 2) << " ours_ms=" << oursMs
-        << " peer_ms=" << peerMs << " ours_one_photo_per_run_ms=" << oursAloneMs << " photos=" << PhotoCount
+        << " peer_ms=" << peerMs << " ours_one_photo_per_run_ms=" << oursAloneMs << " photos=" << photoCount
         << " at_once=" << atOnce << " photos_per_run=" << perRun << Qt::endl;
     return 0;
 }

@@ -4,6 +4,9 @@
 // without any wrapping: the cost of a Qt layout of that many widgets. The last line is
 // "ratio=<our resize time / the grid's at 2,000 tiles> growth=<our resize time at 8,000 / at 2,000> ...";
 // a growth near 4 means the work grows in step with the library, not faster.
+// --quick: 200 and 800 tiles, one run of one round of widths each.
+
+#include "BenchUtils.h"
 
 #include "workspace/CFlowLayout.h"
 
@@ -12,7 +15,7 @@
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -20,13 +23,13 @@
 namespace {
 const QSize TileSize(137, 135);
 const QList<int> Widths{600, 900, 450, 1200, 750, 1000, 520, 640};
-constexpr int ResizeRounds = 3;
 
 struct Figures
 {
     double showMs = 0;
     double resizeMs = 0;
     int viewHeight = 0;
+    bool shown = false;
 };
 
 using LayoutMaker = std::function<QLayout *(QWidget *view)>;
@@ -55,15 +58,17 @@ Figures measure(int tiles, const LayoutMaker &makeLayout, const std::function<vo
     area.show();
     QCoreApplication::processEvents();
     figures.showMs = double(clock.nsecsElapsed()) / 1e6;
+    figures.shown = area.windowHandle() && area.windowHandle()->isExposed();
 
+    const int resizeRounds = BenchUtils::pick(3, 1);
     clock.restart();
-    for (int round = 0; round < ResizeRounds; ++round) {
+    for (int round = 0; round < resizeRounds; ++round) {
         for (int width : Widths) {
             area.resize(width + scrollBar, 700);
             QCoreApplication::processEvents();
         }
     }
-    figures.resizeMs = double(clock.nsecsElapsed()) / 1e6 / (ResizeRounds * Widths.size());
+    figures.resizeMs = double(clock.nsecsElapsed()) / 1e6 / (resizeRounds * Widths.size());
     figures.viewHeight = view->height();
     return figures;
 }
@@ -90,10 +95,12 @@ Figures grid(int tiles)
         });
 }
 
-// The slower of two runs is dropped: the first run of a kind warms the caches.
+// The slower of two runs is dropped: the first run of a kind warms the caches. A quick run makes one.
 Figures bestOf(const std::function<Figures()> &run)
 {
     const Figures first = run();
+    if (BenchUtils::quickMode())
+        return first;
     const Figures second = run();
     return first.resizeMs <= second.resizeMs ? first : second;
 }
@@ -101,31 +108,35 @@ Figures bestOf(const std::function<Figures()> &run)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchUtils::setQuickMode(argc, argv);
     // The grid touches no data folder, but a benchmark never points at the real one.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    const BenchUtils::HeadlessEnvironment headless;
     QApplication app(argc, argv);
+    const int few = BenchUtils::pick(2000, 200);
+    const int many = BenchUtils::pick(8000, 800);
 
-    const Figures ours2k = bestOf([] { return flow(2000); });
-    const Figures peer2k = bestOf([] { return grid(2000); });
-    const Figures ours8k = bestOf([] { return flow(8000); });
-    const Figures peer8k = bestOf([] { return grid(8000); });
+    const Figures ours2k = bestOf([few] { return flow(few); });
+    const Figures peer2k = bestOf([few] { return grid(few); });
+    const Figures ours8k = bestOf([many] { return flow(many); });
+    const Figures peer8k = bestOf([many] { return grid(many); });
+    if (!ours2k.shown || !peer2k.shown || !ours8k.shown || !peer8k.shown) {
+        std::printf("a scroll area was not shown: nothing was laid out on screen\n");
+        return 1;
+    }
 
+    const auto row = [](const char *layout, int tiles, const Figures &f) {
+        const QByteArray name = QStringLiteral("%1, %2 tiles").arg(QLatin1String(layout)).arg(tiles).toUtf8();
+        std::printf("%-26s %12.2f %12.3f %12d\n", name.constData(), f.showMs, f.resizeMs, f.viewHeight);
+    };
     std::printf("%-26s %12s %12s %12s\n", "", "show_ms", "resize_ms", "view_height");
-    std::printf("%-26s %12.2f %12.3f %12d\n", "flow layout, 2000 tiles", ours2k.showMs, ours2k.resizeMs, ours2k.viewHeight);
-    std::printf("%-26s %12.2f %12.3f %12d\n", "QGridLayout, 2000 tiles", peer2k.showMs, peer2k.resizeMs, peer2k.viewHeight);
-    std::printf("%-26s %12.2f %12.3f %12d\n", "flow layout, 8000 tiles", ours8k.showMs, ours8k.resizeMs, ours8k.viewHeight);
-    std::printf("%-26s %12.2f %12.3f %12d\n", "QGridLayout, 8000 tiles", peer8k.showMs, peer8k.resizeMs, peer8k.viewHeight);
+    row("flow layout", few, ours2k);
+    row("QGridLayout", few, peer2k);
+    row("flow layout", many, ours8k);
+    row("QGridLayout", many, peer8k);
     std::printf("ratio=%.2f growth=%.2f ours_resize_ms=%.3f/%.3f peer_resize_ms=%.3f/%.3f ours_show_ms=%.2f/%.2f "
-                "peer_show_ms=%.2f/%.2f (2000/8000 tiles)\n",
+                "peer_show_ms=%.2f/%.2f (%d/%d tiles)\n",
                 ours2k.resizeMs / peer2k.resizeMs, ours8k.resizeMs / ours2k.resizeMs, ours2k.resizeMs,
                 ours8k.resizeMs, peer2k.resizeMs, peer8k.resizeMs, ours2k.showMs, ours8k.showMs, peer2k.showMs,
-                peer8k.showMs);
+                peer8k.showMs, few, many);
     return 0;
 }

@@ -1,7 +1,7 @@
 // 300 photo-like 12-megapixel JPEGs imported from a folder into a new library (copies, 200-pixel thumbnails,
 // photo list and catalogue entry) off the GUI thread, as the import window runs it, while a timer on the GUI
 // thread records the longest gap of the event loop; against `cp` of the same files plus ImageMagick's
-// `mogrify -thumbnail 200x200` writing the thumbnails, in the same run.
+// `mogrify -thumbnail 200x200` writing the thumbnails, in the same run. --quick: 6 photos of 1600 x 1200.
 
 #include "BenchUtils.h"
 
@@ -21,17 +21,16 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-const QSize kPhotoSize(4000, 3000);
-const int kPhotos = 300;
-const int kDistinct = 8;
-} // namespace
 
 int main(int argc, char *argv[])
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const QSize photoSize = BenchUtils::quickMode() ? QSize(1600, 1200) : QSize(4000, 3000);
+    const int photoCount = BenchUtils::pick(300, 6);
+    const int distinct = qMin(8, photoCount);
     QTextStream out(stdout);
     CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
 
@@ -40,27 +39,27 @@ int main(int argc, char *argv[])
     QDir().mkpath(sourceDir);
     // A few distinct photos, repeated under their own names: each file is read, copied and decoded whole.
     QList<int> seeds;
-    for (int i = 0; i < kDistinct; ++i)
+    for (int i = 0; i < distinct; ++i)
         seeds.append(i);
     QtConcurrent::blockingMap(seeds, [&](int i) {
-        QImage photo = BenchUtils::syntheticPhoto(kPhotoSize.width(), kPhotoSize.height());
+        QImage photo = BenchUtils::syntheticPhoto(photoSize.width(), photoSize.height());
         photo.setPixel(i, i, qRgb(255, 0, 0));
         QImageWriter writer(sourceDir + QStringLiteral("/base%1.jpg").arg(i), "jpeg");
         writer.setQuality(92);
         writer.write(photo);
     });
     QStringList sources;
-    for (int i = 0; i < kPhotos; ++i) {
+    for (int i = 0; i < photoCount; ++i) {
         const QString path = sourceDir + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        QFile::copy(sourceDir + QStringLiteral("/base%1.jpg").arg(i % kDistinct), path);
+        QFile::copy(sourceDir + QStringLiteral("/base%1.jpg").arg(i % distinct), path);
         sources.append(path);
     }
-    for (int i = 0; i < kDistinct; ++i)
+    for (int i = 0; i < distinct; ++i)
         QFile::remove(sourceDir + QStringLiteral("/base%1.jpg").arg(i));
     qint64 bytes = 0;
     for (const QString &source : sources)
         bytes += QFileInfo(source).size();
-    out << "input: " << kPhotos << " JPEGs " << kPhotoSize.width() << "x" << kPhotoSize.height() << ", "
+    out << "input: " << photoCount << " JPEGs " << photoSize.width() << "x" << photoSize.height() << ", "
         << bytes / (1024 * 1024) << " MiB; job: copy, 200-pixel thumbnails, photo list and catalogue\n";
     out.flush();
 
@@ -80,7 +79,7 @@ int main(int argc, char *argv[])
     const qint64 longestGap = gaps.longestGapNs() / 1000000;
     const double oursSeconds = clock.nsecsElapsed() / 1e9;
     const CImportOutcome outcome = watcher.result();
-    if (!outcome.created || outcome.library.photos.size() != kPhotos) {
+    if (!outcome.created || outcome.library.photos.size() != photoCount) {
         out << "the import failed: " << outcome.error << " (" << outcome.library.photos.size() << " photos)\n";
         return 1;
     }
@@ -117,6 +116,6 @@ int main(int argc, char *argv[])
                .arg(oursSeconds, 0, 'f', 2)
                .arg(peerSeconds, 0, 'f', 2)
                .arg(longestGap)
-               .arg(kPhotos);
+               .arg(photoCount);
     return 0;
 }

@@ -2,6 +2,7 @@
 // peak memory for 10 and for 50 pages. Each run is a child process, so its peak memory is its own. The
 // goal is memory that stays flat as pages are added: one page's photo is decoded at a time.
 // Beside it, Ghostscript placing the same JPEG files onto PDF pages (its viewjpeg procedure), for scale.
+// --quick: photos of 1200 x 900, 2 and 4 pages.
 
 #include "BenchUtils.h"
 
@@ -23,21 +24,22 @@
 #include <cstdio>
 
 namespace {
-const QSize kPhotoSize(4000, 3000);
-const int kPhotoCount = 50;
-const QList<int> kPageCounts{10, 50};
+QSize photoSize()
+{
+    return BenchUtils::quickMode() ? QSize(1200, 900) : QSize(4000, 3000);
+}
 
 QString photoPath(const QString &dir, int index)
 {
     return QStringLiteral("%1/photo%2.jpg").arg(dir).arg(index, 2, 10, QLatin1Char('0'));
 }
 
-// Fifty different photos: the same synthetic scene, each with its own number and colour patch.
-void writePhotos(const QString &dir)
+// Different photos: the same synthetic scene, each with its own number and colour patch.
+void writePhotos(const QString &dir, int count)
 {
-    const QImage scene = BenchUtils::syntheticPhoto(kPhotoSize.width(), kPhotoSize.height());
+    const QImage scene = BenchUtils::syntheticPhoto(photoSize().width(), photoSize().height());
     QList<int> indexes;
-    for (int i = 0; i < kPhotoCount; ++i)
+    for (int i = 0; i < count; ++i)
         indexes << i;
     QtConcurrent::blockingMap(indexes, [&](int i) {
         QImage photo = scene.copy();
@@ -119,6 +121,7 @@ QString secs(double s) { return QString::number(s, 'f', 2); }
 
 int main(int argc, char *argv[])
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 5 && QByteArray(argv[1]) == "--print") {
@@ -128,22 +131,27 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
+    const QList<int> pageCounts{BenchUtils::pick(10, 2), BenchUtils::pick(50, 4)};
+    const int photoCount = pageCounts.last();
     QTemporaryDir dir;
-    writePhotos(dir.path());
-    out << "input: " << kPhotoCount << " JPEG photos of " << kPhotoSize.width() << "x" << kPhotoSize.height()
-        << " (12 MP), " << QFileInfo(photoPath(dir.path(), 0)).size() / 1024 << " KiB each; A4 at 1200 dpi, PDF output\n"
+    writePhotos(dir.path(), photoCount);
+    out << "input: " << photoCount << " JPEG photos of " << photoSize().width() << "x" << photoSize().height()
+        << QStringLiteral(" (%1 MP), ").arg(photoSize().width() * photoSize().height() / 1e6, 0, 'f', 1) << QFileInfo(photoPath(dir.path(), 0)).size() / 1024 << " KiB each; A4 at 1200 dpi, PDF output\n"
         << Qt::flush;
     out << "watermark: one 72-point text watermark, bottom right, on every photo\n";
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-    const bool havePeer = !viewJpegProcedure().isEmpty() && QFileInfo::exists(QStringLiteral("/usr/bin/gs"));
+    if (viewJpegProcedure().isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/gs"))) {
+        out << "Ghostscript (/usr/bin/gs and its viewjpeg.ps) is not installed: nothing to compare with\n";
+        return 1;
+    }
 
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n").arg(QStringLiteral("pages"), 5).arg(QStringLiteral("ours (s)"), 9)
                .arg(QStringLiteral("ours peak (MiB)"), 16).arg(QStringLiteral("ours PDF (MiB)"), 15)
                .arg(QStringLiteral("gs (s)"), 7).arg(QStringLiteral("gs peak (MiB)"), 14).arg(QStringLiteral("gs PDF (MiB)"), 13);
     QList<BenchUtils::ChildRun> ours;
     QList<BenchUtils::ChildRun> peer;
-    for (int pages : kPageCounts) {
+    for (int pages : pageCounts) {
         const QString ourPdf = dir.filePath(QStringLiteral("ours%1.pdf").arg(pages));
         const QString peerPdf = dir.filePath(QStringLiteral("gs%1.pdf").arg(pages));
         const auto run = BenchUtils::runChild(QCoreApplication::applicationFilePath(),
@@ -153,27 +161,32 @@ int main(int argc, char *argv[])
             return 1;
         }
         ours << run;
-        BenchUtils::ChildRun peerRun;
-        if (havePeer)
-            peerRun = BenchUtils::runChild(QStringLiteral("/usr/bin/gs"), ghostscriptArguments(peerPdf, pages, dir.path()));
+        const BenchUtils::ChildRun peerRun =
+            BenchUtils::runChild(QStringLiteral("/usr/bin/gs"), ghostscriptArguments(peerPdf, pages, dir.path()));
+        if (peerRun.exitCode != 0) {
+            out << "Ghostscript's print of " << pages << " pages failed (exit " << peerRun.exitCode << ")\n";
+            return 1;
+        }
         peer << peerRun;
-        const bool peerOk = havePeer && peerRun.exitCode == 0;
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n").arg(pages, 5).arg(secs(run.seconds), 9).arg(mib(run.peakKiB), 16)
                    .arg(mib(QFileInfo(ourPdf).size() / 1024), 15)
-                   .arg(peerOk ? secs(peerRun.seconds) : QStringLiteral("-"), 7)
-                   .arg(peerOk ? mib(peerRun.peakKiB) : QStringLiteral("-"), 14)
-                   .arg(peerOk ? mib(QFileInfo(peerPdf).size() / 1024) : QStringLiteral("-"), 13)
+                   .arg(secs(peerRun.seconds), 7)
+                   .arg(mib(peerRun.peakKiB), 14)
+                   .arg(mib(QFileInfo(peerPdf).size() / 1024), 13)
             << Qt::flush;
         QFile::remove(ourPdf);
         QFile::remove(peerPdf);
     }
-    const double decodedMiB = kPhotoSize.width() * double(kPhotoSize.height()) * 4 / (1024 * 1024);
+    const double decodedMiB = photoSize().width() * double(photoSize().height()) * 4 / (1024 * 1024);
+    const QString few = QString::number(pageCounts.at(0));
+    const QString many = QString::number(pageCounts.at(1));
     out << "one decoded photo: " << QString::number(decodedMiB, 'f', 1) << " MiB; per page: ours "
-        << secs(ours.at(1).seconds / 50) << " s\n";
+        << secs(ours.at(1).seconds / pageCounts.at(1)) << " s\n";
     out << "ratio=" << QString::number(double(ours.at(1).peakKiB) / ours.at(0).peakKiB, 'f', 3)
-        << " peak10=" << mib(ours.at(0).peakKiB) << "MiB peak50=" << mib(ours.at(1).peakKiB) << "MiB time10="
-        << secs(ours.at(0).seconds) << "s time50=" << secs(ours.at(1).seconds) << "s gs_peak10=" << mib(peer.at(0).peakKiB)
-        << "MiB gs_peak50=" << mib(peer.at(1).peakKiB) << "MiB gs_time50=" << secs(peer.at(1).seconds)
+        << " peak" << few << "=" << mib(ours.at(0).peakKiB) << "MiB peak" << many << "=" << mib(ours.at(1).peakKiB)
+        << "MiB time" << few << "=" << secs(ours.at(0).seconds) << "s time" << many << "=" << secs(ours.at(1).seconds)
+        << "s gs_peak" << few << "=" << mib(peer.at(0).peakKiB) << "MiB gs_peak" << many << "=" << mib(peer.at(1).peakKiB)
+        << "MiB gs_time" << many << "=" << secs(peer.at(1).seconds)
         << "s watermark=text (goal: ratio near 1, memory flat in the number of pages)" << Qt::endl;
     return 0;
 }

@@ -6,7 +6,8 @@
 // timed inside its own process.
 //
 // The last line: ratio = time per name for 100,000 photos / 1 microsecond (the goal is 2 or less), then
-// the times and the growth from 10,000 to 100,000 (1.0 is exactly linear).
+// the times and the growth from 10,000 to 100,000 (1.0 is exactly linear). --quick: 1,000 and 10,000
+// photos, one round.
 
 #include "BenchUtils.h"
 
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -24,10 +26,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int Small = 10000;
-constexpr int Large = 100000;
-constexpr int Rounds = 5;
 
 QTextStream out(stdout);
 
@@ -52,7 +50,7 @@ RenameTokenMap benchTemplate()
 }
 
 // Milliseconds for naming the first count records, the fastest of a few rounds; the names go to *names.
-double nameRecords(const std::vector<std::unique_ptr<CImageInfo>> &records, int count, QStringList *names)
+double nameRecords(const std::vector<std::unique_ptr<CImageInfo>> &records, int count, int rounds, QStringList *names)
 {
     QList<const CImageInfo *> run;
     run.reserve(count);
@@ -64,7 +62,7 @@ double nameRecords(const std::vector<std::unique_ptr<CImageInfo>> &records, int 
     first.sequence = QStringLiteral("1");
     first.total = count;
     QList<double> times;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         *names = CRenameNameBuilder::buildNames(tokens, CRenameNameBuilder::Options(), first, run);
@@ -74,7 +72,7 @@ double nameRecords(const std::vector<std::unique_ptr<CImageInfo>> &records, int 
 }
 
 // The peer's milliseconds for the same names, or -1 when Python is not there.
-double peerMilliseconds(int count)
+double peerMilliseconds(int count, int rounds)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
@@ -88,7 +86,7 @@ double peerMilliseconds(int count)
         "  t=time.perf_counter(); d=datetime.datetime.now().strftime('%Y%m%d')\n"
         "  names=[f'{d}_Wedding_000{i+1}_{makes[i]}_{isos[i]}_{n}.jpg' for i in range(n)]\n"
         "  e=(time.perf_counter()-t)*1000; best=e if best is None or e<best else best\n"
-        "print(best)\n").arg(count).arg(Rounds);
+        "print(best)\n").arg(count).arg(rounds);
     QProcess process;
     process.start(python, {QStringLiteral("-c"), script});
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
@@ -100,12 +98,16 @@ double peerMilliseconds(int count)
 
 int main(int argc, char **argv)
 {
+    BenchUtils::setQuickMode(argc, argv);
     BenchUtils::HeadlessEnvironment environment;
     QCoreApplication app(argc, argv);
+    const int small = BenchUtils::pick(10000, 1000);
+    const int large = BenchUtils::pick(100000, 10000);
+    const int rounds = BenchUtils::pick(5, 1);
 
     std::vector<std::unique_ptr<CImageInfo>> records;
-    records.reserve(Large);
-    for (int i = 0; i < Large; ++i) {
+    records.reserve(large);
+    for (int i = 0; i < large; ++i) {
         auto record = std::make_unique<CImageInfo>();
         record->setFilePath(QStringLiteral("/photos/2024-05-01/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
         record->setIsExifAvailable(true);
@@ -115,25 +117,29 @@ int main(int argc, char **argv)
     }
 
     QStringList names;
-    const double smallMs = nameRecords(records, Small, &names);
-    const double largeMs = nameRecords(records, Large, &names);
-    const double perNameUs = largeMs * 1000.0 / Large;
-    const double growth = (largeMs / Large) / (smallMs / Small);
-    const double peerSmallMs = peerMilliseconds(Small);
-    const double peerLargeMs = peerMilliseconds(Large);
+    const double smallMs = nameRecords(records, small, rounds, &names);
+    const double largeMs = nameRecords(records, large, rounds, &names);
+    const double perNameUs = largeMs * 1000.0 / large;
+    const double growth = (largeMs / large) / (smallMs / small);
+    const double peerSmallMs = peerMilliseconds(small, rounds);
+    const double peerLargeMs = peerMilliseconds(large, rounds);
+    if (peerSmallMs < 0 || peerLargeMs < 0) {
+        out << "the peer (python3) did not run: nothing to compare with" << Qt::endl;
+        return 1;
+    }
 
     out << "cores: " << QThread::idealThreadCount() << " (naming runs on one thread, as Apply does)\n";
     out << "first name: " << names.first() << "   last name: " << names.last() << "\n";
     out << "                      ours          python f-string\n";
-    out << QStringLiteral("10,000 names    %1 ms   %2 ms\n")
-               .arg(smallMs, 9, 'f', 2).arg(peerSmallMs, 9, 'f', 2);
-    out << QStringLiteral("100,000 names   %1 ms   %2 ms\n")
-               .arg(largeMs, 9, 'f', 2).arg(peerLargeMs, 9, 'f', 2);
+    out << QStringLiteral("%1 names %2 ms   %3 ms\n")
+               .arg(QLocale(QLocale::English).toString(small), -7).arg(smallMs, 9, 'f', 2).arg(peerSmallMs, 9, 'f', 2);
+    out << QStringLiteral("%1 names %2 ms   %3 ms\n")
+               .arg(QLocale(QLocale::English).toString(large), -7).arg(largeMs, 9, 'f', 2).arg(peerLargeMs, 9, 'f', 2);
     out << QStringLiteral("per name        %1 us   %2 us   (goal: 2 us or less)\n")
-               .arg(perNameUs, 9, 'f', 3).arg(peerLargeMs * 1000.0 / Large, 9, 'f', 3);
+               .arg(perNameUs, 9, 'f', 3).arg(peerLargeMs * 1000.0 / large, 9, 'f', 3);
     out << "ratio=" << QString::number(perNameUs / 1.0, 'f', 3) << " per_name_us=" << QString::number(perNameUs, 'f', 3)
-        << " t10000_ms=" << QString::number(smallMs, 'f', 2) << " t100000_ms=" << QString::number(largeMs, 'f', 2)
+        << " t" << small << "_ms=" << QString::number(smallMs, 'f', 2) << " t" << large << "_ms=" << QString::number(largeMs, 'f', 2)
         << " growth=" << QString::number(growth, 'f', 3)
-        << " peer_per_name_us=" << QString::number(peerLargeMs * 1000.0 / Large, 'f', 3) << Qt::endl;
+        << " peer_per_name_us=" << QString::number(peerLargeMs * 1000.0 / large, 'f', 3) << Qt::endl;
     return 0;
 }

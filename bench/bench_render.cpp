@@ -1,6 +1,6 @@
 // A 24-megapixel JPEG through the rendering pipeline: rotate 90, resize to a long side of 1600, write JPEG
 // quality 90; against ImageMagick's convert doing the same job. Each side runs as a child process so its own
-// time and peak memory are measured alone.
+// time and peak memory are measured alone. --quick: a 1200 x 800 photo to a long side of 400, one run each.
 
 #include "BenchUtils.h"
 
@@ -17,17 +17,19 @@
 #include <cstdio>
 
 namespace {
-const QSize kPhotoSize(6000, 4000);
-const int kLongSide = 1600;
+int longSide()
+{
+    return BenchUtils::pick(1600, 400);
+}
 
-// The record for the job: turned a quarter clockwise, long side 1600.
+// The record for the job: turned a quarter clockwise, long side 1600 (400 in a quick run).
 void describeJob(CImageInfo *info, const QSize &photoSize)
 {
     info->setRotateAngle(90);
     info->setImageWidth(photoSize.width());
     info->setImageHeight(photoSize.height());
     const QSize turned = photoSize.transposed();
-    const double scale = double(kLongSide) / qMax(turned.width(), turned.height());
+    const double scale = double(longSide()) / qMax(turned.width(), turned.height());
     info->setDestWidth(qRound(turned.width() * scale));
     info->setDestHeight(qRound(turned.height() * scale));
 }
@@ -50,14 +52,17 @@ int renderOnce(const QString &input, const QString &output)
 
 int main(int argc, char *argv[])
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
-    if (argc == 4 && QByteArray(argv[1]) == "--render") {
+    if (argc >= 4 && QByteArray(argv[1]) == "--render") {
         QCoreApplication app(argc, argv);
         return renderOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
+    const QSize photoSize = BenchUtils::quickMode() ? QSize(1200, 800) : QSize(6000, 4000);
+    const int targetSide = longSide();
 
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("photo24mp.jpg"));
@@ -66,16 +71,19 @@ int main(int argc, char *argv[])
     {
         QImageWriter writer(input, "jpeg");
         writer.setQuality(92);
-        writer.write(BenchUtils::syntheticPhoto(kPhotoSize.width(), kPhotoSize.height()));
+        writer.write(BenchUtils::syntheticPhoto(photoSize.width(), photoSize.height()));
     }
-    out << "input: " << kPhotoSize.width() << "x" << kPhotoSize.height() << " JPEG, "
-        << QFileInfo(input).size() / 1024 << " KiB; job: rotate 90, long side " << kLongSide << ", JPEG q90\n";
+    out << "input: " << photoSize.width() << "x" << photoSize.height() << " JPEG, "
+        << QFileInfo(input).size() / 1024 << " KiB; job: rotate 90, long side " << targetSide << ", JPEG q90\n";
 
-    const int runs = 5;
-    const auto oursRun = BenchUtils::bestOf(runs, QCoreApplication::applicationFilePath(), {QStringLiteral("--render"), input, ours});
+    const int runs = BenchUtils::pick(5, 1);
+    QStringList oursArguments{QStringLiteral("--render"), input, ours};
+    if (BenchUtils::quickMode())
+        oursArguments << QStringLiteral("--quick");
+    const auto oursRun = BenchUtils::bestOf(runs, QCoreApplication::applicationFilePath(), oursArguments);
     const auto peerRun = BenchUtils::bestOf(runs, BenchUtils::imageMagick(QStringLiteral("convert")),
                                             {input, QStringLiteral("-rotate"), QStringLiteral("90"), QStringLiteral("-resize"),
-                                             QStringLiteral("%1x%1").arg(kLongSide), QStringLiteral("-quality"), QStringLiteral("90"), peer});
+                                             QStringLiteral("%1x%1").arg(targetSide), QStringLiteral("-quality"), QStringLiteral("90"), peer});
     if (oursRun.exitCode != 0 || peerRun.exitCode != 0) {
         out << "a run failed: ours exit " << oursRun.exitCode << ", convert exit " << peerRun.exitCode << "\n";
         return 1;
@@ -83,14 +91,14 @@ int main(int argc, char *argv[])
 
     // Same to the eye: the reduced-scale decode against a full decode followed by the resize step.
     CImageInfo info;
-    describeJob(&info, kPhotoSize);
+    describeJob(&info, photoSize);
     QImage full = CPhotoReader::read(input);
     CRenderPipeline::renderImage(&info, &full, CRenderPipeline::FullRender);
     const QImage oursImage(ours);
     const QImage peerImage(peer);
-    const double decodedMiB = kPhotoSize.width() * double(kPhotoSize.height()) * 4 / (1024 * 1024);
+    const double decodedMiB = photoSize.width() * double(photoSize.height()) * 4 / (1024 * 1024);
 
-    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("side"), -10).arg(QStringLiteral("best of 5 (s)"), 14).arg(QStringLiteral("peak (MiB)"), 11);
+    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("side"), -10).arg(QStringLiteral("best of %1 (s)").arg(runs), 14).arg(QStringLiteral("peak (MiB)"), 11);
     out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("ours"), -10).arg(oursRun.seconds, 14, 'f', 3).arg(oursRun.peakKiB / 1024.0, 11, 'f', 1);
     out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("convert"), -10).arg(peerRun.seconds, 14, 'f', 3).arg(peerRun.peakKiB / 1024.0, 11, 'f', 1);
     out << "output sizes: ours " << oursImage.width() << "x" << oursImage.height() << ", convert " << peerImage.width()

@@ -1,6 +1,7 @@
 // One letter with 20 photos of 5 MB each, sent to a mail server on loopback: our SMTP client against Python's
 // smtplib sending the same letter to the same server in the same run. Prints time, throughput and peak
-// memory of both; the last line is "ratio=<our time / smtplib's time> ...".
+// memory of both; the last line is "ratio=<our time / smtplib's time> ...". --quick: 3 photos of 256 KB, one
+// round.
 #include "BenchUtils.h"
 #include "SmtpTestServer.h"
 #include "publish/core/Letter.h"
@@ -18,8 +19,6 @@
 #include <optional>
 
 namespace {
-constexpr int kAttachments = 20;
-constexpr qint64 kAttachmentBytes = 5 * 1024 * 1024;
 const QString kReceiver = QStringLiteral("zoe@example.test");
 
 struct Run
@@ -82,13 +81,17 @@ std::optional<Run> sendPeer(quint16 port, const QStringList &photos)
 
 int main(int argc, char **argv)
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int attachments = BenchUtils::pick(20, 3);
+    const qint64 attachmentBytes = BenchUtils::pick(5 * 1024, 256) * qint64(1024);
+    const int rounds = BenchUtils::pick(2, 1);
     QTemporaryDir dir;
     const QStringList photos =
-        BenchUtils::writeRandomFiles(dir.path(), kAttachments, kAttachmentBytes, QStringLiteral("photo-%1.jpg"));
-    if (photos.size() != kAttachments) {
+        BenchUtils::writeRandomFiles(dir.path(), attachments, attachmentBytes, QStringLiteral("photo-%1.jpg"));
+    if (photos.size() != attachments) {
         std::printf("cannot write the photos\n");
         return 1;
     }
@@ -100,16 +103,16 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const double photosMB = kAttachments * kAttachmentBytes / 1048576.0;
-    const double letterMB = kAttachments * base64WithLineBreaksSize(kAttachmentBytes) / 1048576.0;
-    std::printf("letter: %d attachments of %.0f MB = %.1f MB of photos, %.1f MB as sent\n", kAttachments,
-                kAttachmentBytes / 1048576.0, photosMB, letterMB);
+    const double photosMB = attachments * attachmentBytes / 1048576.0;
+    const double letterMB = attachments * base64WithLineBreaksSize(attachmentBytes) / 1048576.0;
+    std::printf("letter: %d attachments of %.2f MB = %.1f MB of photos, %.1f MB as sent\n", attachments,
+                attachmentBytes / 1048576.0, photosMB, letterMB);
     std::printf("process before sending: peak memory %.1f MB\n", BenchUtils::ownPeakMB());
 
     // Alternate the two senders and keep each one's best time.
     Run ours{1e9, 0};
     Run peer{1e9, 0};
-    for (int round = 1; round <= 2; ++round) {
+    for (int round = 1; round <= rounds; ++round) {
         const std::optional<Run> a = sendOurs(server.port(), photos);
         const std::optional<Run> b = sendPeer(server.port(), photos);
         if (!a || !b)

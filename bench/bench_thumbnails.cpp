@@ -3,7 +3,7 @@
 // as the workspace does; against ImageMagick's "convert -thumbnail 200x200" run over the same files one after
 // another. Our side runs as a child process so its own time and peak memory are measured alone; while it
 // loads, a 1 ms timer on its GUI thread records the longest gap between event-loop ticks.
-// Usage: bench_thumbnails [photos]   (300 when not given)
+// Usage: bench_thumbnails [photos]   (300 when not given; --quick: 6 photos of 1600 x 1200)
 
 #include "BenchUtils.h"
 
@@ -27,8 +27,10 @@
 #include <vector>
 
 namespace {
-const QSize kPhotoSize(4000, 3000);
-constexpr int kDefaultPhotos = 300;
+QSize photoSize()
+{
+    return BenchUtils::quickMode() ? QSize(1600, 1200) : QSize(4000, 3000);
+}
 
 // The child: loads every JPEG of the folder as one library's thumbnails and writes
 // "<seconds> <longest gap ms> <thumbnails>" to the result file.
@@ -73,7 +75,7 @@ int loadLibrary(const QString &folder, const QString &resultPath)
 // files are the same.
 void writePhotos(const QString &folder, int count)
 {
-    const QImage base = BenchUtils::syntheticPhoto(kPhotoSize.width(), kPhotoSize.height());
+    const QImage base = BenchUtils::syntheticPhoto(photoSize().width(), photoSize().height());
     std::vector<int> indexes(count);
     std::iota(indexes.begin(), indexes.end(), 0);
     QtConcurrent::blockingMap(indexes, [&](int i) {
@@ -88,6 +90,7 @@ void writePhotos(const QString &folder, int count)
 
 int main(int argc, char *argv[])
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
     if (argc == 4 && QByteArray(argv[1]) == "--load") {
         QApplication app(argc, argv);
@@ -96,7 +99,11 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    const int photos = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : kDefaultPhotos;
+    int photos = BenchUtils::pick(300, 6);
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        if (argument != QLatin1String("--quick"))
+            photos = qMax(1, argument.toInt());
+    }
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("photos"));
@@ -109,7 +116,7 @@ int main(int argc, char *argv[])
     qint64 bytes = 0;
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
         bytes += file.size();
-    out << "input: " << photos << " JPEGs of " << kPhotoSize.width() << "x" << kPhotoSize.height() << ", "
+    out << "input: " << photos << " JPEGs of " << photoSize().width() << "x" << photoSize().height() << ", "
         << bytes / (1024 * 1024) << " MiB, written in " << clock.elapsed() / 1000.0 << " s; cores "
         << QThread::idealThreadCount() << "\n";
     out.flush();

@@ -3,7 +3,7 @@
 // read from JPEG and written back to JPEG, against ImageMagick's convert doing the same job (-tile,
 // dissolve 50 %, the logo composited at the bottom right) in the same run. Also: the watermark picture and
 // frame pattern read once versus on every render, the effects with and without a PNG round trip, and each
-// effect against the same Magick++ call on its own.
+// effect against the same Magick++ call on its own. --quick: a 1200 x 800 photo, effects on 400 x 300, one run.
 
 #include "BenchUtils.h"
 #include "model/CImageInfo.h"
@@ -35,10 +35,13 @@
 
 namespace {
 const char *convertPath = "/usr/bin/convert";
-const int runs = 3;
-const int effectRounds = 5;
 
-double medianMs(const std::function<void()> &job, int count = runs)
+int runs()
+{
+    return BenchUtils::pick(3, 1);
+}
+
+double medianMs(const std::function<void()> &job, int count)
 {
     QList<double> times;
     for (int i = 0; i < count; ++i) {
@@ -105,8 +108,14 @@ struct Figures
 
 int main(int argc, char **argv)
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
     QGuiApplication app(argc, argv);
+    const QSize photoSize = BenchUtils::quickMode() ? QSize(1200, 800) : QSize(6000, 4000);
+    const QSize effectSize = BenchUtils::quickMode() ? QSize(400, 300) : QSize(2000, 1500);
+    const QSize previewSize = BenchUtils::quickMode() ? QSize(400, 267) : QSize(1600, 1067);
+    const int effectRounds = BenchUtils::pick(5, 1);
+    const int cacheRuns = BenchUtils::pick(5, 1);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -114,8 +123,8 @@ int main(int argc, char **argv)
     const QString logoPath = dir.filePath(QStringLiteral("logo.png"));
     const QString bigLogoPath = dir.filePath(QStringLiteral("logo-big.png"));
     const QString patternPath = dir.filePath(QStringLiteral("pattern.png"));
-    std::printf("preparing a 6000 x 4000 photo...\n");
-    makePhoto(6000, 4000).save(photoPath, "JPEG", 90);
+    std::printf("preparing a %d x %d photo...\n", photoSize.width(), photoSize.height());
+    makePhoto(photoSize.width(), photoSize.height()).save(photoPath, "JPEG", 90);
     makeLogo(600, 200).save(logoPath, "PNG");
     makeLogo(3000, 1000).save(bigLogoPath, "PNG");
     makeLogo(256, 128).save(patternPath, "PNG");
@@ -146,13 +155,13 @@ int main(int argc, char **argv)
         renderOnly = medianMs([&] {
             QImage image = photo;
             CWatermarkCompositor::drawWatermarks(&info, &image, false);
-        });
+        }, runs());
     }
     job.ours = medianMs([&] {
         QImage image = CPhotoReader::read(photoPath);
         CWatermarkCompositor::drawWatermarks(&info, &image, false);
         image.save(oursOut, "JPEG", 90);
-    });
+    }, runs());
 
     // --- the same job, ImageMagick ---
     // The text is rendered once, turned by 45 degrees, tiled over the photo at 50 % and the logo laid at the
@@ -164,7 +173,8 @@ int main(int argc, char **argv)
         QStringLiteral("-font"), QStringLiteral("Liberation-Sans"), QStringLiteral("-pointsize"), QStringLiteral("24"),
         QStringLiteral("label:") + text, QStringLiteral("-rotate"), QStringLiteral("-45"),
         QStringLiteral("-write"), QStringLiteral("mpr:tile"), QStringLiteral("+delete"), QStringLiteral(")"),
-        QStringLiteral("("), QStringLiteral("-size"), QStringLiteral("6000x4000"), QStringLiteral("tile:mpr:tile"), QStringLiteral(")"),
+        QStringLiteral("("), QStringLiteral("-size"), QStringLiteral("%1x%2").arg(photoSize.width()).arg(photoSize.height()),
+        QStringLiteral("tile:mpr:tile"), QStringLiteral(")"),
         QStringLiteral("-compose"), QStringLiteral("dissolve"), QStringLiteral("-define"), QStringLiteral("compose:args=50"),
         QStringLiteral("-composite"),
         logoPath, QStringLiteral("-gravity"), QStringLiteral("southeast"), QStringLiteral("-compose"), QStringLiteral("over"),
@@ -175,15 +185,16 @@ int main(int argc, char **argv)
             QProcess convert;
             convert.start(QString::fromLatin1(convertPath), convertArgs);
             peerOk = convert.waitForFinished(600000) && convert.exitCode() == 0 && peerOk;
-        });
+        }, runs());
         peerOk = peerOk && QFileInfo(peerOut).size() > 0;
     }
-    std::printf("\nwatermark job (read JPEG, tiled text at 45 degrees and 50 %%, placed logo, write JPEG), median of %d:\n", runs);
+    if (!peerOk) {
+        std::printf("ImageMagick's %s is not installed or failed: nothing to compare with\n", convertPath);
+        return 1;
+    }
+    std::printf("\nwatermark job (read JPEG, tiled text at 45 degrees and 50 %%, placed logo, write JPEG), median of %d:\n", runs());
     std::printf("  ours             %8.1f ms (drawing alone %.1f ms)\n", job.ours, renderOnly);
-    if (peerOk)
-        std::printf("  convert          %8.1f ms\n", job.peer);
-    else
-        std::printf("  convert          not available or failed\n");
+    std::printf("  convert          %8.1f ms\n", job.peer);
 
     // --- picture cache: before (read and scaled on every render) and after ---
     CImageInfo logoOnly;
@@ -195,13 +206,13 @@ int main(int argc, char **argv)
     bigLogo->setBrightness(10);
     bigLogo->setAlign(9);
     logoOnly.addWatermark(bigLogo);
-    const QImage preview = makePhoto(1600, 1067);
+    const QImage preview = makePhoto(previewSize.width(), previewSize.height());
     auto renderLogo = [&] {
         QImage image = preview;
         CWatermarkCompositor::drawWatermarks(&logoOnly, &image, false);
     };
-    const double logoCold = medianMs([&] { CPictureCache::clear(); renderLogo(); }, 5);
-    const double logoWarm = medianMs(renderLogo, 5);
+    const double logoCold = medianMs([&] { CPictureCache::clear(); renderLogo(); }, cacheRuns);
+    const double logoWarm = medianMs(renderLogo, cacheRuns);
 
     CImageInfo patterned;
     patterned.setFrameSettingChanged(true);
@@ -213,19 +224,19 @@ int main(int argc, char **argv)
         QImage image = preview;
         CFrameRenderer::drawFrameIfApplied(&patterned, &image);
     };
-    const double frameCold = medianMs([&] { CPictureCache::clear(); renderFrame(); }, 5);
-    const double frameWarm = medianMs(renderFrame, 5);
-    std::printf("\npreview render of a 1600 x 1067 photo, median of 5:\n");
+    const double frameCold = medianMs([&] { CPictureCache::clear(); renderFrame(); }, cacheRuns);
+    const double frameWarm = medianMs(renderFrame, cacheRuns);
+    std::printf("\npreview render of a %d x %d photo, median of %d:\n", previewSize.width(), previewSize.height(), cacheRuns);
     std::printf("  3000 x 1000 logo scaled to 1500 x 500:  read every render %7.2f ms, read once %7.2f ms\n", logoCold, logoWarm);
     std::printf("  pattern frame:                          read every render %7.2f ms, read once %7.2f ms\n", frameCold, frameWarm);
 
     // --- effects: PNG round trip before, direct after; and against Magick++ alone ---
-    const QImage effectPhoto = makePhoto(2000, 1500);
+    const QImage effectPhoto = makePhoto(effectSize.width(), effectSize.height());
     CMagickBridge::ensureInitialised();
     Magick::Image magickPhoto;
     {
         const QImage rgb = effectPhoto.convertToFormat(QImage::Format_RGB32);
-        magickPhoto.read(2000, 1500, "BGRP", Magick::CharPixel, rgb.constBits());
+        magickPhoto.read(effectSize.width(), effectSize.height(), "BGRP", Magick::CharPixel, rgb.constBits());
     }
     using MagickCall = std::function<void(Magick::Image &)>;
     const QList<std::pair<const char *, MagickCall>> peers = {
@@ -253,8 +264,9 @@ int main(int argc, char **argv)
         {"emboss", [](Magick::Image &p) { p.emboss(0.0, 1.0); }},
         {"despeckle", [](Magick::Image &p) { p.despeckle(); }},
     };
-    std::printf("\neffects on a 2000 x 1500 photo, best of %d alternating runs (ms); the PNG trip is the old way,\n"
-                "encoding and decoding the picture before filtering, timed once:\n", effectRounds);
+    std::printf("\neffects on a %d x %d photo, best of %d alternating runs (ms); the PNG trip is the old way,\n"
+                "encoding and decoding the picture before filtering, timed once:\n", effectSize.width(), effectSize.height(),
+                effectRounds);
     std::printf("  %-17s %10s %12s %12s %8s\n", "effect", "ours", "+PNG trip", "Magick++", "ratio");
     double worstRatio = 0;
     QString worstEffect;
@@ -285,7 +297,7 @@ int main(int argc, char **argv)
         handOver = qMin(handOver, medianMs([&] { CMagickBridge::filter(effectPhoto, [](Magick::Image &) {}); }, 1));
     std::printf("  %-17s %10.1f   (hand-over to Magick++ and back, no filter)\n", "no filter", handOver);
 
-    const double watermarkRatio = peerOk ? job.ours / job.peer : -1;
+    const double watermarkRatio = job.ours / job.peer;
     std::printf("\n");
     std::printf("ratio=%.2f worst_effect=%s watermark_ratio=%.2f ours_ms=%.0f convert_ms=%.0f draw_only_ms=%.0f "
                 "logo_cold_ms=%.2f logo_warm_ms=%.2f pattern_cold_ms=%.2f pattern_warm_ms=%.2f handover_ms=%.1f "

@@ -20,6 +20,7 @@ if(NOT result EQUAL 0)
 endif()
 string(STRIP "${output}" stripped)
 string(REGEX MATCH "[^\n]*$" last_line "${stripped}")
-if(NOT last_line MATCHES "^ratio=[0-9.]+")
+# A figure, not "inf", "nan" or a negative stand-in for a side that did not run.
+if(NOT last_line MATCHES "^ratio=[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?( |$)")
   message(FATAL_ERROR "${BENCH_EXECUTABLE} --quick did not end with a ratio= figure; last line: ${last_line}")
 endif()

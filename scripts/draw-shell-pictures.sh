@@ -16,14 +16,8 @@ TEXT='rgb(200,200,200)'
 FONT=Liberation-Sans
 BOLD=Liberation-Sans-Bold
 
-# The product mark: an orange disc with a dark peak over a white block, drawn at any size.
-mark() { # size output
-    local s=$1 c=$(( $1 / 2 )) r=$(( $1 / 2 - 2 ))
-    $IM -size "${s}x${s}" xc:none -fill "$ORANGE" -draw "circle $c,$c $c,$(( c - r ))" \
-        -fill "$DARKER" -draw "polygon $(( s * 26 / 100 )),$(( s * 62 / 100 )) $c,$(( s * 20 / 100 )) $(( s * 74 / 100 )),$(( s * 62 / 100 ))" \
-        -fill white -draw "rectangle $(( s * 43 / 100 )),$(( s * 62 / 100 )) $(( s * 57 / 100 )),$(( s * 78 / 100 ))" \
-        "$2"
-}
+# The product mark, drawn at any size.
+. scripts/product-mark.sh
 
 mark 150 "$MAIN/Quirinelle.png"
 

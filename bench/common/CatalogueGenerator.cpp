@@ -22,10 +22,10 @@ QString poolThumb(const QString &pool, int i)
     return QStringLiteral("%1/thumb/IMG_%2.jpg").arg(pool).arg(i, 5, 10, QLatin1Char('0'));
 }
 
-void makeThumbnailPool(const QString &pool)
+void makeThumbnailPool(const QString &pool, int photos)
 {
     QDir().mkpath(pool + QStringLiteral("/thumb"));
-    for (int i = 0; i < PhotosPerLibrary; ++i) {
+    for (int i = 0; i < photos; ++i) {
         QImage thumb(200, 133, QImage::Format_RGB32);
         thumb.fill(QColor::fromHsv((i * 7) % 360, 160, 200));
         for (int y = 0; y < thumb.height(); y += 9)
@@ -35,7 +35,7 @@ void makeThumbnailPool(const QString &pool)
     }
 }
 
-void makeCatalogue(const QString &dataHome, const QString &pool, int libraries)
+void makeCatalogue(const QString &dataHome, const QString &pool, int libraries, int photosPerLibrary)
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
     CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
@@ -43,7 +43,7 @@ void makeCatalogue(const QString &dataHome, const QString &pool, int libraries)
     CXmlElement &libraryRow = catalogue.children.front().children.front();
     libraryRow.children.reserve(libraries);
     QList<CPhotoEntry> photos;
-    for (int i = 0; i < PhotosPerLibrary; ++i)
+    for (int i = 0; i < photosPerLibrary; ++i)
         photos.append({poolPhoto(pool, i), false, poolThumb(pool, i)});
     for (int n = 0; n < libraries; ++n) {
         const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Library %1").arg(n, 5, 10, QLatin1Char('0'));
@@ -52,7 +52,7 @@ void makeCatalogue(const QString &dataHome, const QString &pool, int libraries)
         CXmlElement child(QStringLiteral("child"));
         child.setAttribute(QStringLiteral("id"), id);
         child.setAttribute(QStringLiteral("name"), QStringLiteral("Library %1").arg(n));
-        child.setAttribute(QStringLiteral("description"), QStringLiteral("%1 Photo(s)").arg(PhotosPerLibrary));
+        child.setAttribute(QStringLiteral("description"), QStringLiteral("%1 Photo(s)").arg(photosPerLibrary));
         child.setAttribute(QStringLiteral("date"), QStringLiteral("01/01/2025"));
         child.setAttribute(QStringLiteral("libDirPath"), folder);
         child.setAttribute(QStringLiteral("libImageXMLPath"), CImageListFile::writeImageList(folder, id, photos));

@@ -370,6 +370,10 @@ void CMainWindow::initMainWindow()
     restoreWindowGeometry();
     show();
     qCDebug(lcMainWindow) << "CMainWindow::initMainWindow: the main window is shown";
+    // Which device-import program "Import From Device..." would start, so an installed tree can be checked.
+    const QString devicePath = CDeviceImportLauncher::programPath();
+    qCDebug(lcMainWindow).noquote() << "CMainWindow::initMainWindow: the device-import program is" << devicePath
+                                    << (CDeviceImportLauncher::isRunnable(devicePath) ? "(found)" : "(missing)");
     Q_EMIT stopProcess();
     QTimer::singleShot(WizardDelayMs, this, &CMainWindow::startQuickGuid);
 }

@@ -17,6 +17,8 @@ int main(int argc, char *argv[])
         return 0;
     QApplication::setApplicationName(QStringLiteral("Pelicanstone"));
     QApplication::setOrganizationName(QStringLiteral("Pelicanstone"));
+    // The installed menu entry's name, so a desktop matches the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.pelicanstone.Pelicanstone"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
 
     CUtils::createPelicanstoneRootDirStructureIfNecessary();

@@ -2,6 +2,7 @@
 
 #include "app/core/CSingleInstanceLock.h"
 
+#include "StartedProgram.h"
 #include "TestFixtures.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
@@ -20,73 +20,9 @@ namespace {
 const QByteArray ShownLine("the main window is shown");
 constexpr int StartTimeoutMs = 30000;
 
-// One started program with its merged output.
-class Program
-{
-public:
-    explicit Program(const QString &home)
-        : m_home(home)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir(home));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("pelicanstone.*.debug=true"));
-        environment.insert(QStringLiteral("PELICANSTONE_STARTUP_DELAY_MS"), QStringLiteral("0"));
-        environment.insert(QStringLiteral("PELICANSTONE_DEVICE_PORT"), QString::number(TestFixtures::freeLocalPort()));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-    }
+using Program = StartedProgram;
 
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    static QString runtimeDir(const QString &home) { return home + QStringLiteral("/runtime"); }
-
-    void start() { m_process.start(QStringLiteral(PELICANSTONE_BINARY), QStringList()); }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    QByteArray output()
-    {
-        m_output += m_process.readAll();
-        return m_output;
-    }
-    bool waitForOutput(const QByteArray &text, int timeoutMs = StartTimeoutMs)
-    {
-        return QTest::qWaitFor([&] { return output().contains(text) || !isRunning(); }, timeoutMs) && output().contains(text);
-    }
-    bool waitForExit(int timeoutMs = StartTimeoutMs)
-    {
-        return QTest::qWaitFor([&] { return !isRunning(); }, timeoutMs);
-    }
-    bool exitedCleanly() const { return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0; }
-    void crash() { m_process.kill(); m_process.waitForFinished(10000); }
-
-private:
-    QString m_home;
-    QProcess m_process;
-    QByteArray m_output;
-};
-
-// Writes one message to the running program the way any local client does: connect, write, leave.
-bool sendMessage(const QString &home, const QByteArray &message)
-{
-    QLocalSocket socket;
-    socket.connectToServer(CSingleInstanceLock::serverPath(QStringLiteral("pelicanstone"), Program::runtimeDir(home)));
-    if (!socket.waitForConnected(5000))
-        return false;
-    socket.write(message);
-    socket.waitForBytesWritten(5000);
-    socket.disconnectFromServer();
-    return true;
-}
+const auto sendMessage = &StartedProgram::sendMessage;
 
 QString dataFolder(const QString &home)
 {

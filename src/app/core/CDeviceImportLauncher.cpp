@@ -29,12 +29,17 @@ QString CDeviceImportLauncher::programPath()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ProgramFileName);
 }
 
+bool CDeviceImportLauncher::isRunnable(const QString &path)
+{
+    const QFileInfo program(path);
+    return program.isFile() && program.isExecutable();
+}
+
 QString CDeviceImportLauncher::startDeviceProcess()
 {
     const QString path = programPath();
     qCDebug(lcDeviceImportLauncher) << "devicePath::" << path;
-    const QFileInfo program(path);
-    if (!program.isFile() || !program.isExecutable()) {
+    if (!isRunnable(path)) {
         return tr("The device-import program was not found at \"%1\".\n\n"
                   "Photos from a camera or phone come in through that program. Install it there, or give its "
                   "path as \"ProgramPath\" in the group \"DeviceImport\" of \"%2\".")

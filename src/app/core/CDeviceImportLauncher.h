@@ -17,6 +17,8 @@ public:
     ~CDeviceImportLauncher() override;
 
     static QString programPath();
+    // Whether a program can be started from that path: an executable file.
+    static bool isRunnable(const QString &path);
 
     // Ends a device-import program still running from an earlier start, then starts it anew. Returns the
     // empty text when it was started, else a sentence for the user saying why it was not.
