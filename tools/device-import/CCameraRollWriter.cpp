@@ -91,6 +91,23 @@ QString writeIncomingCopy(const QString &cameraRoll, const QString &source, QStr
     }
 }
 
+// Gives the whole copy its name in one step that fails when the name exists (link()): a name is taken by
+// whoever creates it first, never checked and then taken. "<name>-<n>.<suffix>" when the name is taken.
+bool placeUnderFreeName(const QString &incoming, const QString &cameraRoll, const QFileInfo &name, QString *error)
+{
+    const QByteArray from = QFile::encodeName(incoming);
+    for (int n = 0;; ++n) {
+        const QString target = n == 0 ? cameraRoll + QLatin1Char('/') + name.fileName()
+                                      : QStringLiteral("%1/%2-%3.%4").arg(cameraRoll, name.completeBaseName()).arg(n).arg(name.suffix());
+        if (::link(from.constData(), QFile::encodeName(target).constData()) == 0)
+            return true;
+        if (errno != EEXIST) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &sources)
@@ -152,36 +169,27 @@ QStringList CCameraRollWriter::mountedCameraFolders()
 int CCameraRollWriter::copyPhotos(const QStringList &photos, QList<Left> *failures)
 {
     const QString cameraRoll = CDataFolder::getCameraRollDirPathNoCreate();
-    if (!QDir().mkpath(cameraRoll)) {
-        for (const QString &photo : photos)
-            failures->append({photo, QStringLiteral("the camera roll \"%1\" cannot be created").arg(cameraRoll), true});
-        return 0;
-    }
     int copied = 0;
     for (const QString &photo : photos) {
         QString error;
-        const QString incoming = writeIncomingCopy(cameraRoll, photo, &error);
-        if (incoming.isEmpty()) {
-            failures->append({photo, QStringLiteral("it could not be copied (%1)").arg(error), true});
-            continue;
-        }
-        // link() gives the whole copy its name in one step and fails when the name exists: the name is
-        // taken by whoever creates it first, never checked and then taken.
-        const QFileInfo name(photo);
-        const QByteArray from = QFile::encodeName(incoming);
+        // The application removes the camera roll once it has taken everything in; a copy begun just then
+        // loses its folder and is made again.
         bool placed = false;
-        for (int n = 0; !placed; ++n) {
-            const QString target = n == 0 ? cameraRoll + QLatin1Char('/') + name.fileName()
-                                          : QStringLiteral("%1/%2-%3.%4").arg(cameraRoll, name.completeBaseName()).arg(n).arg(name.suffix());
-            if (::link(from.constData(), QFile::encodeName(target).constData()) == 0) {
-                placed = true;
-            } else if (errno != EEXIST) {
-                failures->append({photo, QStringLiteral("it could not be copied (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))), true});
+        for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+            if (!QDir().mkpath(cameraRoll)) {
+                error = QStringLiteral("the camera roll \"%1\" cannot be created").arg(cameraRoll);
                 break;
             }
+            const QString incoming = writeIncomingCopy(cameraRoll, photo, &error);
+            if (incoming.isEmpty())
+                continue;
+            placed = placeUnderFreeName(incoming, cameraRoll, QFileInfo(photo), &error);
+            QFile::remove(incoming);
         }
-        QFile::remove(incoming);
-        copied += placed ? 1 : 0;
+        if (placed)
+            ++copied;
+        else
+            failures->append({photo, QStringLiteral("it could not be copied (%1)").arg(error), true});
     }
     return copied;
 }
