@@ -353,6 +353,10 @@ void CMainWindow::initMainWindow()
             pCentralWidget->setCameraRollImport(false);
             m_deviceServer.batchTakenIn();
         });
+        connect(pCentralWidget, &CWorkspaceInterface::cameraRollNotTakenIn, &m_deviceServer,
+                &CDeviceImportServer::batchNotTakenIn);
+        connect(pCentralWidget, &CWorkspaceInterface::cameraRollEmpty, &m_deviceServer,
+                &CDeviceImportServer::nothingToTakeIn);
     } else {
         auto *placeholder = new QWidget;
         placeholder->setObjectName(QStringLiteral("workspacePlaceholder"));

@@ -85,8 +85,10 @@ Q_SIGNALS:
     void handleMenuState(ButtonPressed button);
     void resetSeqWatermark();
     void startDeviceProcessRequested();
-    // The camera-roll import is about to look at the camera roll, and later: what it found there is in the
-    // library (or nothing was left there to take in).
+    // The camera-roll import is about to look at the camera roll, and later how that ended: what it found
+    // there is in the library, it could not be taken in, or the camera roll held no photo.
     void cameraRollImportStarting();
     void cameraRollTakenIn();
+    void cameraRollNotTakenIn();
+    void cameraRollEmpty();
 };

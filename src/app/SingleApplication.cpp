@@ -49,6 +49,7 @@ void SingleApplication::closeForMessage()
 {
     // Closing the windows runs the main window's close-time work (crop backups put back, geometry stored,
     // cache emptied), exactly as when the user closes it; a window not shown yet has nothing to keep.
+    m_bCloseRequested = true;
     closeAllWindows();
     quit();
 }

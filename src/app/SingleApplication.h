@@ -18,6 +18,9 @@ public:
     ~SingleApplication() override;
 
     bool isRunning() const { return m_bRunning; }
+    // True once "close_app" arrived. Start-up asks before it goes on: a message that arrives while a
+    // start-up message box runs its own event loop ends only that loop, not a main loop that has not begun.
+    bool isCloseRequested() const { return m_bCloseRequested; }
 
 Q_SIGNALS:
     void messageAvailable(const QString &message);
@@ -31,6 +34,7 @@ private Q_SLOTS:
 private:
     QString m_strKey;
     bool m_bRunning = false;
+    bool m_bCloseRequested = false;
     CSingleInstanceLock m_lock;
     CInstanceMessageServer *m_pLocalServer = nullptr;
 };

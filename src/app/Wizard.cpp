@@ -1,5 +1,6 @@
 #include "app/Wizard.h"
 
+#include "storage/CSessionSettingsFiles.h"
 #include "storage/CStyleSheets.h"
 
 #include <QCheckBox>
@@ -12,7 +13,7 @@
 namespace {
 QSettings wizardStore()
 {
-    return QSettings(QStringLiteral("Pelicanstone"), QStringLiteral("wizard"));
+    return QSettings(CSessionSettingsFiles::storePath(QStringLiteral("Pelicanstone"), QStringLiteral("wizard")), QSettings::IniFormat);
 }
 const QString CheckStateKey = QStringLiteral("wizard/CheckState");
 } // namespace

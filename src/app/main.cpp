@@ -23,6 +23,9 @@ int main(int argc, char *argv[])
 
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
     CSession session;
+    // The session may have shown a message about damaged files, and "close_app" may have closed it.
+    if (app.isCloseRequested())
+        return 0;
 
     CSplashWidget splash;
     splash.setAttribute(Qt::WA_TranslucentBackground);
@@ -34,5 +37,7 @@ int main(int argc, char *argv[])
     CMainWindow window;
     QObject::connect(&window, &CMainWindow::stopProcess, &splash, &QWidget::close);
 
+    if (app.isCloseRequested())
+        return 0;
     return app.exec();
 }

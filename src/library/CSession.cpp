@@ -8,6 +8,7 @@
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
 #include "storage/CSafeFileWriter.h"
+#include "storage/CSessionSettingsFiles.h"
 #include "storage/CSettingsFileRepair.h"
 #include "storage/CWorkingFiles.h"
 #include "storage/LibraryType.h"
@@ -43,6 +44,11 @@ CSession::CSession()
     CWorkingFiles::removeStale();
     const QList<CSettingsFileRepair::Repair> settingsRepairs =
         CSettingsFileRepair::repairDamaged(CSettingsFileRepair::settingsFilePaths());
+    // A file found damaged is not written again in this session, whether its copy could be kept or not.
+    QStringList unwritten;
+    for (const CSettingsFileRepair::Repair &repair : settingsRepairs)
+        unwritten << repair.path;
+    CSessionSettingsFiles::keepUnwritten(unwritten);
     CAppModel *model = CAppModel::getInstance();
     model->clearRootNodes();
 
@@ -104,12 +110,14 @@ CSession::CSession()
     }
     if (!settingsNotes.isEmpty()) {
         paragraphs << QCoreApplication::translate("CSession",
-                                                  "Some settings files were damaged. Their settings start again from the "
-                                                  "defaults and are saved anew:\n\n%1")
+                                                  "Some settings files were damaged. Their settings start from the defaults, "
+                                                  "and changes are not saved until the program is started again:\n\n%1")
                           .arg(settingsNotes.join(QLatin1Char('\n')));
     }
-    if (!paragraphs.isEmpty())
+    if (!paragraphs.isEmpty()) {
+        qCDebug(lcSession) << "CSession::CSession(): telling the user about damaged files";
         CMessageBoxes::showInformation(paragraphs.join(QStringLiteral("\n\n")));
+    }
 }
 
 CSession::~CSession()

@@ -1,6 +1,7 @@
 #include "publish/CMail.h"
 
 #include "library/CUtils.h"
+#include "storage/CSessionSettingsFiles.h"
 #include "publish/core/Letter.h"
 #include "publish/core/MailAddressParser.h"
 
@@ -27,7 +28,7 @@ const QString SentText = QStringLiteral("Mail successfully sent");
 // written: a settings file is plain text that other programs of the user can read.
 QSettings mailStore()
 {
-    return QSettings(QStringLiteral("pelicanstone"), QStringLiteral("Mail"));
+    return QSettings(CSessionSettingsFiles::storePath(QStringLiteral("pelicanstone"), QStringLiteral("Mail")), QSettings::IniFormat);
 }
 const QString StoreGroup = QStringLiteral("Mail");
 } // namespace

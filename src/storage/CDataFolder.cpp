@@ -1,6 +1,7 @@
 #include "storage/CDataFolder.h"
 
 #include "storage/CCatalogueFile.h"
+#include "storage/CSessionSettingsFiles.h"
 
 #include <QDebug>
 #include <QDir>
@@ -56,9 +57,10 @@ QString CDataFolder::getWebcamDirPath() { return inData("webcam"); }
 QString CDataFolder::getRootXMLFilePath() { return inData("Pelicanstone.xml"); }
 QString CDataFolder::getImageWatermarkDirPath() { return inData("ImageWatermark"); }
 QString CDataFolder::getFrameDirPath() { return inData("Frame"); }
-QString CDataFolder::getPresetsFilePath() { return inData("presets.ini"); }
-QString CDataFolder::getWatermarkSettingsFilePath() { return inData("watermarkSettings.ini"); }
-QString CDataFolder::getAppSettingsFilePath() { return inData("appsettings.ini"); }
+// Settings files found damaged at start are not written in this session: their stand-ins are used instead.
+QString CDataFolder::getPresetsFilePath() { return CSessionSettingsFiles::fileFor(inData("presets.ini")); }
+QString CDataFolder::getWatermarkSettingsFilePath() { return CSessionSettingsFiles::fileFor(inData("watermarkSettings.ini")); }
+QString CDataFolder::getAppSettingsFilePath() { return CSessionSettingsFiles::fileFor(inData("appsettings.ini")); }
 
 QStringList CDataFolder::imageWatermarkCategories()
 {

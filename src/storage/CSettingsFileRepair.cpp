@@ -3,6 +3,7 @@
 #include "storage/CDataFolder.h"
 #include "storage/CIniWorkingCopy.h"
 #include "storage/CSafeFileWriter.h"
+#include "storage/CSessionSettingsFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,9 +20,10 @@ QStringList CSettingsFileRepair::settingsFilePaths()
 {
     // The stores the windows open by organisation and application name (the first-use note of the
     // Facebook window keeps the spelling it always had).
-    return {CDataFolder::getAppSettingsFilePath(),
-            CDataFolder::getPresetsFilePath(),
-            CDataFolder::getWatermarkSettingsFilePath(),
+    // The files themselves, never the stand-ins this session may use for them.
+    return {CSessionSettingsFiles::originalOf(CDataFolder::getAppSettingsFilePath()),
+            CSessionSettingsFiles::originalOf(CDataFolder::getPresetsFilePath()),
+            CSessionSettingsFiles::originalOf(CDataFolder::getWatermarkSettingsFilePath()),
             nativeStorePath("Pelicanstone", "wizard"),
             nativeStorePath("pelicanstone", "Mail"),
             nativeStorePath("pelicanstone", "WatermarkPath"),

@@ -32,6 +32,16 @@ void removeInterruptedSaves(const QString &targetPath, QStringList *removed)
             removed->append(entry.absoluteFilePath());
     }
 }
+// A lock file holds its owner's process id on its first line; an empty or cut-short one names none.
+bool namesNoProcess(const QString &lockPath)
+{
+    QFile lock(lockPath);
+    if (!lock.open(QIODevice::ReadOnly))
+        return false;
+    bool isNumber = false;
+    const qint64 pid = lock.readLine(32).trimmed().toLongLong(&isNumber);
+    return !isNumber || pid <= 0;
+}
 } // namespace
 
 QString CWorkingFiles::workingDirPath()
@@ -68,9 +78,16 @@ QStringList CWorkingFiles::removeStale()
 
     QStringList targets = CSettingsFileRepair::settingsFilePaths();
     for (const QString &settings : std::as_const(targets)) {
-        // QLockFile removes a lock whose process has ended; a live one is left alone.
         const QString lockPath = settings + QStringLiteral(".lock");
-        if (QFileInfo::exists(lockPath) && isOurs(QFileInfo(lockPath))) {
+        if (!QFileInfo::exists(lockPath) || !isOurs(QFileInfo(lockPath)))
+            continue;
+        if (namesNoProcess(lockPath)) {
+            // Killed between creating the lock and writing its owner: nothing tells QLockFile whose it is, and
+            // it would keep it for its whole stale time. Only this instance runs on these files now.
+            if (QFile::remove(lockPath))
+                removed.append(lockPath);
+        } else {
+            // QLockFile removes a lock whose process has ended; a live one is left alone.
             QLockFile lock(lockPath);
             // Judged by its process only: a lock of a long save that is still running is never taken.
             lock.setStaleLockTime(0);

@@ -4,7 +4,7 @@
 #include "library/CImportWidget.h"
 #include "library/core/CPhotoImport.h"
 #include "workspace/core/CImportFolderListing.h"
-#include "storage/CLibraryFolders.h"
+#include "storage/CSessionSettingsFiles.h"
 #include "storage/LibraryType.h"
 #include "workspace/CLinkLable.h"
 #include "library/CCustomTreeWidget.h"
@@ -1904,7 +1904,8 @@ bool CCentralWidget::loadWatermarkProjectFrom(const QString &path)
 
 void CCentralWidget::saveProjectFolder(const QString &path)
 {
-    QSettings settings(QStringLiteral("pelicanstone"), QStringLiteral("WatermarkPath"));
+    QSettings settings(CSessionSettingsFiles::storePath(QStringLiteral("pelicanstone"), QStringLiteral("WatermarkPath")),
+                       QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Path"));
     settings.setValue(QStringLiteral("dirPath"), path);
     settings.endGroup();
@@ -1913,7 +1914,8 @@ void CCentralWidget::saveProjectFolder(const QString &path)
 
 QString CCentralWidget::loadProjectFolder()
 {
-    QSettings settings(QStringLiteral("pelicanstone"), QStringLiteral("WatermarkPath"));
+    QSettings settings(CSessionSettingsFiles::storePath(QStringLiteral("pelicanstone"), QStringLiteral("WatermarkPath")),
+                       QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Path"));
     const QString path = settings.value(QStringLiteral("dirPath"), QString()).toString();
     settings.endGroup();
@@ -2230,7 +2232,9 @@ void CCentralWidget::onClickTwitterButton()
 void CCentralWidget::onClickFaceBookButton()
 {
     if (!m_pFacebookWidget) {
-        QSettings firstUse{QString::fromLatin1(FacebookFirstUseOrganisation), QString::fromLatin1(FacebookFirstUseApplication)};
+        QSettings firstUse(CSessionSettingsFiles::storePath(QString::fromLatin1(FacebookFirstUseOrganisation),
+                                                            QString::fromLatin1(FacebookFirstUseApplication)),
+                           QSettings::IniFormat);
         if (!firstUse.value(QStringLiteral("status"), false).toBool()) {
             QDesktopServices::openUrl(FacebookSession::getInstance()->authorizeUrl(FacebookSession::newState()));
             firstUse.setValue(QStringLiteral("status"), true);
@@ -2473,8 +2477,7 @@ void CCentralWidget::checkCameraRoll()
     emit cameraRollImportStarting();
     const QString folder = CUtils::getCameraRollDirPath();
     if (folder.isEmpty() || countImageFiles(folder) == 0) {
-        // An earlier import already took in whatever was announced.
-        emit cameraRollTakenIn();
+        emit cameraRollEmpty();
         return;
     }
     droppedPath(QStringList{folder}, true);
@@ -2482,6 +2485,9 @@ void CCentralWidget::checkCameraRoll()
         m_bCameraRollImport = true;
         removeImportedSources(folder);
         emit cameraRollTakenIn();
+    } else {
+        // The import has told the user why; the photos stay in the camera roll for the next batch.
+        emit cameraRollNotTakenIn();
     }
     if (m_bCameraRollPending)
         QTimer::singleShot(0, this, &CCentralWidget::checkCameraRoll);
@@ -2627,7 +2633,6 @@ void CCentralWidget::onClickDeleteButton()
     progress.setObjectName(QStringLiteral("progress"));
     progress.setStyleSheet(QStringLiteral("QProgressDialog#progress{background-color:rgb(76, 76, 76);}"));
     progress.setWindowModality(Qt::WindowModal);
-    const int oldCount = library->getLibraryItemThumbnailCount();
     const QString folder = library->getLibDirPath();
     m_loaderThread.wait();
     for (int i = n - 1; i >= 0; --i) {
@@ -2640,12 +2645,8 @@ void CCentralWidget::onClickDeleteButton()
                                                                           : CUtils::deleteLibItemFromXML(photo, folder);
         if (!listed)
             continue; // still in the photo list: the photo stays everywhere
-        // The library's own copy and its thumbnail go with the photo; nothing outside the library folder.
-        for (const QString &file : {photo->getImagePath(), photo->getThumbnailPath()}) {
-            if (!file.isEmpty() && CLibraryFolders::isRemovableLibraryFolder(QFileInfo(file).absolutePath())
-                && QFileInfo(file).absoluteFilePath().startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
-                QFile::remove(file);
-        }
+        // The photo's file and thumbnail stay in the library folder; they go with the folder when the
+        // library itself is deleted.
         const int index = library->getLibraryItemThumbnailList().indexOf(photo);
         if (index >= 0) {
             library->removeNthLibraryItemThumbnail(index);
@@ -2677,8 +2678,8 @@ void CCentralWidget::onClickDeleteButton()
                 nothingLeft = true;
         }
     } else {
-        const QString description = CPhotoImport::recountedDescription(
-            library->getDescriptionLabel()->getLinkText(), oldCount, library->getLibraryItemThumbnailCount());
+        const QString description = CPhotoImport::recountedDescription(library->getDescriptionLabel()->getLinkText(),
+                                                                       library->getLibraryItemThumbnailCount());
         library->getDescriptionLabel()->setLinkText(description);
         if (CLibraryItemThumbnail *first = library->getNthLibraryItemThumbnail(0))
             library->setCoverImage(first->getImagePath());

@@ -14,12 +14,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,33 +36,90 @@ QString writeBatch(const QString &name, int photos)
     return QFileInfo(folder).absolutePath();
 }
 
-std::unique_ptr<QProcess> startDeviceProgram(const QString &card)
+// Writes photos (their names' suffixes choose the format) and other files into a new folder of the home.
+QString writeCard(const QString &name, const QStringList &photos, const QStringList &others = {})
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/cards/") + name;
+    QDir().mkpath(folder);
+    for (int i = 0; i < photos.size(); ++i)
+        TestFixtures::writeImage(TestFixtures::markerImage(64 + i, 48), folder + QLatin1Char('/') + photos.at(i));
+    for (const QString &other : others) {
+        QFile file(folder + QLatin1Char('/') + other);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("not a photo");
+    }
+    return folder;
+}
+
+// wrapper: a program (with its arguments) the device-import program runs under, or none.
+std::unique_ptr<QProcess> startDeviceProgram(const QString &card, const QStringList &wrapper = {})
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(QStringLiteral(DEVICE_IMPORT_BINARY), {QStringLiteral("--interval"), QStringLiteral("20"), card});
+    const QStringList arguments{QStringLiteral("--interval"), QStringLiteral("20"), card};
+    if (wrapper.isEmpty())
+        process->start(QStringLiteral(DEVICE_IMPORT_BINARY), arguments);
+    else
+        process->start(wrapper.first(), wrapper.mid(1) + QStringList(QStringLiteral(DEVICE_IMPORT_BINARY)) + arguments);
     return process;
+}
+
+// Waits for the program by running this thread's event loop; gives its exit code and output.
+int finish(QProcess &process, QByteArray *output)
+{
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 120000); }();
+    *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 // Waits for the program by running this thread's event loop: the application answers it from here.
 void expectTakenIn(QProcess &process)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 120000);
-    const QByteArray output = process.readAll();
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+    QByteArray output;
+    QVERIFY2(finish(process, &output) == 0, output.constData());
     QVERIFY2(output.contains("took the photos in"), output.constData());
+}
+
+QList<CPhotoEntry> cataloguedPhotos()
+{
+    QList<CPhotoEntry> photos;
+    const QList<CCatalogueRow> rows = CCatalogueReader::readCatalogue(CDataFolder::getRootXMLFilePath()).rows;
+    for (const CLibraryEntry &library : rows.value(0).libraries)
+        photos += library.photos;
+    return photos;
 }
 
 QStringList cataloguedPhotoNames()
 {
     QStringList names;
-    const QList<CCatalogueRow> rows = CCatalogueReader::readCatalogue(CDataFolder::getRootXMLFilePath()).rows;
-    for (const CLibraryEntry &library : rows.value(0).libraries) {
-        for (const CPhotoEntry &photo : library.photos)
-            names.append(QFileInfo(photo.path).fileName());
-    }
+    for (const CPhotoEntry &photo : cataloguedPhotos())
+        names.append(QFileInfo(photo.path).fileName());
     names.sort();
     return names;
+}
+
+// The camera roll keeps nothing that is in the library: it is gone, or holds only what was not taken in.
+void expectCameraRollGone()
+{
+    const QString roll = CDataFolder::getCameraRollDirPathNoCreate();
+    QVERIFY2(!QFileInfo::exists(roll), qPrintable(QDir(roll).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ")));
+}
+
+// Whether a file can be made unreadable to the device-import program; as root only without the
+// capabilities that read any file. Empty with *reason when it cannot.
+QStringList unreadableWrapper(QString *reason)
+{
+    if (::geteuid() != 0)
+        return {QStringLiteral("env")};
+    const QStringList wrapper{QStringLiteral("setpriv"), QStringLiteral("--inh-caps=-dac_override,-dac_read_search"),
+                              QStringLiteral("--bounding-set=-dac_override,-dac_read_search")};
+    QProcess probe;
+    probe.start(wrapper.first(), wrapper.mid(1) + QStringList(QStringLiteral("true")));
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        *reason = QStringLiteral("running as root, and setpriv cannot drop the capabilities that read every file");
+        return {};
+    }
+    return wrapper;
 }
 
 QStringList expectedNames(const QString &name, int photos)
@@ -74,7 +135,28 @@ QStringList expectedNames(const QString &name, int photos)
 class TestDeviceImportEndToEnd : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<CSession> m_session;
+    std::unique_ptr<CMainWindow> m_window;
+
+    // The application as the user starts it, with an empty library.
+    void startApplication()
+    {
+        CDataFolder::removeDirRecursively(CDataFolder::getDataDirPath());
+        CUtils::createPelicanstoneRootDirStructureIfNecessary();
+        m_window.reset();
+        m_session = std::make_unique<CSession>();
+        CMainWindow::setWorkspaceFactory([] { return new CCentralWidget(); });
+        m_window = std::make_unique<CMainWindow>();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible() && m_window->workspace(), 10000);
+    }
+
 private Q_SLOTS:
+    void cleanup()
+    {
+        m_window.reset();
+        m_session.reset();
+    }
+
     void initTestCase()
     {
         qputenv("PELICANSTONE_STARTUP_DELAY_MS", "0");
@@ -83,12 +165,112 @@ private Q_SLOTS:
         CUtils::createPelicanstoneRootDirStructureIfNecessary();
     }
 
+    void everyPhotoTypeLandsAndOtherFilesAreNamed()
+    {
+        startApplication();
+        const QString card = writeCard(QStringLiteral("types"), {QStringLiteral("a.jpeg"), QStringLiteral("b.TIFF"), QStringLiteral("c.JPG")},
+                                       {QStringLiteral("d.tif"), QStringLiteral("notes.txt")});
+        auto program = startDeviceProgram(card);
+        QByteArray output;
+        QCOMPARE(finish(*program, &output), 0);
+        QVERIFY2(output.contains("took the photos in"), output.constData());
+        // What it left is named; ".tif" is no suffix the program takes.
+        for (const char *left : {"d.tif: not a photo", "notes.txt: not a photo"})
+            QVERIFY2(output.contains(left), output.constData());
+        QCOMPARE(cataloguedPhotoNames(), QStringList({"a.jpeg", "b.TIFF", "c.JPG"}));
+        for (const CPhotoEntry &photo : cataloguedPhotos())
+            QVERIFY2(QImageReader(photo.path).canRead(), qPrintable(photo.path));
+        expectCameraRollGone();
+    }
+
+    void twoProgramsWithTheSameNamesLoseNothing()
+    {
+        startApplication();
+        QStringList names;
+        for (int i = 1; i <= 8; ++i)
+            names << QStringLiteral("DSC_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
+        // Both cameras number from DSC_0001; the pictures differ in size so each copy can be told apart.
+        const QString first = writeCard(QStringLiteral("cameraA"), names);
+        const QString second = QDir::homePath() + QStringLiteral("/cards/cameraB");
+        QDir().mkpath(second);
+        for (int i = 0; i < names.size(); ++i)
+            TestFixtures::writeImage(TestFixtures::markerImage(200 + i, 100), second + QLatin1Char('/') + names.at(i));
+
+        auto a = startDeviceProgram(first);
+        auto b = startDeviceProgram(second);
+        expectTakenIn(*a);
+        expectTakenIn(*b);
+        QSet<int> widths;
+        for (const CPhotoEntry &photo : cataloguedPhotos())
+            widths.insert(QImageReader(photo.path).size().width());
+        QCOMPARE(widths.size(), 16);
+        expectCameraRollGone();
+    }
+
+    void anEmptyBatchIsRefused()
+    {
+        startApplication();
+        const QString card = writeCard(QStringLiteral("empty"), {});
+        auto program = startDeviceProgram(card);
+        QByteArray output;
+        QCOMPARE(finish(*program, &output), 3);
+        QVERIFY2(output.contains("No photos to import"), output.constData());
+        QVERIFY(!output.contains("took the photos in"));
+        QVERIFY(cataloguedPhotos().isEmpty());
+        expectCameraRollGone();
+    }
+
+    void badFilesAreRefusedAndTheRestLands_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("named");
+        QTest::newRow("unreadable") << "unreadable" << QByteArray("locked.jpg: the file cannot be read");
+        QTest::newRow("link loop") << "loop" << QByteArray("loop.jpg: a link that leads nowhere");
+        QTest::newRow("folder link loop") << "folder loop" << QByteArray("again: a link to a folder, not followed");
+        QTest::newRow("zero bytes") << "empty" << QByteArray("empty.jpg: the file is empty");
+        QTest::newRow("line break in the name") << "newline" << QByteArray("new\\nline.jpg: its name holds a line break");
+    }
+    void badFilesAreRefusedAndTheRestLands()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, named);
+        QStringList wrapper;
+        const QString card = writeCard(QStringLiteral("bad-") + QString(kind).replace(QLatin1Char(' '), QLatin1Char('-')),
+                                       {QStringLiteral("good1.jpg"), QStringLiteral("good2.png")});
+        if (kind == QLatin1String("unreadable")) {
+            QString reason;
+            wrapper = unreadableWrapper(&reason);
+            if (wrapper.isEmpty())
+                QSKIP(qPrintable(reason));
+            TestFixtures::writeImage(TestFixtures::markerImage(30, 30), card + QStringLiteral("/locked.jpg"));
+            QVERIFY(QFile::setPermissions(card + QStringLiteral("/locked.jpg"), QFileDevice::Permissions()));
+        } else if (kind == QLatin1String("loop")) {
+            QVERIFY(QFile::link(QStringLiteral("loop.jpg"), card + QStringLiteral("/loop.jpg")));
+        } else if (kind == QLatin1String("folder loop")) {
+            QVERIFY(QFile::link(QStringLiteral("."), card + QStringLiteral("/again")));
+        } else if (kind == QLatin1String("empty")) {
+            QFile empty(card + QStringLiteral("/empty.jpg"));
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else {
+            TestFixtures::writeImage(TestFixtures::markerImage(30, 30), card + QStringLiteral("/new\nline.jpg"));
+        }
+        startApplication();
+
+        auto program = startDeviceProgram(card, wrapper);
+        QByteArray output;
+        const int exitCode = finish(*program, &output);
+        QVERIFY2(output.contains("took the photos in"), output.constData());
+        QVERIFY2(output.contains(named), output.constData());
+        // Only a photo that could not be taken makes the run end in failure; a folder link is no photo.
+        QCOMPARE(exitCode, kind == QLatin1String("folder loop") ? 0 : 1);
+        QCOMPARE(cataloguedPhotoNames(), QStringList({"good1.jpg", "good2.png"}));
+        expectCameraRollGone();
+    }
+
     void batchesArriveWhileAnotherIsTakenIn()
     {
-        CSession session;
-        CMainWindow::setWorkspaceFactory([] { return new CCentralWidget(); });
-        CMainWindow window;
-        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible() && window.workspace(), 10000);
+        startApplication();
+        CMainWindow &window = *m_window;
 
         // A second card is delivered while the first is still being taken in: its program starts from inside
         // the first import's progress loop.

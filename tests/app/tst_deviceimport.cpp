@@ -105,6 +105,7 @@ private Q_SLOTS:
     void standInReportsFailure();
     void repliesFollowTheExchange();
     void everyConnectionLearnsOfItsOwnBatch();
+    void batchesNotTakenInAreSaidToBe();
     void hostileInputIsIgnored();
     void launcherExplainsAMissingProgram_data();
     void launcherExplainsAMissingProgram();
@@ -157,6 +158,7 @@ void TestDeviceImport::standInDeliversAndWaitsUntilTakenIn()
     QCOMPARE(import.imported, QStringList({QStringLiteral("IMG_0001-1.JPG"), QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.png")}));
     QVERIFY(!QFileInfo::exists(CDataFolder::getCameraRollDirPathNoCreate()));
     QVERIFY(output.contains("took the photos in"));
+    QVERIFY2(output.contains("readme.txt: not a photo"), output.constData());
 }
 
 void TestDeviceImport::standInReportsFailure_data()
@@ -249,6 +251,44 @@ void TestDeviceImport::everyConnectionLearnsOfItsOwnBatch()
     QCOMPARE(ask(second, "status", 2), QByteArray("ok"));
     QCOMPARE(ask(second, "status", 4), QByteArray("wait"));
     QCOMPARE(ask(first, "status", 4), QByteArray("wait"));
+}
+
+void TestDeviceImport::batchesNotTakenInAreSaidToBe()
+{
+    CDeviceImportServer server;
+    QVERIFY(server.startTcpServer(0));
+    QTcpSocket refused;
+    connectTo(refused, server);
+    QTcpSocket missing;
+    connectTo(missing, server);
+    QTcpSocket early;
+    connectTo(early, server);
+    QTcpSocket late;
+    connectTo(late, server);
+
+    // The import looked at the batch and could not take it in: "failed", once.
+    QCOMPARE(ask(refused, "done", 6), QByteArray("Thanks"));
+    server.beginTakingIn();
+    server.batchNotTakenIn();
+    QCOMPARE(ask(refused, "status", 6), QByteArray("failed"));
+    expectOnlyWaitAfter(refused);
+
+    // Announced, but the camera roll held no photo and no import took any in since: never there.
+    QCOMPARE(ask(missing, "done", 6), QByteArray("Thanks"));
+    server.beginTakingIn();
+    server.nothingToTakeIn();
+    QCOMPARE(ask(missing, "status", 6), QByteArray("failed"));
+
+    // A batch announced while an import ran went in with it: the next import finds the camera roll empty.
+    QCOMPARE(ask(early, "done", 6), QByteArray("Thanks"));
+    server.beginTakingIn();
+    QCOMPARE(ask(late, "done", 6), QByteArray("Thanks"));
+    server.batchTakenIn();
+    QCOMPARE(ask(early, "status", 2), QByteArray("ok"));
+    server.beginTakingIn();
+    server.nothingToTakeIn();
+    QCOMPARE(ask(late, "status", 2), QByteArray("ok"));
+    expectOnlyWaitAfter(late);
 }
 
 void TestDeviceImport::hostileInputIsIgnored()

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void twoStartsLeaveExactlyOneRunning();
     void closeAppClosesLikeTheWindowDoes();
     void hostileMessagesAreIgnored();
+    void closeAppEndsTheStartUpMessageAndTheProgram();
     void aCrashDoesNotBlockTheNextStart_data();
     void aCrashDoesNotBlockTheNextStart();
 
@@ -163,6 +164,25 @@ void TestSingleInstance::hostileMessagesAreIgnored()
     QVERIFY(sendMessage(m_home, "close_app"));
     QVERIFY(program.waitForExit());
     QVERIFY(program.exitedCleanly());
+}
+
+void TestSingleInstance::closeAppEndsTheStartUpMessageAndTheProgram()
+{
+    // A damaged settings file: the start-up stops at its message until it is answered.
+    const QString settings = dataFolder(m_home) + QStringLiteral("/appsettings.ini");
+    QVERIFY(QDir().mkpath(dataFolder(m_home)));
+    QFile damaged(settings);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[MainWindow\nxPos=10\n");
+    damaged.close();
+
+    Program program(m_home);
+    program.start();
+    QVERIFY2(program.waitForOutput("telling the user about damaged files"), program.output().constData());
+    QVERIFY(sendMessage(m_home, "close_app"));
+    QVERIFY2(program.waitForExit(), program.output().constData());
+    QVERIFY2(program.exitedCleanly(), program.output().constData());
+    QVERIFY(!program.output().contains(ShownLine));
 }
 
 void TestSingleInstance::aCrashDoesNotBlockTheNextStart_data()

@@ -3,10 +3,12 @@
 #include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
+#include "library/core/CPhotoFileTypes.h"
 #include "library/core/CPhotoImport.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
+#include "workspace/core/CImportFolderListing.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,20 +241,48 @@ private slots:
         QCOMPARE(outcome.keptSources, QStringList{photo});
     }
 
-    void countUpdatesLeaveTypedDescriptions_data()
+    void recountReplacesTheFirstWordOnly_data()
     {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("updated");
         QTest::newRow("program's count") << "12 Photo(s)" << "10 Photo(s)";
-        QTest::newRow("typed by the user") << "12 shots from the  lake" << "12 shots from the  lake";
-        QTest::newRow("stale count") << "7 Photo(s)" << "7 Photo(s)";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("four words, blanks kept") << "12 shots from  the lake" << "10 shots from  the lake";
+        QTest::newRow("one word") << "Holiday" << "10";
+        QTest::newRow("empty") << "" << "10";
     }
-    void countUpdatesLeaveTypedDescriptions()
+    void recountReplacesTheFirstWordOnly()
     {
         QFETCH(QString, description);
         QFETCH(QString, updated);
-        QCOMPARE(CPhotoImport::recountedDescription(description, 12, 10), updated);
+        QCOMPARE(CPhotoImport::recountedDescription(description, 10), updated);
+    }
+
+    void onePhotoRuleForEveryWayIn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("photo");
+        QTest::newRow("camera capitals") << "DSC_0001.JPG" << true;
+        QTest::newRow("jpeg") << "a.jpeg" << true;
+        QTest::newRow("TIFF") << "scan.TIFF" << true;
+        QTest::newRow("tif is not tiff") << "scan.tif" << false;
+        QTest::newRow("png after another suffix") << "shot.raw.png" << true;
+        QTest::newRow("a word anywhere in the complete suffix") << "shot.png.txt" << true;
+        QTest::newRow("bmp") << "old.Bmp" << true;
+        QTest::newRow("text") << "notes.txt" << false;
+        QTest::newRow("the word in the base name only") << "jpg-list.txt" << false;
+        QTest::newRow("no suffix") << "jpeg" << false;
+    }
+    void onePhotoRuleForEveryWayIn()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, photo);
+        QCOMPARE(CPhotoFileTypes::isPhotoName(name), photo);
+        // The import window's folder listing and dropped files follow the same rule.
+        QTemporaryDir src;
+        writeBytes(src.filePath(name), "bytes");
+        QCOMPARE(CImportFolderListing::pictureFiles(src.path()).size(), photo ? 1 : 0);
+        QCOMPARE(CPhotoImport::collectDroppedPictures({src.filePath(name)}).size(), photo ? 1 : 0);
+        QCOMPARE(CPhotoImport::collectDroppedPictures({src.path()}).size(), photo ? 1 : 0);
     }
 
     void droppedPicturesAndLibraryNames()

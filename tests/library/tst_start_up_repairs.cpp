@@ -2,13 +2,16 @@
 // left in its own folders. All of it through the real start-up step (CSession) on real files.
 #include "ModalDialogs.h"
 
+#include "app/Wizard.h"
 #include "library/CSession.h"
 #include "storage/CAppSettings.h"
 #include "storage/CDataFolder.h"
 #include "storage/CIniWorkingCopy.h"
+#include "storage/CSessionSettingsFiles.h"
 #include "storage/CSettingsFileRepair.h"
 #include "storage/CWorkingFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +20,8 @@
 #include <QSettings>
 #include <QSysInfo>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -38,6 +43,22 @@ QString startSession()
 {
     const QStringList shown = ModalDialogs::closeModalsDuring([] { CSession session; });
     return shown.join(QLatin1Char('\n'));
+}
+
+// This test program, started with this switch set, saves settings as the program does, without end.
+const char *const SaveLoopSwitch = "PELICANSTONE_TEST_SAVE_LOOP";
+
+int saveSettingsUntilKilled(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    for (int round = 0;; ++round) {
+        CAppSettings::setAppSetting(QStringLiteral("Loop"), QStringLiteral("Round"), QString::number(round));
+        QSettings(QStringLiteral("Pelicanstone"), QStringLiteral("wizard")).setValue(QStringLiteral("wizard/Round"), round);
+        if (round == 20) {
+            std::fputs("saving\n", stdout);
+            std::fflush(stdout);
+        }
+    }
 }
 
 QString nativeStore(const char *organisation, const char *application)
@@ -96,21 +117,23 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(readBytes(soundPath), sound);
 
-        // Settings are saved anew, as a whole file, and read back.
-        if (path == CDataFolder::getAppSettingsFilePath()) {
+        // The session works from the defaults, and what it changes is never written to the file.
+        if (path == CSessionSettingsFiles::originalOf(CDataFolder::getAppSettingsFilePath())) {
             QCOMPARE(CAppSettings::getAppSetting(QStringLiteral("Import"), QStringLiteral("RootPath")), QString());
             QVERIFY(CAppSettings::setAppSetting(QStringLiteral("Import"), QStringLiteral("RootPath"), QStringLiteral("/new")));
             QCOMPARE(CAppSettings::getAppSetting(QStringLiteral("Import"), QStringLiteral("RootPath")), QStringLiteral("/new"));
         } else {
-            QSettings store(path, QSettings::IniFormat);
+            QSettings store(CSessionSettingsFiles::fileFor(path), QSettings::IniFormat);
             store.setValue(QStringLiteral("Group/Key"), QStringLiteral("value"));
             store.sync();
             QCOMPARE(store.status(), QSettings::NoError);
         }
-        QVERIFY(!CSettingsFileRepair::isDamaged(path));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(readBytes(path + QStringLiteral(".damaged")), damaged);
 
-        // Said once: the next start finds nothing to mend.
+        // Said once: the next start finds nothing to mend, and saves again.
         QCOMPARE(startSession(), QString());
+        QCOMPARE(CSessionSettingsFiles::fileFor(path), path);
         QCOMPARE(readBytes(path + QStringLiteral(".damaged")), damaged);
     }
 
@@ -160,6 +183,41 @@ private Q_SLOTS:
         QFile::remove(lock);
     }
 
+    void aRunKilledWhileSavingBlocksNothingAndDamagedFilesStayUnwritten()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(SaveLoopSwitch), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(QTest::qWaitFor([&] { return child.readAllStandardOutput().contains("saving") || child.state() == QProcess::NotRunning; }, 30000));
+        QCOMPARE(child.state(), QProcess::Running);
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+
+        // Whatever the kill cut short, the worst it can leave is a lock that names no process: the lock was
+        // created and its owner not yet written. And a settings file was found damaged.
+        const QString appSettings = CDataFolder::getAppSettingsFilePath();
+        const QString wizard = nativeStore("Pelicanstone", "wizard");
+        writeBytes(appSettings + QStringLiteral(".lock"), QByteArray());
+        const QByteArray damaged("[wizard\nCheckState=2\n");
+        writeBytes(wizard, damaged);
+
+        const QString message = startSession();
+        QVERIFY2(message.contains(wizard), qPrintable(message));
+        for (const QString &settings : {appSettings, wizard})
+            QVERIFY2(!QFileInfo::exists(settings + QStringLiteral(".lock")), qPrintable(settings));
+        QVERIFY(CAppSettings::setAppSetting(QStringLiteral("Loop"), QStringLiteral("Round"), QStringLiteral("after")));
+        QCOMPARE(CAppSettings::getAppSetting(QStringLiteral("Loop"), QStringLiteral("Round")), QStringLiteral("after"));
+
+        // The program's own writes to the damaged store go elsewhere for the rest of the session.
+        Wizard guide;
+        guide.saveDontShowAgain();
+        QVERIFY(!Wizard::isDontShowAgainChecked()); // the defaults, not the damaged file's CheckState=2
+        QVERIFY(!QFileInfo::exists(wizard));
+        QCOMPARE(readBytes(wizard + QStringLiteral(".damaged")), damaged);
+    }
+
     void workingCopiesLiveInTheDataFolder()
     {
         const QString project = QDir::homePath() + QStringLiteral("/project.wlt");
@@ -173,5 +231,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStartUpRepairs)
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(SaveLoopSwitch))
+        return saveSettingsUntilKilled(argc, argv);
+    QApplication app(argc, argv);
+    TestStartUpRepairs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_start_up_repairs.moc"

@@ -214,26 +214,40 @@ private slots:
     {
         const QString roll = CDataFolder::getCameraRollDirPathNoCreate();
         writePicture(roll + "/IMG_1.TIFF");
-        writePicture(roll + "/IMG_2.jpg");
+        writePicture(roll + "/IMG_2.jpeg");
+        writePicture(roll + "/IMG_4.JPG");
         writeBytes(roll + "/IMG_3.jpg", "broken transfer");
         CSession session;
         CCentralWidget workspace;
+        QSignalSpy takenIn(&workspace, &CCentralWidget::cameraRollTakenIn);
+        QSignalSpy notTakenIn(&workspace, &CCentralWidget::cameraRollNotTakenIn);
+        QSignalSpy empty(&workspace, &CCentralWidget::cameraRollEmpty);
         QString message;
         ModalDialogs::closeNextMessageBox(&message);
         workspace.checkCameraRoll();
         QVERIFY2(message.contains("IMG_3.jpg"), qPrintable(message));
         QVERIFY(workspace.cameraRollImport());
-        QCOMPARE(workspace.currentLibrary()->getLibraryItemThumbnailCount(), 2);
+        QCOMPARE(takenIn.size(), 1);
+        QCOMPARE(workspace.currentLibrary()->getLibraryItemThumbnailCount(), 3);
         QCOMPARE(workspace.currentLibrary()->getNameLabel()->getLinkText(), QStringLiteral("Untitled"));
         // Only the copied pictures left the camera roll.
         QCOMPARE(QDir(roll).entryList(QDir::Files), QStringList{"IMG_3.jpg"});
 
-        // An empty or missing camera roll does nothing.
-        QVERIFY(QFile::remove(roll + "/IMG_3.jpg"));
+        // A camera roll whose photos cannot be taken in is said to be so, and its files stay.
         workspace.setCameraRollImport(false);
+        ModalDialogs::closeNextMessageBox(&message);
         workspace.checkCameraRoll();
+        QCOMPARE(notTakenIn.size(), 1);
+        QVERIFY(!workspace.cameraRollImport());
+        QCOMPARE(QDir(roll).entryList(QDir::Files), QStringList{"IMG_3.jpg"});
+
+        // An empty or missing camera roll imports nothing.
+        QVERIFY(QFile::remove(roll + "/IMG_3.jpg"));
+        workspace.checkCameraRoll();
+        QCOMPARE(empty.size(), 1);
         QVERIFY(!workspace.cameraRollImport());
         QCOMPARE(libraryNames(0).size(), 1);
+        QCOMPARE(takenIn.size(), 1);
     }
 
     void doneArrivingDuringAnImportTakesTheBatchInOnce()
@@ -388,14 +402,14 @@ private slots:
         QVERIFY(QFileInfo::exists(exported.filePath("e1.jpg")));
     }
 
-    void deletingPhotosRemovesTheirFilesAndKeepsTypedDescriptions_data()
+    void deletingPhotosKeepsTheirFilesAndRecountsTheDescription_data()
     {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("after");
         QTest::newRow("program's count") << "3 Photo(s)" << "2 Photo(s)";
-        QTest::newRow("typed by the user") << "3 from  the lake" << "3 from  the lake";
+        QTest::newRow("four words") << "3 from  the lake" << "2 from  the lake";
     }
-    void deletingPhotosRemovesTheirFilesAndKeepsTypedDescriptions()
+    void deletingPhotosKeepsTheirFilesAndRecountsTheDescription()
     {
         QFETCH(QString, description);
         QFETCH(QString, after);
@@ -413,11 +427,10 @@ private slots:
         ModalDialogs::answerNextMessageBox(QMessageBox::Yes, &question);
         workspace.onClickDeleteButton();
         QCOMPARE(question, QStringLiteral("Are you sure you want to delete the 1 photo(s) selected"));
+        // Out of the library's list, but its file and thumbnail stay in the library folder.
         const QString gone = lake.photos.at(1).path;
-        QVERIFY(!QFileInfo::exists(gone));
-        QVERIFY(!QFileInfo::exists(lake.photos.at(1).thumbPath));
-        for (int i : {0, 2})
-            QVERIFY(QFileInfo::exists(lake.photos.at(i).path));
+        for (const CPhotoEntry &photo : lake.photos)
+            QVERIFY(QFileInfo::exists(photo.path) && QFileInfo::exists(photo.thumbPath));
         QCOMPARE(listedPhotos(lake.libDirPath).size(), 2);
         QVERIFY(!listedPhotos(lake.libDirPath).contains(QFileInfo(gone).fileName()));
         QCOMPARE(workspace.m_listLibraryItems.size(), 2);

@@ -136,9 +136,10 @@ private slots:
             TestFixtures::writeImage(TestFixtures::flatImage(40, 30, Qt::red), dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
         TestFixtures::writeImage(TestFixtures::flatImage(30, 40, Qt::red), dir.filePath(QStringLiteral("UPPER.PNG")));
         writeBytes(dir.filePath(QStringLiteral("broken.jpg")), QByteArray("not a picture at all"));
-        // Neither listed: other endings, and a folder whose name looks like a picture.
         TestFixtures::writeImage(TestFixtures::flatImage(40, 30, Qt::red), dir.filePath(QStringLiteral("other.jpeg")));
+        // None listed: other endings (".tif" holds no "tiff"), and a folder whose name looks like a picture.
         writeBytes(dir.filePath(QStringLiteral("anim.gif")), QByteArray("GIF89a"));
+        writeBytes(dir.filePath(QStringLiteral("scan.tif")), QByteArray("II*"));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.jpg")));
 
         CImageLoaderThread loader;
@@ -147,10 +148,10 @@ private slots:
         loader.start(QThread::InheritPriority);
         QTRY_VERIFY_WITH_TIMEOUT(log.entries.contains(QStringLiteral("not loaded 1")), Patience);
 
-        QCOMPARE(log.entries.size(), 11);
-        QCOMPARE(log.entries.at(9), QStringLiteral("import done"));
+        QCOMPARE(log.entries.size(), 12);
+        QCOMPARE(log.entries.at(10), QStringLiteral("import done"));
         QStringList cells;
-        for (const QString &entry : log.entries.mid(0, 9)) {
+        for (const QString &entry : log.entries.mid(0, 10)) {
             const QStringList parts = entry.split(QLatin1Char(' '));
             cells << parts.at(2);
             const QString expectedSize = parts.at(1) == QLatin1String("broken.jpg") ? QStringLiteral("null")
@@ -158,7 +159,7 @@ private slots:
                                                                                    : QStringLiteral("200x150");
             QCOMPARE(parts.at(3), expectedSize);
         }
-        QCOMPARE(cells, QStringList({"0,0", "0,1", "0,2", "1,0", "1,1", "1,2", "2,0", "2,1", "2,2"}));
+        QCOMPARE(cells, QStringList({"0,0", "0,1", "0,2", "1,0", "1,1", "1,2", "2,0", "2,1", "2,2", "3,0"}));
         QVERIFY(!log.offThread);
 
         // A missing folder: nothing but the end.

@@ -1,42 +1,154 @@
 #include "CCameraRollWriter.h"
 
+#include "library/core/CPhotoFileTypes.h"
 #include "storage/CDataFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
-const QStringList PhotoSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                   QStringLiteral("bmp"), QStringLiteral("tif"), QStringLiteral("tiff")};
 
-bool isPhoto(const QFileInfo &file)
+bool hasControlCharacter(const QString &name)
 {
-    return file.isFile() && PhotoSuffixes.contains(file.suffix().toLower());
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
 }
-} // namespace
 
-QStringList CCameraRollWriter::findPhotos(const QStringList &sources)
+// Sorts one entry (not a folder) into the batch.
+void classify(const QFileInfo &entry, CCameraRollWriter::Batch *batch)
 {
-    QStringList photos;
-    for (const QString &source : sources) {
-        const QFileInfo info(source);
-        if (info.isDir()) {
-            QStringList found;
-            QDirIterator it(info.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                if (isPhoto(QFileInfo(path)))
-                    found.append(path);
-            }
-            found.sort();
-            photos.append(found);
-        } else if (isPhoto(info)) {
-            photos.append(info.absoluteFilePath());
+    const QString path = entry.absoluteFilePath();
+    const bool namedAsPhoto = CPhotoFileTypes::isPhotoName(entry.fileName());
+    auto leave = [&](const QString &reason) { batch->left.append({path, reason, namedAsPhoto}); };
+    if (!namedAsPhoto) {
+        leave(QStringLiteral("not a photo (Pelicanstone takes files whose suffix holds %1)")
+                  .arg(CPhotoFileTypes::words().join(QStringLiteral(", "))));
+        return;
+    }
+    if (hasControlCharacter(entry.fileName())) {
+        leave(QStringLiteral("its name holds a line break or another control character"));
+        return;
+    }
+    if (entry.isSymLink() && !entry.exists()) {
+        leave(QStringLiteral("a link that leads nowhere (a loop, or its file is gone)"));
+        return;
+    }
+    if (!entry.isFile()) {
+        leave(QStringLiteral("not a regular file"));
+        return;
+    }
+    if (entry.size() == 0) {
+        leave(QStringLiteral("the file is empty"));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        leave(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+        return;
+    }
+    batch->photos.append(path);
+}
+
+// Copies source into a hidden file of the camera roll that no import takes (its name holds no photo
+// suffix); returns its path, or empty with *error.
+QString writeIncomingCopy(const QString &cameraRoll, const QString &source, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return QString();
+    }
+    for (int n = 0;; ++n) {
+        QFile out(QStringLiteral("%1/.incoming-%2-%3.part").arg(cameraRoll).arg(QCoreApplication::applicationPid()).arg(n));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (out.exists())
+                continue;
+            *error = out.errorString();
+            return QString();
+        }
+        char buffer[64 * 1024];
+        qint64 read = 0;
+        while ((read = in.read(buffer, sizeof buffer)) > 0) {
+            if (out.write(buffer, read) != read)
+                break;
+        }
+        const bool whole = read == 0 && out.flush() && out.size() == in.size();
+        if (!whole) {
+            *error = read < 0 ? in.errorString() : out.errorString();
+            out.remove();
+            return QString();
+        }
+        return out.fileName();
+    }
+}
+
+// Gives the whole copy its name in one step that fails when the name exists (link()): a name is taken by
+// whoever creates it first, never checked and then taken. "<name>-<n>.<suffix>" when the name is taken.
+bool placeUnderFreeName(const QString &incoming, const QString &cameraRoll, const QFileInfo &name, QString *error)
+{
+    const QByteArray from = QFile::encodeName(incoming);
+    for (int n = 0;; ++n) {
+        const QString target = n == 0 ? cameraRoll + QLatin1Char('/') + name.fileName()
+                                      : QStringLiteral("%1/%2-%3.%4").arg(cameraRoll, name.completeBaseName()).arg(n).arg(name.suffix());
+        if (::link(from.constData(), QFile::encodeName(target).constData()) == 0)
+            return true;
+        if (errno != EEXIST) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
         }
     }
-    return photos;
+}
+
+} // namespace
+
+CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &sources)
+{
+    Batch batch;
+    for (const QString &source : sources) {
+        const QFileInfo info(source);
+        if (!info.isDir()) {
+            if (!info.exists() && !info.isSymLink())
+                batch.left.append({info.absoluteFilePath(), QStringLiteral("there is no such file or folder"), false});
+            else
+                classify(info, &batch);
+            continue;
+        }
+        // A list of folders still to search rather than a recursion: a card may be nested arbitrarily deep.
+        QStringList folders{info.absoluteFilePath()};
+        QStringList found;
+        while (!folders.isEmpty()) {
+            const QDir folder(folders.takeFirst());
+            if (!folder.isReadable()) {
+                batch.left.append({folder.absolutePath(), QStringLiteral("the folder cannot be read"), false});
+                continue;
+            }
+            const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo &entry : entries) {
+                if (entry.isDir() && !entry.isSymLink()) {
+                    folders.append(entry.absoluteFilePath());
+                } else if (entry.isDir()) {
+                    batch.left.append({entry.absoluteFilePath(), QStringLiteral("a link to a folder, not followed"), false});
+                } else {
+                    Batch one;
+                    classify(entry, &one);
+                    found += one.photos;
+                    batch.left += one.left;
+                }
+            }
+        }
+        found.sort();
+        batch.photos.append(found);
+    }
+    return batch;
 }
 
 QStringList CCameraRollWriter::mountedCameraFolders()
@@ -54,29 +166,44 @@ QStringList CCameraRollWriter::mountedCameraFolders()
     return folders;
 }
 
-int CCameraRollWriter::copyPhotos(const QStringList &photos, QStringList *failures)
+int CCameraRollWriter::copyPhotos(const QStringList &photos, QList<Left> *failures)
 {
     const QString cameraRoll = CDataFolder::getCameraRollDirPathNoCreate();
-    if (!QDir().mkpath(cameraRoll)) {
-        failures->append(photos);
-        return 0;
-    }
     int copied = 0;
     for (const QString &photo : photos) {
-        // QFile::copy writes a temporary file and renames it, so no half-copied photo is ever taken in.
-        if (QFile::copy(photo, freeName(cameraRoll, QFileInfo(photo).fileName())))
+        QString error;
+        // The application removes the camera roll once it has taken everything in; a copy begun just then
+        // loses its folder and is made again.
+        bool placed = false;
+        for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+            if (!QDir().mkpath(cameraRoll)) {
+                error = QStringLiteral("the camera roll \"%1\" cannot be created").arg(cameraRoll);
+                break;
+            }
+            const QString incoming = writeIncomingCopy(cameraRoll, photo, &error);
+            if (incoming.isEmpty())
+                continue;
+            placed = placeUnderFreeName(incoming, cameraRoll, QFileInfo(photo), &error);
+            QFile::remove(incoming);
+        }
+        if (placed)
             ++copied;
         else
-            failures->append(photo);
+            failures->append({photo, QStringLiteral("it could not be copied (%1)").arg(error), true});
     }
     return copied;
 }
 
-QString CCameraRollWriter::freeName(const QString &folder, const QString &fileName)
+QString CCameraRollWriter::printable(const QString &path)
 {
-    const QFileInfo name(fileName);
-    QString candidate = folder + QLatin1Char('/') + fileName;
-    for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1/%2-%3.%4").arg(folder, name.completeBaseName()).arg(n).arg(name.suffix());
-    return candidate;
+    QString text;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('\n'))
+            text += QStringLiteral("\\n");
+        else if (c.category() == QChar::Other_Control)
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
 }

@@ -18,25 +18,30 @@ CDeviceChannelClient::Outcome CDeviceChannelClient::reportBatch(int pollInterval
         m_errorString = m_socket.errorString();
         return NoConnection;
     }
-    if (ask(CDeviceImportProtocol::doneMessage(), CDeviceImportProtocol::thanksReply(), QByteArray(), ReplyTimeoutMs).isEmpty())
+    if (ask(CDeviceImportProtocol::doneMessage(), {CDeviceImportProtocol::thanksReply()}, ReplyTimeoutMs).isEmpty())
         return NoAnswer;
 
     const QDeadlineTimer deadline(giveUpAfterMs);
     while (!deadline.hasExpired()) {
-        const QByteArray reply = ask(CDeviceImportProtocol::statusMessage(), CDeviceImportProtocol::okReply(),
-                                     CDeviceImportProtocol::waitReply(), ReplyTimeoutMs);
+        const QByteArray reply = ask(CDeviceImportProtocol::statusMessage(),
+                                     {CDeviceImportProtocol::okReply(), CDeviceImportProtocol::waitReply(),
+                                      CDeviceImportProtocol::failedReply()},
+                                     ReplyTimeoutMs);
         if (reply.isEmpty())
             return NoAnswer;
         if (reply == CDeviceImportProtocol::okReply())
             return TakenIn;
+        if (reply == CDeviceImportProtocol::failedReply()) {
+            m_errorString = QStringLiteral("it could not take them in (it has said why in its window); they wait in the camera roll");
+            return NotTakenIn;
+        }
         QThread::msleep(static_cast<unsigned long>(pollIntervalMs));
     }
     m_errorString = QStringLiteral("the application did not take the photos in");
     return GaveUp;
 }
 
-QByteArray CDeviceChannelClient::ask(const QByteArray &request, const QByteArray &reply, const QByteArray &otherReply,
-                                     int timeoutMs)
+QByteArray CDeviceChannelClient::ask(const QByteArray &request, const QList<QByteArray> &replies, int timeoutMs)
 {
     m_socket.write(request);
     if (!m_socket.waitForBytesWritten(timeoutMs)) {
@@ -44,12 +49,15 @@ QByteArray CDeviceChannelClient::ask(const QByteArray &request, const QByteArray
         return QByteArray();
     }
     // Replies have no framing: gather bytes until one whole reply is there.
+    qsizetype longest = 0;
+    for (const QByteArray &reply : replies)
+        longest = qMax(longest, reply.size());
     QByteArray received;
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        if (received == reply || (!otherReply.isEmpty() && received == otherReply))
+        if (replies.contains(received))
             return received;
-        if (received.size() >= qMax(reply.size(), otherReply.size()))
+        if (received.size() >= longest)
             break;
         if (!m_socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
             break;

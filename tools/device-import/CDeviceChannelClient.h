@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTcpSocket>
 
@@ -9,18 +10,18 @@
 class CDeviceChannelClient
 {
 public:
-    enum Outcome { TakenIn, NoConnection, NoAnswer, GaveUp };
+    enum Outcome { TakenIn, NotTakenIn, NoConnection, NoAnswer, GaveUp };
 
     explicit CDeviceChannelClient(quint16 port);
 
-    // Sends "done" (answered "Thanks"), then "status" every pollIntervalMs until "ok" arrives or
+    // Sends "done" (answered "Thanks"), then "status" every pollIntervalMs until "ok" or "failed" arrives or
     // giveUpAfterMs has passed.
     Outcome reportBatch(int pollIntervalMs, int giveUpAfterMs);
     QString errorString() const { return m_errorString; }
 
 private:
-    // Sends the request and waits for one of the two replies; returns the one that came, or empty.
-    QByteArray ask(const QByteArray &request, const QByteArray &reply, const QByteArray &otherReply, int timeoutMs);
+    // Sends the request and waits for one of the replies; returns the one that came, or empty.
+    QByteArray ask(const QByteArray &request, const QList<QByteArray> &replies, int timeoutMs);
 
     static constexpr int ConnectTimeoutMs = 5000;
     static constexpr int ReplyTimeoutMs = 10000;

@@ -11,8 +11,14 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
-enum ExitCode { Success = 0, CopyFailed = 1, ChannelFailed = 2 };
+// 0: every photo found is in the library (files that are no photos may have been left, and are named).
+// 1: the photos copied are in the library, but some photos were not copied; each is named.
+// 2: the application did not take the copied photos in (or could not be reached).
+// 3: there was nothing to copy.
+enum ExitCode { Success = 0, PhotosLeft = 1, NotTakenIn = 2, NothingToImport = 3 };
 
 int intOption(const QCommandLineParser &parser, const QString &name, int fallback)
 {
@@ -30,7 +36,11 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Copies photos into Pelicanstone's camera roll and reports them to the running program."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Copies photos into Pelicanstone's camera roll and reports them to the running program.\n"
+        "Photos are files whose suffix holds jpeg, jpg, png, bmp or tiff (any case; \".tif\" is not taken).\n"
+        "Every file left behind is named with the reason. Exit status: 0 all photos are in the library,\n"
+        "1 they are, but some photos could not be copied, 2 Pelicanstone did not take them in, 3 no photos."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Photo files or folders. Default: the DCIM folders of mounted cameras and cards."), QStringLiteral("[source...]"));
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port of the device-import channel (default: PELICANSTONE_DEVICE_PORT or 9999)."), QStringLiteral("port")});
@@ -41,19 +51,30 @@ int main(int argc, char *argv[])
     QStringList sources = parser.positionalArguments();
     if (sources.isEmpty())
         sources = CCameraRollWriter::mountedCameraFolders();
-    const QStringList photos = CCameraRollWriter::findPhotos(sources);
-    if (photos.isEmpty()) {
-        out << "No photos found" << (sources.isEmpty() ? QStringLiteral(": no camera or card is mounted") : QString()) << Qt::endl;
-        return Success;
+    const CCameraRollWriter::Batch batch = CCameraRollWriter::findPhotos(sources);
+    QList<CCameraRollWriter::Left> left = batch.left;
+    auto nameLeftFiles = [&] {
+        for (const CCameraRollWriter::Left &file : std::as_const(left))
+            err << "Left " << CCameraRollWriter::printable(file.path) << ": " << file.reason << Qt::endl;
+    };
+    if (batch.photos.isEmpty()) {
+        nameLeftFiles();
+        QStringList shown;
+        for (const QString &source : std::as_const(sources))
+            shown << CCameraRollWriter::printable(source);
+        err << "No photos to import: " << (sources.isEmpty() ? QStringLiteral("no camera or card is mounted")
+                                                            : QStringLiteral("no photo found in ") + shown.join(QStringLiteral(", ")))
+            << Qt::endl;
+        return NothingToImport;
     }
 
-    QStringList failures;
-    const int copied = CCameraRollWriter::copyPhotos(photos, &failures);
-    for (const QString &failure : failures)
-        err << "Could not copy " << failure << Qt::endl;
+    const int copied = CCameraRollWriter::copyPhotos(batch.photos, &left);
+    nameLeftFiles();
     out << "Copied " << copied << " photo(s) into the camera roll" << Qt::endl;
-    if (copied == 0)
-        return CopyFailed;
+    if (copied == 0) {
+        err << "No photos to import: none of the photos could be copied" << Qt::endl;
+        return NothingToImport;
+    }
 
     quint16 port = CShellEnvironment::deviceImportPort();
     if (parser.isSet(QStringLiteral("port")))
@@ -63,8 +84,9 @@ int main(int argc, char *argv[])
                                                                      intOption(parser, QStringLiteral("timeout"), 120000));
     if (outcome != CDeviceChannelClient::TakenIn) {
         err << "Pelicanstone did not take the photos in: " << client.errorString() << Qt::endl;
-        return ChannelFailed;
+        return NotTakenIn;
     }
     out << "Pelicanstone took the photos in" << Qt::endl;
-    return failures.isEmpty() ? Success : CopyFailed;
+    const bool photoLeft = std::any_of(left.cbegin(), left.cend(), [](const CCameraRollWriter::Left &file) { return file.isPhoto; });
+    return photoLeft ? PhotosLeft : Success;
 }

@@ -11,7 +11,15 @@ CDeviceImportProtocol::Request CDeviceImportProtocol::parseRequest(const QByteAr
     return NoRequest;
 }
 
-QByteArray CDeviceImportProtocol::statusReply(bool batchTakenIn)
+QByteArray CDeviceImportProtocol::statusReply(BatchState state)
 {
-    return batchTakenIn ? okReply() : waitReply();
+    switch (state) {
+    case TakenIn:
+        return okReply();
+    case NotTakenIn:
+        return failedReply();
+    case Waiting:
+        break;
+    }
+    return waitReply();
 }

@@ -9,8 +9,10 @@
 Q_LOGGING_CATEGORY(lcDeviceChannel, "pelicanstone.device", QtWarningMsg)
 
 namespace {
-// The number of the last "done" a connection sent and that was not yet answered "ok"; 0 when none.
+// The number of the last "done" a connection sent and that was not yet answered "ok" or "failed"; 0 when none.
 const char *const TicketProperty = "pelicanstoneDeviceTicket";
+// How the import settled that batch: a CDeviceImportProtocol::BatchState, absent while none has.
+const char *const OutcomeProperty = "pelicanstoneDeviceOutcome";
 } // namespace
 
 CDeviceImportServer::CDeviceImportServer(QObject *parent)
@@ -36,7 +38,30 @@ void CDeviceImportServer::beginTakingIn()
 
 void CDeviceImportServer::batchTakenIn()
 {
-    m_takenIn = qMax(m_takenIn, m_covered);
+    m_announcedAtTakeIn = m_announced;
+    settleCoveredBatches(true, m_covered);
+}
+
+void CDeviceImportServer::batchNotTakenIn()
+{
+    settleCoveredBatches(false, 0);
+}
+
+void CDeviceImportServer::nothingToTakeIn()
+{
+    settleCoveredBatches(false, m_announcedAtTakeIn);
+}
+
+void CDeviceImportServer::settleCoveredBatches(bool takenIn, int takenInUpTo)
+{
+    m_sockets.removeAll(nullptr);
+    for (QTcpSocket *socket : std::as_const(m_sockets)) {
+        const int ticket = socket->property(TicketProperty).toInt();
+        if (ticket <= 0 || ticket > m_covered || socket->property(OutcomeProperty).isValid())
+            continue;
+        const bool in = takenIn || ticket <= takenInUpTo;
+        socket->setProperty(OutcomeProperty, in ? CDeviceImportProtocol::TakenIn : CDeviceImportProtocol::NotTakenIn);
+    }
 }
 
 void CDeviceImportServer::tcpServer_DataArrival()
@@ -73,19 +98,24 @@ void CDeviceImportServer::answer(QTcpSocket *socket)
     switch (CDeviceImportProtocol::parseRequest(chunk)) {
     case CDeviceImportProtocol::DoneRequest:
         socket->setProperty(TicketProperty, ++m_announced);
+        socket->setProperty(OutcomeProperty, QVariant());
         socket->write(CDeviceImportProtocol::thanksReply());
         deliverLater();
         break;
     case CDeviceImportProtocol::StatusRequest: {
         const int ticket = socket->property(TicketProperty).toInt();
-        const bool takenIn = ticket > 0 && ticket <= m_takenIn;
-        if (takenIn)
+        const QVariant outcome = socket->property(OutcomeProperty);
+        auto state = CDeviceImportProtocol::Waiting;
+        if (ticket > 0 && outcome.isValid()) {
+            state = static_cast<CDeviceImportProtocol::BatchState>(outcome.toInt());
             socket->setProperty(TicketProperty, 0);
-        else if (ticket > m_covered)
+            socket->setProperty(OutcomeProperty, QVariant());
+        } else if (ticket > m_covered) {
             // No import has looked at the camera roll since this batch arrived (one was running then and
             // may have been another): ask again, so the batch is never left waiting.
             deliverLater();
-        socket->write(CDeviceImportProtocol::statusReply(takenIn));
+        }
+        socket->write(CDeviceImportProtocol::statusReply(state));
         break;
     }
     case CDeviceImportProtocol::NoRequest:

@@ -20,11 +20,15 @@ public:
     quint16 serverPort() const { return m_tcpServer.serverPort(); }
     QHostAddress serverAddress() const { return m_tcpServer.serverAddress(); }
 
-    // The camera-roll import tells the channel when it looks at the camera roll and when what it found there
-    // is in the library. A "status" is answered "ok" once for each "done" that arrived before an import that
-    // has since taken its batch in.
+    // The camera-roll import tells the channel when it looks at the camera roll and how that ended. Every
+    // "done" that arrived before the import looked is answered by that import's end: "ok" once its batch is in
+    // the library, "failed" when the import could not take it in. A camera roll without photos means the
+    // batch went in with an earlier import when one took photos in after the batch was announced; otherwise
+    // it was never there to take in.
     void beginTakingIn();
     void batchTakenIn();
+    void batchNotTakenIn();
+    void nothingToTakeIn();
 
     // More open connections than this are no device-import programs: the oldest is closed.
     static constexpr int MaxConnections = 16;
@@ -45,9 +49,13 @@ private:
 
     QTcpServer m_tcpServer;
     QList<QPointer<QTcpSocket>> m_sockets;
-    // "done" messages are numbered as they arrive; each connection remembers the number of its last one.
+    // Gives each connection whose batch the last import looked at, and that was not told yet, the outcome.
+    void settleCoveredBatches(bool takenIn, int takenInUpTo);
+
+    // "done" messages are numbered as they arrive; each connection remembers the number of its last one and,
+    // once an import settled it, whether that batch went in.
     int m_announced = 0;
-    int m_covered = 0;   // the newest "done" before the running or last import looked at the camera roll
-    int m_takenIn = 0;   // the newest "done" whose batch is in the library
+    int m_covered = 0;          // the newest "done" before the running or last import looked at the camera roll
+    int m_announcedAtTakeIn = 0; // the newest "done" before the last import that took photos in ended
     bool m_deliveryQueued = false;
 };

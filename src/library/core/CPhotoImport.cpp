@@ -1,5 +1,7 @@
 #include "library/core/CPhotoImport.h"
 
+#include "library/core/CPhotoFileTypes.h"
+
 #include "storage/CCatalogueFile.h"
 #include "storage/CDataFolder.h"
 #include "storage/CLibraryFolders.h"
@@ -16,8 +18,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 namespace {
-const char *const PictureWords[] = {"jpeg", "jpg", "png", "bmp", "tiff"};
-
 QString cleanAbsolute(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -113,20 +113,11 @@ QString CPhotoImport::photoCountText(int count)
     return QStringLiteral("%1 Photo(s)").arg(count);
 }
 
-QString CPhotoImport::recountedDescription(const QString &description, int oldCount, int newCount)
+QString CPhotoImport::recountedDescription(const QString &description, int newCount)
 {
-    if (description == photoCountText(oldCount))
-        return photoCountText(newCount);
-    return description;
-}
-
-bool CPhotoImport::hasPictureSuffix(const QString &suffix)
-{
-    for (const char *word : PictureWords) {
-        if (suffix.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    QStringList words = description.split(QLatin1Char(' '));
+    words.first() = QString::number(newCount);
+    return words.join(QLatin1Char(' '));
 }
 
 QStringList CPhotoImport::collectDroppedPictures(const QStringList &paths, QString *folderName)
@@ -149,7 +140,7 @@ QStringList CPhotoImport::collectDroppedPictures(const QStringList &paths, QStri
             QDirIterator it(path, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 it.next();
-                if (hasPictureSuffix(it.fileInfo().completeSuffix()))
+                if (CPhotoFileTypes::isPhotoName(it.fileName()))
                     found.append(it.filePath());
             }
             // The order a folder is listed in is the file system's: sort for a stable photo order.
@@ -158,7 +149,7 @@ QStringList CPhotoImport::collectDroppedPictures(const QStringList &paths, QStri
                 take(file);
             if (!found.isEmpty() && folderName)
                 *folderName = QDir(cleanAbsolute(path)).dirName();
-        } else if (info.isFile() && hasPictureSuffix(info.suffix())) {
+        } else if (info.isFile() && CPhotoFileTypes::isPhotoName(info.fileName())) {
             take(path);
         }
     }

@@ -59,13 +59,11 @@ class CPhotoImport
 public:
     // "<n> Photo(s)".
     static QString photoCountText(int count);
-    // A description the program wrote for count photos gets the new count; any other text (a description
-    // the user typed) is returned unchanged.
-    static QString recountedDescription(const QString &description, int oldCount, int newCount);
+    // The description of a library whose photo count changed: its first word (up to the first blank)
+    // becomes the new count, the rest stays as it was, blanks included: "12 Photo(s)" becomes "10 Photo(s)".
+    static QString recountedDescription(const QString &description, int newCount);
 
-    // True for a suffix holding "jpeg", "jpg", "png", "bmp" or "tiff", in any letter case.
-    static bool hasPictureSuffix(const QString &suffix);
-    // The picture files of dropped files and folders: folders are searched in all sub-folders (symbolic
+    // The photos (CPhotoFileTypes) among dropped files and folders: folders are searched in all sub-folders (symbolic
     // links are not followed), each file is taken once. *folderName gets the name of the last dropped folder
     // in which a picture was found (empty when only files were dropped).
     static QStringList collectDroppedPictures(const QStringList &paths, QString *folderName = nullptr);

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The pictures of a folder the import window offers: files only, named "*.jpg", "*.png", "*.bmp" or "*.tiff"
-// in any letter case, in the order the file system lists them, laid out in rows of three.
+// The pictures of a folder the import window offers: files only, photos by the rule of CPhotoFileTypes,
+// in the order the file system lists them, laid out in rows of three.
 class CImportFolderListing
 {
 public:
