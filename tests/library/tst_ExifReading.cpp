@@ -549,8 +549,9 @@ void ExifReadingTest::queueNeverExceedsBound()
         ++runs;
         mostAlive = qMax(mostAlive, line.trimmed().toInt());
     }
-    // Photos share runs: far fewer programs start than photos are read.
-    QVERIFY2(runs >= photos.size() / Batch && runs <= photos.size() / 2, qPrintable(QString::number(runs)));
+    // Photos share runs: far fewer programs start than photos are read, two for each run (the summary, then
+    // the tags it leaves out).
+    QVERIFY2(runs >= 2 * photos.size() / Batch && runs <= photos.size(), qPrintable(QString::number(runs)));
     QVERIFY2(mostAlive <= Bound, qPrintable(QString::number(mostAlive)));
     QVERIFY2(mostAlive >= 2, "the runs should overlap");
     QVERIFY(mostRunning <= Bound);

@@ -147,8 +147,8 @@ void TestExportExifWriter::argumentListEndsWithTheFileAfterDoubleDash()
     QCOMPARE(options.size() % 2, 0);
     for (int i = 0; i < options.size(); i += 2) {
         QCOMPARE(options.at(i), QStringLiteral("-M"));
-        QVERIFY2(options.at(i + 1).startsWith(QLatin1String("add Exif.Image.")) ||
-                     options.at(i + 1).startsWith(QLatin1String("add Exif.Photo.")),
+        QVERIFY2(options.at(i + 1).startsWith(QLatin1String("set Exif.Image.")) ||
+                     options.at(i + 1).startsWith(QLatin1String("set Exif.Photo.")),
                  qPrintable(options.at(i + 1)));
     }
 }
@@ -206,7 +206,8 @@ void TestExportExifWriter::writtenTagsReadBack()
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.FocalLength")), QStringLiteral("101/1"));
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.ISOSpeedRatings")), QStringLiteral("400"));
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.MeteringMode")), QStringLiteral("3"));
-    QCOMPARE(raw.value(QStringLiteral("Exif.Photo.UserComment")), QStringLiteral("charset=Unicode Harbour at dawn"));
+    // Written once, in the character set its text needs.
+    QCOMPARE(raw.value(QStringLiteral("Exif.Photo.UserComment")), QStringLiteral("charset=Ascii Harbour at dawn"));
     // The exported file's size, not the original's 6000 x 4000.
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("96"));
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("64"));
