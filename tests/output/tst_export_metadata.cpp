@@ -58,30 +58,6 @@ QColorSpace profileOf(const QString &path)
     return QImageReader(path).read().colorSpace();
 }
 
-// A stand-in exiv2 first on PATH for the test's duration.
-class Exiv2OnPath
-{
-public:
-    explicit Exiv2OnPath(const QString &script)
-        : m_savedPath(qgetenv("PATH"))
-    {
-        QFile file(QDir(m_bin.path()).filePath(QStringLiteral("exiv2")));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(("#!/bin/sh\n" + script + "\n").toUtf8());
-            file.close();
-            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-        }
-        qputenv("PATH", m_bin.path().toLocal8Bit() + (script.isEmpty() ? QByteArray() : ":" + m_savedPath));
-        if (script.isEmpty())
-            QFile::remove(file.fileName());
-    }
-    ~Exiv2OnPath() { qputenv("PATH", m_savedPath); }
-
-private:
-    QTemporaryDir m_bin;
-    QByteArray m_savedPath;
-};
-
 } // namespace
 
 class TestExportMetadata : public QObject
@@ -284,9 +260,9 @@ void TestExportMetadata::badPhotosAreReportedAloneAndSourcesStay()
     settings.workers = 2;
     CExportJob::Result result;
     {
-        std::unique_ptr<Exiv2OnPath> noExiv2;
+        std::unique_ptr<ExifFixtures::Exiv2StandIn> noExiv2;
         if (trouble == QLatin1String("noexiv2"))
-            noExiv2 = std::make_unique<Exiv2OnPath>(QString());
+            noExiv2 = std::make_unique<ExifFixtures::Exiv2StandIn>(QString());
         CExportJob job(settings);
         result = job.run(photos);
     }
@@ -340,7 +316,7 @@ void TestExportMetadata::exiv2CutOffIsReportedWhole()
         {QStringLiteral("echo 'writing...' >&2; kill -9 $$"), QStringLiteral("stopped unexpectedly")},
     };
     for (const auto &[script, expected] : runs) {
-        Exiv2OnPath stand(script);
+        ExifFixtures::Exiv2StandIn stand(script);
         const CExifWriteResult result = CExportExifWriter::writeCarrying(exported, source, *record, QSize(96, 64));
         QVERIFY(!result.ok);
         QVERIFY2(result.message.startsWith(QLatin1String("The EXIF data of cutoff.jpg was not written")), qPrintable(result.message));

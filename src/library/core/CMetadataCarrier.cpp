@@ -92,6 +92,15 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
         {QStringLiteral("-f"), QStringLiteral("-ea"), QStringLiteral("-l"), folder.path(), QStringLiteral("--"),
          sourceFile.absoluteFilePath()},
         remaining(deadline));
+    if (!step.ok && step.message.contains(QLatin1String("unknown image type"))) {
+        if (modifications.isEmpty()) {
+            CExiv2Tool::Outcome nothingToDo;
+            nothingToDo.ok = true;
+            return nothingToDo;
+        }
+        return CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), targetFile.absoluteFilePath()},
+                               remaining(deadline));
+    }
     if (!step.ok)
         return failure(QObject::tr("the metadata of \"%1\" could not be read: %2").arg(sourceFile.fileName(), step.message));
     const QStringList sidecars = QDir(folder.path()).entryList({QStringLiteral("*.exv")}, QDir::Files | QDir::Hidden);

@@ -22,6 +22,8 @@ public:
     // The target's pixels and colour profile stay as they are. The source is only read; the target is changed
     // in the last step only, so a failure before it leaves the target as it was. The whole run may take at
     // most timeoutMs.
+    // A source of a kind exiv2 holds no metadata for (a GIF) gives nothing to carry: the modifications are
+    // then made on the target alone.
     static CExiv2Tool::Outcome carry(const QString &source, const QString &target, const QStringList &modifications,
                                      int timeoutMs = 30000);
 };
