@@ -210,7 +210,10 @@ void CRenderPipeline::flipImage(QImage *image, bool horizontal)
 {
     if (!image || image->isNull())
         return;
+    const QColorSpace space = image->colorSpace();
     *image = image->mirrored(horizontal, !horizontal);
+    if (space.isValid())
+        image->setColorSpace(space);
 }
 
 QSize CRenderPipeline::resizeTarget(const CImageInfo *info, const QSize &pictureSize)

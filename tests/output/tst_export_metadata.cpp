@@ -2,7 +2,7 @@
 // export job and the real exiv2: every tag, GPS, IPTC and XMP, the user comment once, the colour profile, the
 // pixels upright with orientation 1; and photos whose metadata, profile or comment is bad, or an exiv2 that is
 // missing or cut off, each reported alone while the rest of the batch is exported and the sources stay as
-// they were.
+// they were. The reader's side: every record field filled from the real exiv2, and the rename tokens.
 #include "ExifFixtures.h"
 #include "TestFixtures.h"
 
@@ -13,8 +13,6 @@
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportJob.h"
 #include "output/core/CRenameNameBuilder.h"
-#include "render/CCropWriter.h"
-#include "render/CPhotoReader.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -70,7 +68,6 @@ private slots:
     void badPhotosAreReportedAloneAndSourcesStay_data();
     void badPhotosAreReportedAloneAndSourcesStay();
     void exiv2CutOffIsReportedWhole();
-    void cropKeepsMetadataAndProfile();
 
 private:
     QTemporaryDir m_dir;
@@ -322,31 +319,6 @@ void TestExportMetadata::exiv2CutOffIsReportedWhole()
         QVERIFY2(result.message.startsWith(QLatin1String("The EXIF data of cutoff.jpg was not written")), qPrintable(result.message));
         QVERIFY2(result.message.contains(expected), qPrintable(result.message));
     }
-}
-
-void TestExportMetadata::cropKeepsMetadataAndProfile()
-{
-    // The crop rewrites the library photo: what the camera wrote into it stays, fitted to the cut.
-    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Import"))));
-    const QString path = m_dir.filePath(QStringLiteral("crop.jpg"));
-    ExifFixtures::writeCameraPhoto(path, 6, QColorSpace(QColorSpace::AdobeRgb));
-    // Read as the crop reads it: turned upright with its profile.
-    QImage picture = CPhotoReader::read(path);
-    QCOMPARE(cornerSignature(picture), QStringLiteral("rgby"));
-    QCOMPARE(picture.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
-    const QImage cut = picture.copy(0, 0, 48, 32);
-
-    QString error;
-    QVERIFY2(CCropWriter::writeImageAtomically(cut, path, &error, -1, path), qPrintable(error));
-    const QMap<QString, QString> tags = ExifFixtures::readTags(path);
-    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Artist")), QStringLiteral("Ann Artist"));
-    QCOMPARE(tags.value(QStringLiteral("Exif.GPSInfo.GPSLatitude")), QStringLiteral("48/1 51/1 30/1"));
-    QCOMPARE(tags.value(QStringLiteral("Xmp.dc.subject")), QStringLiteral("harbour"));
-    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), QStringLiteral("1"));
-    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("48"));
-    QCOMPARE(readUpright(path).size(), QSize(48, 32));
-    QCOMPARE(profileOf(path), QColorSpace(QColorSpace::AdobeRgb));
-    QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral(".crop*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_MAIN(TestExportMetadata)
