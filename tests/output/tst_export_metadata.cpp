@@ -30,18 +30,28 @@ using namespace TestFixtures;
 
 namespace {
 
-// The record of a photo as the program fills it: the file's own fields, then what the real reader read.
-std::unique_ptr<CImageInfo> readRecord(const QString &path)
+// The records of photos as the program fills them: the file's own fields, then what the real reader read,
+// all photos in one exiv2 run.
+std::vector<std::unique_ptr<CImageInfo>> readRecords(const QStringList &paths)
 {
-    auto record = std::make_unique<CImageInfo>();
-    CPhotoFileFields::fill(path, *record);
+    std::vector<std::unique_ptr<CImageInfo>> records;
     CExifReader reader(1);
     QSignalSpy spy(&reader, &CExifReader::exifRead);
-    reader.read(1, path);
-    if (!spy.wait(20000))
-        return record;
-    spy.takeFirst().at(1).value<CExifReadResult>().applyTo(*record);
-    return record;
+    for (int i = 0; i < paths.size(); ++i) {
+        records.push_back(std::make_unique<CImageInfo>());
+        CPhotoFileFields::fill(paths.at(i), *records.back());
+        reader.read(i, paths.at(i));
+    }
+    while (spy.size() < paths.size() && spy.wait(20000)) {
+    }
+    for (const QList<QVariant> &delivered : std::as_const(spy))
+        delivered.at(1).value<CExifReadResult>().applyTo(*records.at(delivered.at(0).toULongLong()));
+    return records;
+}
+
+std::unique_ptr<CImageInfo> readRecord(const QString &path)
+{
+    return std::move(readRecords({path}).front());
 }
 
 QImage readUpright(const QString &path)
@@ -153,33 +163,39 @@ void TestExportMetadata::cameraPhotoKeepsEverything()
 
 void TestExportMetadata::readerFillsEveryField()
 {
+    // Read alone, and in one run with another photo, whose output exiv2 prefixes with each file's path.
     const QString path = m_dir.filePath(QStringLiteral("reader.jpg"));
     ExifFixtures::writeCameraPhoto(path, 6, QColorSpace());
-    const std::unique_ptr<CImageInfo> record = readRecord(path);
+    const QString other = m_dir.filePath(QStringLiteral("reader other.jpg"));
+    writeImage(markerImage(64, 48), other);
+    for (const bool shared : {false, true}) {
+        const std::unique_ptr<CImageInfo> record =
+            shared ? std::move(readRecords({other, path}).back()) : readRecord(path);
 
-    QVERIFY(record->getIsExifAvailable());
-    QCOMPARE(record->getMake(), QStringLiteral("Pelican"));
-    QCOMPARE(record->getCameraModel(), QStringLiteral("Heron 5"));
-    QCOMPARE(record->getCopyright(), QStringLiteral("Jo: Doe"));
-    QCOMPARE(record->getFNumber(), QStringLiteral("F2.8"));
-    QCOMPARE(record->getArtist(), QStringLiteral("Ann Artist"));
-    QCOMPARE(record->getLens(), QStringLiteral("Pelican 50mm F1.8"));
-    QCOMPARE(record->getRating(), QStringLiteral("4"));
-    QCOMPARE(record->getLabel(), QStringLiteral("Red"));
-    QCOMPARE(record->getSerialNumber(), QStringLiteral("SN-4711"));
-    // The stored pixels are 64 x 96; the tags say so.
-    QCOMPARE(record->getExifResolutionX().trimmed(), QStringLiteral("64"));
-    QCOMPARE(record->getExifResolutionY().trimmed(), QStringLiteral("96"));
-    QCOMPARE(record->getImageDescription(), ExifFixtures::cameraComment());
+        QVERIFY(record->getIsExifAvailable());
+        QCOMPARE(record->getMake(), QStringLiteral("Pelican"));
+        QCOMPARE(record->getCameraModel(), QStringLiteral("Heron 5"));
+        QCOMPARE(record->getCopyright(), QStringLiteral("Jo: Doe"));
+        QCOMPARE(record->getFNumber(), QStringLiteral("F2.8"));
+        QCOMPARE(record->getArtist(), QStringLiteral("Ann Artist"));
+        QCOMPARE(record->getLens(), QStringLiteral("Pelican 50mm F1.8"));
+        QCOMPARE(record->getRating(), QStringLiteral("4"));
+        QCOMPARE(record->getLabel(), QStringLiteral("Red"));
+        QCOMPARE(record->getSerialNumber(), QStringLiteral("SN-4711"));
+        // The stored pixels are 64 x 96; the tags say so.
+        QCOMPARE(record->getExifResolutionX().trimmed(), QStringLiteral("64"));
+        QCOMPARE(record->getExifResolutionY().trimmed(), QStringLiteral("96"));
+        QCOMPARE(record->getImageDescription(), ExifFixtures::cameraComment());
 
-    CRenameNameBuilder::Context context;
-    context.record = record.get();
-    context.filePath = path;
-    const QList<QPair<const char *, QString>> tokens{{"{Dimensions}", "64x96"}, {"{Artist}", "Ann Artist"},
-                                                     {"{Lens}", "Pelican 50mm F1.8"}, {"{Rating}", "4"},
-                                                     {"{Label}", "Red"}, {"{Serial Number}", "SN-4711"}};
-    for (const auto &[token, value] : tokens)
-        QCOMPARE(CRenameNameBuilder::tokenValue(QLatin1String(token), context), value);
+        CRenameNameBuilder::Context context;
+        context.record = record.get();
+        context.filePath = path;
+        const QList<QPair<const char *, QString>> tokens{{"{Dimensions}", "64x96"}, {"{Artist}", "Ann Artist"},
+                                                         {"{Lens}", "Pelican 50mm F1.8"}, {"{Rating}", "4"},
+                                                         {"{Label}", "Red"}, {"{Serial Number}", "SN-4711"}};
+        for (const auto &[token, value] : tokens)
+            QCOMPARE(CRenameNameBuilder::tokenValue(QLatin1String(token), context), value);
+    }
 }
 
 void TestExportMetadata::badPhotosAreReportedAloneAndSourcesStay_data()

@@ -70,7 +70,8 @@ QStringList CExifSummary::tagKeys()
 
 void CExifSummary::addTags(const QString &listing)
 {
-    static const QRegularExpression keyLine(QStringLiteral("^((Exif|Iptc|Xmp)\\.[A-Za-z0-9_]+\\.[A-Za-z0-9_.:\\[\\]/-]+)( +(.*))?$"));
+    // In a run over several files the key follows the file's path and the blanks that pad it.
+    static const QRegularExpression keyLine(QStringLiteral("^ *((Exif|Iptc|Xmp)\\.[A-Za-z0-9_]+\\.[A-Za-z0-9_.:\\[\\]/-]+)( +(.*))?$"));
     QString lastKey;
     const QStringList lines = listing.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
