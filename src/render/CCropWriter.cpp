@@ -3,6 +3,7 @@
 #include "library/core/CMetadataCarrier.h"
 #include "model/CImageInfo.h"
 #include "storage/CLibraryFolders.h"
+#include "storage/CWorkingFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,25 @@
 #include <QImageWriter>
 #include <QObject>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcCropWriter, "pelicanstone.render.crop", QtWarningMsg)
+
+namespace {
+bool sameDisk(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+        && first.st_dev == second.st_dev;
+}
+} // namespace
 
 namespace {
 bool fail(QString *error, const QString &text)
@@ -141,9 +155,14 @@ bool CCropWriter::writeImageAtomically(const QImage &image, const QString &path,
 {
     const QFileInfo target(path);
     const QString name = target.fileName();
-    // Hidden, in the same folder (the final rename is one step on one disk) and with the photo's extension,
+    // Staged in a private folder of the working folder, which the next start clears should this run be
+    // killed; it lies in the data folder like the libraries, so the final rename is one step on one disk. A
+    // photo on another disk is staged beside itself, hidden. The staged name keeps the photo's extension,
     // which tells exiv2 what kind of file it is.
-    QTemporaryFile staged(target.absoluteDir().filePath(QStringLiteral(".crop.XXXXXX.") + target.suffix()));
+    const std::unique_ptr<QTemporaryDir> working = CWorkingFiles::newWorkingDir();
+    const bool stageInWorking = working && sameDisk(working->path(), target.absolutePath());
+    QTemporaryFile staged(stageInWorking ? QDir(working->path()).filePath(QStringLiteral("crop.XXXXXX.") + target.suffix())
+                                         : target.absoluteDir().filePath(QStringLiteral(".crop.XXXXXX.") + target.suffix()));
     if (!staged.open())
         return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, staged.errorString()));
     QImageWriter writer(&staged, target.suffix().toLower().toLatin1());

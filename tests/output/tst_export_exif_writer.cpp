@@ -60,6 +60,7 @@ private slots:
     void writtenTagsReadBack();
     void cameraMetadataIsCarried_data();
     void cameraMetadataIsCarried();
+    void sourceWithoutMetadataStillGetsTheRecordValues();
     void hostileTextsArriveLiterally();
     void workersWriteSideBySide();
     void missingExiv2IsReportedWithThePhotoName();
@@ -274,6 +275,24 @@ void TestExportExifWriter::cameraMetadataIsCarried()
     const QImage written(path);
     QCOMPARE(cornerSignature(written), QStringLiteral("rgby"));
     QCOMPARE(written.colorSpace(), QColorSpace(QColorSpace::SRgb));
+}
+
+void TestExportExifWriter::sourceWithoutMetadataStillGetsTheRecordValues()
+{
+    // exiv2 holds no metadata for a GIF: there is nothing to carry, and the record's values are written all
+    // the same.
+    const QString source = m_dir.filePath(QStringLiteral("pixel.gif"));
+    QFile gif(source);
+    QVERIFY(gif.open(QIODevice::WriteOnly));
+    gif.write(QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b"));
+    gif.close();
+    const QString path = m_dir.filePath(QStringLiteral("from-gif.jpg"));
+    writeImage(markerImage(64, 48), path);
+    CImageInfo info;
+    fillCameraValues(info);
+    const CExifWriteResult result = CExportExifWriter::writeCarrying(path, source, info, QSize(64, 48));
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(ExifFixtures::readTags(path).value(QStringLiteral("Exif.Image.Make")), QStringLiteral("Pelican"));
 }
 
 void TestExportExifWriter::hostileTextsArriveLiterally()

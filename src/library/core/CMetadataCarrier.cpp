@@ -1,11 +1,15 @@
 #include "library/core/CMetadataCarrier.h"
 
+#include "storage/CWorkingFiles.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 // Tags of a TIFF's first directory that describe how that file stores its pixels. Carried into another file
@@ -83,9 +87,13 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
                            .arg(sourceFile.fileName()));
     if (!targetFile.isFile())
         return failure(QObject::tr("the file \"%1\" is not there any more.").arg(targetFile.fileName()));
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return failure(QObject::tr("no folder for the metadata could be made (%1).").arg(folder.errorString()));
+    // The sidecar lives in a private folder of the program's working folder, cleared at the next start
+    // should this run be killed.
+    QString folderError;
+    const std::unique_ptr<QTemporaryDir> workingFolder = CWorkingFiles::newWorkingDir(&folderError);
+    if (!workingFolder)
+        return failure(QObject::tr("no folder for the metadata could be made (%1).").arg(folderError));
+    const QTemporaryDir &folder = *workingFolder;
 
     // exiv2 names the sidecar after the file: "<name without its extension>.exv" in the folder given.
     CExiv2Tool::Outcome step = CExiv2Tool::run(

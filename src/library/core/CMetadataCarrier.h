@@ -8,7 +8,7 @@
 
 // Carries the metadata of a photo over to a new picture made from it (an export, a cropped copy) with exiv2:
 // all EXIF including the maker notes, IPTC, XMP and the JPEG comment. The metadata travels through a sidecar
-// file in a private folder, where it is fitted to the new picture before it is put into the target, so the
+// file in a private folder of the working folder, where it is fitted to the new picture before it is put into the target, so the
 // target never holds the source's metadata unfitted (an orientation that would turn upright pixels again).
 class CMetadataCarrier
 {

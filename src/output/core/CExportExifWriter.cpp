@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QObject>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cmath>
