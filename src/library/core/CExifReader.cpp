@@ -165,10 +165,7 @@ void CExifReader::onFinished(QProcess *process, int exitCode, QProcess::ExitStat
         const QByteArray tags = listed ? process->readAllStandardOutput() : QByteArray();
         // The summary pass ended well, or there would be no tag pass.
         run.timedOut = false;
-        if (run.paths.size() == 1)
-            finishSingle(run, tags);
-        else
-            finishShared(run, tags);
+        finish(run, tags);
         endRun(process);
         return;
     }
@@ -182,10 +179,7 @@ void CExifReader::onFinished(QProcess *process, int exitCode, QProcess::ExitStat
     const bool summaryRead = !run.timedOut && exitStatus == QProcess::NormalExit
         && (run.paths.size() > 1 || exitCode == 0);
     if (!summaryRead) {
-        if (run.paths.size() == 1)
-            finishSingle(run, QByteArray());
-        else
-            finishShared(run, QByteArray());
+        finish(run, QByteArray());
         return;
     }
     // exiv2 0.27's summary leaves out the pixel size, artist, lens, rating, label and serial number: a second
@@ -202,6 +196,13 @@ void CExifReader::onFailedToStart(QProcess *process)
     const auto it = m_running.constFind(process);
     if (it == m_running.cend())
         return;
+    if (it->readingTags) {
+        // The summary was read; only the tags it leaves out stay empty.
+        const Run run = *it;
+        finish(run, QByteArray());
+        endRun(process);
+        return;
+    }
     // The program vanished between the search and the start, or is not executable.
     const bool programThere = QFileInfo(process->program()).exists();
     for (const Request &request : std::as_const(it->requests)) {
@@ -209,6 +210,14 @@ void CExifReader::onFailedToStart(QProcess *process)
                                    : CExifReadResult::toolMissing(request.photoPath));
     }
     endRun(process);
+}
+
+void CExifReader::finish(const Run &run, const QByteArray &tags)
+{
+    if (run.paths.size() == 1)
+        finishSingle(run, tags);
+    else
+        finishShared(run, tags);
 }
 
 void CExifReader::finishSingle(const Run &run, const QByteArray &tags)

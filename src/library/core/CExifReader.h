@@ -78,6 +78,8 @@ private:
     void launch(const Run &run, const QStringList &arguments);
     void onFinished(QProcess *process, int exitCode, QProcess::ExitStatus exitStatus);
     void onFailedToStart(QProcess *process);
+    // Delivers the results of a run from its summary and its tag listing (empty when it could not be made).
+    void finish(const Run &run, const QByteArray &tags);
     void finishSingle(const Run &run, const QByteArray &tags);
     void finishShared(const Run &run, const QByteArray &tags);
     void endRun(QProcess *process);

@@ -17,8 +17,9 @@ Q_LOGGING_CATEGORY(lcExifWriter, "pelicanstone.export.exif", QtWarningMsg)
 
 namespace {
 
-// One "set" modification: it replaces a value the photo's own metadata already holds. The type is always named: without it exiv2 would take a first word such as "Short"
-// or "Ascii" as the type. The value is always quoted: exiv2 drops one pair of surrounding quotes and keeps the
+// One "set" modification: it replaces a value the photo's own metadata already holds, where "add" would put a
+// second one beside it. The type is always named: without it exiv2 would take a first word such as "Short" or
+// "Ascii" as the type. The value is always quoted: exiv2 drops one pair of surrounding quotes and keeps the
 // rest, blanks, quotes and line breaks of the value included, exactly as it stands.
 void addTag(QStringList &arguments, const QString &key, const QString &type, const QString &value)
 {
