@@ -323,14 +323,16 @@ void TestExportMetadata::exiv2CutOffIsReportedWhole()
     const QString exported = m_dir.filePath(QStringLiteral("cutoff-out.jpg"));
     writeImage(markerImage(96, 64), exported);
 
-    // An exiv2 that dies part-way, having said why, and one that is killed.
+    // An exiv2 that dies part-way having said why, one that is killed, and one cut off by the time-out.
     const QList<QPair<QString, QString>> runs{
         {QStringLiteral("echo 'exiv2: File too large' >&2; exit 1"), QStringLiteral("ended with code 1: exiv2: File too large")},
         {QStringLiteral("echo 'writing...' >&2; kill -9 $$"), QStringLiteral("stopped unexpectedly")},
+        {QStringLiteral("exec sleep 30"), QStringLiteral("did not finish within 0.5 seconds and was stopped")},
     };
     for (const auto &[script, expected] : runs) {
         ExifFixtures::Exiv2StandIn stand(script);
-        const CExifWriteResult result = CExportExifWriter::writeCarrying(exported, source, *record, QSize(96, 64));
+        const CExifWriteResult result =
+            CExportExifWriter::writeCarrying(exported, source, *record, QSize(96, 64), 500);
         QVERIFY(!result.ok);
         QVERIFY2(result.message.startsWith(QLatin1String("The EXIF data of cutoff.jpg was not written")), qPrintable(result.message));
         QVERIFY2(result.message.contains(expected), qPrintable(result.message));

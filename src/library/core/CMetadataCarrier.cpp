@@ -2,7 +2,6 @@
 
 #include "storage/CWorkingFiles.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,11 +44,6 @@ void addCommand(QStringList &options, const QString &command)
     options << QStringLiteral("-M") << command;
 }
 
-int remaining(const QDeadlineTimer &deadline)
-{
-    return int(qMax<qint64>(1, deadline.remainingTime()));
-}
-
 CExiv2Tool::Outcome failure(const QString &message)
 {
     CExiv2Tool::Outcome outcome;
@@ -79,7 +73,6 @@ QStringList CMetadataCarrier::fitTo(const QSize &size)
 CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString &target,
                                             const QStringList &modifications, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
     const QFileInfo sourceFile(source);
     const QFileInfo targetFile(target);
     if (!sourceFile.isFile())
@@ -99,7 +92,7 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
     CExiv2Tool::Outcome step = CExiv2Tool::run(
         {QStringLiteral("-f"), QStringLiteral("-ea"), QStringLiteral("-l"), folder.path(), QStringLiteral("--"),
          sourceFile.absoluteFilePath()},
-        remaining(deadline));
+        timeoutMs);
     if (!step.ok && step.message.contains(QLatin1String("unknown image type"))) {
         if (modifications.isEmpty()) {
             CExiv2Tool::Outcome nothingToDo;
@@ -107,7 +100,7 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
             return nothingToDo;
         }
         return CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), targetFile.absoluteFilePath()},
-                               remaining(deadline));
+                               timeoutMs);
     }
     if (!step.ok)
         return failure(QObject::tr("the metadata of \"%1\" could not be read: %2").arg(sourceFile.fileName(), step.message));
@@ -121,12 +114,12 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
         return failure(QObject::tr("the metadata file could not be prepared."));
 
     if (!modifications.isEmpty()) {
-        step = CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), sidecar}, remaining(deadline));
+        step = CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
         if (!step.ok)
             return step;
     }
     step = CExiv2Tool::run({QStringLiteral("-ia"), QStringLiteral("-l"), folder.path(), QStringLiteral("--"),
                             targetFile.absoluteFilePath()},
-                           remaining(deadline));
+                           timeoutMs);
     return step;
 }

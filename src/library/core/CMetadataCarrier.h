@@ -20,8 +20,8 @@ public:
 
     // Copies the source's metadata into the target, changed on the way by the "-M" options in modifications.
     // The target's pixels and colour profile stay as they are. The source is only read; the target is changed
-    // in the last step only, so a failure before it leaves the target as it was. The whole run may take at
-    // most timeoutMs.
+    // in the last step only, so a failure before it leaves the target as it was. Each of the three exiv2
+    // runs (read the source, fit the metadata, put it in) may take at most timeoutMs.
     // A source of a kind exiv2 holds no metadata for (a GIF) gives nothing to carry: the modifications are
     // then made on the target alone.
     static CExiv2Tool::Outcome carry(const QString &source, const QString &target, const QStringList &modifications,
