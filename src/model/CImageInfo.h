@@ -38,10 +38,10 @@ class CImageInfoFields
     PS_FIELD(QString, ImageDescription);
     PS_FIELD(QString, IsoSpeed);
     PS_FIELD(QString, CameraModel);
-    PS_READONLY_FIELD(QString, Artist);
+    PS_FIELD(QString, Artist);
     PS_FIELD(QString, Copyright);
     PS_FIELD(QString, DateTime);
-    PS_READONLY_FIELD(QString, Version);
+    PS_FIELD(QString, Version);
     PS_FIELD(QString, Make);
     PS_FIELD(QString, MeteringMode);
 
@@ -56,9 +56,9 @@ private:
     QString m_ExifResolutionX;
     QString m_ExifResolutionY;
 
-    PS_READONLY_FIELD(QString, Lens);
-    PS_READONLY_FIELD(QString, Label);
-    PS_READONLY_FIELD(QString, Rating);
+    PS_FIELD(QString, Lens);
+    PS_FIELD(QString, Label);
+    PS_FIELD(QString, Rating);
     PS_FIELD(QString, SerialNumber);
     PS_FIELD(int, CropMode) = 0;
     PS_FIELD(int, CropSetting) = 0;

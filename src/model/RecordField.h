@@ -9,11 +9,3 @@ public:                                                        \
                                                                \
 private:                                                       \
     Type m_##Name
-
-// A field that is only read from outside (nothing in the program fills it).
-#define PS_READONLY_FIELD(Type, Name)                          \
-public:                                                        \
-    Type get##Name() const { return m_##Name; }                \
-                                                               \
-private:                                                       \
-    Type m_##Name

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,6 +332,16 @@ int CExportImages::meteringCode(const QString &meteringText)
 QString CExportImages::rationalText(double value)
 {
     return CExportExifWriter::rationalText(value);
+}
+
+CExifWriteResult CExportImages::startExifWriter(const CImageInfo *info, const QString &path)
+{
+    if (!info) {
+        CExifWriteResult result;
+        result.message = tr("The EXIF data of %1 was not written: the photo has no record.").arg(QFileInfo(path).fileName());
+        return result;
+    }
+    return CExportExifWriter::write(path, *info, QImageReader(path).size());
 }
 
 void CExportImages::onCmbExportTo(int index)

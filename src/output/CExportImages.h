@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/core/CExportExifWriter.h"
 #include "output/core/CExportJob.h"
 
 #include <QDialog>
@@ -82,6 +83,10 @@ public:
     static int flashCode(const QString &flashText);
     static int meteringCode(const QString &meteringText);
     static QString rationalText(double value);
+    // Gives the file written for the photo its metadata: everything the photo's own file carries, fitted to
+    // the written picture, with the record's EXIF values over it. Waits for exiv2; a failure names the photo
+    // and gives exiv2's whole report. The export job does the same for each photo on its workers.
+    static CExifWriteResult startExifWriter(const CImageInfo *info, const QString &path);
 
 signals:
     // The written files, the "Overwrite Album" state and the album's name (the subfolder text, or empty).

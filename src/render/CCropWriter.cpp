@@ -1,14 +1,36 @@
 #include "render/CCropWriter.h"
 
+#include "library/core/CMetadataCarrier.h"
 #include "model/CImageInfo.h"
 #include "storage/CLibraryFolders.h"
+#include "storage/CWorkingFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QObject>
-#include <QSaveFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(lcCropWriter, "pelicanstone.render.crop", QtWarningMsg)
+
+namespace {
+bool sameDisk(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+        && first.st_dev == second.st_dev;
+}
+} // namespace
 
 namespace {
 bool fail(QString *error, const QString &text)
@@ -128,20 +150,46 @@ QRect CCropWriter::mapToImage(const QRect &cropRect, const QSize &previewSize, c
     return QRect(left, top, right - left, bottom - top).intersected(QRect(QPoint(0, 0), imageSize));
 }
 
-bool CCropWriter::writeImageAtomically(const QImage &image, const QString &path, QString *error, int quality)
+bool CCropWriter::writeImageAtomically(const QImage &image, const QString &path, QString *error, int quality,
+                                       const QString &metadataSource)
 {
-    const QString name = QFileInfo(path).fileName();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, file.errorString()));
-    QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    const QFileInfo target(path);
+    const QString name = target.fileName();
+    // Staged in a private folder of the working folder, which the next start clears should this run be
+    // killed; it lies in the data folder like the libraries, so the final rename is one step on one disk. A
+    // photo on another disk is staged beside itself, hidden. The staged name keeps the photo's extension,
+    // which tells exiv2 what kind of file it is.
+    const std::unique_ptr<QTemporaryDir> working = CWorkingFiles::newWorkingDir();
+    const bool stageInWorking = working && sameDisk(working->path(), target.absolutePath());
+    QTemporaryFile staged(stageInWorking ? QDir(working->path()).filePath(QStringLiteral("crop.XXXXXX.") + target.suffix())
+                                         : target.absoluteDir().filePath(QStringLiteral(".crop.XXXXXX.") + target.suffix()));
+    if (!staged.open())
+        return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, staged.errorString()));
+    QImageWriter writer(&staged, target.suffix().toLower().toLatin1());
     writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    if (!writer.write(image))
         return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, writer.errorString()));
+    if (!staged.flush())
+        return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, staged.errorString()));
+    staged.close();
+    if (!metadataSource.isEmpty()) {
+        // The cropped photo keeps what the camera and the user wrote into it. Should exiv2 fail, the crop
+        // still goes ahead: the backup beside the photo keeps the original with all its metadata.
+        const CExiv2Tool::Outcome carried =
+            CMetadataCarrier::carry(metadataSource, staged.fileName(), CMetadataCarrier::fitTo(image.size()));
+        if (!carried.ok)
+            qCDebug(lcCropWriter) << "metadata not carried into the crop of" << name << carried.message;
+        QImageReader check(staged.fileName());
+        if (check.size() != image.size())
+            return fail(error, QObject::tr("\"%1\" cannot be written: the written file does not read back whole.").arg(name));
     }
-    if (!file.commit())
-        return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, file.errorString()));
+    const QFile::Permissions permissions = target.exists()
+        ? target.permissions()
+        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(staged.fileName(), permissions);
+    if (std::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, qt_error_string(errno)));
+    staged.setAutoRemove(false);
     return true;
 }
 
@@ -185,7 +233,7 @@ bool CCropWriter::cropAndSaveImageTo(CImageInfo *info, QImage *image, const QStr
         return false;
     }
     const QImage cropped = image->copy(cut);
-    if (!writeImageAtomically(cropped, path, error)) {
+    if (!writeImageAtomically(cropped, path, error, -1, path)) {
         // The photo is unchanged, so a copy made for this crop alone would only be a stray file.
         if (madeBackup)
             QFile::remove(backupPathFor(path));

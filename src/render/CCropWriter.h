@@ -10,7 +10,8 @@ class CImageInfo;
 
 // Writes a crop into the photo's own file, the one edit that changes a library file. The original is kept
 // beside the photo as "Crop" + file name before anything is written, and the new file replaces the old one
-// only once it is completely written, so the photo's bytes are never lost.
+// only once it is completely written, so the photo's bytes are never lost. The cropped photo keeps the
+// original's metadata and colour profile.
 class CCropWriter
 {
 public:
@@ -40,8 +41,10 @@ public:
     // The same, writing the photo file at path (the record's own file path as the photo's entry knows it).
     static bool cropAndSaveImageTo(CImageInfo *info, QImage *image, const QString &path, QString *error = nullptr);
     // Writes the picture over the file through a temporary file in the same folder, in the format the
-    // file name's suffix names.
-    static bool writeImageAtomically(const QImage &image, const QString &path, QString *error = nullptr, int quality = -1);
+    // file name's suffix names, with the colour profile the picture carries. With a metadataSource, the new
+    // file also gets that file's metadata (EXIF, IPTC, XMP), fitted to the picture: upright and its size.
+    static bool writeImageAtomically(const QImage &image, const QString &path, QString *error = nullptr, int quality = -1,
+                                     const QString &metadataSource = QString());
 
 private:
     static QString freeTemporaryPath(const QString &folder);

@@ -1,6 +1,8 @@
 #include "render/CPhotoReader.h"
 
+#include <QColorSpace>
 #include <QFile>
+#include <QTransform>
 #include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -69,6 +71,21 @@ bool CPhotoReader::isTruncatedJpeg(const QString &path)
     return !tail.contains(QByteArray("\xFF\xD9", 2));
 }
 
+void CPhotoReader::orient(QImage *image, QImageIOHandler::Transformations orientation)
+{
+    if (!image || image->isNull() || orientation == QImageIOHandler::TransformationNone)
+        return;
+    const QColorSpace space = image->colorSpace();
+    // The order of the EXIF orientations: mirror first, then the quarter turn clockwise.
+    if (orientation & (QImageIOHandler::TransformationMirror | QImageIOHandler::TransformationFlip))
+        *image = image->mirrored(orientation.testFlag(QImageIOHandler::TransformationMirror),
+                                 orientation.testFlag(QImageIOHandler::TransformationFlip));
+    if (orientation.testFlag(QImageIOHandler::TransformationRotate90))
+        *image = image->transformed(QTransform().rotate(90), Qt::FastTransformation);
+    if (space.isValid())
+        image->setColorSpace(space);
+}
+
 QSize CPhotoReader::pixelSize(const QString &path)
 {
     QImageReader reader(path);
@@ -108,8 +125,19 @@ QImage CPhotoReader::read(const QString &path, const QSize &decodeSize, QString 
     // The decoder scales before it turns the picture, so it is given the size in the file's own orientation.
     if (decodeSize.isValid() && !decodeSize.isEmpty())
         reader.setScaledSize(turnsSideways(reader) ? decodeSize.transposed() : decodeSize);
+    // The file's orientation is applied here rather than by the reader: the reader's quarter turn makes a new
+    // picture without the colour profile, and a portrait photo would lose its colours.
+    const QImageIOHandler::Transformations orientation = reader.transformation();
+    reader.setAutoTransform(false);
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
         setError(error, QObject::tr("The photo \"%1\" could not be read: %2").arg(displayName(path), reader.errorString()));
+        return image;
+    }
+    // Bytes in the profile's place that are no profile are dropped: written out again they would make the
+    // exported file one that other programs (exiv2 among them) refuse.
+    if (!image.colorSpace().isValid() && !image.colorSpace().iccProfile().isEmpty())
+        image.setColorSpace(QColorSpace());
+    orient(&image, orientation);
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageIOHandler>
 #include <QSize>
 #include <QString>
 
@@ -22,6 +23,8 @@ public:
     static QImage read(const QString &path, const QSize &decodeSize = QSize(), QString *error = nullptr);
     // The upright pixel size from the file's header, without decoding; invalid when the file is not a picture.
     static QSize pixelSize(const QString &path);
+    // Turns and mirrors the picture as a file's orientation says, keeping its colour profile.
+    static void orient(QImage *image, QImageIOHandler::Transformations orientation);
     // True when a JPEG file ends without its end-of-image marker, as a copy cut short does.
     static bool isTruncatedJpeg(const QString &path);
     // Raises Qt's decoder memory limit so photos up to MaxPixels can be decoded; idempotent, called by read().

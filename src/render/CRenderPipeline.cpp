@@ -199,14 +199,21 @@ void CRenderPipeline::rotateImage(QImage *image, int angle)
         return;
     // A quarter or half turn is an exact pixel permutation: every pixel of the new picture comes from the
     // old one, so no uncovered row or column can reach an export. Positive angles turn clockwise.
+    // The turned picture is a new one: it gets the photo's colour profile back.
+    const QColorSpace space = image->colorSpace();
     *image = image->transformed(QTransform().rotate(angle), Qt::FastTransformation);
+    if (space.isValid())
+        image->setColorSpace(space);
 }
 
 void CRenderPipeline::flipImage(QImage *image, bool horizontal)
 {
     if (!image || image->isNull())
         return;
+    const QColorSpace space = image->colorSpace();
     *image = image->mirrored(horizontal, !horizontal);
+    if (space.isValid())
+        image->setColorSpace(space);
 }
 
 QSize CRenderPipeline::resizeTarget(const CImageInfo *info, const QSize &pictureSize)

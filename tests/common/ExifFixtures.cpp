@@ -4,7 +4,13 @@
 #include "library/core/CExifReader.h"
 #include "workspace/CLinkLable.h"
 
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTransform>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -40,7 +46,8 @@ QMap<QString, QString> readTags(const QString &path, const QString &printOption)
     QString lastKey;
     for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const QString key = line.section(QLatin1Char(' '), 0, 0);
-        if (key.count(QLatin1Char('.')) == 2 && key.startsWith(QLatin1String("Exif."))) {
+        static const QRegularExpression keyPattern(QStringLiteral("^(Exif|Iptc|Xmp)\\.[^.\\s]+\\.\\S+$"));
+        if (keyPattern.match(key).hasMatch()) {
             lastKey = key;
             tags.insert(key, line.mid(qMax(ValueColumn, int(key.size()) + 1)));
         } else if (!lastKey.isEmpty()) {
@@ -65,6 +72,89 @@ void writeTaggedJpeg(const QString &path)
                         QStringLiteral("set Exif.Photo.ISOSpeedRatings Short 400"),
                         QStringLiteral("set Exif.Photo.Flash Short 1"),
                         QStringLiteral("set Exif.Image.Copyright Ascii Jo: Doe")});
+}
+
+QMap<QString, QString> cameraTags()
+{
+    return {
+        {QStringLiteral("Exif.Image.Make"), QStringLiteral("Pelican")},
+        {QStringLiteral("Exif.Image.Model"), QStringLiteral("Heron 5")},
+        {QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ann Artist")},
+        {QStringLiteral("Exif.Image.Copyright"), QStringLiteral("Jo: Doe")},
+        {QStringLiteral("Exif.Image.Rating"), QStringLiteral("4")},
+        {QStringLiteral("Exif.Photo.LensModel"), QStringLiteral("Pelican 50mm F1.8")},
+        {QStringLiteral("Exif.Photo.BodySerialNumber"), QStringLiteral("SN-4711")},
+        {QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2021:03:04 05:06:07")},
+        {QStringLiteral("Exif.Photo.FNumber"), QStringLiteral("14/5")},
+        {QStringLiteral("Exif.Photo.ExposureTime"), QStringLiteral("1/250")},
+        {QStringLiteral("Exif.Photo.FocalLength"), QStringLiteral("50/1")},
+        {QStringLiteral("Exif.Photo.ISOSpeedRatings"), QStringLiteral("400")},
+        {QStringLiteral("Exif.Photo.Flash"), QStringLiteral("1")},
+        {QStringLiteral("Exif.GPSInfo.GPSLatitudeRef"), QStringLiteral("N")},
+        {QStringLiteral("Exif.GPSInfo.GPSLatitude"), QStringLiteral("48/1 51/1 30/1")},
+        {QStringLiteral("Xmp.dc.subject"), QStringLiteral("harbour")},
+        {QStringLiteral("Xmp.xmp.Label"), QStringLiteral("Red")},
+        {QStringLiteral("Iptc.Application2.Keywords"), QStringLiteral("harbour")},
+    };
+}
+
+QString cameraComment()
+{
+    return QStringLiteral("Harbour at dawn");
+}
+
+void writeCameraPhoto(const QString &path, int orientation, const QColorSpace &profile)
+{
+    // The stored picture is the shown one turned back: orientation 6 is shown turned clockwise, so it is
+    // stored turned counter-clockwise.
+    static const QMap<int, int> storedTurn{{1, 0}, {3, 180}, {6, -90}, {8, 90}};
+    QVERIFY(storedTurn.contains(orientation));
+    QImage stored = TestFixtures::markerImage(96, 64).transformed(QTransform().rotate(storedTurn.value(orientation)));
+    if (profile.isValid())
+        stored.setColorSpace(profile);
+    QImageWriter writer(path);
+    writer.setQuality(95);
+    QVERIFY2(writer.write(stored), qPrintable(writer.errorString()));
+
+    QStringList modifications;
+    const QMap<QString, QString> tags = cameraTags();
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
+        const QString type = it.key() == QLatin1String("Xmp.dc.subject") ? QStringLiteral("XmpBag ")
+                             : it.key().startsWith(QLatin1String("Xmp.")) ? QStringLiteral("XmpText ")
+                             : QString();
+        modifications << QStringLiteral("set %1 %2%3").arg(it.key(), type, it.value());
+    }
+    modifications << QStringLiteral("set Exif.Photo.UserComment charset=Ascii %1").arg(cameraComment())
+                  << QStringLiteral("set Exif.Image.Orientation Short %1").arg(orientation)
+                  << QStringLiteral("set Exif.Photo.PixelXDimension Long %1").arg(stored.width())
+                  << QStringLiteral("set Exif.Photo.PixelYDimension Long %1").arg(stored.height())
+                  << QStringLiteral("set Xmp.xmp.Rating 4")
+                  << QStringLiteral("set Xmp.tiff.Orientation %1").arg(orientation)
+                  // A thumbnail in the EXIF block, as cameras write one.
+                  << QStringLiteral("set Exif.Thumbnail.Compression Short 6")
+                  << QStringLiteral("set Exif.Thumbnail.XResolution Rational 72/1");
+    tagWithExiv2(path, modifications);
+}
+
+Exiv2StandIn::Exiv2StandIn(const QString &script)
+    : m_savedPath(qgetenv("PATH"))
+{
+    if (!script.isEmpty()) {
+        QFile file(QDir(m_bin.path()).filePath(QStringLiteral("exiv2")));
+        if (file.open(QIODevice::WriteOnly)) {
+            // The real one stays reachable by its full path.
+            file.write(("#!/bin/sh\nexiv2() { '" + exiv2Program().toUtf8() + "' \"$@\"; }\n" + script.toUtf8() + "\n"));
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+    }
+    // Without a script, PATH holds only the empty folder, so no exiv2 is found anywhere.
+    qputenv("PATH", m_bin.path().toLocal8Bit() + (script.isEmpty() ? QByteArray() : ":" + m_savedPath));
+}
+
+Exiv2StandIn::~Exiv2StandIn()
+{
+    qputenv("PATH", m_savedPath);
 }
 
 bool sharedReaderIdle(int timeoutMs)

@@ -3,8 +3,10 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class CLinkLable;
+class QColorSpace;
 class QWidget;
 
 // Photos given EXIF data at test time by the system's own exiv2, and the shared reader that reads them.
@@ -15,12 +17,39 @@ QString exiv2Program();
 // Runs exiv2 to modify the file ("set Exif.Image.Make Ascii Pelican", ...), the way a camera or another tool
 // would have tagged it; fails the test when exiv2 does not succeed.
 void tagWithExiv2(const QString &path, const QStringList &modifications);
-// The EXIF tags exiv2 reads from the file, key -> value as printed by the option ("-Pkv" raw values such as
+// The EXIF, IPTC and XMP tags exiv2 reads from the file, key -> value as printed by the option ("-Pkv" raw values such as
 // "28/5", "-Pkt" interpreted ones such as "F5.6"). A value that holds line breaks keeps them.
 QMap<QString, QString> readTags(const QString &path, const QString &printOption = QStringLiteral("-Pkv"));
 // A 64 x 48 JPEG (TestFixtures::markerImage) tagged as a camera would: make "Pelican", model "Heron 5",
 // original time "2021:03:04 05:06:07", f/2.8, 1/250 s, 50 mm, ISO 400, flash fired, copyright "Jo: Doe".
 void writeTaggedJpeg(const QString &path);
+// What writeCameraPhoto() tags a photo with, as exiv2 prints the raw values ("-Pkv"): every key listed here
+// must come through an export that preserves the photo's metadata.
+QMap<QString, QString> cameraTags();
+// The photo's comment as its text, without a character set.
+QString cameraComment();
+// A photo straight from a camera: markerImage(96, 64) as it is shown, stored turned the way the EXIF
+// orientation (1, 3, 6 or 8) says, in the format the suffix names (jpg, png, tif), with cameraTags(), an XMP
+// keyword and rating, an IPTC keyword, a user comment, a thumbnail of the old picture, and, when profile is
+// valid, that embedded colour profile.
+void writeCameraPhoto(const QString &path, int orientation, const QColorSpace &profile);
+
+// A stand-in for exiv2, first on PATH while it lives: a shell script whose body decides what a run does
+// ("echo 'File too large' >&2; exit 1", "kill -9 $$"; "exiv2 \"$@\"" calls the real one). With
+// an empty body there is no exiv2 on PATH at all.
+class Exiv2StandIn
+{
+public:
+    explicit Exiv2StandIn(const QString &script);
+    ~Exiv2StandIn();
+    Exiv2StandIn(const Exiv2StandIn &) = delete;
+    Exiv2StandIn &operator=(const Exiv2StandIn &) = delete;
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_savedPath;
+};
+
 // Waits until the program's shared EXIF reader has nothing queued or running; false after the timeout.
 bool sharedReaderIdle(int timeoutMs = 20000);
 // The link of a selected-photo entry that reads the text ("EXIF", "64 x 48"); null when there is none.

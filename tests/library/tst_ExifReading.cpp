@@ -48,6 +48,10 @@ Fields recordFields(const CImageInfoFields &r)
         {"ExifResolutionX", r.getExifResolutionX()},
         {"ExifResolutionY", r.getExifResolutionY()},
         {"SerialNumber", r.getSerialNumber()},
+        {"Artist", r.getArtist()},
+        {"Lens", r.getLens()},
+        {"Rating", r.getRating()},
+        {"Label", r.getLabel()},
     };
 }
 
@@ -134,6 +138,8 @@ private slots:
 
     void summaryFillsRecord_data();
     void summaryFillsRecord();
+    void commentCharsetIsTakenOffOnce_data();
+    void commentCharsetIsTakenOffOnce();
     void sharedRunOutputSplitsByPath();
     void readingLandsInRecord_data();
     void readingLandsInRecord();
@@ -240,6 +246,7 @@ QStringList ExifReadingTest::copies(const QString &name, int count)
 void ExifReadingTest::summaryFillsRecord_data()
 {
     QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("tags");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
 
@@ -263,22 +270,72 @@ void ExifReadingTest::summaryFillsRecord_data()
         {"ExifResolutionY", ""},
     };
     for (const auto &row : rows)
-        QTest::addRow("0.27 %s", qPrintable(row.first)) << Exiv2Summary << row.first << row.second;
-    QTest::newRow("older SerialNumber") << OlderSummary << "SerialNumber" << "7";
-    QTest::newRow("older ExifResolutionX") << OlderSummary << "ExifResolutionX" << "640 ";
-    QTest::newRow("older ExifResolutionY") << OlderSummary << "ExifResolutionY" << " 480";
-    QTest::newRow("older FNumber") << OlderSummary << "FNumber" << "";
-    QTest::newRow("empty output") << QString() << "Make" << "";
+        QTest::addRow("0.27 %s", qPrintable(row.first)) << Exiv2Summary << QString() << row.first << row.second;
+    QTest::newRow("older SerialNumber") << OlderSummary << QString() << "SerialNumber" << "7";
+    QTest::newRow("older ExifResolutionX") << OlderSummary << QString() << "ExifResolutionX" << "640 ";
+    QTest::newRow("older ExifResolutionY") << OlderSummary << QString() << "ExifResolutionY" << " 480";
+    QTest::newRow("older FNumber") << OlderSummary << QString() << "FNumber" << "";
+    QTest::newRow("empty output") << QString() << QString() << "Make" << "";
+
+    // What the summary of exiv2 0.27 leaves out comes from the tag listing ("-Pkt"); a value over several
+    // lines stays whole, and XMP stands in where the EXIF tag is missing.
+    const QString listing = QStringLiteral(
+        "Exif.Photo.PixelXDimension                    6000\n"
+        "Exif.Photo.PixelYDimension                    4000\n"
+        "Exif.Image.Artist                             Ann\n"
+        "second line\n"
+        "Exif.Photo.LensModel                          Pelican 50mm F1.8\n"
+        "Exif.Photo.BodySerialNumber                   SN-4711\n"
+        "Exif.Photo.UserComment                        charset=Ascii Dusk: the harbour\n"
+        "at night\n"
+        "Xmp.xmp.Rating                                3\n"
+        "Xmp.xmp.Label                                 Red\n");
+    const QList<QPair<QString, QString>> tagRows = {
+        {"ExifResolutionX", "6000 "},
+        {"ExifResolutionY", " 4000"},
+        {"Artist", "Ann\nsecond line"},
+        {"Lens", "Pelican 50mm F1.8"},
+        {"SerialNumber", "SN-4711"}, // the body's serial number over the image counter
+        {"ImageDescription", "Dusk: the harbour\nat night"},
+        {"Rating", "3"},
+        {"Label", "Red"},
+        {"Make", "Pelican"},
+    };
+    for (const auto &row : tagRows)
+        QTest::addRow("tags %s", qPrintable(row.first)) << Exiv2Summary << listing << row.first << row.second;
+}
+
+void ExifReadingTest::commentCharsetIsTakenOffOnce_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << "charset=Ascii Harbour" << "Harbour";
+    QTest::newRow("unicode") << "charset=Unicode Grüße" << "Grüße";
+    QTest::newRow("undefined") << "charset=Undefined x" << "x";
+    QTest::newRow("quoted") << "charset=\"Unicode\" y" << "y";
+    QTest::newRow("only once") << "charset=Ascii charset=Unicode z" << "charset=Unicode z";
+    QTest::newRow("not exiv2's") << "charset=Klingon z" << "charset=Klingon z";
+    QTest::newRow("no charset") << "Harbour at dawn" << "Harbour at dawn";
+}
+
+void ExifReadingTest::commentCharsetIsTakenOffOnce()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, text);
+    QCOMPARE(CExifSummary::withoutCharset(shown), text);
 }
 
 void ExifReadingTest::summaryFillsRecord()
 {
     QFETCH(QString, summary);
+    QFETCH(QString, tags);
     QFETCH(QString, field);
     QFETCH(QString, expected);
 
     CImageInfo record;
-    CExifSummary(summary).fillExifFields(record);
+    CExifSummary read(summary);
+    read.addTags(tags);
+    read.fillExifFields(record);
     compareFields(record, {{field, expected}});
 }
 
@@ -549,8 +606,9 @@ void ExifReadingTest::queueNeverExceedsBound()
         ++runs;
         mostAlive = qMax(mostAlive, line.trimmed().toInt());
     }
-    // Photos share runs: far fewer programs start than photos are read.
-    QVERIFY2(runs >= photos.size() / Batch && runs <= photos.size() / 2, qPrintable(QString::number(runs)));
+    // Photos share runs: far fewer programs start than photos are read, two for each run (the summary, then
+    // the tags it leaves out).
+    QVERIFY2(runs >= 2 * photos.size() / Batch && runs <= photos.size(), qPrintable(QString::number(runs)));
     QVERIFY2(mostAlive <= Bound, qPrintable(QString::number(mostAlive)));
     QVERIFY2(mostAlive >= 2, "the runs should overlap");
     QVERIFY(mostRunning <= Bound);

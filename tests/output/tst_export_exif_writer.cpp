@@ -1,11 +1,14 @@
 // The EXIF tags added to exported files by the real exiv2: codes, exact fractions, the argument list, what a
-// JPEG, PNG and TIFF file holds afterwards, hostile texts, and an exiv2 that is missing or fails.
+// JPEG, PNG and TIFF file holds afterwards, the photo's own metadata carried along, hostile texts, and an
+// exiv2 that is missing or fails.
 #include "ExifFixtures.h"
 #include "TestFixtures.h"
 
 #include "model/CImageInfo.h"
+#include "output/CExportImages.h"
 #include "output/core/CExportExifWriter.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -55,6 +58,9 @@ private slots:
     void emptyRecordAddsNothing();
     void writtenTagsReadBack_data();
     void writtenTagsReadBack();
+    void cameraMetadataIsCarried_data();
+    void cameraMetadataIsCarried();
+    void sourceWithoutMetadataStillGetsTheRecordValues();
     void hostileTextsArriveLiterally();
     void workersWriteSideBySide();
     void missingExiv2IsReportedWithThePhotoName();
@@ -147,8 +153,8 @@ void TestExportExifWriter::argumentListEndsWithTheFileAfterDoubleDash()
     QCOMPARE(options.size() % 2, 0);
     for (int i = 0; i < options.size(); i += 2) {
         QCOMPARE(options.at(i), QStringLiteral("-M"));
-        QVERIFY2(options.at(i + 1).startsWith(QLatin1String("add Exif.Image.")) ||
-                     options.at(i + 1).startsWith(QLatin1String("add Exif.Photo.")),
+        QVERIFY2(options.at(i + 1).startsWith(QLatin1String("set Exif.Image.")) ||
+                     options.at(i + 1).startsWith(QLatin1String("set Exif.Photo.")),
                  qPrintable(options.at(i + 1)));
     }
 }
@@ -206,7 +212,8 @@ void TestExportExifWriter::writtenTagsReadBack()
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.FocalLength")), QStringLiteral("101/1"));
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.ISOSpeedRatings")), QStringLiteral("400"));
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.MeteringMode")), QStringLiteral("3"));
-    QCOMPARE(raw.value(QStringLiteral("Exif.Photo.UserComment")), QStringLiteral("charset=Unicode Harbour at dawn"));
+    // Written once, in the character set its text needs.
+    QCOMPARE(raw.value(QStringLiteral("Exif.Photo.UserComment")), QStringLiteral("charset=Ascii Harbour at dawn"));
     // The exported file's size, not the original's 6000 x 4000.
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("96"));
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("64"));
@@ -225,6 +232,67 @@ void TestExportExifWriter::writtenTagsReadBack()
     info.setFlash(QStringLiteral("Yes, compulsory"));
     QVERIFY(CExportExifWriter::write(path, info, QSize(96, 64)).ok);
     QCOMPARE(ExifFixtures::readTags(path).value(QStringLiteral("Exif.Photo.Flash")), QStringLiteral("9"));
+}
+
+void TestExportExifWriter::cameraMetadataIsCarried_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("jpeg") << "jpg";
+    QTest::newRow("png") << "png";
+    QTest::newRow("tiff") << "tif";
+}
+
+void TestExportExifWriter::cameraMetadataIsCarried()
+{
+    // The exported picture is already upright and has the profile the render gave it; the writer brings
+    // the photo's metadata along and puts the record's values over it.
+    QFETCH(QString, suffix);
+    const QString source = m_dir.filePath(QStringLiteral("camera-%1.jpg").arg(suffix));
+    ExifFixtures::writeCameraPhoto(source, 6, QColorSpace(QColorSpace::AdobeRgb));
+    const QString path = m_dir.filePath(QStringLiteral("carried.") + suffix);
+    QImage exported = markerImage(96, 64);
+    exported.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    writeImage(exported, path);
+    CImageInfo info;
+    fillCameraValues(info);
+    info.setFilePath(source);
+
+    const CExifWriteResult result = CExportImages::startExifWriter(&info, path);
+    QVERIFY2(result.ok, qPrintable(result.message));
+
+    const QMap<QString, QString> tags = ExifFixtures::readTags(path);
+    for (const char *key : {"Exif.Image.Artist", "Exif.Image.Copyright", "Exif.Image.Rating", "Exif.Photo.LensModel",
+                            "Exif.Photo.BodySerialNumber", "Exif.GPSInfo.GPSLatitude", "Xmp.dc.subject", "Xmp.xmp.Label",
+                            "Iptc.Application2.Keywords"})
+        QCOMPARE(tags.value(QLatin1String(key)), ExifFixtures::cameraTags().value(QLatin1String(key)));
+    // The record's values win over the photo's.
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.FNumber")), QStringLiteral("22/1"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.UserComment")), QStringLiteral("charset=Ascii Harbour at dawn"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), QStringLiteral("1"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("96"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("64"));
+    // The exported file keeps its own pixels and profile.
+    const QImage written(path);
+    QCOMPARE(cornerSignature(written), QStringLiteral("rgby"));
+    QCOMPARE(written.colorSpace(), QColorSpace(QColorSpace::SRgb));
+}
+
+void TestExportExifWriter::sourceWithoutMetadataStillGetsTheRecordValues()
+{
+    // exiv2 holds no metadata for a GIF: there is nothing to carry, and the record's values are written all
+    // the same.
+    const QString source = m_dir.filePath(QStringLiteral("pixel.gif"));
+    QFile gif(source);
+    QVERIFY(gif.open(QIODevice::WriteOnly));
+    gif.write(QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b"));
+    gif.close();
+    const QString path = m_dir.filePath(QStringLiteral("from-gif.jpg"));
+    writeImage(markerImage(64, 48), path);
+    CImageInfo info;
+    fillCameraValues(info);
+    const CExifWriteResult result = CExportExifWriter::writeCarrying(path, source, info, QSize(64, 48));
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(ExifFixtures::readTags(path).value(QStringLiteral("Exif.Image.Make")), QStringLiteral("Pelican"));
 }
 
 void TestExportExifWriter::hostileTextsArriveLiterally()

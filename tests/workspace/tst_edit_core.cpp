@@ -2,6 +2,7 @@
 // photos a scope takes, the resize targets, the rotation angles and turned pictures, and a crop of one photo
 // with its restore.
 
+#include "ExifFixtures.h"
 #include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
@@ -12,6 +13,8 @@
 #include "workspace/core/CResizeEdit.h"
 #include "workspace/core/CRotationEdit.h"
 
+#include <QColorSpace>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void turnedPictureIsFilledAndSmall();
 
     void cropCutsThePhotosOwnPixelsAfterItsRotation();
+    void croppedPhotoKeepsItsMetadataAndProfile();
     void failedCropLeavesRecordAndFileAsTheyWere();
     void restorePutsOriginalAndOrientationBack();
 
@@ -364,6 +368,39 @@ void TestEditCore::cropCutsThePhotosOwnPixelsAfterItsRotation()
     // Turned right the bottom-left marker is at the top left; mirrored, at the top right.
     const QImage written(path);
     QCOMPARE(QColor(written.pixel(written.width() - 2, 1)), BottomLeft);
+}
+
+void TestEditCore::croppedPhotoKeepsItsMetadataAndProfile()
+{
+    // Straight from a camera: stored on its side (orientation 6) with a wide-gamut profile; the user turned
+    // it once more. The crop rewrites the library file: what the camera wrote into it stays, fitted to the cut.
+    const QString path = m_dir->filePath("camera.jpg");
+    ExifFixtures::writeCameraPhoto(path, 6, QColorSpace(QColorSpace::AdobeRgb));
+    CImageInfo record;
+    record.setRotateAngle(90);
+    // Shown turned: 64 x 96; the band is its top half.
+    const CCropRequest request{QRect(0, 0, 64, 96), QRect(0, 0, 64, 48), 0, QRect()};
+    QString error;
+    QCOMPARE(CCropEdit::cropPhoto(&record, path, request, &error), QSize(64, 48));
+
+    const QMap<QString, QString> tags = ExifFixtures::readTags(path);
+    for (const char *key : {"Exif.Image.Artist", "Exif.Image.Copyright", "Exif.Photo.LensModel",
+                            "Exif.GPSInfo.GPSLatitude", "Xmp.dc.subject", "Iptc.Application2.Keywords"})
+        QCOMPARE(tags.value(QLatin1String(key)), ExifFixtures::cameraTags().value(QLatin1String(key)));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), QStringLiteral("1"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("64"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("48"));
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage written = reader.read();
+    QCOMPARE(written.size(), QSize(64, 48));
+    QCOMPARE(QImageReader(path).read().colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+    // The original keeps everything it had, beside the photo.
+    QCOMPARE(ExifFixtures::readTags(CCropWriter::backupPathFor(path)).value(QStringLiteral("Exif.Image.Orientation")),
+             QStringLiteral("6"));
+    // Nothing staged is left in the library folder.
+    for (const QString &entry : QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!entry.startsWith(u'.'), qPrintable(entry));
 }
 
 void TestEditCore::failedCropLeavesRecordAndFileAsTheyWere()

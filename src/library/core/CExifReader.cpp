@@ -13,23 +13,6 @@ namespace {
 constexpr int NoExifExitCode = 253;
 constexpr int OpenFailedExitCode = 255;
 
-// exiv2 names the file on one line and gives the reason on the next ("Exiv2 exception in print action for
-// file ...:" then "Failed to read input data"): the whole message is kept, its lines joined, so the reason
-// is never cut off. A runaway output is bounded.
-QString wholeMessage(const QByteArray &text)
-{
-    constexpr int MaxMessageChars = 2000;
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty())
-            lines.append(line.trimmed());
-    }
-    QString message = lines.join(QLatin1Char(' '));
-    if (message.size() > MaxMessageChars)
-        message = message.left(MaxMessageChars) + QStringLiteral("...");
-    return message;
-}
-
 QString absolutePath(const QString &photoPath)
 {
     return QFileInfo(photoPath).absoluteFilePath();
@@ -135,6 +118,14 @@ void CExifReader::start(const QList<Request> &batch)
         return;
     }
 
+    // An argument list, never a command line: no name is split or interpreted. "--" and the absolute paths
+    // keep a file named like an option ("-pa.jpg") from being read as one.
+    launch(run, QStringList{QStringLiteral("--")} + run.paths);
+}
+
+void CExifReader::launch(const Run &run, const QStringList &arguments)
+{
+    const QString program = CExiv2Tool::program();
     auto *process = new QProcess(this);
     m_running.insert(process, run);
     connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus exitStatus) {
@@ -158,9 +149,7 @@ void CExifReader::start(const QList<Request> &batch)
     process->setProcessEnvironment(CExiv2Tool::environment());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProgram(program);
-    // An argument list, never a command line: no name is split or interpreted. "--" and the absolute paths
-    // keep a file named like an option ("-pa.jpg") from being read as one.
-    process->setArguments(QStringList{QStringLiteral("--")} + run.paths);
+    process->setArguments(arguments);
     process->start(QIODevice::ReadOnly);
 }
 
@@ -169,12 +158,37 @@ void CExifReader::onFinished(QProcess *process, int exitCode, QProcess::ExitStat
     const auto it = m_running.constFind(process);
     if (it == m_running.cend())
         return;
-    const Run run = *it;
-    if (run.paths.size() == 1)
-        finishSingle(process, run, exitCode, exitStatus);
-    else
-        finishShared(process, run, exitStatus);
+    Run run = *it;
+    if (run.readingTags) {
+        // Tags that could not be listed only leave their fields empty; the summary still counts.
+        const bool listed = !run.timedOut && exitStatus == QProcess::NormalExit;
+        const QByteArray tags = listed ? process->readAllStandardOutput() : QByteArray();
+        // The summary pass ended well, or there would be no tag pass.
+        run.timedOut = false;
+        finish(run, tags);
+        endRun(process);
+        return;
+    }
+    run.summary = process->readAllStandardOutput();
+    run.errors = process->readAllStandardError();
+    run.exitCode = exitCode;
+    run.exitStatus = exitStatus;
     endRun(process);
+    if (run.requests.isEmpty())
+        return;
+    const bool summaryRead = !run.timedOut && exitStatus == QProcess::NormalExit
+        && (run.paths.size() > 1 || exitCode == 0);
+    if (!summaryRead) {
+        finish(run, QByteArray());
+        return;
+    }
+    // exiv2 0.27's summary leaves out the pixel size, artist, lens, rating, label and serial number: a second
+    // pass lists exactly those tags, for the same photos.
+    run.readingTags = true;
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-Pkt")};
+    for (const QString &key : CExifSummary::tagKeys())
+        arguments << QStringLiteral("-K") << key;
+    launch(run, arguments + QStringList{QStringLiteral("--")} + run.paths);
 }
 
 void CExifReader::onFailedToStart(QProcess *process)
@@ -182,6 +196,13 @@ void CExifReader::onFailedToStart(QProcess *process)
     const auto it = m_running.constFind(process);
     if (it == m_running.cend())
         return;
+    if (it->readingTags) {
+        // The summary was read; only the tags it leaves out stay empty.
+        const Run run = *it;
+        finish(run, QByteArray());
+        endRun(process);
+        return;
+    }
     // The program vanished between the search and the start, or is not executable.
     const bool programThere = QFileInfo(process->program()).exists();
     for (const Request &request : std::as_const(it->requests)) {
@@ -191,44 +212,57 @@ void CExifReader::onFailedToStart(QProcess *process)
     endRun(process);
 }
 
-void CExifReader::finishSingle(QProcess *process, const Run &run, int exitCode, QProcess::ExitStatus exitStatus)
+void CExifReader::finish(const Run &run, const QByteArray &tags)
 {
-    const QString stdOut = QString::fromUtf8(process->readAllStandardOutput());
-    const QString reason = wholeMessage(process->readAllStandardError());
+    if (run.paths.size() == 1)
+        finishSingle(run, tags);
+    else
+        finishShared(run, tags);
+}
+
+void CExifReader::finishSingle(const Run &run, const QByteArray &tags)
+{
+    const QString reason = CExiv2Tool::wholeReport(run.errors);
     for (const Request &request : run.requests) {
         const QString &path = request.photoPath;
         if (run.timedOut)
             post(request, CExifReadResult::failed(path, tr("exiv2 did not finish within %1 seconds.")
                                                             .arg(m_timeoutMs / 1000.0)));
-        else if (exitStatus != QProcess::NormalExit)
+        else if (run.exitStatus != QProcess::NormalExit)
             post(request, CExifReadResult::failed(path, tr("exiv2 stopped unexpectedly.")));
-        else if (exitCode == 0)
-            post(request, CExifReadResult::read(path, CExifSummary(stdOut)));
-        else if (exitCode == NoExifExitCode)
+        else if (run.exitCode == 0) {
+            CExifSummary summary(QString::fromUtf8(run.summary));
+            summary.addTags(QString::fromUtf8(tags));
+            post(request, CExifReadResult::read(path, summary));
+        } else if (run.exitCode == NoExifExitCode)
             post(request, CExifReadResult::noExif(path));
-        else if (exitCode == OpenFailedExitCode && !QFileInfo(path).isFile())
+        else if (run.exitCode == OpenFailedExitCode && !QFileInfo(path).isFile())
             post(request, CExifReadResult::fileMissing(path));
         else
-            post(request, CExifReadResult::failed(path, reason.isEmpty() ? tr("exiv2 ended with code %1.").arg(exitCode)
+            post(request, CExifReadResult::failed(path, reason.isEmpty() ? tr("exiv2 ended with code %1.").arg(run.exitCode)
                                                                          : reason));
     }
 }
 
-void CExifReader::finishShared(QProcess *process, const Run &run, QProcess::ExitStatus exitStatus)
+void CExifReader::finishShared(const Run &run, const QByteArray &tags)
 {
     // After a hang or a crash no photo of the run can be trusted; a photo that printed nothing failed in some
     // way. Either is read again alone, where exiv2's exit code tells exactly what happened to it.
     QList<Request> retry;
-    if (run.timedOut || exitStatus != QProcess::NormalExit) {
+    if (run.timedOut || run.exitStatus != QProcess::NormalExit) {
         retry = run.requests;
     } else {
-        const QHash<QString, CExifSummary> summaries =
-            CExifSummary::perFile(process->readAllStandardOutput(), run.paths);
+        QHash<QString, CExifSummary> summaries = CExifSummary::perFile(run.summary, run.paths);
+        const QHash<QString, QByteArray> listings = CExifSummary::textPerFile(tags, run.paths);
         for (const Request &request : run.requests) {
-            const auto summary = summaries.constFind(absolutePath(request.photoPath));
-            if (summary == summaries.cend())
+            const QString path = absolutePath(request.photoPath);
+            const auto summary = summaries.find(path);
+            if (summary == summaries.end()) {
                 retry.append(request);
-            else if (summary->hasExif())
+                continue;
+            }
+            summary->addTags(QString::fromUtf8(listings.value(path)));
+            if (summary->hasExif())
                 post(request, CExifReadResult::read(request.photoPath, *summary));
             else
                 post(request, CExifReadResult::noExif(request.photoPath));

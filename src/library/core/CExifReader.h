@@ -57,21 +57,31 @@ private:
         // after a shared run went wrong.
         bool alone = false;
     };
+    // A run reads its photos twice: exiv2's summary first, then the tags the summary does not show.
     struct Run
     {
         QList<Request> requests;
         QStringList paths; // the absolute paths passed to exiv2, each once
         bool timedOut = false;
+        bool readingTags = false;
+        // What the summary pass gave.
+        QByteArray summary;
+        QByteArray errors;
+        int exitCode = 0;
+        QProcess::ExitStatus exitStatus = QProcess::NormalExit;
     };
 
     void scheduleStart();
     void startQueued();
     QList<Request> takeBatch();
     void start(const QList<Request> &batch);
+    void launch(const Run &run, const QStringList &arguments);
     void onFinished(QProcess *process, int exitCode, QProcess::ExitStatus exitStatus);
     void onFailedToStart(QProcess *process);
-    void finishSingle(QProcess *process, const Run &run, int exitCode, QProcess::ExitStatus exitStatus);
-    void finishShared(QProcess *process, const Run &run, QProcess::ExitStatus exitStatus);
+    // Delivers the results of a run from its summary and its tag listing (empty when it could not be made).
+    void finish(const Run &run, const QByteArray &tags);
+    void finishSingle(const Run &run, const QByteArray &tags);
+    void finishShared(const Run &run, const QByteArray &tags);
     void endRun(QProcess *process);
     void post(const Request &request, const CExifReadResult &result);
     // Emits the waiting results; stops when a receiver deletes the reader.

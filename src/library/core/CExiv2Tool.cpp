@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace {
 const QString ProgramName = QStringLiteral("exiv2");
@@ -39,4 +41,64 @@ QString CExiv2Tool::missingMessage()
 {
     return QObject::tr("The exiv2 program was not found, so EXIF data cannot be read. Install exiv2 or place "
                        "it in the program folder.");
+}
+
+QString CExiv2Tool::wholeReport(const QByteArray &text)
+{
+    constexpr int MaxChars = 2000;
+    QStringList lines;
+    for (const QString &line : QString::fromLocal8Bit(text).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    QString report = lines.join(QLatin1Char(' '));
+    if (report.size() > MaxChars)
+        report = report.left(MaxChars) + QStringLiteral("...");
+    return report;
+}
+
+CExiv2Tool::Outcome CExiv2Tool::run(const QStringList &arguments, int timeoutMs)
+{
+    Outcome outcome;
+    const QString exiv2 = program();
+    if (exiv2.isEmpty()) {
+        outcome.message = QObject::tr("the exiv2 program was not found. Install exiv2 or place it in the program "
+                                      "folder.");
+        return outcome;
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProgram(exiv2);
+    process.setArguments(arguments);
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(timeoutMs)) {
+        outcome.message = QObject::tr("exiv2 could not be started (%1).").arg(process.errorString());
+        return outcome;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        // Left running it could still be rewriting the file after the caller has moved on.
+        process.kill();
+        process.waitForFinished(-1);
+        const QString report = wholeReport(process.readAllStandardError());
+        outcome.message = QObject::tr("exiv2 did not finish within %1 seconds and was stopped.").arg(timeoutMs / 1000.0);
+        if (!report.isEmpty())
+            outcome.message += QStringLiteral(" exiv2: ") + report;
+        return outcome;
+    }
+    outcome.output = process.readAllStandardOutput();
+    const QString report = wholeReport(process.readAllStandardError());
+    if (process.exitStatus() != QProcess::NormalExit) {
+        outcome.message = QObject::tr("exiv2 stopped unexpectedly (%1).").arg(process.errorString());
+        if (!report.isEmpty())
+            outcome.message += QStringLiteral(" exiv2: ") + report;
+        return outcome;
+    }
+    if (process.exitCode() != 0 || report.contains(QLatin1String("Failed"))) {
+        outcome.message = report.isEmpty() ? QObject::tr("exiv2 ended with code %1.").arg(process.exitCode())
+                                           : QObject::tr("exiv2 ended with code %1: %2").arg(process.exitCode()).arg(report);
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 // Where the external exiv2 program is and how it must be started. The program folder is searched first, so a
 // copy shipped next to Pelicanstone wins over the one installed on the system.
@@ -17,4 +18,22 @@ public:
     static QProcessEnvironment environment();
     // The sentence shown when exiv2 cannot be found.
     static QString missingMessage();
+
+    // exiv2's error output as one message: it names the file on one line and the reason on the next
+    // ("Exiv2 exception in print action for file ...:" then "Failed to read input data"), so every line is
+    // kept, joined, and a runaway report is bounded.
+    static QString wholeReport(const QByteArray &text);
+
+    // What one exiv2 run gave: ok, or exiv2's whole report of what went wrong (its exit code and every line
+    // it wrote to its error output, or that it was missing, could not start, crashed or was cut off).
+    struct Outcome
+    {
+        bool ok = false;
+        QString message;
+        QByteArray output; // standard output, for the runs that print
+    };
+    // Runs exiv2 with the argument list and waits for it, at most timeoutMs (then it is stopped). Blocking:
+    // call it from a worker thread or for short runs only. A run that ends with code 0 but reports a value it
+    // failed to read or write ("Failed to ...") did not work either.
+    static Outcome run(const QStringList &arguments, int timeoutMs);
 };

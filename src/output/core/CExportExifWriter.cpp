@@ -1,13 +1,13 @@
 #include "output/core/CExportExifWriter.h"
 
 #include "library/core/CExiv2Tool.h"
+#include "library/core/CMetadataCarrier.h"
 #include "model/CImageInfo.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QObject>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -17,13 +17,14 @@ Q_LOGGING_CATEGORY(lcExifWriter, "pelicanstone.export.exif", QtWarningMsg)
 
 namespace {
 
-// One "add" modification. The type is always named: without it exiv2 would take a first word such as "Short"
-// or "Ascii" as the type. The value is always quoted: exiv2 drops one pair of surrounding quotes and keeps the
+// One "set" modification: it replaces a value the photo's own metadata already holds, where "add" would put a
+// second one beside it. The type is always named: without it exiv2 would take a first word such as "Short" or
+// "Ascii" as the type. The value is always quoted: exiv2 drops one pair of surrounding quotes and keeps the
 // rest, blanks, quotes and line breaks of the value included, exactly as it stands.
 void addTag(QStringList &arguments, const QString &key, const QString &type, const QString &value)
 {
     arguments << QStringLiteral("-M")
-              << QStringLiteral("add %1 %2 \"%3\"").arg(key, type, value);
+              << QStringLiteral("set %1 %2 \"%3\"").arg(key, type, value);
 }
 
 // The first decimal number in a text such as "F2.8", "50.0 mm" or "+1.5 EV"; NaN when there is none.
@@ -75,6 +76,16 @@ QString plainCount(const QString &text)
     if (!match.hasMatch() || match.captured(1).toInt() > 65535)
         return {};
     return QString::number(match.captured(1).toInt());
+}
+
+// "charset=Ascii " for plain printable ASCII text, "charset=Unicode " (stored as UCS-2) for anything else.
+QString commentCharset(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return QStringLiteral("charset=Unicode ");
+    }
+    return QStringLiteral("charset=Ascii ");
 }
 
 QString photoName(const CImageInfo &info, const QString &exportedFile)
@@ -208,10 +219,11 @@ QStringList CExportExifWriter::arguments(const CImageInfo &info, const QSize &ex
     if (focalLength > 0)
         addValue(QStringLiteral("Exif.Photo.FocalLength"), QStringLiteral("Rational"), rationalText(focalLength));
     addValue(QStringLiteral("Exif.Photo.ISOSpeedRatings"), QStringLiteral("Short"), plainCount(info.getIsoSpeed()));
-    // The charset prefix is always given, so a description that itself begins with "charset=" stays text.
+    // The comment is written once, with the character set its text needs. The prefix is always given, so a
+    // description that itself begins with "charset=" stays text.
     if (!info.getImageDescription().trimmed().isEmpty())
         addTag(list, QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("Comment"),
-               QStringLiteral("charset=Unicode ") + info.getImageDescription());
+               commentCharset(info.getImageDescription()) + info.getImageDescription());
     if (!info.getMeteringMode().trimmed().isEmpty())
         addValue(QStringLiteral("Exif.Photo.MeteringMode"), QStringLiteral("Short"),
                  QString::number(meteringCode(info.getMeteringMode())));
@@ -233,55 +245,34 @@ QStringList CExportExifWriter::arguments(const CImageInfo &info, const QSize &ex
 CExifWriteResult CExportExifWriter::write(const QString &exportedFile, const CImageInfo &info,
                                           const QSize &exportedSize, int timeoutMs)
 {
+    return writeCarrying(exportedFile, info.getFilePath(), info, exportedSize, timeoutMs);
+}
+
+CExifWriteResult CExportExifWriter::writeCarrying(const QString &exportedFile, const QString &sourceFile,
+                                                  const CImageInfo &info, const QSize &exportedSize, int timeoutMs)
+{
     CExifWriteResult result;
     const QString name = photoName(info, exportedFile);
-    const QString program = CExiv2Tool::program();
-    if (program.isEmpty()) {
-        result.message = QObject::tr("The EXIF data of %1 was not written: the exiv2 program was not found. "
-                                     "Install exiv2 or place it in the program folder.")
-                             .arg(name);
-        return result;
-    }
-    const QStringList args = arguments(info, exportedSize, exportedFile);
-    // Nothing but "--" and the file: there is no tag to add.
-    if (args.size() == 2) {
+    QStringList modifications = arguments(info, exportedSize, exportedFile);
+    modifications.resize(modifications.size() - 2); // "--" and the file
+
+    CExiv2Tool::Outcome outcome;
+    if (!sourceFile.isEmpty()) {
+        // Everything the photo carries comes along, fitted to the exported picture; the record's values are
+        // written over it.
+        outcome = CMetadataCarrier::carry(sourceFile, exportedFile, CMetadataCarrier::fitTo(exportedSize) + modifications,
+                                          timeoutMs);
+    } else if (modifications.isEmpty()) {
         result.ok = true;
         return result;
+    } else if (!QFileInfo(exportedFile).isFile()) {
+        outcome.message = QObject::tr("the file \"%1\" is not there any more.").arg(QFileInfo(exportedFile).fileName());
+    } else {
+        outcome = CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), exportedFile}, timeoutMs);
     }
-
-    QProcess process;
-    process.setProcessEnvironment(CExiv2Tool::environment());
-    process.setProgram(program);
-    process.setArguments(args);
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(timeoutMs)) {
-        result.message = QObject::tr("The EXIF data of %1 was not written: exiv2 could not be started (%2).")
-                             .arg(name, process.errorString());
-        return result;
-    }
-    if (!process.waitForFinished(timeoutMs)) {
-        // Left running it could still be rewriting the file after the export has moved on.
-        process.kill();
-        process.waitForFinished(-1);
-        result.message = QObject::tr("The EXIF data of %1 was not written: exiv2 did not finish within %2 seconds.")
-                             .arg(name)
-                             .arg(timeoutMs / 1000);
-        return result;
-    }
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    if (process.exitStatus() != QProcess::NormalExit) {
-        result.message = QObject::tr("The EXIF data of %1 was not written: exiv2 stopped unexpectedly.").arg(name);
-        return result;
-    }
-    // exiv2 says "Warning: ... Failed to read ... value" for a value it dropped, even when it exits with 0.
-    if (process.exitCode() != 0 || errors.contains(QLatin1String("Failed"))) {
-        qCDebug(lcExifWriter) << "exiv2 exit code" << process.exitCode() << errors.left(500);
-        const QString reason = errors.section(QLatin1Char('\n'), 0, 0).trimmed();
-        result.message = reason.isEmpty()
-                             ? QObject::tr("The EXIF data of %1 was not written: exiv2 ended with code %2.")
-                                   .arg(name)
-                                   .arg(process.exitCode())
-                             : QObject::tr("The EXIF data of %1 was not written: %2").arg(name, reason);
+    if (!outcome.ok) {
+        qCDebug(lcExifWriter) << "exiv2 failed for" << name << outcome.message;
+        result.message = QObject::tr("The EXIF data of %1 was not written: %2").arg(name, outcome.message);
         return result;
     }
     result.ok = true;

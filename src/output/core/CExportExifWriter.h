@@ -27,7 +27,14 @@ public:
     static QString rationalText(double value);
     // The full exiv2 argument list for the exported file, with "--" before the file.
     static QStringList arguments(const CImageInfo &info, const QSize &exportedSize, const QString &file);
-    // Runs exiv2 on the exported file and waits for it: blocking, so run it from a worker thread.
+    // Gives the exported file the metadata of the photo it was made from (sourceFile: all EXIF with the maker
+    // notes, IPTC, XMP and the JPEG comment, fitted to the exported picture: upright, its pixel size, no stale
+    // thumbnail) and writes the record's values over it. With an empty sourceFile only the record's values are
+    // written. Runs exiv2 and waits for it: blocking, so run it from a worker thread. A failure names the photo
+    // and gives exiv2's whole report; the source is never changed.
+    static CExifWriteResult writeCarrying(const QString &exportedFile, const QString &sourceFile,
+                                          const CImageInfo &info, const QSize &exportedSize, int timeoutMs = 30000);
+    // The same, carrying the metadata of the record's own photo file (CImageInfo::getFilePath).
     static CExifWriteResult write(const QString &exportedFile, const CImageInfo &info, const QSize &exportedSize,
                                   int timeoutMs = 30000);
 };

@@ -162,7 +162,8 @@ CExportJob::Outcome CExportJob::exportOne(const Task &task, const std::atomic_bo
         // A file whose EXIF data could not be added is still the finished picture: it is kept, and the
         // user is told which photo lacks its data and why.
         addExif = [&](const QString &stagedPath, QString *) {
-            const CExifWriteResult written = CExportExifWriter::write(stagedPath, *task.record, picture.size());
+            const CExifWriteResult written =
+                CExportExifWriter::writeCarrying(stagedPath, task.sourcePath, *task.record, picture.size());
             if (!written.ok)
                 outcome.problems << written.message + QStringLiteral(" The photo was exported without it.");
             return true;

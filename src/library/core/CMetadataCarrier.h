@@ -1,0 +1,29 @@
+#pragma once
+
+#include "library/core/CExiv2Tool.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// Carries the metadata of a photo over to a new picture made from it (an export, a cropped copy) with exiv2:
+// all EXIF including the maker notes, IPTC, XMP and the JPEG comment. The metadata travels through a sidecar
+// file in a private folder of the working folder, where it is fitted to the new picture before it is put into the target, so the
+// target never holds the source's metadata unfitted (an orientation that would turn upright pixels again).
+class CMetadataCarrier
+{
+public:
+    // The modifications (as "-M" options) that make carried metadata describe a new, upright picture of the
+    // given size: orientation 1, its pixel size, no thumbnail of the old picture, and none of the tags that
+    // describe the source file's own layout (a TIFF's strips and sample format, its profile tag).
+    static QStringList fitTo(const QSize &size);
+
+    // Copies the source's metadata into the target, changed on the way by the "-M" options in modifications.
+    // The target's pixels and colour profile stay as they are. The source is only read; the target is changed
+    // in the last step only, so a failure before it leaves the target as it was. Each of the three exiv2
+    // runs (read the source, fit the metadata, put it in) may take at most timeoutMs.
+    // A source of a kind exiv2 holds no metadata for (a GIF) gives nothing to carry: the modifications are
+    // then made on the target alone.
+    static CExiv2Tool::Outcome carry(const QString &source, const QString &target, const QStringList &modifications,
+                                     int timeoutMs = 30000);
+};

@@ -1,0 +1,343 @@
+// What an export with "Preserve EXIF Data" carries over from a photo straight from a camera, through the real
+// export job and the real exiv2: every tag, GPS, IPTC and XMP, the user comment once, the colour profile, the
+// pixels upright with orientation 1; and photos whose metadata, profile or comment is bad, or an exiv2 that is
+// missing or cut off, each reported alone while the rest of the batch is exported and the sources stay as
+// they were. The reader's side: every record field filled from the real exiv2, and the rename tokens.
+#include "ExifFixtures.h"
+#include "TestFixtures.h"
+
+#include "library/core/CExifReader.h"
+#include "library/core/CPhotoFileFields.h"
+#include "model/CImageInfo.h"
+#include "output/core/CExportExifWriter.h"
+#include "output/core/CExportFormats.h"
+#include "output/core/CExportJob.h"
+#include "output/core/CRenameNameBuilder.h"
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace TestFixtures;
+
+namespace {
+
+// The records of photos as the program fills them: the file's own fields, then what the real reader read,
+// all photos in one exiv2 run.
+std::vector<std::unique_ptr<CImageInfo>> readRecords(const QStringList &paths)
+{
+    std::vector<std::unique_ptr<CImageInfo>> records;
+    CExifReader reader(1);
+    QSignalSpy spy(&reader, &CExifReader::exifRead);
+    for (int i = 0; i < paths.size(); ++i) {
+        records.push_back(std::make_unique<CImageInfo>());
+        CPhotoFileFields::fill(paths.at(i), *records.back());
+        reader.read(i, paths.at(i));
+    }
+    while (spy.size() < paths.size() && spy.wait(20000)) {
+    }
+    for (const QList<QVariant> &delivered : std::as_const(spy))
+        delivered.at(1).value<CExifReadResult>().applyTo(*records.at(delivered.at(0).toULongLong()));
+    return records;
+}
+
+std::unique_ptr<CImageInfo> readRecord(const QString &path)
+{
+    return std::move(readRecords({path}).front());
+}
+
+QImage readUpright(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QColorSpace profileOf(const QString &path)
+{
+    return QImageReader(path).read().colorSpace();
+}
+
+} // namespace
+
+class TestExportMetadata : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cameraPhotoKeepsEverything_data();
+    void cameraPhotoKeepsEverything();
+    void readerFillsEveryField();
+    void badPhotosAreReportedAloneAndSourcesStay_data();
+    void badPhotosAreReportedAloneAndSourcesStay();
+    void exiv2CutOffIsReportedWhole();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestExportMetadata::cameraPhotoKeepsEverything_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("sourceSuffix");
+    QTest::addColumn<QString>("exportedSuffix");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("withProfile");
+
+    const QList<std::tuple<const char *, int, QString, QString>> formats{
+        {"jpeg", CExportFormats::Jpeg, "jpg", "jpg"},
+        {"png", CExportFormats::Png, "jpg", "png"},
+        {"tiff", CExportFormats::Tiff, "jpg", "tiff"},
+        // A TIFF photo kept as TIFF: its own layout tags must not come along into the new file's.
+        {"own format", CExportFormats::KeepOriginal, "tif", "tif"},
+    };
+    for (const auto &[name, format, source, exported] : formats) {
+        for (const int orientation : {1, 3, 6, 8}) {
+            for (const bool profile : {true, false}) {
+                QTest::addRow("%s orientation %d %s", name, orientation, profile ? "profile" : "no profile")
+                    << format << source << exported << orientation << profile;
+            }
+        }
+    }
+}
+
+void TestExportMetadata::cameraPhotoKeepsEverything()
+{
+    QFETCH(int, format);
+    QFETCH(QString, sourceSuffix);
+    QFETCH(QString, exportedSuffix);
+    QFETCH(int, orientation);
+    QFETCH(bool, withProfile);
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("IMG_0042.") + sourceSuffix);
+    const QColorSpace profile = withProfile ? QColorSpace(QColorSpace::AdobeRgb) : QColorSpace();
+    ExifFixtures::writeCameraPhoto(source, orientation, profile);
+    const QByteArray sourceBytes = fileBytes(source);
+    const std::unique_ptr<CImageInfo> record = readRecord(source);
+    QCOMPARE(record->getImageDescription(), ExifFixtures::cameraComment());
+
+    CExportJob::Settings settings;
+    settings.folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(settings.folder));
+    settings.format = format;
+    settings.preserveExif = true;
+    CExportJob job(settings);
+    const CExportJob::Result result = job.run({{record.get(), source}});
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(result.writtenFiles.size(), 1);
+    const QString exported = result.writtenFiles.first();
+    QCOMPARE(QFileInfo(exported).suffix(), exportedSuffix);
+
+    const QMap<QString, QString> tags = ExifFixtures::readTags(exported);
+    const QMap<QString, QString> camera = ExifFixtures::cameraTags();
+    for (auto it = camera.cbegin(); it != camera.cend(); ++it)
+        QVERIFY2(tags.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(": ") + tags.value(it.key())));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.UserComment")),
+             QStringLiteral("charset=Ascii ") + ExifFixtures::cameraComment());
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), QStringLiteral("1"));
+    QVERIFY(!tags.contains(QStringLiteral("Xmp.tiff.Orientation")));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("96"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("64"));
+    for (const QString &key : tags.keys())
+        QVERIFY2(!key.startsWith(QLatin1String("Exif.Thumbnail.")), qPrintable(key));
+    if (!exportedSuffix.startsWith(QLatin1String("tif"))) {
+        // The source's strips and sizes describe pixels this file does not have.
+        QVERIFY(!tags.contains(QStringLiteral("Exif.Image.StripOffsets")));
+        QVERIFY(!tags.contains(QStringLiteral("Exif.Image.ImageWidth")));
+    }
+
+    const QImage picture = readUpright(exported);
+    QCOMPARE(picture.size(), QSize(96, 64));
+    QCOMPARE(cornerSignature(picture), QStringLiteral("rgby"));
+    QCOMPARE(profileOf(exported), profile);
+    QCOMPARE(fileBytes(source), sourceBytes);
+}
+
+void TestExportMetadata::readerFillsEveryField()
+{
+    // Read alone, and in one run with another photo, whose output exiv2 prefixes with each file's path.
+    const QString path = m_dir.filePath(QStringLiteral("reader.jpg"));
+    ExifFixtures::writeCameraPhoto(path, 6, QColorSpace());
+    const QString other = m_dir.filePath(QStringLiteral("reader other.jpg"));
+    writeImage(markerImage(64, 48), other);
+    for (const bool shared : {false, true}) {
+        const std::unique_ptr<CImageInfo> record =
+            shared ? std::move(readRecords({other, path}).back()) : readRecord(path);
+
+        QVERIFY(record->getIsExifAvailable());
+        QCOMPARE(record->getMake(), QStringLiteral("Pelican"));
+        QCOMPARE(record->getCameraModel(), QStringLiteral("Heron 5"));
+        QCOMPARE(record->getCopyright(), QStringLiteral("Jo: Doe"));
+        QCOMPARE(record->getFNumber(), QStringLiteral("F2.8"));
+        QCOMPARE(record->getArtist(), QStringLiteral("Ann Artist"));
+        QCOMPARE(record->getLens(), QStringLiteral("Pelican 50mm F1.8"));
+        QCOMPARE(record->getRating(), QStringLiteral("4"));
+        QCOMPARE(record->getLabel(), QStringLiteral("Red"));
+        QCOMPARE(record->getSerialNumber(), QStringLiteral("SN-4711"));
+        // The stored pixels are 64 x 96; the tags say so.
+        QCOMPARE(record->getExifResolutionX().trimmed(), QStringLiteral("64"));
+        QCOMPARE(record->getExifResolutionY().trimmed(), QStringLiteral("96"));
+        QCOMPARE(record->getImageDescription(), ExifFixtures::cameraComment());
+
+        CRenameNameBuilder::Context context;
+        context.record = record.get();
+        context.filePath = path;
+        const QList<QPair<const char *, QString>> tokens{{"{Dimensions}", "64x96"}, {"{Artist}", "Ann Artist"},
+                                                         {"{Lens}", "Pelican 50mm F1.8"}, {"{Rating}", "4"},
+                                                         {"{Label}", "Red"}, {"{Serial Number}", "SN-4711"}};
+        for (const auto &[token, value] : tokens)
+            QCOMPARE(CRenameNameBuilder::tokenValue(QLatin1String(token), context), value);
+    }
+}
+
+void TestExportMetadata::badPhotosAreReportedAloneAndSourcesStay_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("damaged exif") << "damaged" << "IMG_BAD.jpg";
+    QTest::newRow("huge exif") << "huge" << "";
+    // exiv2 refuses to read anything from such a file: the photo is reported, and exported without it.
+    QTest::newRow("not a profile") << "badprofile" << "Not a valid ICC Profile";
+    QTest::newRow("utf-16 comment") << "utf16" << "";
+    QTest::newRow("control characters") << "control" << "";
+    QTest::newRow("exiv2 missing") << "noexiv2" << "exiv2 program was not found";
+}
+
+void TestExportMetadata::badPhotosAreReportedAloneAndSourcesStay()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QString, messagePart);
+
+    QTemporaryDir dir;
+    const QString good1 = dir.filePath(QStringLiteral("IMG_0001.jpg"));
+    const QString bad = dir.filePath(QStringLiteral("IMG_BAD.jpg"));
+    const QString good2 = dir.filePath(QStringLiteral("IMG_0002.jpg"));
+    for (const QString &path : {good1, bad, good2})
+        ExifFixtures::writeCameraPhoto(path, 6, QColorSpace(QColorSpace::SRgb));
+
+    QString comment;
+    if (trouble == QLatin1String("damaged")) {
+        // The EXIF block's first directory points far past the end of the file.
+        QByteArray bytes = fileBytes(bad);
+        const int tiffHeader = bytes.indexOf("MM\0*", 0) >= 0 ? bytes.indexOf(QByteArray("MM\0*", 4)) : bytes.indexOf(QByteArray("II*\0", 4));
+        QVERIFY(tiffHeader > 0);
+        const char far[4] = {'\x7f', '\x7f', '\x7f', '\x7f'};
+        bytes.replace(tiffHeader + 4, 4, far, 4);
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    } else if (trouble == QLatin1String("huge")) {
+        // Nearly as much EXIF as a JPEG segment can hold, too long for one program argument.
+        QFile commands(dir.filePath(QStringLiteral("huge.txt")));
+        QVERIFY(commands.open(QIODevice::WriteOnly));
+        commands.write("set Exif.Photo.MakerNote Undefined " + QByteArray("65 ").repeated(60000).trimmed() + "\n");
+        commands.close();
+        QCOMPARE(QProcess::execute(ExifFixtures::exiv2Program(), {QStringLiteral("-m"), commands.fileName(), bad}), 0);
+    } else if (trouble == QLatin1String("badprofile")) {
+        // Bytes where the colour profile belongs that are no profile.
+        QImage picture = markerImage(96, 64);
+        picture.setColorSpace(QColorSpace::fromIccProfile("not a colour profile at all"));
+        QVERIFY(!picture.colorSpace().isValid());
+        writeImage(picture, bad);
+    } else if (trouble == QLatin1String("utf16")) {
+        comment = QStringLiteral("Grüße aus Åsa \u6E2F \u00E9t\u00E9");
+        ExifFixtures::tagWithExiv2(bad, {QStringLiteral("set Exif.Photo.UserComment charset=Unicode ") + comment});
+    } else if (trouble == QLatin1String("control")) {
+        comment = QStringLiteral("line one\nline\ttwo \x01\x7f end");
+        ExifFixtures::tagWithExiv2(bad, {QStringLiteral("set Exif.Photo.UserComment \"charset=Ascii ") + comment +
+                                         QStringLiteral("\"")});
+    }
+    const QByteArray badBytes = fileBytes(bad);
+
+    std::vector<std::unique_ptr<CImageInfo>> records;
+    QList<CExportPhoto> photos;
+    for (const QString &path : {good1, bad, good2}) {
+        records.push_back(readRecord(path));
+        photos.append({records.back().get(), path});
+    }
+    if (!comment.isEmpty())
+        QCOMPARE(records.at(1)->getImageDescription(), comment);
+
+    CExportJob::Settings settings;
+    settings.folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(settings.folder));
+    settings.preserveExif = true;
+    settings.workers = 2;
+    CExportJob::Result result;
+    {
+        std::unique_ptr<ExifFixtures::Exiv2StandIn> noExiv2;
+        if (trouble == QLatin1String("noexiv2"))
+            noExiv2 = std::make_unique<ExifFixtures::Exiv2StandIn>(QString());
+        CExportJob job(settings);
+        result = job.run(photos);
+    }
+
+    // The good photos are exported whole with their metadata, whatever happened to the bad one.
+    if (trouble != QLatin1String("noexiv2")) {
+        for (const QString &name : {QStringLiteral("IMG_0001.jpg"), QStringLiteral("IMG_0002.jpg")}) {
+            const QString exported = QDir(settings.folder).filePath(name);
+            QVERIFY2(result.writtenFiles.contains(exported), qPrintable(result.writtenFiles.join(u',')));
+            QCOMPARE(ExifFixtures::readTags(exported).value(QStringLiteral("Exif.Image.Artist")), QStringLiteral("Ann Artist"));
+        }
+    }
+    if (trouble == QLatin1String("badprofile")) {
+        // What is exported holds no such bytes: it reads as a picture without a profile.
+        const QString exported = QDir(settings.folder).filePath(QStringLiteral("IMG_BAD.jpg"));
+        QVERIFY(QImageReader(exported).read().colorSpace().iccProfile().isEmpty());
+    }
+    if (messagePart.isEmpty()) {
+        // Nothing wrong enough to refuse: the photo is exported with what it carries.
+        QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+        const QString exported = QDir(settings.folder).filePath(QStringLiteral("IMG_BAD.jpg"));
+        QCOMPARE(readUpright(exported).size(), QSize(96, 64));
+        const QMap<QString, QString> tags = ExifFixtures::readTags(exported);
+        QCOMPARE(tags.value(QStringLiteral("Exif.Image.Artist")), QStringLiteral("Ann Artist"));
+        if (!comment.isEmpty())
+            QCOMPARE(readRecord(exported)->getImageDescription(), comment);
+    } else {
+        // One clear message for the bad photo alone, naming it.
+        const int expectedMessages = trouble == QLatin1String("noexiv2") ? 3 : 1;
+        QCOMPARE(result.problems.size(), expectedMessages);
+        QVERIFY2(result.problems.first().contains(messagePart), qPrintable(result.problems.first()));
+        QVERIFY2(result.problems.join(u' ').contains(QLatin1String("IMG_BAD.jpg")), qPrintable(result.problems.join(u' ')));
+    }
+    QCOMPARE(fileBytes(bad), badBytes);
+    // No staged file is left behind.
+    for (const QString &entry : QDir(settings.folder).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!entry.startsWith(u'.'), qPrintable(entry));
+}
+
+void TestExportMetadata::exiv2CutOffIsReportedWhole()
+{
+    const QString source = m_dir.filePath(QStringLiteral("cutoff.jpg"));
+    ExifFixtures::writeCameraPhoto(source, 1, QColorSpace());
+    const std::unique_ptr<CImageInfo> record = readRecord(source);
+    const QString exported = m_dir.filePath(QStringLiteral("cutoff-out.jpg"));
+    writeImage(markerImage(96, 64), exported);
+
+    // An exiv2 that dies part-way having said why, one that is killed, and one cut off by the time-out.
+    const QList<QPair<QString, QString>> runs{
+        {QStringLiteral("echo 'exiv2: File too large' >&2; exit 1"), QStringLiteral("ended with code 1: exiv2: File too large")},
+        {QStringLiteral("echo 'writing...' >&2; kill -9 $$"), QStringLiteral("stopped unexpectedly")},
+        {QStringLiteral("exec sleep 30"), QStringLiteral("did not finish within 0.5 seconds and was stopped")},
+    };
+    for (const auto &[script, expected] : runs) {
+        ExifFixtures::Exiv2StandIn stand(script);
+        const CExifWriteResult result =
+            CExportExifWriter::writeCarrying(exported, source, *record, QSize(96, 64), 500);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.message.startsWith(QLatin1String("The EXIF data of cutoff.jpg was not written")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(expected), qPrintable(result.message));
+    }
+}
+
+QTEST_MAIN(TestExportMetadata)
+#include "tst_export_metadata.moc"
