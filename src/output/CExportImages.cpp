@@ -304,8 +304,12 @@ bool CExportImages::saveAsPdf(const QImage &image, const QString &path)
 
 void CExportImages::openDestinationFolder(const QString &folder)
 {
-    if (chkDestFolder->isChecked())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!chkDestFolder->isChecked())
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        CUtils::showInformation(tr("The files are in \"%1\", but that folder could not be shown: no file manager "
+                                   "opened it.")
+                                    .arg(QDir::toNativeSeparators(folder)));
 }
 
 void CExportImages::setOutputOptionsEnabled(bool enabled)
@@ -524,14 +528,27 @@ void CExportImages::onBtnExport()
 
 void CExportImages::finishRun(const CExportJob::Result &result, const QString &folder)
 {
-    if (!result.problems.isEmpty())
-        CUtils::showInformation(tr("Not every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n')));
-
     if (result.stopped) {
+        // What was written before the stop stays, and the user learns which files those are; a cancelled
+        // run makes no album.
+        QStringList lines;
+        for (const QString &path : result.writtenFiles)
+            lines << QDir::toNativeSeparators(path);
+        QString text = lines.isEmpty()
+            ? tr("The export was stopped before any photo was exported.")
+            : tr("The export was stopped. %1 of the photos had been exported and stay in place:\n\n%2")
+                  .arg(lines.size())
+                  .arg(lines.join(u'\n'));
+        if (!result.problems.isEmpty())
+            text += tr("\n\nNot every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n'));
+        CUtils::showInformation(text);
         m_bOverwriteAccepted = false;
         QDialog::reject();
         return;
     }
+    if (!result.problems.isEmpty())
+        CUtils::showInformation(tr("Not every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n')));
+
     if (!result.writtenFiles.isEmpty() && chkAlbum->isChecked())
         emit notifyAlbum(result.writtenFiles, chkOverwriteAlbum->isChecked(), txtPutinSubFolder->text().trimmed());
     else

@@ -271,12 +271,15 @@ CExifWriteResult CExportExifWriter::write(const QString &exportedFile, const CIm
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit) {
         result.message = QObject::tr("The EXIF data of %1 was not written: exiv2 stopped unexpectedly.").arg(name);
+        if (!errors.isEmpty())
+            result.message += QStringLiteral(" exiv2 said: ") + errors;
         return result;
     }
     // exiv2 says "Warning: ... Failed to read ... value" for a value it dropped, even when it exits with 0.
     if (process.exitCode() != 0 || errors.contains(QLatin1String("Failed"))) {
         qCDebug(lcExifWriter) << "exiv2 exit code" << process.exitCode() << errors.left(500);
-        const QString reason = errors.section(QLatin1Char('\n'), 0, 0).trimmed();
+        // All of it: the line that names the cause ("file too large") may follow warnings.
+        const QString reason = errors;
         result.message = reason.isEmpty()
                              ? QObject::tr("The EXIF data of %1 was not written: exiv2 ended with code %2.")
                                    .arg(name)
