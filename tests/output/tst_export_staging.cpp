@@ -79,16 +79,25 @@ QString readText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
 }
 
-// The destination of a row: in the test's home (the data folder's disk) or on another disk.
-std::unique_ptr<QTemporaryDir> destinationFor(bool otherDisk)
+// A photo to export and the destination of a row: in the test's home (the data folder's disk) or on another
+// disk; destination is null when the machine has no other disk.
+struct ExportRow
 {
-    if (!otherDisk)
-        return std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/export-XXXXXX"));
-    const QString other = otherDiskFolder();
-    if (other.isEmpty())
-        return nullptr;
-    return std::make_unique<QTemporaryDir>(other + QStringLiteral("/pelicanstone-test-XXXXXX"));
-}
+    std::unique_ptr<QTemporaryDir> destination;
+    QTemporaryDir photos;
+    QString photo = photos.filePath(QStringLiteral("photo.jpg"));
+
+    explicit ExportRow(bool otherDisk)
+    {
+        writeImage(markerImage(64, 48), photo);
+        const QString other = otherDisk ? otherDiskFolder() : QString();
+        if (!otherDisk)
+            destination = std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/export-XXXXXX"));
+        else if (!other.isEmpty())
+            destination = std::make_unique<QTemporaryDir>(other + QStringLiteral("/pelicanstone-test-XXXXXX"));
+    }
+    QString destinationPath(const QString &name) const { return QDir(destination->path()).filePath(name); }
+};
 } // namespace
 
 class TestExportStaging : public QObject
@@ -112,12 +121,11 @@ private slots:
     void stagedOnTheTargetsDiskUnderAShortName()
     {
         QFETCH(bool, otherDisk);
-        const std::unique_ptr<QTemporaryDir> destination = destinationFor(otherDisk);
-        if (!destination)
+        const ExportRow row(otherDisk);
+        if (!row.destination)
             QSKIP("no second disk on this machine");
-        QTemporaryDir photos;
-        const QString photo = photos.filePath(QStringLiteral("photo.jpg"));
-        writeImage(markerImage(64, 48), photo);
+        const QString &photo = row.photo;
+        QTemporaryDir *destination = row.destination.get();
         QString stagedPath;
         {
             const Exiv2StandIn standIn(QStringLiteral("echo \"$FILE\" > \"$NOTES/staged\"\nexec \"$REAL_EXIV2\" \"$@\"\n"));
@@ -131,14 +139,14 @@ private slots:
             settings.preserveExif = true;
             const CExportJob::Result result = CExportJob(settings).run({{&record, photo}});
             QCOMPARE(result.problems, QStringList());
-            QCOMPARE(result.writtenFiles, QStringList{QDir(destination->path()).filePath(LongestName)});
+            QCOMPARE(result.writtenFiles, QStringList{row.destinationPath(LongestName)});
             stagedPath = readText(standIn.notesFolder() + QStringLiteral("/staged"));
         }
         const QFileInfo staged(stagedPath);
         QCOMPARE(staged.absolutePath(), otherDisk ? destination->path() : CWorkingFiles::workingDirPath());
         QVERIFY2(CExportStaging::isStagedName(staged.fileName()), qPrintable(stagedPath));
         QVERIFY(!staged.exists());
-        QCOMPARE(QImageReader(QDir(destination->path()).filePath(LongestName)).size(), QSize(64, 48));
+        QCOMPARE(QImageReader(row.destinationPath(LongestName)).size(), QSize(64, 48));
         QCOMPARE(stagedFilesIn(destination->path()), QStringList());
     }
 
@@ -152,15 +160,14 @@ private slots:
     void killedExportLeavesNoStagedFileAfterTheNextStart()
     {
         QFETCH(bool, otherDisk);
-        const std::unique_ptr<QTemporaryDir> destination = destinationFor(otherDisk);
-        if (!destination)
+        const ExportRow row(otherDisk);
+        if (!row.destination)
             QSKIP("no second disk on this machine");
-        QTemporaryDir photos;
-        const QString photo = photos.filePath(QStringLiteral("photo.jpg"));
-        writeImage(markerImage(64, 48), photo);
+        const QString &photo = row.photo;
+        QTemporaryDir *destination = row.destination.get();
         // Look-alikes that are not staged files of ours stay.
-        const QStringList kept{QDir(destination->path()).filePath(QStringLiteral(".pelicanstone-notes.txt")),
-                               QDir(destination->path()).filePath(QStringLiteral("export-Ab12Cd.jpg")),
+        const QStringList kept{row.destinationPath(QStringLiteral(".pelicanstone-notes.txt")),
+                               row.destinationPath(QStringLiteral("export-Ab12Cd.jpg")),
                                CWorkingFiles::workingDirPath() + QStringLiteral("/export-notes.txt")};
         for (const QString &path : kept) {
             QFile file(path);
@@ -191,7 +198,7 @@ private slots:
             ::kill(pid_t(exiv2Pid), SIGKILL);
         }
         QVERIFY2(QFileInfo::exists(stagedPath), qPrintable(stagedPath));
-        QVERIFY(!QFileInfo::exists(QDir(destination->path()).filePath(QStringLiteral("photo.jpg"))));
+        QVERIFY(!QFileInfo::exists(row.destinationPath(QStringLiteral("photo.jpg"))));
 
         ModalDialogs::closeModalsDuring([] { CSession session; });
 
