@@ -9,7 +9,6 @@
 #include "output/core/CExportFileWriter.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportNaming.h"
-#include "storage/CSafeFileWriter.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -293,13 +292,13 @@ bool CExportImages::saveImage(const QImage &image, const QString &path)
     encoding.dpiMode = m_nDpi;
     QString error;
     const QByteArray bytes = CExportFileWriter::encode(image, encoding, QFileInfo(path).fileName(), &error);
-    return !bytes.isEmpty() && CSafeFileWriter::writeAtomically(path, bytes, &error);
+    return !bytes.isEmpty() && CExportFileWriter::writeChecked(bytes, path, image.size(), {}, &error);
 }
 
 bool CExportImages::saveAsPdf(const QImage &image, const QString &path)
 {
     const QByteArray bytes = CExportFileWriter::encodePdf(image);
-    return !bytes.isEmpty() && CSafeFileWriter::writeAtomically(path, bytes);
+    return !bytes.isEmpty() && CExportFileWriter::writeChecked(bytes, path, QSize(), {});
 }
 
 void CExportImages::openDestinationFolder(const QString &folder)
@@ -531,14 +530,19 @@ void CExportImages::finishRun(const CExportJob::Result &result, const QString &f
     if (result.stopped) {
         // What was written before the stop stays, and the user learns which files those are; a cancelled
         // run makes no album.
+        // The names, not whole paths: they all share the folder, and a long list is cut so the box fits on
+        // the screen.
+        constexpr int ListedNames = 20;
         QStringList lines;
-        for (const QString &path : result.writtenFiles)
-            lines << QDir::toNativeSeparators(path);
-        QString text = lines.isEmpty()
+        for (const QString &path : result.writtenFiles.mid(0, ListedNames))
+            lines << QFileInfo(path).fileName();
+        if (result.writtenFiles.size() > ListedNames)
+            lines << tr("... and %1 more").arg(result.writtenFiles.size() - ListedNames);
+        QString text = result.writtenFiles.isEmpty()
             ? tr("The export was stopped before any photo was exported.")
-            : tr("The export was stopped. %1 of the photos had been exported and stay in place:\n\n%2")
-                  .arg(lines.size())
-                  .arg(lines.join(u'\n'));
+            : tr("The export was stopped. %1 of the photos had been exported to \"%2\" and stay there:\n\n%3")
+                  .arg(result.writtenFiles.size())
+                  .arg(QDir::toNativeSeparators(folder), lines.join(u'\n'));
         if (!result.problems.isEmpty())
             text += tr("\n\nNot every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n'));
         CUtils::showInformation(text);

@@ -407,7 +407,11 @@ void TestExportDialog::cancelStopsABatchLargerThanTheWorkers()
         }
     });
     QString stopped;
-    ModalDialogs::closeNextMessageBox(&stopped);
+    ModalDialogs::whenShown("QMessageBox", [&stopped](QWidget *box) {
+        stopped = static_cast<QMessageBox *>(box)->text();
+        box->grab().save(QDir::current().filePath(QStringLiteral("export_stopped_message.png")));
+        static_cast<QMessageBox *>(box)->accept();
+    });
     QSignalSpy album(dialog, &CExportImages::notifyAlbum);
 
     dialog->show();
@@ -419,7 +423,10 @@ void TestExportDialog::cancelStopsABatchLargerThanTheWorkers()
     const QString folder = run.path(QStringLiteral("Untitled"));
     const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     QVERIFY2(!files.isEmpty() && files.size() <= workers, qPrintable(files.join(u' ')));
-    QVERIFY2(stopped.startsWith(QStringLiteral("The export was stopped. %1 of the photos").arg(files.size())), qPrintable(stopped));
+    QVERIFY2(stopped.startsWith(QStringLiteral("The export was stopped. %1 of the photos had been exported to \"%2\"")
+                                    .arg(files.size())
+                                    .arg(QDir::toNativeSeparators(folder))),
+             qPrintable(stopped));
     int recorded = 0;
     for (int i = 0; i < total; ++i) {
         const QString written = photos.record(i)->getProcessedFilePath();
@@ -427,7 +434,7 @@ void TestExportDialog::cancelStopsABatchLargerThanTheWorkers()
             continue;
         ++recorded;
         QVERIFY2(files.contains(QFileInfo(written).fileName()), qPrintable(written));
-        QVERIFY2(stopped.contains(QDir::toNativeSeparators(written)), qPrintable(stopped));
+        QVERIFY2(stopped.contains(u'\n' + QFileInfo(written).fileName()), qPrintable(stopped));
         QCOMPARE(QImage(written).size(), QSize(320, 240));
     }
     QCOMPARE(recorded, files.size());
