@@ -124,30 +124,28 @@ private slots:
         const ExportRow row(otherDisk);
         if (!row.destination)
             QSKIP("no second disk on this machine");
-        const QString &photo = row.photo;
-        QTemporaryDir *destination = row.destination.get();
         QString stagedPath;
         {
             const Exiv2StandIn standIn(QStringLiteral("echo \"$FILE\" > \"$NOTES/staged\"\nexec \"$REAL_EXIV2\" \"$@\"\n"));
             CImageInfo record;
-            record.setFilePath(photo);
+            record.setFilePath(row.photo);
             record.setMake(QStringLiteral("Pelican"));
             record.getRenameInfo()->setRenamedFileName(LongestName);
             record.getRenameInfo()->setRenameApplied(true);
             CExportJob::Settings settings;
-            settings.folder = destination->path();
+            settings.folder = row.destination->path();
             settings.preserveExif = true;
-            const CExportJob::Result result = CExportJob(settings).run({{&record, photo}});
+            const CExportJob::Result result = CExportJob(settings).run({{&record, row.photo}});
             QCOMPARE(result.problems, QStringList());
             QCOMPARE(result.writtenFiles, QStringList{row.destinationPath(LongestName)});
             stagedPath = readText(standIn.notesFolder() + QStringLiteral("/staged"));
         }
         const QFileInfo staged(stagedPath);
-        QCOMPARE(staged.absolutePath(), otherDisk ? destination->path() : CWorkingFiles::workingDirPath());
+        QCOMPARE(staged.absolutePath(), otherDisk ? row.destination->path() : CWorkingFiles::workingDirPath());
         QVERIFY2(CExportStaging::isStagedName(staged.fileName()), qPrintable(stagedPath));
         QVERIFY(!staged.exists());
         QCOMPARE(QImageReader(row.destinationPath(LongestName)).size(), QSize(64, 48));
-        QCOMPARE(stagedFilesIn(destination->path()), QStringList());
+        QCOMPARE(stagedFilesIn(row.destination->path()), QStringList());
     }
 
     void killedExportLeavesNoStagedFileAfterTheNextStart_data()
@@ -155,7 +153,7 @@ private slots:
         stagedOnTheTargetsDiskUnderAShortName_data();
     }
 
-    // A child exporting a photo is killed while exiv2 works on the staged file; the next start removes the
+    // A child exporting a row.photo is killed while exiv2 works on the staged file; the next start removes the
     // staged file and nothing of anyone else's.
     void killedExportLeavesNoStagedFileAfterTheNextStart()
     {
@@ -163,8 +161,6 @@ private slots:
         const ExportRow row(otherDisk);
         if (!row.destination)
             QSKIP("no second disk on this machine");
-        const QString &photo = row.photo;
-        QTemporaryDir *destination = row.destination.get();
         // Look-alikes that are not staged files of ours stay.
         const QStringList kept{row.destinationPath(QStringLiteral(".pelicanstone-notes.txt")),
                                row.destinationPath(QStringLiteral("export-Ab12Cd.jpg")),
@@ -183,7 +179,7 @@ private slots:
                                                       "exec sleep 300\n"));
             QProcess child;
             child.setProgram(QCoreApplication::applicationFilePath());
-            child.setArguments({QStringLiteral("--export-child"), photo, destination->path()});
+            child.setArguments({QStringLiteral("--export-child"), row.photo, row.destination->path()});
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start();
             QVERIFY(child.waitForStarted());
@@ -203,8 +199,8 @@ private slots:
         ModalDialogs::closeModalsDuring([] { CSession session; });
 
         QVERIFY2(!QFileInfo::exists(stagedPath), qPrintable(stagedPath));
-        // The Working folder's kind of name in a destination folder is a photo of the user's, not ours.
-        QCOMPARE(stagedFilesIn(destination->path()), QStringList{QStringLiteral("export-Ab12Cd.jpg")});
+        // The Working folder's kind of name in a destination folder is a row.photo of the user's, not ours.
+        QCOMPARE(stagedFilesIn(row.destination->path()), QStringList{QStringLiteral("export-Ab12Cd.jpg")});
         QCOMPARE(stagedFilesIn(CWorkingFiles::workingDirPath()), QStringList());
         for (const QString &path : kept)
             QVERIFY2(QFileInfo::exists(path), qPrintable(path));
