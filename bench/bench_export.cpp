@@ -1,9 +1,11 @@
-// A batch export: 16 JPEG photos of 6000 x 4000 and one of 9504 x 6336, each with a text watermark that shows
-// the camera model from its EXIF data, a picture watermark and a resize to a long side of 2048, written as
-// JPEG quality 90 with the EXIF data kept. Ours on every core and on one worker, against ImageMagick's convert
-// doing the same edits over the photos with xargs -P <cores> (it keeps EXIF by itself), and against the
-// libjpeg-turbo floor: djpeg at the nearest reduced scale piped into cjpeg, one photo after the other.
-// Every side runs as a child process, so its time and peak memory are measured alone.
+// A batch export: 16 JPEG photos of 6000 x 4000 and one of 9504 x 6336 (named last), each with a text watermark
+// that shows the camera model from its EXIF data, a picture watermark and a resize to a long side of 2048,
+// written as JPEG quality 90 with the EXIF data kept. Ours on every core and on one worker, against
+// ImageMagick's convert doing the same edits over the photos with xargs -P <cores> (it keeps EXIF by itself),
+// and against the libjpeg-turbo floor: djpeg at the nearest reduced scale piped into cjpeg, on one core and on
+// every core. The peers get the photos largest first, as our export job orders them itself.
+// Every side runs as a child process, so its time and peak memory are measured alone; the sides take turns
+// within each round and the medians of the rounds are reported.
 
 #include "BenchUtils.h"
 
@@ -27,14 +29,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace {
 const int kLongSide = 2048;
-const int kPhotos = 16;
-const QSize kPhotoSize(6000, 4000);
-const QSize kLargeSize(9504, 6336);
+int kPhotos = 16;
+QSize kPhotoSize(6000, 4000);
+QSize kLargeSize(9504, 6336);
 const QString kModel = QStringLiteral("Heron 5");
 const QString kLogoName = QStringLiteral("logo.png");
 
@@ -141,8 +144,36 @@ QString mib(long kib)
 }
 } // namespace
 
+// Every side of the comparison, run once per round in turn, so a neighbour's burst of work falls on all
+// of them alike.
+struct Side
+{
+    QString name;
+    QString program;
+    QStringList arguments;
+    QString outFolder;
+    QList<BenchUtils::ChildRun> runs;
+
+    BenchUtils::ChildRun median() const
+    {
+        QList<double> seconds;
+        QList<double> cpu;
+        BenchUtils::ChildRun result;
+        for (const BenchUtils::ChildRun &run : runs) {
+            seconds << run.seconds;
+            cpu << run.cpuSeconds;
+            result.peakKiB = qMax(result.peakKiB, run.peakKiB);
+            result.exitCode = qMax(result.exitCode, run.exitCode);
+        }
+        result.seconds = BenchUtils::median(seconds);
+        result.cpuSeconds = BenchUtils::median(cpu);
+        return result;
+    }
+};
+
 int main(int argc, char *argv[])
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
     if (argc == 5 && QByteArray(argv[1]) == "--export") {
         QGuiApplication app(argc, argv);
@@ -151,6 +182,10 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     const int cores = QThread::idealThreadCount();
+    kPhotos = BenchUtils::pick(16, 3);
+    kPhotoSize = BenchUtils::quickMode() ? QSize(2400, 1600) : QSize(6000, 4000);
+    kLargeSize = BenchUtils::quickMode() ? QSize(3800, 2534) : QSize(9504, 6336);
+    const int rounds = BenchUtils::pick(3, 1);
 
     QTemporaryDir dir;
     const QString photos = dir.filePath(QStringLiteral("photos"));
@@ -164,20 +199,27 @@ int main(int argc, char *argv[])
         QFile::copy(first, QDir(photos).filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
     writePhoto(BenchUtils::syntheticPhoto(kLargeSize.width(), kLargeSize.height()), QDir(photos).filePath(QStringLiteral("photo99.jpg")));
     const QStringList names = QDir(photos).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    // Largest first for the peers, as our job orders its photos.
+    QStringList largestFirst = names;
+    std::stable_sort(largestFirst.begin(), largestFirst.end(), [&](const QString &a, const QString &b) {
+        const QSize sa = CPhotoReader::pixelSize(QDir(photos).filePath(a));
+        const QSize sb = CPhotoReader::pixelSize(QDir(photos).filePath(b));
+        return qint64(sa.width()) * sa.height() > qint64(sb.width()) * sb.height();
+    });
 
     const auto outFolder = [&](const QString &name) {
         const QString folder = dir.filePath(name);
-        QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         return folder;
     };
     const QString self = QCoreApplication::applicationFilePath();
-    const int runs = 2;
-
+    QList<Side> sides;
     const QString oursAllOut = outFolder(QStringLiteral("ours-all"));
-    const auto oursAll = BenchUtils::bestOf(runs, self, {QStringLiteral("--export"), QString::number(cores), photos, oursAllOut});
+    sides.append({QStringLiteral("ours, %1 workers").arg(cores), self,
+                  {QStringLiteral("--export"), QString::number(cores), photos, oursAllOut}, oursAllOut, {}});
     const QString oursOneOut = outFolder(QStringLiteral("ours-one"));
-    const auto oursOne = BenchUtils::bestOf(runs, self, {QStringLiteral("--export"), QStringLiteral("1"), photos, oursOneOut});
+    sides.append({QStringLiteral("ours, 1 worker"), self, {QStringLiteral("--export"), QStringLiteral("1"), photos, oursOneOut},
+                  oursOneOut, {}});
 
     // ImageMagick with its fastest options: the JPEG decoder scales down while decoding (jpeg:size), and the
     // text takes the camera model from the photo's EXIF data.
@@ -192,52 +234,95 @@ int main(int argc, char *argv[])
             .arg(peerHint.height())
             .arg(kLongSide)
             .arg(shellQuote(QDir(photos).filePath(kLogoName)), shellQuote(peerOut));
-    const QString peerScript = QStringLiteral("cd %1 && ls *.jpg | xargs -P %2 -n 1 sh -c %3 _")
+    const QString listFile = dir.filePath(QStringLiteral("largest-first.txt"));
+    {
+        QFile list(listFile);
+        list.open(QIODevice::WriteOnly);
+        list.write(largestFirst.join(u'\n').toLocal8Bit() + '\n');
+    }
+    const QString peerScript = QStringLiteral("cd %1 && xargs -P %2 -n 1 sh -c %3 _ < %4")
                                    .arg(shellQuote(photos))
                                    .arg(cores)
-                                   .arg(shellQuote(convertCommand));
-    const auto peer = BenchUtils::bestOf(runs, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), peerScript});
+                                   .arg(shellQuote(convertCommand), shellQuote(listFile));
+    sides.append({QStringLiteral("convert, xargs -P %1").arg(cores), QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), peerScript}, peerOut, {}});
 
-    // The floor: decoding at libjpeg's nearest reduced scale and encoding again, nothing else, one core.
-    const QString floorOut = outFolder(QStringLiteral("floor"));
-    QStringList floorSteps;
-    for (const QString &name : names) {
-        const QSize size = CPhotoReader::pixelSize(QDir(photos).filePath(name));
-        floorSteps << QStringLiteral("djpeg -scale %1 %2 | cjpeg -quality 90 > %3")
-                          .arg(djpegScale(size), shellQuote(QDir(photos).filePath(name)), shellQuote(QDir(floorOut).filePath(name)));
+    // The floor: decoding at libjpeg's nearest reduced scale and encoding again, nothing else; one photo per
+    // process, on one core and on every core.
+    const QString floorList = dir.filePath(QStringLiteral("floor.txt"));
+    {
+        QFile list(floorList);
+        list.open(QIODevice::WriteOnly);
+        for (const QString &name : largestFirst)
+            list.write(QStringLiteral("%1 %2\n").arg(djpegScale(CPhotoReader::pixelSize(QDir(photos).filePath(name))), name).toLocal8Bit());
     }
-    const auto floor = BenchUtils::bestOf(runs, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), floorSteps.join(QLatin1String(" && "))});
+    const auto floorSide = [&](int workers, const QString &folderName) {
+        const QString folder = outFolder(folderName);
+        const QString step = QStringLiteral("djpeg -scale \"$1\" \"$2\" | cjpeg -quality 90 > %1/\"$2\"").arg(shellQuote(folder));
+        const QString script = QStringLiteral("cd %1 && xargs -P %2 -n 2 sh -c %3 _ < %4")
+                                   .arg(shellQuote(photos))
+                                   .arg(workers)
+                                   .arg(shellQuote(step), shellQuote(floorList));
+        return Side{QStringLiteral("djpeg | cjpeg, %1 core%2").arg(workers).arg(workers == 1 ? QString() : QStringLiteral("s")),
+                    QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, folder, {}};
+    };
+    sides.append(floorSide(1, QStringLiteral("floor-one")));
+    sides.append(floorSide(cores, QStringLiteral("floor-all")));
 
-    if (oursAll.exitCode != 0 || oursOne.exitCode != 0 || peer.exitCode != 0 || floor.exitCode != 0) {
-        out << "a run failed: ours (all) " << oursAll.exitCode << ", ours (one) " << oursOne.exitCode << ", convert "
-            << peer.exitCode << ", floor " << floor.exitCode << "\n";
+    for (int round = 0; round < rounds; ++round) {
+        out << "round " << round + 1 << " of " << rounds << "..." << Qt::endl;
+        for (Side &side : sides) {
+            QDir(side.outFolder).removeRecursively();
+            QDir().mkpath(side.outFolder);
+            side.runs.append(BenchUtils::runChild(side.program, side.arguments));
+        }
+    }
+    QList<BenchUtils::ChildRun> medians;
+    bool failed = false;
+    for (const Side &side : std::as_const(sides)) {
+        medians.append(side.median());
+        const int written = QDir(side.outFolder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size();
+        if (medians.last().exitCode != 0 || written != names.size()) {
+            out << "a run failed: " << side.name << " exited with " << medians.last().exitCode << " and wrote " << written
+                << " of " << names.size() << " files\n";
+            failed = true;
+        }
+    }
+    if (failed)
         return 1;
-    }
+    const BenchUtils::ChildRun &oursAll = medians[0];
+    const BenchUtils::ChildRun &oursOne = medians[1];
+    const BenchUtils::ChildRun &peer = medians[2];
+    const BenchUtils::ChildRun &floorOne = medians[3];
+    const BenchUtils::ChildRun &floorAll = medians[4];
 
     const QString sample = QDir(oursAllOut).filePath(names.last());
     QProcess exiv2;
     exiv2.start(QStringLiteral("exiv2"), {QStringLiteral("-g"), QStringLiteral("Exif.Image.Model"), QStringLiteral("-Pv"), sample});
     exiv2.waitForFinished();
+    const QString model = QString::fromLocal8Bit(exiv2.readAllStandardOutput()).trimmed();
     const QSize ourSize = QImageReader(sample).size();
     const QSize peerSize = QImageReader(QDir(peerOut).filePath(names.last())).size();
+    if (model != kModel || ourSize != target(kLargeSize)) {
+        out << "our output of the largest photo is wrong: " << ourSize.width() << "x" << ourSize.height()
+            << " with camera model \"" << model << "\"\n";
+        return 1;
+    }
     const double fullMiB = kLargeSize.width() * double(kLargeSize.height()) * 4 / (1024 * 1024);
 
-    out << QStringLiteral("%1 %2 %3 %4 %5\n").arg(QStringLiteral("side"), -26).arg(QStringLiteral("best of 2 (s)"), 14)
+    out << QStringLiteral("%1 %2 %3 %4 %5\n").arg(QStringLiteral("side"), -26).arg(QStringLiteral("median (s)"), 14)
                .arg(QStringLiteral("per photo (s)"), 14).arg(QStringLiteral("CPU time (s)"), 13).arg(QStringLiteral("peak (MiB)"), 11);
-    const auto row = [&](const QString &name, const BenchUtils::ChildRun &run) {
-        out << QStringLiteral("%1 %2 %3 %4 %5\n").arg(name, -26).arg(run.seconds, 14, 'f', 2)
+    for (int i = 0; i < sides.size(); ++i) {
+        const BenchUtils::ChildRun &run = medians[i];
+        out << QStringLiteral("%1 %2 %3 %4 %5\n").arg(sides[i].name, -26).arg(run.seconds, 14, 'f', 2)
                    .arg(run.seconds / names.size(), 14, 'f', 3).arg(run.cpuSeconds, 13, 'f', 2).arg(run.peakKiB / 1024.0, 11, 'f', 0);
-    };
-    row(QStringLiteral("ours, %1 workers").arg(cores), oursAll);
-    row(QStringLiteral("ours, 1 worker"), oursOne);
-    row(QStringLiteral("convert, xargs -P %1").arg(cores), peer);
-    row(QStringLiteral("djpeg | cjpeg, 1 core"), floor);
+    }
+    out << "rounds: " << rounds << ", sides interleaved, medians shown (peak: the highest of the rounds)\n";
     out << "outputs of the largest photo: ours " << ourSize.width() << "x" << ourSize.height() << " with camera model \""
-        << QString::fromLocal8Bit(exiv2.readAllStandardOutput()).trimmed() << "\", convert " << peerSize.width() << "x"
-        << peerSize.height() << "\n";
+        << model << "\", convert " << peerSize.width() << "x" << peerSize.height() << "\n";
+    const double framesPerWorker = oursAll.peakKiB / 1024.0 / fullMiB / cores;
     out << "largest photo decoded in full: " << QString::number(fullMiB, 'f', 0) << " MiB; our peak on " << cores
-        << " workers is " << QString::number(oursAll.peakKiB / 1024.0 / fullMiB / cores, 'f', 2)
-        << " of that per worker (goal <= 2)\n";
+        << " workers is " << QString::number(framesPerWorker, 'f', 2) << " of that per worker (goal <= 2)\n";
     // On a machine busy with other work the wall times of the parallel runs say more about the neighbours
     // than about us; the load average tells how far to trust them.
     double load[1] = {0};
@@ -245,12 +330,17 @@ int main(int argc, char *argv[])
     out << "load average at the end: " << QString::number(load[0], 'f', 1) << " on " << cores << " cores\n";
     const double ratio = oursAll.seconds / peer.seconds;
     const double scaling = oursOne.seconds / oursAll.seconds;
-    const double floorRatio = oursOne.seconds / floor.seconds;
-    out << "goals: ratio <= 0.5, scaling >= " << QString::number(0.6 * qMin(cores, 8), 'f', 1) << ", floor_ratio <= 1.5\n";
-    out << "ratio=" << QString::number(ratio, 'f', 3) << " scaling=" << QString::number(scaling, 'f', 2) << " cores=" << cores
-        << " floor_ratio=" << QString::number(floorRatio, 'f', 2) << " ours_all=" << QString::number(oursAll.seconds, 'f', 2)
+    const double floorScaling = floorOne.seconds / floorAll.seconds;
+    const double floorRatio = oursOne.seconds / floorOne.seconds;
+    out << "goals: ratio <= 0.5, floor_ratio <= 1.2, scaling >= " << QString::number(0.9 * floorScaling, 'f', 2)
+        << " (0.9 x floor_scaling), peak <= 2 full frames per worker\n";
+    out << "ratio=" << QString::number(ratio, 'f', 3) << " floor_ratio=" << QString::number(floorRatio, 'f', 2)
+        << " scaling=" << QString::number(scaling, 'f', 2) << " floor_scaling=" << QString::number(floorScaling, 'f', 2)
+        << " cores=" << cores << " ours_all=" << QString::number(oursAll.seconds, 'f', 2)
         << "s ours_one=" << QString::number(oursOne.seconds, 'f', 2) << "s convert=" << QString::number(peer.seconds, 'f', 2)
-        << "s floor=" << QString::number(floor.seconds, 'f', 2) << "s peak_all=" << mib(oursAll.peakKiB)
-        << "MiB peak_one=" << mib(oursOne.peakKiB) << "MiB convert_peak=" << mib(peer.peakKiB) << "MiB\n";
+        << "s floor_one=" << QString::number(floorOne.seconds, 'f', 2) << "s floor_all=" << QString::number(floorAll.seconds, 'f', 2)
+        << "s peak_all=" << mib(oursAll.peakKiB) << "MiB peak_one=" << mib(oursOne.peakKiB)
+        << "MiB frames_per_worker=" << QString::number(framesPerWorker, 'f', 2) << " convert_peak=" << mib(peer.peakKiB)
+        << "MiB load=" << QString::number(load[0], 'f', 1) << "\n";
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "library/CLibraryCatalogue.h"
 #include "library/CMessageBoxes.h"
 #include "library/CRootNode.h"
+#include "output/core/CExportStaging.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
 #include "storage/CSafeFileWriter.h"
@@ -42,6 +43,7 @@ CSession::CSession()
     qCDebug(lcSession) << "CSession::CSession(): Session Started.";
     // Only one program runs on the data folder: what a killed one left behind is of no use now.
     CWorkingFiles::removeStale();
+    CExportStaging::removeStale();
     const QList<CSettingsFileRepair::Repair> settingsRepairs =
         CSettingsFileRepair::repairDamaged(CSettingsFileRepair::settingsFilePaths());
     // A file found damaged is not written again in this session, whether its copy could be kept or not.

@@ -9,7 +9,6 @@
 #include "output/core/CExportFileWriter.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportNaming.h"
-#include "storage/CSafeFileWriter.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -294,19 +293,23 @@ bool CExportImages::saveImage(const QImage &image, const QString &path)
     encoding.dpiMode = m_nDpi;
     QString error;
     const QByteArray bytes = CExportFileWriter::encode(image, encoding, QFileInfo(path).fileName(), &error);
-    return !bytes.isEmpty() && CSafeFileWriter::writeAtomically(path, bytes, &error);
+    return !bytes.isEmpty() && CExportFileWriter::writeChecked(bytes, path, image.size(), {}, &error);
 }
 
 bool CExportImages::saveAsPdf(const QImage &image, const QString &path)
 {
     const QByteArray bytes = CExportFileWriter::encodePdf(image);
-    return !bytes.isEmpty() && CSafeFileWriter::writeAtomically(path, bytes);
+    return !bytes.isEmpty() && CExportFileWriter::writeChecked(bytes, path, QSize(), {});
 }
 
 void CExportImages::openDestinationFolder(const QString &folder)
 {
-    if (chkDestFolder->isChecked())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!chkDestFolder->isChecked())
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        CUtils::showInformation(tr("The files are in \"%1\", but that folder could not be shown: no file manager "
+                                   "opened it.")
+                                    .arg(QDir::toNativeSeparators(folder)));
 }
 
 void CExportImages::setOutputOptionsEnabled(bool enabled)
@@ -535,14 +538,32 @@ void CExportImages::onBtnExport()
 
 void CExportImages::finishRun(const CExportJob::Result &result, const QString &folder)
 {
-    if (!result.problems.isEmpty())
-        CUtils::showInformation(tr("Not every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n')));
-
     if (result.stopped) {
+        // What was written before the stop stays, and the user learns which files those are; a cancelled
+        // run makes no album.
+        // The names, not whole paths: they all share the folder, and a long list is cut so the box fits on
+        // the screen.
+        constexpr int ListedNames = 20;
+        QStringList lines;
+        for (const QString &path : result.writtenFiles.mid(0, ListedNames))
+            lines << QFileInfo(path).fileName();
+        if (result.writtenFiles.size() > ListedNames)
+            lines << tr("... and %1 more").arg(result.writtenFiles.size() - ListedNames);
+        QString text = result.writtenFiles.isEmpty()
+            ? tr("The export was stopped before any photo was exported.")
+            : tr("The export was stopped. %1 of the photos had been exported to \"%2\" and stay there:\n\n%3")
+                  .arg(result.writtenFiles.size())
+                  .arg(QDir::toNativeSeparators(folder), lines.join(u'\n'));
+        if (!result.problems.isEmpty())
+            text += tr("\n\nNot every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n'));
+        CUtils::showInformation(text);
         m_bOverwriteAccepted = false;
         QDialog::reject();
         return;
     }
+    if (!result.problems.isEmpty())
+        CUtils::showInformation(tr("Not every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n')));
+
     if (!result.writtenFiles.isEmpty() && chkAlbum->isChecked())
         emit notifyAlbum(result.writtenFiles, chkOverwriteAlbum->isChecked(), txtPutinSubFolder->text().trimmed());
     else

@@ -80,7 +80,9 @@ bool CWatermarkCompositor::prepareCanvas(const CImageInfo *info, QImage *image, 
 {
     if (!image)
         return false;
-    *canvas = loadFromFile ? CPhotoReader::read(info ? info->getFilePath() : QString()) : *image;
+    // Moved, not copied: a canvas sharing its pixels with *image would make the painter copy the whole
+    // picture before the first stroke. The finished canvas is moved back.
+    *canvas = loadFromFile ? CPhotoReader::read(info ? info->getFilePath() : QString()) : std::move(*image);
     if (canvas->isNull())
         return false;
     makePaintable(canvas);

@@ -136,27 +136,6 @@ void writeCameraPhoto(const QString &path, int orientation, const QColorSpace &p
     tagWithExiv2(path, modifications);
 }
 
-Exiv2StandIn::Exiv2StandIn(const QString &script)
-    : m_savedPath(qgetenv("PATH"))
-{
-    if (!script.isEmpty()) {
-        QFile file(QDir(m_bin.path()).filePath(QStringLiteral("exiv2")));
-        if (file.open(QIODevice::WriteOnly)) {
-            // The real one stays reachable by its full path.
-            file.write(("#!/bin/sh\nexiv2() { '" + exiv2Program().toUtf8() + "' \"$@\"; }\n" + script.toUtf8() + "\n"));
-            file.close();
-            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-        }
-    }
-    // Without a script, PATH holds only the empty folder, so no exiv2 is found anywhere.
-    qputenv("PATH", m_bin.path().toLocal8Bit() + (script.isEmpty() ? QByteArray() : ":" + m_savedPath));
-}
-
-Exiv2StandIn::~Exiv2StandIn()
-{
-    qputenv("PATH", m_savedPath);
-}
-
 bool sharedReaderIdle(int timeoutMs)
 {
     CExifReader *reader = CExifReader::shared();

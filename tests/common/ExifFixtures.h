@@ -34,22 +34,6 @@ QString cameraComment();
 // valid, that embedded colour profile.
 void writeCameraPhoto(const QString &path, int orientation, const QColorSpace &profile);
 
-// A stand-in for exiv2, first on PATH while it lives: a shell script whose body decides what a run does
-// ("echo 'File too large' >&2; exit 1", "kill -9 $$"; "exiv2 \"$@\"" calls the real one). With
-// an empty body there is no exiv2 on PATH at all.
-class Exiv2StandIn
-{
-public:
-    explicit Exiv2StandIn(const QString &script);
-    ~Exiv2StandIn();
-    Exiv2StandIn(const Exiv2StandIn &) = delete;
-    Exiv2StandIn &operator=(const Exiv2StandIn &) = delete;
-
-private:
-    QTemporaryDir m_bin;
-    QByteArray m_savedPath;
-};
-
 // Waits until the program's shared EXIF reader has nothing queued or running; false after the timeout.
 bool sharedReaderIdle(int timeoutMs = 20000);
 // The link of a selected-photo entry that reads the text ("EXIF", "64 x 48"); null when there is none.

@@ -8,6 +8,7 @@
 #include "output/CExportImages.h"
 #include "output/core/CExportDestinations.h"
 #include "output/core/CExportFormats.h"
+#include "output/core/CExportJob.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -84,7 +85,9 @@ private slots:
     void formControls();
     void typedQualityIsWhatTheExportUses();
     void openingTheDestinationFolder();
+    void destinationFolderWithoutAFileManager();
     void cancelDuringAnExportLeavesNothingBehind();
+    void cancelStopsABatchLargerThanTheWorkers();
 };
 
 // Catches the desktop's "open this folder" requests.
@@ -365,17 +368,118 @@ void TestExportDialog::cancelDuringAnExportLeavesNothingBehind()
         static_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
     });
     QSignalSpy album(dialog, &CExportImages::notifyAlbum);
+    QString stopped;
+    ModalDialogs::whenShown("QMessageBox", [&stopped](QWidget *box) {
+        stopped = static_cast<QMessageBox *>(box)->text();
+        static_cast<QMessageBox *>(box)->accept();
+    });
 
     dialog->show();
     dialog->btnExport->click();
 
     QVERIFY(showedProgress);
+    QCOMPARE(stopped, QStringLiteral("The export was stopped before any photo was exported."));
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QCOMPARE(album.size(), 0);
     QVERIFY(!dialog->m_bOverwriteAccepted);
     QCOMPARE(fileBytes(QDir(folder).filePath("a.png")), QByteArray("old"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"a.png"});
     QVERIFY(photos.record(1)->getProcessedFilePath().isEmpty());
+}
+
+// Cancel pressed once the first photo of a batch larger than the workers has finished: no further photo
+// starts, the photos under way end whole or not at all, what was written stays and is listed, and no album
+// is made. The bar has counted one finished photo.
+void TestExportDialog::cancelStopsABatchLargerThanTheWorkers()
+{
+    SelectedPhotos photos;
+    const int workers = CExportJob::workerCount(0);
+    const int total = workers + 3;
+    for (int i = 0; i < total; ++i)
+        photos.add(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')), markerImage(320, 240));
+    ExportDialog run;
+    CExportImages *dialog = run.dialog.get();
+    int valueAtCancel = -1;
+    connect(dialog->progressBar, &QProgressBar::valueChanged, dialog, [dialog, &valueAtCancel](int value) {
+        if (value > 0 && valueAtCancel < 0) {
+            valueAtCancel = value;
+            dialog->btnCancel->click();
+        }
+    });
+    QString stopped;
+    ModalDialogs::whenShown("QMessageBox", [&stopped](QWidget *box) {
+        stopped = static_cast<QMessageBox *>(box)->text();
+        box->grab().save(QDir::current().filePath(QStringLiteral("export_stopped_message.png")));
+        static_cast<QMessageBox *>(box)->accept();
+    });
+    QSignalSpy album(dialog, &CExportImages::notifyAlbum);
+
+    dialog->show();
+    dialog->btnExport->click();
+
+    QCOMPARE(valueAtCancel, 400 / total);
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(album.size(), 0);
+    const QString folder = run.path(QStringLiteral("Untitled"));
+    const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY2(!files.isEmpty() && files.size() <= workers, qPrintable(files.join(u' ')));
+    QVERIFY2(stopped.startsWith(QStringLiteral("The export was stopped. %1 of the photos had been exported to \"%2\"")
+                                    .arg(files.size())
+                                    .arg(QDir::toNativeSeparators(folder))),
+             qPrintable(stopped));
+    int recorded = 0;
+    for (int i = 0; i < total; ++i) {
+        const QString written = photos.record(i)->getProcessedFilePath();
+        if (written.isEmpty())
+            continue;
+        ++recorded;
+        QVERIFY2(files.contains(QFileInfo(written).fileName()), qPrintable(written));
+        QVERIFY2(stopped.contains(u'\n' + QFileInfo(written).fileName()), qPrintable(stopped));
+        QCOMPARE(QImage(written).size(), QSize(320, 240));
+    }
+    QCOMPARE(recorded, files.size());
+}
+
+// No file manager on the machine: the user is told where the files are instead of nothing happening. An
+// export that was refused opens nothing.
+void TestExportDialog::destinationFolderWithoutAFileManager()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.png"), markerImage(40, 30));
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
+    {
+        ExportDialog run;
+        run.dialog->chkDestFolder->setChecked(true);
+        // exiv2 is not on this PATH either.
+        run.dialog->chkPreservEXIF->setChecked(false);
+        QString message;
+        ModalDialogs::closeNextMessageBox(&message);
+        run.dialog->btnExport->click();
+        QVERIFY(QFileInfo::exists(run.path(QStringLiteral("Untitled/a.png"))));
+        QCOMPARE(message, QStringLiteral("The files are in \"%1\", but that folder could not be shown: no file manager opened it.")
+                              .arg(QDir::toNativeSeparators(run.path(QStringLiteral("Untitled")))));
+    }
+    qputenv("PATH", path);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    {
+        // The destination cannot be made (a file stands where the folder would go): refused, nothing opened.
+        ExportDialog run;
+        run.dialog->chkDestFolder->setChecked(true);
+        QFile blocker(run.path(QStringLiteral("Untitled")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QString message;
+        ModalDialogs::closeNextMessageBox(&message);
+        run.dialog->btnExport->click();
+        QVERIFY2(message.startsWith(QStringLiteral("Could not create destination directory")), qPrintable(message));
+        QVERIFY(run.dialog->isVisible() || run.dialog->result() != int(QDialog::Accepted));
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>());
 }
 
 QTEST_MAIN(TestExportDialog)

@@ -3,6 +3,7 @@
 // side by side on several workers, and the faults an export must survive without losing anything: a photo
 // that cannot be exported, a destination that names a photo itself or went away, exiv2 missing, a stop.
 #include "ExifFixtures.h"
+#include "Exiv2StandIn.h"
 #include "PdfPages.h"
 #include "TestFixtures.h"
 
@@ -10,6 +11,8 @@
 #include "model/CImageRenameInfo.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportJob.h"
+#include "output/core/CExportStaging.h"
+#include "storage/CWorkingFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -147,6 +150,11 @@ private slots:
     void sourcePhotosAreNeverReplaced_data();
     void sourcePhotosAreNeverReplaced();
     void failedWritesAreListedAndNotCounted();
+    void damagedExifStepNeverPlacesAFile_data();
+    void damagedExifStepNeverPlacesAFile();
+    void longNamesFitTheDisk_data();
+    void longNamesFitTheDisk();
+    void largestPhotosStartFirst();
     void stoppingDropsUnfinishedPhotosWhole();
 };
 
@@ -463,7 +471,7 @@ void TestExportJob::missingExiv2KeepsThePictureAndSaysSo()
     QCOMPARE(result.writtenFiles, QStringList{photos.out("photo.jpg")});
     QCOMPARE(result.problems.size(), 1);
     QVERIFY2(result.problems[0].contains(QStringLiteral("EXIF data of photo.jpg"))
-                 && result.problems[0].endsWith(QStringLiteral("exported without it.")),
+                 && result.problems[0].endsWith(QStringLiteral("exported without its EXIF data.")),
              qPrintable(result.problems[0]));
     QCOMPARE(QImageReader(photos.out("photo.jpg")).size(), QSize(64, 48));
 }
@@ -632,6 +640,155 @@ void TestExportJob::stoppingDropsUnfinishedPhotosWhole()
     }
     names.sort();
     QCOMPARE(ExportFixture::entries(photos.outFolder()), names);
+}
+
+void TestExportJob::damagedExifStepNeverPlacesAFile_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("exiv2");
+    QTest::addColumn<bool>("placed");
+    QTest::addColumn<QStringList>("said");
+    // Killed in the middle of rewriting the file, as a time-out or the system would stop it.
+    const QString cutOff = QStringLiteral("\"$REAL_EXIV2\" \"$@\"\n"
+                                          "truncate -s $(( $(stat -c %s \"$FILE\") / 2 )) \"$FILE\"\n"
+                                          "echo 'exiv2: writing the file' >&2\n"
+                                          "kill -KILL $$\n");
+    // Ends as if all went well, but the disk took only part of the file.
+    const QString silentlyShort = QStringLiteral("\"$REAL_EXIV2\" \"$@\"\n"
+                                                 "truncate -s $(( $(stat -c %s \"$FILE\") - 100 )) \"$FILE\"\n");
+    // Refuses with a message of several lines and leaves the file as it was.
+    const QString refuses = QStringLiteral("echo 'Warning: Directory Photo has an unexpected next IFD.' >&2\n"
+                                           "echo \"Error: $FILE: file too large\" >&2\n"
+                                           "exit 1\n");
+    const QStringList killed{QStringLiteral("photo.jpg: not exported"), QStringLiteral("stopped unexpectedly"),
+                             QStringLiteral("exiv2: writing the file")};
+    QTest::newRow("cut off, jpeg") << int(CExportFormats::Jpeg) << "photo.jpg" << cutOff << false << killed;
+    QTest::newRow("cut off, png") << int(CExportFormats::Png) << "photo.png" << cutOff << false << killed;
+    QTest::newRow("cut off, tiff") << int(CExportFormats::Tiff) << "photo.tiff" << cutOff << false << killed;
+    QTest::newRow("short file, no complaint") << int(CExportFormats::Jpeg) << "photo.jpg" << silentlyShort << false
+                                              << QStringList{QStringLiteral("photo.jpg: the written file does not read back whole")};
+    QTest::newRow("refused, file whole") << int(CExportFormats::Jpeg) << "photo.jpg" << refuses << true
+                                         << QStringList{QStringLiteral("Warning: Directory Photo has an unexpected next IFD.\nError: "),
+                                                        QStringLiteral(": file too large"),
+                                                        QStringLiteral("exported without its EXIF data.")};
+}
+
+// The file exiv2 works on is checked before it is put in place: a damaged one never becomes an export, and
+// the user reads what exiv2 said.
+void TestExportJob::damagedExifStepNeverPlacesAFile()
+{
+    QFETCH(int, format);
+    QFETCH(QString, fileName);
+    QFETCH(QString, exiv2);
+    QFETCH(bool, placed);
+    QFETCH(QStringList, said);
+    ExportFixture photos;
+    const CExportPhoto photo = photos.addTagged(QStringLiteral("photo.jpg"));
+    const QByteArray source = readAll(photo.sourcePath);
+    // An older export of the same name stays untouched when the new one fails.
+    QFile old(photos.out(fileName));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("older export");
+    old.close();
+    CExportJob::Settings settings = photos.settings(format);
+    settings.preserveExif = true;
+    settings.overwriteExisting = true;
+    CExportJob::Result result;
+    {
+        const Exiv2StandIn standIn(exiv2);
+        result = CExportJob(settings).run({photo});
+    }
+
+    QCOMPARE(result.problems.size(), 1);
+    for (const QString &part : said)
+        QVERIFY2(result.problems[0].contains(part), qPrintable(result.problems[0]));
+    QCOMPARE(ExportFixture::entries(photos.outFolder()), QStringList{fileName});
+    if (placed) {
+        QCOMPARE(result.writtenFiles, QStringList{photos.out(fileName)});
+        QImageReader reader(photos.out(fileName));
+        QCOMPARE(reader.read().size(), QSize(64, 48));
+    } else {
+        QCOMPARE(result.writtenFiles, QStringList());
+        QCOMPARE(readAll(photos.out(fileName)), QByteArray("older export"));
+        QVERIFY(photo.record->getProcessedFilePath().isEmpty());
+    }
+    // Nothing staged is left anywhere, and the photo itself is never touched.
+    for (const QString &name : ExportFixture::entries(CWorkingFiles::workingDirPath()))
+        QVERIFY2(!CExportStaging::isStagedName(name), qPrintable(name));
+    QCOMPARE(readAll(photo.sourcePath), source);
+}
+
+void TestExportJob::longNamesFitTheDisk_data()
+{
+    QTest::addColumn<QString>("sourceName");
+    QTest::addColumn<QString>("renamed");
+    QTest::addColumn<QStringList>("expected");
+    const QString longest = QString(251, u'a') + QStringLiteral(".jpg");
+    QTest::newRow("255 bytes, the longest a disk takes") << longest << QString() << QStringList{longest};
+    QTest::newRow("255 bytes, twice: the number stays")
+        << longest << longest << QStringList{longest, QString(247, u'a') + QStringLiteral(" (2).jpg")};
+    // Read from a project file: never through the rename editor's cleaning and cutting.
+    QTest::newRow("too long from a project file")
+        << QStringLiteral("beach.png") << QString(300, u'b') + QStringLiteral(".png") << QStringList{QString(251, u'b') + QStringLiteral(".jpg")};
+    QTest::newRow("two-byte letters are not split")
+        << QStringLiteral("beach.png") << QString(200, QChar(0xe9)) << QStringList{QString(125, QChar(0xe9)) + QStringLiteral(".jpg")};
+    QTest::newRow("control and direction characters from a project file")
+        << QStringLiteral("beach.png") << QStringLiteral("tr\u202eip\u0007.png") << QStringList{QStringLiteral("trip.jpg")};
+}
+
+// Every name a disk allows can be exported, and no name the export makes is longer.
+void TestExportJob::longNamesFitTheDisk()
+{
+    QFETCH(QString, sourceName);
+    QFETCH(QString, renamed);
+    QFETCH(QStringList, expected);
+    ExportFixture photos;
+    QList<CExportPhoto> list{photos.addPhoto(sourceName)};
+    if (expected.size() > 1)
+        list << photos.addPhoto(QStringLiteral("second.png"));
+    if (!renamed.isEmpty()) {
+        CImageRenameInfo *rename = list.last().record->getRenameInfo();
+        rename->setRenamedFileName(renamed);
+        rename->setRenameApplied(true);
+    }
+    CExportJob::Settings settings = photos.settings();
+    settings.preserveExif = true;
+    const CExportJob::Result result = CExportJob(settings).run(list);
+
+    QCOMPARE(result.problems, QStringList());
+    QStringList written;
+    for (const QString &path : result.writtenFiles) {
+        written << QFileInfo(path).fileName();
+        QVERIFY(QFileInfo(path).fileName().toUtf8().size() <= 255);
+        QCOMPARE(QImage(path).size(), QSize(64, 48));
+    }
+    QCOMPARE(written, expected);
+}
+
+// The largest photo starts first, so it does not run alone at the end; the written list keeps photo order.
+void TestExportJob::largestPhotosStartFirst()
+{
+    ExportFixture photos;
+    const QList<CExportPhoto> list{photos.addPhoto(QStringLiteral("small.png"), markerImage(20, 10)),
+                                   photos.addPhoto(QStringLiteral("large.png"), markerImage(200, 100)),
+                                   photos.addPhoto(QStringLiteral("middle.png"), markerImage(80, 40))};
+    CExportJob::Settings settings = photos.settings(CExportFormats::Png);
+    settings.workers = 1;
+    CExportJob job(settings);
+    QStringList finishedOrder;
+    job.setProgress([&](int, int) {
+        for (const CExportPhoto &photo : list) {
+            const QString path = photo.record->getProcessedFilePath();
+            if (!path.isEmpty() && !finishedOrder.contains(path))
+                finishedOrder << path;
+        }
+        return true;
+    });
+    const CExportJob::Result result = job.run(list);
+
+    QCOMPARE(finishedOrder, (QStringList{photos.out("large.png"), photos.out("middle.png"), photos.out("small.png")}));
+    QCOMPARE(result.writtenFiles, (QStringList{photos.out("small.png"), photos.out("large.png"), photos.out("middle.png")}));
 }
 
 QTEST_MAIN(TestExportJob)

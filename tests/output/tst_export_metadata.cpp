@@ -4,6 +4,7 @@
 // missing or cut off, each reported alone while the rest of the batch is exported and the sources stay as
 // they were. The reader's side: every record field filled from the real exiv2, and the rename tokens.
 #include "ExifFixtures.h"
+#include "Exiv2StandIn.h"
 #include "TestFixtures.h"
 
 #include "library/core/CExifReader.h"
@@ -273,9 +274,9 @@ void TestExportMetadata::badPhotosAreReportedAloneAndSourcesStay()
     settings.workers = 2;
     CExportJob::Result result;
     {
-        std::unique_ptr<ExifFixtures::Exiv2StandIn> noExiv2;
+        std::unique_ptr<Exiv2StandIn> noExiv2;
         if (trouble == QLatin1String("noexiv2"))
-            noExiv2 = std::make_unique<ExifFixtures::Exiv2StandIn>(QString());
+            noExiv2 = std::make_unique<Exiv2StandIn>(QString());
         CExportJob job(settings);
         result = job.run(photos);
     }
@@ -330,7 +331,7 @@ void TestExportMetadata::exiv2CutOffIsReportedWhole()
         {QStringLiteral("exec sleep 30"), QStringLiteral("did not finish within 0.5 seconds and was stopped")},
     };
     for (const auto &[script, expected] : runs) {
-        ExifFixtures::Exiv2StandIn stand(script);
+        Exiv2StandIn stand(script);
         const CExifWriteResult result =
             CExportExifWriter::writeCarrying(exported, source, *record, QSize(96, 64), 500);
         QVERIFY(!result.ok);

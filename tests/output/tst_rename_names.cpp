@@ -357,6 +357,11 @@ void TestRenameNames::exportNames()
     QVERIFY(longName.endsWith(QLatin1String("xx.jpg")));
     context.customName = QString(5000, QChar(0x00E9)) + QString(5000, u'e');
     QVERIFY(Builder::buildName(templateOf(QStringLiteral("{Custom name}")), Builder::Options(), context).toUtf8().size() <= 255);
+    // Casing is done before the cut: upper-case U+0250 takes three bytes where the typed letter took two.
+    context.customName = QString(120, QChar(0x0250));
+    const QString upper = Builder::buildName(templateOf(QStringLiteral("{Custom name}")), optionsOf(Upper), context);
+    QVERIFY2(upper.toUtf8().size() <= 255 - 8, qPrintable(QString::number(upper.toUtf8().size())));
+    QVERIFY(upper.startsWith(QChar(0x2C6F)) && upper.endsWith(QLatin1String(".JPG")));
     const QString accents = QStringLiteral("e\u0301").repeated(200);
     const QString cut = CExportNaming::shortened(accents, 101);
     QCOMPARE(cut.size() % 2, 0); // never a letter without its accent

@@ -307,6 +307,19 @@ private slots:
         QVERIFY(near(render(info, untouched).pixel(10, 10), red));
     }
 
+    // The watermarks are drawn into the picture's own pixels: a second full-size copy would double the
+    // memory of every export worker and cost a copy of the whole photo.
+    void drawsInPlaceWithoutCopyingThePicture()
+    {
+        CImageInfo info;
+        info.addWatermark(redBlock(1));
+        QImage photo = flatImage(400, 300, ground).convertToFormat(QImage::Format_RGB32);
+        const uchar *pixels = photo.constBits();
+        CWatermarkCompositor::drawWatermarks(&info, &photo, false);
+        QCOMPARE(photo.constBits(), pixels);
+        QVERIFY(near(photo.pixel(50, 25), red));
+    }
+
     void nullPictureStaysNullAndLoadingFromTheFileWorks()
     {
         CImageInfo info;

@@ -1,5 +1,6 @@
 #include "output/core/CExportFileWriter.h"
 
+#include "output/core/CExportStaging.h"
 #include "render/CRenderPipeline.h"
 #include "storage/CSafeFileWriter.h"
 
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 namespace {
 void setError(QString *error, const QString &text)
@@ -109,53 +111,127 @@ bool CExportFileWriter::write(const QImage &image, const QString &path, const QB
     return !bytes.isEmpty() && CSafeFileWriter::writeAtomically(path, bytes, error);
 }
 
+bool CExportFileWriter::readsBackWhole(const QString &path, const QByteArray &written, const QSize &expectedSize)
+{
+    if (isPdf(written))
+        return isWholePdf(path);
+    QImageReader header(path);
+    const QSize size = header.size();
+    if (!header.canRead() || (expectedSize.isValid() && size.isValid() && size != expectedSize))
+        return false;
+    // JPEG and PNG keep their compressed pixels verbatim at the end of the file whatever exiv2 adds before
+    // them: the file is whole when it still ends with exactly those bytes.
+    const qsizetype pixels = compressedPixelsStart(written);
+    if (pixels > 0) {
+        const QByteArray tail = QByteArray::fromRawData(written.constData() + pixels, written.size() - pixels);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() < tail.size() || !file.seek(file.size() - tail.size()))
+            return false;
+        return file.read(tail.size()) == tail;
+    }
+    // Other formats are decoded in full: a cut-off file does not read.
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    return !picture.isNull() && (!expectedSize.isValid() || picture.size() == expectedSize);
+}
+
+qsizetype CExportFileWriter::compressedPixelsStart(const QByteArray &bytes)
+{
+    const auto byteAt = [&bytes](qsizetype at) { return quint8(bytes.at(at)); };
+    if (bytes.startsWith("\xff\xd8")) {
+        // Marker segments up to the start of scan.
+        qsizetype at = 2;
+        while (at + 4 <= bytes.size() && byteAt(at) == 0xff) {
+            const quint8 marker = byteAt(at + 1);
+            if (marker == 0xda)
+                return at;
+            at += 2 + (qsizetype(byteAt(at + 2)) << 8 | byteAt(at + 3));
+        }
+        return -1;
+    }
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        // Chunks up to the first image data chunk.
+        qsizetype at = 8;
+        while (at + 8 <= bytes.size()) {
+            const qsizetype length = qsizetype(byteAt(at)) << 24 | qsizetype(byteAt(at + 1)) << 16
+                | qsizetype(byteAt(at + 2)) << 8 | byteAt(at + 3);
+            if (bytes.mid(at + 4, 4) == "IDAT")
+                return at;
+            at += 12 + length;
+        }
+        return -1;
+    }
+    return -1;
+}
+
+namespace {
+// 0 when the file is in place, else the error number.
+int putInPlace(const QString &stagedPath, const QString &path, QString *reason)
+{
+    if (std::rename(QFile::encodeName(stagedPath).constData(), QFile::encodeName(path).constData()) == 0)
+        return 0;
+    const int failure = errno;
+    *reason = qt_error_string(failure);
+    return failure;
+}
+} // namespace
+
 bool CExportFileWriter::writeChecked(const QByteArray &bytes, const QString &path, const QSize &expectedSize,
                                      const Finish &finish, QString *error)
 {
     const QFileInfo target(path);
     const QString fileName = target.fileName();
-    // Hidden and in the same folder, so the final rename is one step on the same disk, and the file keeps
-    // its extension, which tells exiv2 and the reader what it is.
-    QTemporaryFile staged(QDir(target.path()).filePath(QStringLiteral(".%1.XXXXXX.%2").arg(target.completeBaseName(), target.suffix())));
-    if (!staged.open()) {
-        setError(error, QStringLiteral("%1: cannot write into \"%2\": %3")
-                            .arg(fileName, QDir::toNativeSeparators(target.path()), staged.errorString()));
+    QString reason;
+    // Staged on the target's disk under a short name of its own (see CExportStaging), keeping the extension,
+    // which tells exiv2 and the reader what the file is.
+    std::unique_ptr<QTemporaryFile> staged = CExportStaging::create(path, &reason);
+    if (!staged) {
+        setError(error, QStringLiteral("%1: %2").arg(fileName, reason));
         return false;
     }
-    if (staged.write(bytes) != bytes.size() || !staged.flush()) {
-        setError(error, QStringLiteral("%1: the file could not be written completely (%2)").arg(fileName, staged.errorString()));
+    if (staged->write(bytes) != bytes.size() || !staged->flush()) {
+        setError(error, QStringLiteral("%1: the file could not be written completely (%2)").arg(fileName, staged->errorString()));
         return false;
     }
-    staged.close();
-    const QString stagedPath = staged.fileName();
+    staged->close();
+    const QString stagedPath = staged->fileName();
     if (finish && !finish(stagedPath, error))
         return false;
-
-    if (isPdf(bytes)) {
-        if (!isWholePdf(stagedPath)) {
-            setError(error, QStringLiteral("%1: the written PDF file is incomplete").arg(fileName));
-            return false;
-        }
-    } else {
-        QImageReader check(stagedPath);
-        const QSize written = check.size();
-        if (!check.canRead() || (expectedSize.isValid() && written.isValid() && written != expectedSize)) {
-            setError(error, QStringLiteral("%1: the written file does not read back as the exported picture").arg(fileName));
-            return false;
-        }
+    if (!readsBackWhole(stagedPath, bytes, expectedSize)) {
+        setError(error, QStringLiteral("%1: the written file does not read back whole").arg(fileName));
+        return false;
     }
 
-    // The temporary file is private to its owner; the export gets the usual permissions, or those of the
-    // file it replaces.
+    // The staged file is private to its owner; the export gets the usual permissions, or those of the file
+    // it replaces.
     const QFile::Permissions permissions = target.exists()
         ? target.permissions()
         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
     QFile::setPermissions(stagedPath, permissions);
     // rename() replaces the target in one step: a reader sees the old file or the new one, never a mixture.
-    if (std::rename(QFile::encodeName(stagedPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        setError(error, QStringLiteral("%1: the file could not be put in place (%2)").arg(fileName, qt_error_string(errno)));
+    const int failure = putInPlace(stagedPath, path, &reason);
+    bool placed = failure == 0;
+    if (failure == EXDEV) {
+        // The Working folder looked like the target's disk but is another mount of it: the checked file is
+        // copied beside the target and put in place from there.
+        std::unique_ptr<QTemporaryFile> beside = CExportStaging::create(path, &reason, true);
+        QFile checked(stagedPath);
+        if (beside && checked.open(QIODevice::ReadOnly)) {
+            const QByteArray content = checked.readAll();
+            if (beside->write(content) == content.size() && beside->flush()) {
+                beside->close();
+                QFile::setPermissions(beside->fileName(), permissions);
+                placed = putInPlace(beside->fileName(), path, &reason) == 0;
+                if (placed)
+                    beside->setAutoRemove(false);
+            }
+        }
+    } else if (placed) {
+        staged->setAutoRemove(false);
+    }
+    if (!placed) {
+        setError(error, QStringLiteral("%1: the file could not be put in place (%2)").arg(fileName, reason));
         return false;
     }
-    staged.setAutoRemove(false);
     return true;
 }

@@ -32,11 +32,20 @@ public:
     static bool write(const QImage &image, const QString &path, const QByteArray &format, int quality, int dpiMode,
                       QString *error = nullptr);
 
-    // Puts the bytes beside the target under a hidden temporary name, lets finish work on that file (the
-    // EXIF writer adds its tags there), checks that it reads back as a picture of expectedSize (a PDF: that
-    // it is a whole PDF file) and only then renames it over the target. Whatever fails or is stopped on the
-    // way, the temporary file goes and the target stays as it was. finish may be empty.
+    // Stages the bytes on the target's disk (CExportStaging), lets finish work on that file (the EXIF writer
+    // adds its tags there), checks that it reads back whole as a picture of expectedSize (a PDF: a whole PDF
+    // file) and only then renames it over the target. Whatever fails or is stopped on the way, the staged
+    // file goes and the target stays as it was. finish may be empty.
     using Finish = std::function<bool(const QString &stagedPath, QString *error)>;
     static bool writeChecked(const QByteArray &bytes, const QString &path, const QSize &expectedSize,
                              const Finish &finish, QString *error = nullptr);
+
+    // Whether the file at path is still the whole picture that was written as bytes, whatever metadata was
+    // added to it since: a JPEG or PNG ends with the same compressed pixels, other formats decode in full to
+    // expectedSize (when valid), a PDF has its end marker.
+    static bool readsBackWhole(const QString &path, const QByteArray &written, const QSize &expectedSize);
+
+private:
+    // Where a JPEG's scan or a PNG's first image data chunk begins in the bytes; -1 for other formats.
+    static qsizetype compressedPixelsStart(const QByteArray &bytes);
 };

@@ -5,6 +5,7 @@
 #include "output/core/CExportFileWriter.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportNaming.h"
+#include "render/CPhotoReader.h"
 #include "render/CRenderPipeline.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,6 +32,7 @@ struct CExportJob::Task
     QString targetPath;
     CExportFileWriter::Encoding encoding;
     bool exif = false;
+    qint64 pixels = 0; // the photo file's pixel count: what decoding it costs
 };
 
 struct CExportJob::Outcome
@@ -76,6 +79,12 @@ private:
     QList<Outcome> m_outcomes;
     QEventLoop m_loop;
 };
+
+qint64 pixelCount(const QString &path)
+{
+    const QSize size = CPhotoReader::pixelSize(path);
+    return size.isValid() ? qint64(size.width()) * size.height() : 0;
+}
 
 QString canonical(const QString &path)
 {
@@ -158,22 +167,29 @@ CExportJob::Outcome CExportJob::exportOne(const Task &task, const std::atomic_bo
         return outcome;
     }
     CExportFileWriter::Finish addExif;
+    QString exifProblem;
     if (task.exif) {
-        // A file whose EXIF data could not be added is still the finished picture: it is kept, and the
-        // user is told which photo lacks its data and why.
         addExif = [&](const QString &stagedPath, QString *) {
             const CExifWriteResult written =
                 CExportExifWriter::writeCarrying(stagedPath, task.sourcePath, *task.record, picture.size());
             if (!written.ok)
-                outcome.problems << written.message + QStringLiteral(" The photo was exported without it.");
+                exifProblem = written.message;
             return true;
         };
     }
     if (!CExportFileWriter::writeChecked(bytes, task.targetPath, picture.size(), addExif, &error)) {
-        outcome.problems.clear();
-        outcome.problems << QStringLiteral("%1: %2").arg(sourceName, error);
+        // A file that exiv2 left damaged (cut off by a time-out, a full disk) is never put in place.
+        outcome.problems << (exifProblem.isEmpty()
+                                 ? QStringLiteral("%1: %2").arg(sourceName, error)
+                                 : QStringLiteral("%1: not exported, because the file did not read back whole after "
+                                                  "its EXIF data was written. %2")
+                                       .arg(sourceName, exifProblem));
         return outcome;
     }
+    // The picture itself came through whole: it is kept, and the user is told which photo lacks its data
+    // and what exiv2 said.
+    if (!exifProblem.isEmpty())
+        outcome.problems << exifProblem + QStringLiteral(" The photo was exported without its EXIF data.");
     qCDebug(lcExport) << "exported" << sourceName;
     outcome.written = true;
     outcome.path = task.targetPath;
@@ -230,11 +246,11 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
         }
     };
 
+    // Every photo is named and its overwrite question answered in photo order first; the photos then start
+    // largest first, so the largest is not left to run alone at the end while the other workers idle.
+    QList<Task> tasks;
+    tasks.reserve(total);
     for (int i = 0; i < total && !m_stop; ++i) {
-        while (running >= workers && !m_stop)
-            collect();
-        if (m_stop)
-            break;
         const CExportPhoto &photo = photos[i];
         if (!photo.record)
             continue;
@@ -264,9 +280,6 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
             }
             continue;
         }
-        // The question may have been on screen when the user stopped the export.
-        if (m_stop)
-            break;
         copies[i] = photo.record->clone();
         task.index = i;
         task.record = copies[i].get();
@@ -276,6 +289,17 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
         task.encoding.compression = m_settings.compression;
         task.encoding.dpiMode = photo.record->getDpiMode();
         task.exif = m_settings.preserveExif && CExportFormats::carriesExif(task.encoding.format);
+        task.pixels = pixelCount(photo.sourcePath);
+        tasks.append(task);
+    }
+    std::stable_sort(tasks.begin(), tasks.end(), [](const Task &a, const Task &b) { return a.pixels > b.pixels; });
+
+    // After a stop (Cancel, or a question on screen when the user stopped) no further photo starts.
+    for (const Task &task : std::as_const(tasks)) {
+        while (running >= workers && !m_stop)
+            collect();
+        if (m_stop)
+            break;
         ++running;
         pool.start([this, task, &mailbox] { mailbox.post(exportOne(task, m_stop)); });
     }

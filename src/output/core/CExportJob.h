@@ -20,14 +20,15 @@ struct CExportPhoto
 // Exports photos into one folder: each photo file is read, rendered with all its edits, named from its
 // rename or its own name with the format's extension (numbered " (2)", " (3)" where an earlier photo of
 // the run took that name, without regard to case or extension), given its EXIF data when asked, checked
-// and put in place in one step. The folder must exist.
+// and put in place in one step. A file whose EXIF step left it damaged is never put in place. The folder
+// must exist.
 //
 // Several photos are exported at once on a bounded set of worker threads, at most one photo per worker, so
 // memory stays at a few photos whatever the selection. Everything that talks to the user or touches the
-// photo records (the overwrite question, progress, the written paths) happens on the thread that calls
-// run(), which keeps its event loop turning while it waits for the workers; the question for a photo is
-// asked before that photo is rendered. Questions and progress go through the callbacks, so the job itself
-// shows nothing and runs in tests and benchmarks alone.
+// photo records (the overwrite questions, progress, the written paths) happens on the thread that calls
+// run(), which keeps its event loop turning while it waits for the workers. All questions are asked, in
+// photo order, before the first photo starts; the photos then start largest first. Questions and progress
+// go through the callbacks, so the job itself shows nothing and runs in tests and benchmarks alone.
 class CExportJob
 {
 public:
@@ -57,7 +58,8 @@ public:
     // Asked for an existing file that may not be overwritten without asking; without a question every such
     // file is skipped.
     void setOverwriteQuestion(std::function<OverwriteAnswer(const QString &path)> question);
-    // Told after each photo that was exported or failed; returning false stops the export.
+    // Told after each photo that was exported or failed (done counts finished photos); returning false
+    // stops the export.
     void setProgress(std::function<bool(int done, int total)> progress);
     // Stops the export from any thread: no further photo starts, and a photo a worker is still rendering is
     // dropped whole; run() returns once every worker has let go.

@@ -8,6 +8,8 @@
 
 namespace {
 constexpr int MaxExtensionLength = 5;
+// What the disks a photographer exports to allow for one name, in bytes.
+constexpr int MaxNameBytes = 255;
 
 // Embeddings, overrides and isolates reorder what is shown: "photo<RLO>gpj.exe" would read as a picture.
 bool isDirectionOverride(char16_t c)
@@ -125,16 +127,27 @@ QString CExportNaming::shortened(const QString &name, int maxBytes)
     return name.left(end);
 }
 
+QString CExportNaming::fittedFileName(const QString &fileName)
+{
+    if (fileName.size() * 3 <= MaxNameBytes || fileName.toUtf8().size() <= MaxNameBytes)
+        return fileName;
+    const qsizetype extension = extensionLength(fileName);
+    const QString suffix = extension > 0 ? fileName.right(extension + 1) : QString();
+    return shortened(fileName.chopped(suffix.size()), MaxNameBytes - int(suffix.toUtf8().size())) + suffix;
+}
+
 QString CExportNaming::outputFileName(const CImageInfo &record, const QString &sourcePath, const QString &extension)
 {
     const CImageRenameInfo *rename = record.getRenameInfo();
     if (rename && rename->getRenameApplied()) {
-        const QString renamed = safeFileName(rename->getRenamedFileName());
+        // The name may come from a project file rather than the rename editor: it is cleaned and cut as a
+        // typed one is.
+        const QString renamed = cleanNamePart(safeFileName(rename->getRenamedFileName())).trimmed();
         // A name that is only an extension (an empty template gives ".jpg") would make a hidden file.
         if (!renamed.isEmpty() && !renamed.startsWith(u'.'))
-            return withExtension(renamed, extension);
+            return fittedFileName(withExtension(renamed, extension));
     }
-    return withExtension(safeFileName(QFileInfo(sourcePath).fileName()), extension);
+    return fittedFileName(withExtension(safeFileName(QFileInfo(sourcePath).fileName()), extension));
 }
 
 QString CExportNaming::distinctFileName(const QString &fileName, TakenNames *takenNames)
@@ -153,7 +166,9 @@ QString CExportNaming::distinctFileName(const QString &fileName, TakenNames *tak
     QString numbered;
     int n = taken.value();
     do {
-        numbered = stem + QStringLiteral(" (") + QString::number(n++) + u')' + suffix;
+        const QString number = QStringLiteral(" (") + QString::number(n++) + u')';
+        // The number always shows, even when the stem has to give way to it.
+        numbered = shortened(stem, MaxNameBytes - int((number + suffix).toUtf8().size())) + number + suffix;
     } while (names.contains(TakenNames::Key{numbered, numbered.size() - suffix.size()}));
     names[key] = n;
     names.insert(TakenNames::Key{numbered, numbered.size() - suffix.size()}, 2);

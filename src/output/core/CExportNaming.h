@@ -37,8 +37,12 @@ public:
     // character or between a letter and its combining marks.
     static QString shortened(const QString &name, int maxBytes);
 
+    // The name cut to the 255 bytes a file system allows for a name, its extension kept.
+    static QString fittedFileName(const QString &fileName);
+
     // The file name a photo is exported under: the name the rename editor gave it when its rename is
-    // applied and that name is usable, else the photo file's own name; in both cases with the extension.
+    // applied and that name is usable, else the photo file's own name; in both cases with the extension,
+    // cleaned and cut to 255 bytes.
     static QString outputFileName(const CImageInfo &record, const QString &sourcePath, const QString &extension);
 
     // The names a run has given so far, for distinctFileName; each run starts with an empty one.

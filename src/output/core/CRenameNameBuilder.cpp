@@ -332,13 +332,18 @@ QString CRenameNameBuilder::buildName(const QList<Entry> &entries, const Options
     }
     if (name.isEmpty())
         return QString();
-    name = CExportNaming::shortened(name, MaxStemBytes);
-    name += dotExtension;
-
-    if (options.upperCase)
+    // Cased before it is cut: casing can lengthen a name (upper-case "ɐ" takes a byte more), and the cut
+    // must hold for the name as it is written.
+    QString extensionText = dotExtension.toString();
+    if (options.upperCase) {
         name = name.toUpper();
-    else if (options.lowerCase)
+        extensionText = extensionText.toUpper();
+    } else if (options.lowerCase) {
         name = name.toLower();
+        extensionText = extensionText.toLower();
+    }
+    name = CExportNaming::shortened(name, MaxStemBytes);
+    name += extensionText;
     if (options.spacesToDash)
         name.replace(u' ', u'-');
     else if (options.spacesToUnderscore)
