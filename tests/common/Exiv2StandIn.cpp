@@ -35,6 +35,13 @@ Exiv2StandIn::~Exiv2StandIn()
     qputenv("PATH", m_oldPath);
 }
 
+QString Exiv2StandIn::onlyOnTheExportedFile(const QString &body)
+{
+    return QStringLiteral("case \"$FILE\" in *.exv) exec \"$REAL_EXIV2\" \"$@\";; esac\n"
+                          "for ARG; do [ \"$ARG\" = -ea ] && exec \"$REAL_EXIV2\" \"$@\"; done\n")
+        + body;
+}
+
 QString Exiv2StandIn::notesFolder() const
 {
     return m_dir.filePath(QStringLiteral("notes"));

@@ -17,6 +17,10 @@ public:
     Exiv2StandIn(const Exiv2StandIn &) = delete;
     Exiv2StandIn &operator=(const Exiv2StandIn &) = delete;
 
+    // The body for a stand-in that misbehaves only on the run that writes into the exported file: the runs that
+    // read the photo's metadata (-ea) or change the metadata file beside it (.exv) go to the real exiv2.
+    static QString onlyOnTheExportedFile(const QString &body);
+
     // A folder of the stand-in's own, for what its body writes down ("$NOTES").
     QString notesFolder() const;
 

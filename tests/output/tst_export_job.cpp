@@ -669,7 +669,8 @@ void TestExportJob::damagedExifStepNeverPlacesAFile_data()
     QTest::newRow("short file, no complaint") << int(CExportFormats::Jpeg) << "photo.jpg" << silentlyShort << false
                                               << QStringList{QStringLiteral("photo.jpg: the written file does not read back whole")};
     QTest::newRow("refused, file whole") << int(CExportFormats::Jpeg) << "photo.jpg" << refuses << true
-                                         << QStringList{QStringLiteral("Warning: Directory Photo has an unexpected next IFD.\nError: "),
+                                         << QStringList{QStringLiteral("Warning: Directory Photo has an unexpected next IFD."),
+                                                        QStringLiteral("Error: "),
                                                         QStringLiteral(": file too large"),
                                                         QStringLiteral("exported without its EXIF data.")};
 }
@@ -696,7 +697,7 @@ void TestExportJob::damagedExifStepNeverPlacesAFile()
     settings.overwriteExisting = true;
     CExportJob::Result result;
     {
-        const Exiv2StandIn standIn(exiv2);
+        const Exiv2StandIn standIn(Exiv2StandIn::onlyOnTheExportedFile(exiv2));
         result = CExportJob(settings).run({photo});
     }
 

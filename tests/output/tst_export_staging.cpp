@@ -174,9 +174,10 @@ private slots:
         QString stagedPath;
         {
             // exiv2 notes the file and its own process and then waits to be killed.
-            const Exiv2StandIn standIn(QStringLiteral("echo \"$FILE\" > \"$NOTES/staged\"\n"
-                                                      "echo $$ > \"$NOTES/pid.part\" && mv \"$NOTES/pid.part\" \"$NOTES/pid\"\n"
-                                                      "exec sleep 300\n"));
+            const Exiv2StandIn standIn(Exiv2StandIn::onlyOnTheExportedFile(
+                QStringLiteral("echo \"$FILE\" > \"$NOTES/staged\"\n"
+                               "echo $$ > \"$NOTES/pid.part\" && mv \"$NOTES/pid.part\" \"$NOTES/pid\"\n"
+                               "exec sleep 300\n")));
             QProcess child;
             child.setProgram(QCoreApplication::applicationFilePath());
             child.setArguments({QStringLiteral("--export-child"), row.photo, row.destination->path()});
