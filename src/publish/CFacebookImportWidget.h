@@ -23,6 +23,8 @@ public:
     ~CFacebookImportWidget() override;
 
     void updateAuthorizationState();
+    // Reads the account's album list afresh (Cancel reads "Stop" meanwhile and stops it).
+    void fetchAlbums();
     bool isAuthorized() const;
     bool isImporting() const;
     QString statusText() const;
@@ -59,6 +61,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The account and import buttons for the login and the running import.
+    void updateButtons();
     void showAlbums();
     void setStatusText(const QString &text);
     void onImportFinished();

@@ -49,7 +49,6 @@ CUploadWindow::CUploadWindow(const QString &serviceName, QWidget *parent)
     layout->addLayout(m_pContent, 1);
     layout->addWidget(m_pStatus);
     layout->addLayout(m_pButtons);
-    reportServiceUnavailable();
 }
 
 QPushButton *CUploadWindow::addButton(const QString &text, const char *objectName)
@@ -68,11 +67,6 @@ QString CUploadWindow::statusText() const
 void CUploadWindow::setStatusText(const QString &text)
 {
     m_pStatus->setText(text);
-}
-
-void CUploadWindow::reportServiceUnavailable()
-{
-    setStatusText(tr("The %1 upload service is not available in this build. Nothing is sent.").arg(m_strServiceName));
 }
 
 void CUploadWindow::showEvent(QShowEvent *event)

@@ -9,8 +9,7 @@ class QLabel;
 class QPushButton;
 
 // What the windows that send photos to a web service share: the dark look, the list of photos an upload
-// would send, and a status line. This build has no client for the services' protocols, so the windows say
-// so and send nothing.
+// sends, and a status line.
 class CUploadWindow : public QWidget
 {
     Q_OBJECT
@@ -32,8 +31,6 @@ protected:
     // A push button at the right end of the bottom row.
     QPushButton *addButton(const QString &text, const char *objectName);
     void setStatusText(const QString &text);
-    // The status every action of this build ends in.
-    void reportServiceUnavailable();
     // The photo count shown at the top, for the single photo or the edit set.
     void updatePhotoCount();
     void showEvent(QShowEvent *event) override;
