@@ -2,6 +2,7 @@
 
 #include "library/core/CPhotoImport.h"
 #include "publish/CFacebook.h"
+#include "publish/CStatusText.h"
 #include "publish/core/FacebookAlbumImport.h"
 #include "publish/core/FacebookAlbums.h"
 #include "publish/core/FacebookSession.h"
@@ -63,8 +64,7 @@ CFacebookImportWidget::CFacebookImportWidget(QWidget *parent)
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnImport);
 
-    m_pStatus = named(new QLabel(this), "lblStatus");
-    m_pStatus->setWordWrap(true);
+    m_pStatus = new CStatusText(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(groupBox);
     layout->addWidget(groupBox_2);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class CStatusText;
 class FacebookAlbumImport;
 class FacebookAlbums;
 class QComboBox;
@@ -70,5 +71,5 @@ private:
     FacebookAlbums *m_pAlbums = nullptr;
     QString m_albumName;
     FacebookAlbumImport *m_pImport = nullptr;
-    QLabel *m_pStatus = nullptr;
+    CStatusText *m_pStatus = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
+#include "publish/CStatusText.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -37,9 +38,7 @@ CUploadWindow::CUploadWindow(const QString &serviceName, QWidget *parent)
 
     m_pPhotoCount = new QLabel(this);
     m_pPhotoCount->setObjectName(QStringLiteral("lblPhotoCount"));
-    m_pStatus = new QLabel(this);
-    m_pStatus->setObjectName(QStringLiteral("lblStatus"));
-    m_pStatus->setWordWrap(true);
+    m_pStatus = new CStatusText(this);
     m_pContent = new QVBoxLayout;
     m_pButtons = new QHBoxLayout;
     m_pButtons->addStretch(1);

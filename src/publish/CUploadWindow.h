@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class CStatusText;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -39,7 +40,7 @@ protected:
 
 private:
     QLabel *m_pPhotoCount = nullptr;
-    QLabel *m_pStatus = nullptr;
+    CStatusText *m_pStatus = nullptr;
     QBoxLayout *m_pContent = nullptr;
     QBoxLayout *m_pButtons = nullptr;
 };
