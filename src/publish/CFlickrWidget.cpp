@@ -522,8 +522,9 @@ void CFlickrWidget::onClickCancel()
 void CFlickrWidget::closeEvent(QCloseEvent *event)
 {
     m_isCancelled = true;
-    if (m_uploadRequestId != 0)
-        m_pFlickr->stop();
+    // Whatever the window still waits for ends with it: a login step answered later must not open the
+    // browser behind a closed window.
+    m_pFlickr->stop();
     QWidget::closeEvent(event);
 }
 
