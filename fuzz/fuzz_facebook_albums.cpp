@@ -5,7 +5,6 @@
 #include "publish/core/FacebookAlbums.h"
 #include "publish/core/ServiceAddresses.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -17,13 +16,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
-    // As the web client reads a reply: a JSON object, or nothing.
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
+    QJsonObject reply;
+    if (!FuzzEnvironment::jsonObject(body, &reply))
         return 0;
     QStringList ids;
     QStringList names;
-    FacebookAlbums::parseAlbums(document.object(), &ids, &names);
+    FacebookAlbums::parseAlbums(reply, &ids, &names);
     if (ids.size() != names.size())
         FuzzEnvironment::fail("album ids and names out of step", body);
     for (const QString &id : std::as_const(ids)) {

@@ -6,7 +6,6 @@
 #include "publish/core/ServiceAddresses.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -18,11 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
+    QJsonObject reply;
+    if (!FuzzEnvironment::jsonObject(body, &reply))
         return 0;
-    const QStringList sources = FacebookAlbumImport::parsePhotos(document.object());
-    if (sources.size() != document.object().value(QStringLiteral("data")).toArray().size())
+    const QStringList sources = FacebookAlbumImport::parsePhotos(reply);
+    if (sources.size() != reply.value(QStringLiteral("data")).toArray().size())
         FuzzEnvironment::fail("not one address per photo entry", body);
     const QStringList hosts{QStringLiteral(".fbcdn.net"), QStringLiteral("127.0.0.1:4443")};
     for (const QString &source : sources) {
