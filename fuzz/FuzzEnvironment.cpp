@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -43,4 +44,13 @@ void FuzzEnvironment::fail(const char *what, const QByteArray &detail)
 {
     std::fprintf(stderr, "finding: %s %s\n", what, detail.toHex().constData());
     std::abort();
+}
+
+bool FuzzEnvironment::jsonObject(const QByteArray &input, QJsonObject *object)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(input);
+    if (!document.isObject())
+        return false;
+    *object = document.object();
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <cstddef>
@@ -16,6 +17,9 @@ void setUp();
 
 // Writes the input to a file of that name in the scratch folder and returns its path.
 QString writeInput(const QString &fileName, const uint8_t *data, size_t size);
+
+// The input as a web service's JSON reply is read: true with *object when it is a JSON object.
+bool jsonObject(const QByteArray &input, QJsonObject *object);
 
 // Stops the run the way libFuzzer reports: a broken promise of the code under test is a finding.
 [[noreturn]] void fail(const char *what, const QByteArray &detail = QByteArray());

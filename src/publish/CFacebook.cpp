@@ -111,8 +111,17 @@ CFacebook::CFacebook(QWidget *parent)
         m_pAlbums->append(id, name);
         cmbAlbum->addItem(name);
     });
+    connect(m_pAlbums, &FacebookAlbums::fetching, this, [this] {
+        // The user waits on the list: Cancel stops the fetch while it runs.
+        btnCancel->setText(tr("Stop"));
+        if (statusText().isEmpty())
+            setStatusText(tr("Reading the album list..."));
+    });
     connect(m_pAlbums, &FacebookAlbums::listed, this, &CFacebook::showAlbums);
-    connect(m_pAlbums, &FacebookAlbums::failed, this, &CFacebook::setStatusText);
+    connect(m_pAlbums, &FacebookAlbums::failed, this, [this](const QString &reason) {
+        btnCancel->setText(m_pUpload->isRunning() ? tr("Stop") : tr("Cancel"));
+        setStatusText(reason);
+    });
     connect(m_pUpload, &FacebookUpload::finished, this, &CFacebook::onUploadFinished);
 
     FacebookSession *session = FacebookSession::getInstance();
@@ -159,6 +168,11 @@ bool CFacebook::isUploading() const
     return m_pUpload->isRunning();
 }
 
+int CFacebook::uploadedCount() const
+{
+    return m_pUpload->uploadedCount();
+}
+
 void CFacebook::setLoggedIn(bool loggedIn)
 {
     btnAuth->setEnabled(!loggedIn);
@@ -183,6 +197,9 @@ void CFacebook::updateAuthorizationState()
 
 void CFacebook::showAlbums()
 {
+    btnCancel->setText(m_pUpload->isRunning() ? tr("Stop") : tr("Cancel"));
+    if (statusText() == tr("Reading the album list..."))
+        setStatusText(QString());
     cmbAlbum->clear();
     cmbAlbum->addItems(m_pAlbums->names());
 }
@@ -198,8 +215,12 @@ void CFacebook::on_btnDeleteAlbum_clicked()
     if (CMessageBoxes::askYesNo(this, tr("Do you want to delete this album?")) != CMessageBoxes::ConfirmYes || index < 0
         || index >= m_pAlbums->ids().size() || !isAuthorized())
         return;
-    HttpCall *call = HttpClient::getInstance()->deleteResource(
-        FacebookSession::getInstance()->graphUrl(QLatin1Char('/') + m_pAlbums->ids().at(index)), this);
+    const QUrl album = FacebookSession::getInstance()->objectUrl(m_pAlbums->ids().at(index));
+    if (!album.isValid()) {
+        setStatusText(tr("The album cannot be used: Facebook gave it an id that is no id."));
+        return;
+    }
+    HttpCall *call = HttpClient::getInstance()->deleteResource(album, this);
     connect(call, &HttpCall::finished, call, &QObject::deleteLater);
     btnDeleteAlbum->setEnabled(!m_pAlbums->ids().isEmpty());
 }
@@ -230,6 +251,10 @@ void CFacebook::loginStatusHandler(bool b)
 
 void CFacebook::on_btnCancel_clicked()
 {
+    if (m_pAlbums->isFetching()) {
+        m_pAlbums->stop();
+        return;
+    }
     if (m_pUpload->isRunning()) {
         m_bStopped = true;
         m_pUpload->stop();
@@ -300,7 +325,10 @@ void CFacebook::onUploadFinished()
     if (m_pUpload->uploadedCount() > 0 && m_pUpload->runError().isEmpty())
         txtAlbum->clear();
     emit uploadFinished();
-    if (m_pUpload->uploadedCount() > 0 && !m_bStopped && isVisible()
+    // The home page is offered only after a run that sent every photo.
+    const bool allSent = m_pUpload->runError().isEmpty() && m_pUpload->failures().isEmpty()
+        && m_pUpload->uploadedCount() == m_pUpload->files().size();
+    if (allSent && m_pUpload->uploadedCount() > 0 && !m_bStopped && isVisible()
         && CMessageBoxes::askYesNo(this, m_pUpload->summary() + QStringLiteral("\n\n")
                                              + tr("Launch Facebook homepage?")) == CMessageBoxes::ConfirmYes)
         on_btnFacebook_clicked();
@@ -309,6 +337,7 @@ void CFacebook::onUploadFinished()
 void CFacebook::closeEvent(QCloseEvent *event)
 {
     m_bStopped = true;
+    m_pAlbums->stop();
     m_pUpload->stop();
     event->accept();
 }

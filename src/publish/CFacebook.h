@@ -42,6 +42,8 @@ public:
     static bool hasAccessToken();
     static QString accessToken();
     bool isUploading() const;
+    // The photos the last run sent and the service confirmed with an id.
+    int uploadedCount() const;
     QStringList albumIds() const;
 
     QGroupBox *grpAccount = nullptr;

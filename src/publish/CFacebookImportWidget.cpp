@@ -2,6 +2,7 @@
 
 #include "library/core/CPhotoImport.h"
 #include "publish/CFacebook.h"
+#include "publish/CStatusText.h"
 #include "publish/core/FacebookAlbumImport.h"
 #include "publish/core/FacebookAlbums.h"
 #include "publish/core/FacebookSession.h"
@@ -63,8 +64,7 @@ CFacebookImportWidget::CFacebookImportWidget(QWidget *parent)
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnImport);
 
-    m_pStatus = named(new QLabel(this), "lblStatus");
-    m_pStatus->setWordWrap(true);
+    m_pStatus = new CStatusText(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(groupBox);
     layout->addWidget(groupBox_2);
@@ -80,8 +80,17 @@ CFacebookImportWidget::CFacebookImportWidget(QWidget *parent)
         progressBar->setRange(0, total);
         progressBar->setValue(done);
     });
+    connect(m_pAlbums, &FacebookAlbums::fetching, this, [this] {
+        // The user waits on the list: Cancel stops the fetch while it runs.
+        btnCancel->setText(tr("Stop"));
+        if (statusText().isEmpty())
+            setStatusText(tr("Reading the album list..."));
+    });
     connect(m_pAlbums, &FacebookAlbums::listed, this, &CFacebookImportWidget::showAlbums);
-    connect(m_pAlbums, &FacebookAlbums::failed, this, &CFacebookImportWidget::setStatusText);
+    connect(m_pAlbums, &FacebookAlbums::failed, this, [this](const QString &reason) {
+        btnCancel->setText(tr("Cancel"));
+        setStatusText(reason);
+    });
     connect(m_pImport, &FacebookAlbumImport::finished, this, &CFacebookImportWidget::onImportFinished);
     FacebookSession *session = FacebookSession::getInstance();
     connect(session, &FacebookSession::tokenChanged, this, &CFacebookImportWidget::updateAuthorizationState);
@@ -123,17 +132,30 @@ QStringList CFacebookImportWidget::albumIds() const
 
 void CFacebookImportWidget::updateAuthorizationState()
 {
+    updateButtons();
+    fetchAlbums();
+}
+
+void CFacebookImportWidget::updateButtons()
+{
     const bool loggedIn = isAuthorized();
     btnAuthorize->setEnabled(!loggedIn);
     lblAuth->setText(loggedIn ? tr("Authorized") : tr("Not Authorized"));
     btnChangeAcc->setEnabled(loggedIn && !isImporting());
     btnRemoveAuth->setEnabled(loggedIn && !isImporting());
     btnImport->setEnabled(loggedIn && !isImporting() && !m_pAlbums->ids().isEmpty());
+}
+
+void CFacebookImportWidget::fetchAlbums()
+{
     m_pAlbums->update();
 }
 
 void CFacebookImportWidget::showAlbums()
 {
+    btnCancel->setText(tr("Cancel"));
+    if (m_pStatus->text() == tr("Reading the album list..."))
+        setStatusText(QString());
     cmbAlbum->clear();
     cmbAlbum->addItems(m_pAlbums->names());
     btnImport->setEnabled(!m_pAlbums->ids().isEmpty() && !isImporting());
@@ -178,10 +200,15 @@ void CFacebookImportWidget::onImportFinished()
         if (m_pImport->wasStopped())
             text = tr("Stopped: ") + text;
     }
-    for (const QString &failure : m_pImport->failures())
+    // The first few failures are named; an album of thousands that all fail must still fit the window.
+    const QStringList failures = m_pImport->failures();
+    constexpr int Shown = 8;
+    for (const QString &failure : failures.mid(0, Shown))
         text += QLatin1Char('\n') + failure;
+    if (failures.size() > Shown)
+        text += QLatin1Char('\n') + tr("... and %1 more photos that were not downloaded.").arg(failures.size() - Shown);
     setStatusText(text);
-    updateAuthorizationState();
+    updateButtons();
     if (!saved.isEmpty())
         emit notifyFacebookImport(saved, m_albumName);
     emit importFinished();
@@ -192,6 +219,10 @@ void CFacebookImportWidget::onImportFinished()
 
 void CFacebookImportWidget::on_btnCancel_clicked()
 {
+    if (m_pAlbums->isFetching()) {
+        m_pAlbums->stop();
+        return;
+    }
     m_pImport->stop();
     close();
 }
@@ -209,6 +240,7 @@ void CFacebookImportWidget::on_btnAuthorize_clicked()
 
 void CFacebookImportWidget::closeEvent(QCloseEvent *event)
 {
+    m_pAlbums->stop();
     m_pImport->stop();
     QDialog::closeEvent(event);
 }

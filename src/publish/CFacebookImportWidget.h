@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class CStatusText;
 class FacebookAlbumImport;
 class FacebookAlbums;
 class QComboBox;
@@ -23,6 +24,8 @@ public:
     ~CFacebookImportWidget() override;
 
     void updateAuthorizationState();
+    // Reads the account's album list afresh (Cancel reads "Stop" meanwhile and stops it).
+    void fetchAlbums();
     bool isAuthorized() const;
     bool isImporting() const;
     QString statusText() const;
@@ -59,6 +62,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The account and import buttons for the login and the running import.
+    void updateButtons();
     void showAlbums();
     void setStatusText(const QString &text);
     void onImportFinished();
@@ -66,5 +71,5 @@ private:
     FacebookAlbums *m_pAlbums = nullptr;
     QString m_albumName;
     FacebookAlbumImport *m_pImport = nullptr;
-    QLabel *m_pStatus = nullptr;
+    CStatusText *m_pStatus = nullptr;
 };

@@ -266,7 +266,7 @@ void CFlickrWidget::secretRead(const QString &key, const QString &value)
     }
     if (key != QLatin1String("token"))
         return;
-    if (!value.isEmpty()) {
+    if (!value.trimmed().isEmpty()) {
         m_pFlickr->setToken(value);
         setLoggedIn(FlickrSettings::value(QStringLiteral("username")));
         return;
@@ -377,7 +377,12 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
             return;
         }
         if (reqId == m_frobRequestId) {
-            m_frob = data.elements.value(QStringLiteral("frob")).text;
+            m_frob = data.elements.value(QStringLiteral("frob")).text.trimmed();
+            if (m_frob.isEmpty()) {
+                m_statusLabel->setText(tr("Error connecting Flickr!") + QLatin1Char('\n')
+                                       + tr("The service's reply held no login ticket."));
+                return;
+            }
             QDesktopServices::openUrl(m_pFlickr->authorizationUrl(m_frob, QStringLiteral("write")));
             QMessageBox box;
             box.setText(tr("Press Ok button when you have completed authorization through web browser"));
@@ -388,7 +393,7 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
                                                    {QStringLiteral("user"), QStringLiteral("username,fullname")}});
             return;
         }
-        const QString token = data.elements.value(QStringLiteral("token")).text;
+        const QString token = data.elements.value(QStringLiteral("token")).text.trimmed();
         const QString user = data.elements.value(QStringLiteral("user")).attributes.value(QStringLiteral("username"));
         if (token.isEmpty()) {
             m_statusLabel->setText(tr("Error connecting Flickr!"));
@@ -403,10 +408,18 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
     }
     if (reqId != m_uploadRequestId)
         return;
-    if (err.ok())
-        m_run.accept(m_currentUploadPath, data.elements.value(QStringLiteral("photoid")).text);
+    // A photo counts only when the service named the id it gave it.
+    const QString photoId = data.elements.value(QStringLiteral("photoid")).text.trimmed();
+    if (err.ok() && !photoId.isEmpty())
+        m_run.accept(m_currentUploadPath, photoId);
     else
-        m_run.fail(m_currentUploadPath, err.message);
+        m_run.fail(m_currentUploadPath, err.ok() ? tr("The service did not confirm the photo.") : err.message);
+    if (err.unreachable) {
+        // The service stopped answering: the other photos are not tried, one message says so.
+        m_stopRequested = true;
+        m_serviceLost = true;
+        m_run.failRemaining(tr("not sent: Flickr stopped answering."));
+    }
     m_uploadRequestId = 0;
     m_progressBar->setValue(m_run.files().size() - m_run.pending().size());
     sendNext();
@@ -445,6 +458,7 @@ bool CFlickrWidget::uploadPhoto()
         return false;
     m_run.start(files);
     m_stopRequested = false;
+    m_serviceLost = false;
     m_progressBar->setMaximum(int(files.size()));
     m_progressBar->setValue(int(files.size() - m_run.pending().size()));
     setRunning(true);
@@ -475,7 +489,7 @@ void CFlickrWidget::finishRun()
             CMessageBoxes::showInformation(tr("Upload successful!"));
     } else {
         m_statusLabel->setText(summary);
-        if (!m_isCancelled && !m_stopRequested)
+        if (!m_isCancelled && (!m_stopRequested || m_serviceLost))
             CMessageBoxes::showInformation(tr("Upload unsuccesful.") + QLatin1Char('\n') + summary);
     }
     emit uploadRunFinished();
@@ -508,8 +522,9 @@ void CFlickrWidget::onClickCancel()
 void CFlickrWidget::closeEvent(QCloseEvent *event)
 {
     m_isCancelled = true;
-    if (m_uploadRequestId != 0)
-        m_pFlickr->stop();
+    // Whatever the window still waits for ends with it: a login step answered later must not open the
+    // browser behind a closed window.
+    m_pFlickr->stop();
     QWidget::closeEvent(event);
 }
 

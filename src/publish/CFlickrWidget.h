@@ -118,6 +118,7 @@ private:
     bool m_isAuthorized = false;
     bool m_isCancelled = false;
     bool m_stopRequested = false;
+    bool m_serviceLost = false; // the service stopped answering during the run
     int m_frobRequestId = 0;
     int m_tokenRequestId = 0;
     int m_uploadRequestId = 0;

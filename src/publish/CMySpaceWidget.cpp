@@ -76,7 +76,7 @@ CMySpaceWidget::CMySpaceWidget(QWidget *parent)
         if (key != SecretKey)
             return;
         const QString userId = mySpaceSettings().value(QStringLiteral("user_id")).toString();
-        if (m_storedToken.isEmpty() || value.isEmpty() || userId.isEmpty()) {
+        if (m_storedToken.trimmed().isEmpty() || value.trimmed().isEmpty() || userId.trimmed().isEmpty()) {
             emit idle();
             return;
         }
@@ -292,6 +292,8 @@ void CMySpaceWidget::onFinished()
             // A refused token or an unreachable service fails every photo alike.
             if (call->outcome() != HttpCall::Outcome::HttpError || call->status() == 401)
                 m_stopRequested = true;
+            if (call->serviceUnreachable())
+                m_run.failRemaining(tr("not sent: MySpace stopped answering."));
         }
         progressBar->setValue(progressBar->value() + progressBar->maximum() / int(m_run.files().size()));
         sendNextPhoto();
@@ -409,7 +411,13 @@ void CMySpaceWidget::sendNextPhoto()
             m_run.fail(next, tr("The photo cannot be read."));
             continue;
         }
-        send(Step::Photo, "POST", MySpaceApi::mediaUrl(ServiceAddresses::current().myspaceApi, m_albumId), jpeg);
+        const QUrl address = MySpaceApi::mediaUrl(ServiceAddresses::current().myspaceApi, m_albumId);
+        if (!address.isValid()) {
+            m_run.fail(next, tr("The album cannot be used: MySpace gave it an id that is no id."));
+            m_stopRequested = true;
+            break;
+        }
+        send(Step::Photo, "POST", address, jpeg);
         return;
     }
     finishRun();

@@ -5,6 +5,7 @@
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
+#include "publish/CStatusText.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -37,9 +38,7 @@ CUploadWindow::CUploadWindow(const QString &serviceName, QWidget *parent)
 
     m_pPhotoCount = new QLabel(this);
     m_pPhotoCount->setObjectName(QStringLiteral("lblPhotoCount"));
-    m_pStatus = new QLabel(this);
-    m_pStatus->setObjectName(QStringLiteral("lblStatus"));
-    m_pStatus->setWordWrap(true);
+    m_pStatus = new CStatusText(this);
     m_pContent = new QVBoxLayout;
     m_pButtons = new QHBoxLayout;
     m_pButtons->addStretch(1);
@@ -49,7 +48,6 @@ CUploadWindow::CUploadWindow(const QString &serviceName, QWidget *parent)
     layout->addLayout(m_pContent, 1);
     layout->addWidget(m_pStatus);
     layout->addLayout(m_pButtons);
-    reportServiceUnavailable();
 }
 
 QPushButton *CUploadWindow::addButton(const QString &text, const char *objectName)
@@ -68,11 +66,6 @@ QString CUploadWindow::statusText() const
 void CUploadWindow::setStatusText(const QString &text)
 {
     m_pStatus->setText(text);
-}
-
-void CUploadWindow::reportServiceUnavailable()
-{
-    setStatusText(tr("The %1 upload service is not available in this build. Nothing is sent.").arg(m_strServiceName));
 }
 
 void CUploadWindow::showEvent(QShowEvent *event)

@@ -4,13 +4,13 @@
 #include <QStringList>
 #include <QWidget>
 
+class CStatusText;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
 
 // What the windows that send photos to a web service share: the dark look, the list of photos an upload
-// would send, and a status line. This build has no client for the services' protocols, so the windows say
-// so and send nothing.
+// sends, and a status line.
 class CUploadWindow : public QWidget
 {
     Q_OBJECT
@@ -32,8 +32,6 @@ protected:
     // A push button at the right end of the bottom row.
     QPushButton *addButton(const QString &text, const char *objectName);
     void setStatusText(const QString &text);
-    // The status every action of this build ends in.
-    void reportServiceUnavailable();
     // The photo count shown at the top, for the single photo or the edit set.
     void updatePhotoCount();
     void showEvent(QShowEvent *event) override;
@@ -42,7 +40,7 @@ protected:
 
 private:
     QLabel *m_pPhotoCount = nullptr;
-    QLabel *m_pStatus = nullptr;
+    CStatusText *m_pStatus = nullptr;
     QBoxLayout *m_pContent = nullptr;
     QBoxLayout *m_pButtons = nullptr;
 };

@@ -114,7 +114,8 @@ bool Ctwitter::isRunning() const
 
 bool Ctwitter::isLoggedIn() const
 {
-    return !m_userName.isEmpty() && !m_password.isEmpty();
+    // A user id of blanks is none.
+    return !m_userName.trimmed().isEmpty() && !m_password.isEmpty();
 }
 
 void Ctwitter::setLoggedIn(bool loggedIn)
@@ -202,10 +203,10 @@ void Ctwitter::sendNext()
         ServiceAddresses::join(addresses.twitpic, QStringLiteral("/api/uploadAndPost")),
         {{QStringLiteral("username"), m_userName}, {QStringLiteral("password"), m_password}},
         QStringLiteral("media"), next, HttpClient::imageContentType(next), this);
-    connect(m_pCall, &HttpCall::finished, this, &Ctwitter::uploadFinished);
+    connect(m_pCall, &HttpCall::finished, this, &Ctwitter::readRply);
 }
 
-void Ctwitter::uploadFinished()
+void Ctwitter::readRply()
 {
     HttpCall *call = m_pCall;
     m_pCall = nullptr;
@@ -218,25 +219,33 @@ void Ctwitter::uploadFinished()
         return;
     }
     if (call->succeeded()) {
-        QtfResponse response;
-        QtfError error;
-        FlickrReplyParser::parse(call->body(), {{QStringLiteral("mediaid"), QString()}}, response, error);
-        const QString id = response.elements.value(QStringLiteral("mediaid")).text;
-        if (error.ok() && !id.isEmpty())
-            m_run.accept(m_currentPath, id);
-        else
-            m_run.fail(m_currentPath, error.ok() ? tr("The service did not confirm the photo.") : error.message);
+        uploadFinished(call->body());
     } else {
         m_run.fail(m_currentPath, call->errorString());
-        // The service cannot be reached: the other photos would fail the same way.
-        if (call->outcome() != HttpCall::Outcome::FileError && call->outcome() != HttpCall::Outcome::HttpError)
+        // The service cannot be reached or stopped answering: the other photos would fail the same way, so
+        // they are not tried and one message says so.
+        if (call->serviceUnreachable()) {
             m_networkFailed = true;
+            m_stopRequested = true;
+            m_run.failRemaining(tr("not sent: twitpic stopped answering."));
+        }
     }
     qCDebug(lcTwitter) << "photo answered; accepted so far" << m_run.acceptedCount();
     progressBar->setValue(progressBar->value() + progressBar->maximum() / int(m_run.files().size()));
-    if (m_networkFailed)
-        m_stopRequested = true;
     sendNext();
+}
+
+void Ctwitter::uploadFinished(const QByteArray &reply)
+{
+    // The photo was posted only when the service named the media id it gave it.
+    QtfResponse response;
+    QtfError error;
+    FlickrReplyParser::parse(reply, {{QStringLiteral("mediaid"), QString()}}, response, error);
+    const QString id = response.elements.value(QStringLiteral("mediaid")).text.trimmed();
+    if (error.ok() && !id.isEmpty())
+        m_run.accept(m_currentPath, id);
+    else
+        m_run.fail(m_currentPath, error.ok() ? tr("The service did not confirm the photo.") : error.message);
 }
 
 void Ctwitter::finishRun()

@@ -57,7 +57,11 @@ private:
     void saveCredentials();
     void clearCredentials();
     void sendNext();
-    void uploadFinished();
+    // The end of one photo's request: a failure to reach the service ends the run; an answer goes to
+    // uploadFinished.
+    void readRply();
+    // Examines the service's answer for the photo being sent.
+    void uploadFinished(const QByteArray &reply);
     void finishRun();
 
     CAccountBox *m_pAccount = nullptr;

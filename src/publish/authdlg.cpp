@@ -46,7 +46,7 @@ authdlg::authdlg(QWidget *parent)
 
 void authdlg::on_okBtn_clicked()
 {
-    if (userId->text().isEmpty() || password->text().isEmpty()) {
+    if (userId->text().trimmed().isEmpty() || password->text().isEmpty()) {
         CMessageBoxes::showInformation(tr("The username or password you entered is incorrect."));
         return;
     }

@@ -67,8 +67,12 @@ bool CPhotoReader::isTruncatedJpeg(const QString &path)
     // Cameras and editors may append a few bytes after the end-of-image marker; look for it near the end.
     const qint64 tailSize = qMin<qint64>(file.size(), 64 * 1024);
     file.seek(file.size() - tailSize);
-    const QByteArray tail = file.read(tailSize);
-    return !tail.contains(QByteArray("\xFF\xD9", 2));
+    return isTruncatedJpegData(file.read(tailSize));
+}
+
+bool CPhotoReader::isTruncatedJpegData(const QByteArray &bytes)
+{
+    return !bytes.right(64 * 1024).contains(QByteArray("\xFF\xD9", 2));
 }
 
 void CPhotoReader::orient(QImage *image, QImageIOHandler::Transformations orientation)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QSize>
@@ -27,6 +28,8 @@ public:
     static void orient(QImage *image, QImageIOHandler::Transformations orientation);
     // True when a JPEG file ends without its end-of-image marker, as a copy cut short does.
     static bool isTruncatedJpeg(const QString &path);
+    // The same for a JPEG file's bytes (or the last 64 KB of them).
+    static bool isTruncatedJpegData(const QByteArray &bytes);
     // Raises Qt's decoder memory limit so photos up to MaxPixels can be decoded; idempotent, called by read().
     static void allowLargePhotos();
 

@@ -27,8 +27,8 @@ bool HttpTestServer::start()
     if (m_options.keepFiles)
         arguments << QStringLiteral("--keep-files");
     if (m_options.tls) {
-        if (!LoopbackServerProcess::makeCertificate(QStringLiteral("127.0.0.1"),
-                                                    QStringLiteral("IP:127.0.0.1,DNS:localhost"), certificatePath(),
+        if (!LoopbackServerProcess::makeCertificate(m_options.certificateCommonName,
+                                                    m_options.certificateNames, certificatePath(),
                                                     m_dir.filePath(QStringLiteral("key.pem")), &m_error))
             return false;
         arguments << QStringLiteral("--tls-cert") << certificatePath() << QStringLiteral("--tls-key")
@@ -69,13 +69,16 @@ void HttpTestServer::useForServices() const
     QSslConfiguration::setDefaultConfiguration(configuration);
 }
 
-bool HttpTestServer::setFault(const QString &pathPrefix, Fault fault, int skip, int count)
+bool HttpTestServer::setFault(const QString &pathPrefix, Fault fault, int skip, int count, const QString &argument)
 {
-    static const char *const kinds[] = {"none", "500", "notjson", "cut", "hang", "oversize"};
-    const bool ok = m_process.command(QStringLiteral("fault %1 %2 %3 %4")
+    static const char *const kinds[] = {"none",   "500",     "notjson", "cut",     "hang",
+                                        "oversize", "trickle", "nest",    "entries", "doctype"};
+    const bool ok = m_process.command(QStringLiteral("fault %1 %2 %3 %4 %5")
                                           .arg(pathPrefix, QLatin1String(kinds[int(fault)]))
                                           .arg(skip)
-                                          .arg(count));
+                                          .arg(count)
+                                          .arg(argument)
+                                          .trimmed());
     m_error = m_process.errorString();
     return ok;
 }

@@ -22,10 +22,16 @@ public:
         QStringList roles{QStringLiteral("facebook")};
         bool tls = true;
         bool keepFiles = true; // keep the bytes of every uploaded file (off for benchmarks)
+        // The names the certificate is made for (its common name and alternative names); other names make a
+        // server the client must refuse.
+        QString certificateCommonName = QStringLiteral("127.0.0.1");
+        QString certificateNames = QStringLiteral("IP:127.0.0.1,DNS:localhost");
     };
 
     // The server's faults (see http_test_server.py): each answers the matching requests instead of the role.
-    enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize };
+    // Hang after `skip` normal answers is a service that stops answering. The argument of setFault:
+    // Trickle the bytes per second; Nest "<element>:<depth>" (XML) or "json:<depth>"; Entries their count.
+    enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype };
 
     HttpTestServer();
     explicit HttpTestServer(const Options &options);
@@ -44,7 +50,8 @@ public:
 
     // Faults for requests whose path starts with pathPrefix: after `skip` normal answers, `count` faulty ones
     // (negative: every one after). False with errorString() when the server refused the command.
-    bool setFault(const QString &pathPrefix, Fault fault, int skip = 0, int count = -1);
+    bool setFault(const QString &pathPrefix, Fault fault, int skip = 0, int count = -1,
+                  const QString &argument = QString());
     // Sets a role's state value (JSON text, or a plain text).
     bool setState(const QString &key, const QString &jsonValue);
 

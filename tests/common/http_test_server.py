@@ -11,10 +11,15 @@ headers, form fields and file parts (name, file name, content type, size, sha256
 bytes saved as <record>.files/<n>-<k>.bin). A request that does not parse is recorded with its "error".
 
 Commands on standard input, one per line, each answered by "OK" (or "ERR <why>") on stdout:
-  fault <path-prefix> <kind> [skip] [count]   answer the matching requests with a fault instead of the role:
-        kind is 500, notjson, cut (a body cut short), hang (no answer at all), oversize (a body larger than
-        any client limit) or none (clears it); the first `skip` matching requests are answered normally, then
-        `count` of them (default: all) get the fault.
+  fault <path-prefix> <kind> [skip] [count] [arg]   answer the matching requests with a fault instead of the
+        role: kind is 500, notjson, cut (a body cut short), hang (no answer at all: with `skip` N, the server
+        stops answering after N requests), oversize (a body larger than any client limit), trickle (the role's
+        answer at `arg` bytes a second, default 1), nest (`arg` "<element>:<depth>": an "ok" XML reply whose
+        element nests that deep; "json:<depth>": a JSON "data" of nested lists), entries (`arg` N: a JSON
+        "data" list of N albums or photos, each photo's only address on a host no service uses), doctype (an
+        "ok" XML reply with a DOCTYPE whose external entity is the text of every element the clients read) or
+        none (clears it); the first `skip` matching requests are answered normally, then `count` of them
+        (default: all) get the fault.
   set <key> <value>                           sets state[key] (a JSON value, or else the text) for the roles
   clear                                       drops every fault
 The server stops when its standard input closes (the controlling test ended, however it ended) or after
@@ -42,13 +47,13 @@ OVERSIZE_BYTES = 1 << 30
 class Faults:
     def __init__(self):
         self.lock = threading.Lock()
-        self.rules = []  # [prefix, kind, skip, count]
+        self.rules = []  # [prefix, kind, skip, count, arg]
 
-    def set(self, prefix, kind, skip, count):
+    def set(self, prefix, kind, skip, count, arg=""):
         with self.lock:
             self.rules = [r for r in self.rules if r[0] != prefix]
             if kind != "none":
-                self.rules.append([prefix, kind, skip, count])
+                self.rules.append([prefix, kind, skip, count, arg])
 
     def clear(self):
         with self.lock:
@@ -66,7 +71,7 @@ class Faults:
                     return None
                 if rule[3] > 0:
                     rule[3] -= 1
-                return rule[1]
+                return rule[1], rule[4]
         return None
 
 
@@ -152,11 +157,11 @@ class Handler(BaseHTTPRequestHandler):
             entry["error"] = str(error)
         entry["form"] = request.form
         entry["files"] = [{k: v for k, v in f.items() if k != "data"} for f in request.files]
-        fault = self.server.faults.take(request.path)
-        entry["fault"] = fault or ""
+        fault, arg = self.server.faults.take(request.path) or ("", "")
+        entry["fault"] = fault
         self.server.record(entry, request.files)
-        if fault:
-            return self.send_fault(fault)
+        if fault and fault != "trickle":
+            return self.send_fault(fault, arg)
         role = next((r for r in self.server.roles if request.path.startswith(r.PREFIX + "/")), None)
         if role is None:
             return self.send(Response.text("no role answers " + request.path, 404))
@@ -165,18 +170,50 @@ class Handler(BaseHTTPRequestHandler):
                 response = role.handle(request, self.server.state)
         except Exception as error:  # a role's own mistake shows as a 500 with its reason
             response = Response.text(f"role failed: {error!r}", 500)
-        self.send(response)
+        self.send(response, float(arg or 1) if fault == "trickle" else 0)
 
-    def send(self, response):
+    def send(self, response, trickle_rate=0):
         self.send_response(response.status)
         for name, value in response.headers.items():
             self.send_header(name, value)
         self.send_header("Content-Length", str(len(response.body)))
         self.end_headers()
-        if self.command != "HEAD":
+        if self.command == "HEAD":
+            return
+        if not trickle_rate:
             self.wfile.write(response.body)
+            return
+        # A byte at a time, never idle long enough for an idle time-out, until the client gives up.
+        self.close_connection = True
+        try:
+            for index in range(len(response.body)):
+                self.wfile.write(response.body[index:index + 1])
+                self.wfile.flush()
+                if self.server.stopping.wait(1 / trickle_rate):
+                    return
+        except OSError:
+            pass
 
-    def send_fault(self, kind):
+    def send_fault(self, kind, arg=""):
+        if kind == "nest":
+            element, _, depth = arg.partition(":")
+            depth = int(depth or 1000)
+            if element == "json":
+                return self.send(Response.data(b'{"data": ' + b"[" * depth + b"]" * depth + b"}", "application/json"))
+            body = (f'<?xml version="1.0" encoding="utf-8" ?>\n<rsp stat="ok">' + f"<{element}>" * depth + "x"
+                    + f"</{element}>" * depth + "</rsp>\n")
+            return self.send(Response.text(body, 200, "text/xml"))
+        if kind == "entries":
+            count = int(arg or 1000)
+            entries = [{"id": str(1000 + n), "name": f"Album {n}",
+                        "images": [{"source": f"https://photos.elsewhere.invalid/{n}.jpg"}]} for n in range(count)]
+            return self.send(Response.json({"data": entries}))
+        if kind == "doctype":
+            body = ('<?xml version="1.0" encoding="utf-8" ?>\n'
+                    '<!DOCTYPE rsp [<!ENTITY x SYSTEM "file:///etc/hostname">]>\n'
+                    '<rsp stat="ok"><frob>&x;</frob><token>&x;</token><photoid>&x;</photoid>'
+                    '<mediaid>&x;</mediaid></rsp>\n')
+            return self.send(Response.text(body, 200, "text/xml"))
         if kind == "500":
             return self.send(Response.json({"error": {"message": "Internal failure", "code": 1}}, 500))
         if kind == "notjson":
@@ -223,7 +260,7 @@ def commands(server, out):
             if words[0] == "fault":
                 skip = int(words[3]) if len(words) > 3 else 0
                 count = int(words[4]) if len(words) > 4 else -1
-                server.faults.set(words[1], words[2], skip, count)
+                server.faults.set(words[1], words[2], skip, count, words[5] if len(words) > 5 else "")
             elif words[0] == "set":
                 text = line.split(None, 2)[2].strip() if len(words) > 2 else ""
                 try:

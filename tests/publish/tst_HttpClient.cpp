@@ -1,6 +1,7 @@
 // The web client against the local web-service server over TLS: form and multipart bodies as an independent
-// parser reads them, each fault of the server ending the request with its own message, Stop, a vanished file,
-// a refused connection, and an owner deleted in the middle of its request. Then the secret store where no
+// parser reads them, each fault of the server ending the request with its own message (a trickle by the whole
+// deadline), Stop, a vanished file, a refused connection, an owner deleted in the middle of its request, a
+// redirect to another host and a certificate for another name. Then the secret store where no
 // keyring answers.
 #include "HttpTestServer.h"
 #include "TestFixtures.h"
@@ -17,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +50,7 @@ private slots:
     void faultsEndWithTheirOwnMessage();
     void stopVanishedFileRefusedConnectionAndDeletedOwner();
     void addressesComeFromTheSwitchesAndPhotoHostsAreChecked();
+    void redirectElsewhereAndForeignCertificateAreRefused();
     void logShowsRequestsButNoToken();
     void secretsGoToAPrivateFileWithoutKeyring();
 
@@ -156,6 +159,9 @@ void TestHttpClient::faultsEndWithTheirOwnMessage_data()
                                << QStringLiteral("before its reply was complete");
     QTest::newRow("hang") << int(HttpTestServer::Fault::Hang) << int(HttpCall::Outcome::TimedOut)
                           << QStringLiteral("did not answer in time");
+    // Never idle, so only the whole deadline ends it.
+    QTest::newRow("trickle") << int(HttpTestServer::Fault::Trickle) << int(HttpCall::Outcome::TimedOut)
+                             << QStringLiteral("did not answer in time");
     QTest::newRow("oversize") << int(HttpTestServer::Fault::Oversize) << int(HttpCall::Outcome::TooLarge)
                               << QStringLiteral("larger than 16 MB");
     QTest::newRow("not json") << int(HttpTestServer::Fault::NotJson) << int(HttpCall::Outcome::Ok)
@@ -237,13 +243,59 @@ void TestHttpClient::addressesComeFromTheSwitchesAndPhotoHostsAreChecked()
     QVERIFY(!ServiceAddresses::isAllowedHost(QUrl(QStringLiteral("https://fbcdn.net.evil.test/a.jpg")),
                                              real.facebookPhotoHosts));
     QVERIFY(!ServiceAddresses::isAllowedHost(QUrl(QStringLiteral("file:///etc/passwd")), real.facebookPhotoHosts));
+    QVERIFY(!ServiceAddresses::isAllowedHost(QUrl(QStringLiteral("https://scontent.xx.fbcdn.net:8443/a.jpg")),
+                                             real.facebookPhotoHosts));
+    QVERIFY(ServiceAddresses::isAllowedHost(QUrl(QStringLiteral("https://scontent.xx.fbcdn.net:443/a.jpg")),
+                                            real.facebookPhotoHosts));
+    // Ids go into a path as one segment only.
+    QCOMPARE(ServiceAddresses::pathSegment(QStringLiteral("../../../evil")), QStringLiteral("..%2F..%2F..%2Fevil"));
+    QCOMPARE(ServiceAddresses::pathSegment(QStringLiteral("..")), QString());
+    QCOMPARE(ServiceAddresses::join(real.facebookGraph, QStringLiteral("/..%2Fevil/photos")).toEncoded(),
+             QByteArray("https://graph.facebook.com/..%2Fevil/photos"));
     qputenv("PELICANSTONE_WEBSERVICE_ROOT", root);
     qputenv("PELICANSTONE_FACEBOOK_WWW_URL", "https://example.test/www");
     const ServiceAddresses local = ServiceAddresses::current();
     QCOMPARE(local.facebookGraph.toString(), QString::fromUtf8(root) + QStringLiteral("/facebook/graph"));
     QCOMPARE(local.facebookWww, QUrl(QStringLiteral("https://example.test/www")));
     QCOMPARE(local.timeoutMs, 1500);
+    // The local server's photos are allowed on its own port only.
+    QUrl photo = local.facebookGraph;
+    QVERIFY(ServiceAddresses::isAllowedHost(photo, local.facebookPhotoHosts));
+    photo.setPort(photo.port() + 1);
+    QVERIFY(!ServiceAddresses::isAllowedHost(photo, local.facebookPhotoHosts));
     qunsetenv("PELICANSTONE_FACEBOOK_WWW_URL");
+}
+
+void TestHttpClient::redirectElsewhereAndForeignCertificateAreRefused()
+{
+    // The login address answers with a redirect to the address it is given: here another host.
+    QUrl login = ServiceAddresses::join(ServiceAddresses::current().facebookGraph, QStringLiteral("/oauth/authorize"));
+    login.setQuery(QStringLiteral("client_id=268104593771640&state=s&redirect_uri=https://localhost:%1/elsewhere")
+                       .arg(m_server.port()));
+    HttpCall *call = HttpClient::getInstance()->get(login, this);
+    QVERIFY(waitFor(call));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::HttpError);
+    QVERIFY2(call->errorString().contains(QStringLiteral("it was not followed")), qPrintable(call->errorString()));
+    QVERIFY(m_server.requests(QStringLiteral("/elsewhere")).isEmpty());
+    delete call;
+
+    // A server whose certificate names another host, though the same authority signed it.
+    HttpTestServer::Options options;
+    options.certificateCommonName = QStringLiteral("elsewhere.test");
+    options.certificateNames = QStringLiteral("DNS:elsewhere.test");
+    HttpTestServer foreign(options);
+    QVERIFY2(foreign.start(), qPrintable(foreign.errorString()));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(foreign.certificate());
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    QUrl albums = foreign.baseUrl();
+    albums.setPath(QStringLiteral("/facebook/graph/me/albums"));
+    call = HttpClient::getInstance()->get(albums, this);
+    QVERIFY(waitFor(call));
+    QVERIFY2(call->errorString().contains(QStringLiteral("certificate is not trusted")), qPrintable(call->errorString()));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::NetworkError);
+    QVERIFY(foreign.requests().isEmpty());
+    delete call;
 }
 
 namespace {

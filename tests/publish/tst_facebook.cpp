@@ -122,6 +122,7 @@ void TestFacebook::tokenComesOnlyFromTheSuccessPageWithItsState_data()
     QTest::newRow("granted") << success + "#access_token=abc%7C1-2&expires_in=0&state=s1" << int(R::Granted) << "abc|1-2";
     QTest::newRow("wrong state") << success + "#access_token=abc&state=other" << int(R::Rejected) << "";
     QTest::newRow("no state") << success + "#access_token=abc" << int(R::Rejected) << "";
+    QTest::newRow("blank token") << success + "#access_token=%20%20&state=s1" << int(R::Pending) << "";
     QTest::newRow("denied") << success + "?error_reason=user_denied&error=access_denied&state=s1" << int(R::Denied) << "";
     QTest::newRow("other page with a token") << m_server.baseUrl().toString() + "/evil/login_success.html#access_token=abc&state=s1"
                                              << int(R::Pending) << "";
@@ -418,6 +419,10 @@ void TestFacebook::removeAuthenticationForgetsTheToken()
     CFacebookImportWidget dialog;
     QCOMPARE(dialog.lblAuth->text(), QStringLiteral("Not Authorized"));
     QVERIFY(!dialog.btnImport->isEnabled());
+    // A token of blanks is no login.
+    FacebookSession::getInstance()->storeToken(QStringLiteral("  "));
+    QVERIFY(!window.isAuthorized());
+    QVERIFY(!window.btnUpload->isEnabled());
 }
 
 int main(int argc, char **argv)

@@ -137,6 +137,26 @@ void TestFlickrRequest::replies_data()
     QTest::newRow("later wins, unwanted ignored")
         << QByteArray("<rsp stat=\"ok\"><frob>a</frob><other username=\"x\"/><frob>b</frob></rsp>") << 0
         << "No Errors" << QStringList{"frob=b|:"};
+    QTest::newRow("text in pieces is one value")
+        << QByteArray("<rsp stat=\"ok\"><frob>a<![CDATA[&b]]>c</frob></rsp>") << 0 << "No Errors" << QStringList{"frob=a&bc|:"};
+    // Replies built to exhaust a reader that calls itself per level, or to make it fetch or expand entities.
+    const auto nested = [](const char *element, int depth) {
+        const QByteArray open = QByteArray("<") + element + '>';
+        const QByteArray close = QByteArray("</") + element + '>';
+        return "<rsp stat=\"ok\">" + open.repeated(depth) + "x" + close.repeated(depth) + "</rsp>";
+    };
+    QTest::newRow("frob nested 30000 deep") << nested("frob", 30000) << int(QtfError::ParseError)
+                                            << "The service's reply is not in the expected form: \"frob\" holds other elements."
+                                            << QStringList{};
+    QTest::newRow("unwanted nesting 100000 deep") << nested("photos", 100000) << 0 << "No Errors" << QStringList{};
+    QTest::newRow("refusal nested 100000 deep")
+        << QByteArray("<rsp stat=\"fail\">") + QByteArray("<x>").repeated(100000) + QByteArray("</x>").repeated(100000)
+               + QByteArray("<err code=\"5\" msg=\"late\"/></rsp>")
+        << 5 << "late" << QStringList{};
+    QTest::newRow("document type with an external entity")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE rsp [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+                      "<rsp stat=\"ok\"><frob>&x;</frob></rsp>")
+        << int(QtfError::ParseError) << "The reply holds a document type declaration; it was not read." << QStringList{};
 }
 
 void TestFlickrRequest::replies()

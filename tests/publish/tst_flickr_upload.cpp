@@ -322,7 +322,8 @@ void TestFlickrUpload::serverFaultsEndWithAClearMessage_data()
     QTest::newRow("500") << int(HttpTestServer::Fault::ServerError) << QStringLiteral("500");
     QTest::newRow("not xml") << int(HttpTestServer::Fault::NotJson) << QStringLiteral("not an RSP file");
     QTest::newRow("cut short") << int(HttpTestServer::Fault::CutShort) << QString();
-    QTest::newRow("hang") << int(HttpTestServer::Fault::Hang) << QString();
+    // A service that does not answer in time takes the rest of the run with it, in the same message.
+    QTest::newRow("hang") << int(HttpTestServer::Fault::Hang) << QStringLiteral("b.jpg: not sent: Flickr stopped answering.");
     QTest::newRow("oversize") << int(HttpTestServer::Fault::Oversize) << QString();
 }
 
@@ -341,7 +342,10 @@ void TestFlickrUpload::serverFaultsEndWithAClearMessage()
     QString message;
     runUpload(*window, &message);
     qunsetenv("PELICANSTONE_HTTP_TIMEOUT_MS");
-    QVERIFY2(message.contains(QStringLiteral("1 of 2 photos were uploaded.")), qPrintable(message));
+    const bool lost = HttpTestServer::Fault(fault) == HttpTestServer::Fault::Hang;
+    QVERIFY2(message.contains(lost ? QStringLiteral("0 of 2 photos were uploaded.") : QStringLiteral("1 of 2 photos were uploaded.")),
+             qPrintable(message));
+    QCOMPARE(window->run().acceptedCount(), lost ? 0 : 1);
     QVERIFY2(message.contains(QStringLiteral("a.jpg: ")), qPrintable(message));
     if (!expected.isEmpty())
         QVERIFY2(message.contains(expected), qPrintable(message));

@@ -250,10 +250,11 @@ void TestMySpaceUpload::revokedTokenAndHangingServerEndTheRun()
         QVERIFY(m_server->setFault(QStringLiteral("/myspace/1.0/mediaItems"), HttpTestServer::Fault::Hang, 0, 1));
     const QString message = runUpload(*window);
     qunsetenv("PELICANSTONE_HTTP_TIMEOUT_MS");
-    // The run stops at the first photo: the second is never sent after a refused token or a dead server.
+    // The run stops at the first photo: the second is never sent after a refused token or a dead server; the
+    // one message also names it when the server stopped answering.
     QVERIFY2(message.contains(QStringLiteral("0 of 2 photos were uploaded.")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("a.jpg: ")), qPrintable(message));
-    QVERIFY2(!message.contains(QStringLiteral("b.jpg: ")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("b.jpg: not sent: MySpace stopped answering.")) != revoke, qPrintable(message));
     if (!expected.isEmpty())
         QVERIFY2(message.contains(expected), qPrintable(message));
     QCOMPARE(m_server->requests(QStringLiteral("/myspace/1.0/mediaItems")).size(), 1);

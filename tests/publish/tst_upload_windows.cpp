@@ -1,5 +1,5 @@
-// The publishing windows of this build: each builds with its starting state, tells which photos an upload
-// would send, and says plainly that the service is not available instead of sending anything.
+// The publishing windows logged out: each builds with its starting state and tells which photos an upload
+// sends; nothing runs, so Cancel closes.
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
@@ -21,8 +21,6 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QWebEngineView>
-
-
 
 using namespace TestFixtures;
 

@@ -4,6 +4,7 @@
 #include "publish/core/HttpCall.h"
 #include "publish/core/HttpClient.h"
 #include "publish/core/ServiceAddresses.h"
+#include "render/CPhotoReader.h"
 #include "storage/CSafeFileWriter.h"
 
 #include <QBuffer>
@@ -30,9 +31,13 @@ void FacebookAlbumImport::start(const QString &albumId, const QString &folder)
     m_next = 0;
     m_stopped = false;
     m_running = true;
-    FacebookSession *session = FacebookSession::getInstance();
-    m_call = HttpClient::getInstance()->get(session->graphUrl(QLatin1Char('/') + albumId + QStringLiteral("/photos")),
-                                            this);
+    const QUrl address = FacebookSession::getInstance()->objectUrl(albumId, QStringLiteral("photos"));
+    if (!address.isValid()) {
+        m_runError = tr("The album cannot be used: Facebook gave it an id that is no id.");
+        end();
+        return;
+    }
+    m_call = HttpClient::getInstance()->get(address, this);
     connect(m_call, &HttpCall::finished, this, [this] {
         HttpCall *call = m_call;
         call->deleteLater();
@@ -43,37 +48,48 @@ void FacebookAlbumImport::start(const QString &albumId, const QString &folder)
             end();
             return;
         }
-        const QJsonArray photos = reply.value(QStringLiteral("data")).toArray();
-        for (const QJsonValue &photo : photos) {
-            // The first image with an address; the service lists its sizes largest first.
-            QString source;
-            const QJsonArray images = photo.toObject().value(QStringLiteral("images")).toArray();
-            for (const QJsonValue &image : images) {
-                source = image.toObject().value(QStringLiteral("source")).toString();
-                if (!source.isEmpty())
-                    break;
-            }
-            m_sources << source;
-        }
-        downloadNext();
+        m_sources = parsePhotos(reply);
+        downloadPhoto();
     });
 }
 
-void FacebookAlbumImport::downloadNext()
+QStringList FacebookAlbumImport::parsePhotos(const QJsonObject &reply)
 {
+    QStringList sources;
+    const QJsonArray photos = reply.value(QStringLiteral("data")).toArray();
+    sources.reserve(photos.size());
+    for (const QJsonValue &photo : photos) {
+        // The first image with an address; the service lists its sizes largest first.
+        QString source;
+        const QJsonArray images = photo.toObject().value(QStringLiteral("images")).toArray();
+        for (const QJsonValue &image : images) {
+            source = image.toObject().value(QStringLiteral("source")).toString();
+            if (!source.isEmpty())
+                break;
+        }
+        sources << source;
+    }
+    return sources;
+}
+
+void FacebookAlbumImport::downloadPhoto()
+{
+    // Photos that cannot be fetched are passed over in this loop, never by calling again: an album may list
+    // tens of thousands of them.
+    const QStringList allowedHosts = ServiceAddresses::current().facebookPhotoHosts;
+    QUrl source;
+    for (; !m_stopped && m_next < m_sources.size(); ++m_next) {
+        source = QUrl(m_sources.at(m_next), QUrl::StrictMode);
+        if (ServiceAddresses::isAllowedHost(source, allowedHosts))
+            break;
+        m_failures << tr("Photo %1: its address is not one of Facebook's photo servers; it was not fetched.").arg(m_next + 1);
+        emit progress(m_next + 1, int(m_sources.size()));
+    }
     if (m_stopped || m_next >= m_sources.size()) {
         end();
         return;
     }
     const int number = m_next + 1;
-    const QUrl source(m_sources.at(m_next), QUrl::StrictMode);
-    if (!ServiceAddresses::isAllowedHost(source, ServiceAddresses::current().facebookPhotoHosts)) {
-        m_failures << tr("Photo %1: its address is not one of Facebook's photo servers; it was not fetched.").arg(number);
-        ++m_next;
-        emit progress(m_next, int(m_sources.size()));
-        downloadNext();
-        return;
-    }
     m_call = HttpClient::getInstance()->get(source, this, HttpClient::PhotoLimit);
     connect(m_call, &HttpCall::finished, this, [this, number] {
         HttpCall *call = m_call;
@@ -88,18 +104,32 @@ void FacebookAlbumImport::downloadNext()
             m_saved << path;
         ++m_next;
         emit progress(m_next, int(m_sources.size()));
-        downloadNext();
+        // The next download starts from the event loop, so the stack stays flat whatever the album holds.
+        QMetaObject::invokeMethod(this, &FacebookAlbumImport::downloadPhoto, Qt::QueuedConnection);
     });
 }
 
 QString FacebookAlbumImport::saveBytes(const QByteArray &bytes, QString *error) const
 {
+    // Only a photo is kept: it must decode whole, in one of the formats the library reads, within the
+    // photo reader's size.
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format().toLower();
-    if (format.isEmpty() || !reader.canRead() || reader.size().isEmpty()) {
-        *error = tr("what arrived is not a picture.");
+    static const QList<QByteArray> photoFormats{"jpeg", "png", "bmp", "tiff"};
+    const QSize size = reader.size();
+    if (!photoFormats.contains(format) || !reader.canRead() || size.isEmpty()) {
+        *error = tr("what arrived is not a photo (JPEG, PNG, BMP or TIFF).");
+        return QString();
+    }
+    if (qint64(size.width()) * size.height() > CPhotoReader::MaxPixels) {
+        *error = tr("the photo is too large: %1 x %2 pixels.").arg(size.width()).arg(size.height());
+        return QString();
+    }
+    CPhotoReader::allowLargePhotos();
+    if ((format == "jpeg" && CPhotoReader::isTruncatedJpegData(bytes)) || reader.read().isNull()) {
+        *error = tr("the photo is damaged or incomplete.");
         return QString();
     }
     if (!QDir().mkpath(m_folder)) {

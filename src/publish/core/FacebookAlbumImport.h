@@ -7,11 +7,12 @@
 #include <QStringList>
 
 class HttpCall;
+class QJsonObject;
 
 // Downloads the photos of one Facebook album into a folder, one after another. Only https addresses of the
-// configured photo hosts are fetched; a photo is kept only when its bytes arrived whole and read as a
-// picture, written under a name of its own so no download replaces another. stop() ends the run at once; the
-// photos saved so far stay.
+// configured photo hosts (scheme, host and port) are fetched; a photo is kept only when its bytes arrived
+// whole and decode as a JPEG, PNG, BMP or TIFF picture within the photo reader's size, written under a name
+// of its own so no download replaces another. stop() ends the run at once; the photos saved so far stay.
 class FacebookAlbumImport : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
     explicit FacebookAlbumImport(QObject *parent = nullptr);
 
     void start(const QString &albumId, const QString &folder);
+    // The address of each photo of an album's photo list, in order: its first image with a "source"; empty
+    // for a photo without one.
+    static QStringList parsePhotos(const QJsonObject &reply);
     void stop();
     bool isRunning() const { return m_running; }
 
@@ -34,7 +38,8 @@ signals:
     void finished();
 
 private:
-    void downloadNext();
+    // Fetches the next photo that may be fetched, listing the ones passed over.
+    void downloadPhoto();
     QString saveBytes(const QByteArray &bytes, QString *error) const;
     void end();
 

@@ -30,24 +30,44 @@ void FacebookAlbums::update()
         return;
     }
     m_call = HttpClient::getInstance()->get(session->graphUrl(QStringLiteral("/me/albums")), this);
+    emit fetching();
     connect(m_call, &HttpCall::finished, this, [this] {
         HttpCall *call = m_call;
         call->deleteLater();
         QJsonObject reply;
-        const QString failure = FacebookSession::failureOf(call, &reply);
+        const QString failure = call->outcome() == HttpCall::Outcome::Aborted ? tr("Stopped.")
+                                                                               : FacebookSession::failureOf(call, &reply);
         if (!failure.isEmpty()) {
             emit failed(tr("The album list could not be read: %1").arg(failure));
             return;
         }
-        m_ids.clear();
-        m_names.clear();
-        const QJsonArray albums = reply.value(QStringLiteral("data")).toArray();
-        for (const QJsonValue &value : albums) {
-            const QJsonObject album = value.toObject();
-            const QString id = album.value(QStringLiteral("id")).toVariant().toString();
-            if (!id.isEmpty())
-                append(id, album.value(QStringLiteral("name")).toString());
-        }
+        parseAlbums(reply, &m_ids, &m_names);
         emit listed();
     });
+}
+
+bool FacebookAlbums::isFetching() const
+{
+    return m_call && m_call->isRunning();
+}
+
+void FacebookAlbums::stop()
+{
+    if (isFetching())
+        m_call->abort();
+}
+
+void FacebookAlbums::parseAlbums(const QJsonObject &reply, QStringList *ids, QStringList *names)
+{
+    ids->clear();
+    names->clear();
+    const QJsonArray albums = reply.value(QStringLiteral("data")).toArray();
+    for (const QJsonValue &value : albums) {
+        const QJsonObject album = value.toObject();
+        const QString id = album.value(QStringLiteral("id")).toVariant().toString();
+        if (!id.isEmpty()) {
+            *ids << id;
+            *names << album.value(QStringLiteral("name")).toString();
+        }
+    }
 }

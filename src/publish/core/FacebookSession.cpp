@@ -41,7 +41,7 @@ FacebookSession::FacebookSession()
     connect(m_pStore, &SecretStore::readFinished, this, [this](const QString &, const QString &value) {
         m_loading = false;
         m_loaded = true;
-        m_token = value;
+        m_token = value.trimmed().isEmpty() ? QString() : value;
         emit tokenChanged();
     });
     connect(m_pStore, &SecretStore::writeFinished, this, [this](const QString &, bool ok, const QString &error) {
@@ -100,7 +100,7 @@ FacebookSession::LoginResult FacebookSession::examineAddress(const QUrl &url, co
         return LoginResult::Denied;
     const QUrlQuery fragment(url.fragment(QUrl::FullyEncoded));
     const QString value = fragment.queryItemValue(QStringLiteral("access_token"), QUrl::FullyDecoded);
-    if (value.isEmpty())
+    if (value.trimmed().isEmpty())
         return LoginResult::Pending;
     if (expectedState.isEmpty() || fragment.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != expectedState)
         return LoginResult::Rejected;
@@ -118,6 +118,10 @@ void FacebookSession::load()
 
 void FacebookSession::storeToken(const QString &token)
 {
+    if (token.trimmed().isEmpty()) {
+        removeToken();
+        return;
+    }
     m_token = token;
     m_loaded = true;
     m_pStore->write(TokenKey, token);
@@ -147,6 +151,14 @@ QUrl FacebookSession::graphUrl(const QString &path) const
     QUrl url = ServiceAddresses::join(ServiceAddresses::current().facebookGraph, path);
     url.setQuery(QStringLiteral("access_token=") + QString::fromLatin1(QUrl::toPercentEncoding(m_token)));
     return url;
+}
+
+QUrl FacebookSession::objectUrl(const QString &id, const QString &edge) const
+{
+    const QString segment = ServiceAddresses::pathSegment(id);
+    if (segment.isEmpty())
+        return QUrl();
+    return graphUrl(QLatin1Char('/') + segment + (edge.isEmpty() ? QString() : QLatin1Char('/') + edge));
 }
 
 QUrl FacebookSession::homePage() const

@@ -34,16 +34,21 @@ public:
 
     // True once the stored token has been read (see load()); until then no token is known.
     bool isLoaded() const { return m_loaded; }
-    bool hasAccessToken() const { return !m_token.isEmpty(); }
+    // A token of blanks is none.
+    bool hasAccessToken() const { return !m_token.trimmed().isEmpty(); }
     QString accessToken() const { return m_token; }
     // Reads the stored token once; tokenChanged() follows.
     void load();
+    // A blank token is not kept: it is no login.
     void storeToken(const QString &token);
     // Remove Authentication: forgets the token here and in the store.
     void removeToken();
 
     // A Graph API address for path, with the access token as its query.
     QUrl graphUrl(const QString &path) const;
+    // The Graph API address of an object the service named ("/<id>" or "/<id>/<edge>"), the id one path
+    // segment; invalid for an id that can be no segment.
+    QUrl objectUrl(const QString &id, const QString &edge = QString()) const;
     // The service's login page on its web site, for the browser.
     QUrl homePage() const;
     // Only a POST (method 1) creates; any other method sends nothing and returns nullptr.

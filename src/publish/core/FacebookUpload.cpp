@@ -5,19 +5,42 @@
 #include "publish/core/HttpClient.h"
 
 #include <QFileInfo>
+#include <QJsonValue>
+
+#include <algorithm>
 #include <QJsonObject>
 
 namespace {
+// The id the service gave what it made, when it is one: a positive whole number, sent as a number or as
+// digits. Anything else ("-1", "0", "abc", none) is no id.
+QString positiveId(const QJsonValue &value)
+{
+    QString text;
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (number >= 1 && number <= 9007199254740992.0 && number == qint64(number))
+            text = QString::number(qint64(number));
+    } else if (value.isString()) {
+        text = value.toString();
+        const bool digits = !text.isEmpty() && text.size() <= 32
+            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+        if (!digits || text.count(QLatin1Char('0')) == text.size())
+            text.clear();
+    }
+    return text;
+}
+
 // The id the service gave what it made; empty with *failure saying why when there is none.
 QString createdId(const HttpCall *call, const QString &whenMissing, QString *failure)
 {
     QJsonObject reply;
     *failure = FacebookSession::failureOf(call, &reply);
-    const QString id = reply.value(QStringLiteral("id")).toVariant().toString();
+    const QString id = positiveId(reply.value(QStringLiteral("id")));
     if (failure->isEmpty() && id.isEmpty())
         *failure = whenMissing;
     return failure->isEmpty() ? id : QString();
 }
+
 } // namespace
 
 FacebookUpload::FacebookUpload(QObject *parent)
@@ -35,6 +58,7 @@ void FacebookUpload::start(const QStringList &files, const QString &albumId, con
     m_photoIds.clear();
     m_failures.clear();
     m_runError.clear();
+    m_serviceLost = false;
     m_stopped = false;
     m_running = true;
     FacebookSession *session = FacebookSession::getInstance();
@@ -68,9 +92,13 @@ void FacebookUpload::sendNext()
         return;
     }
     const QString path = m_files.at(m_next);
-    FacebookSession *session = FacebookSession::getInstance();
-    m_call = HttpClient::getInstance()->postFile(session->graphUrl(QLatin1Char('/') + m_albumId + QStringLiteral("/photos")),
-                                                 {}, QStringLiteral("source"), path,
+    const QUrl address = FacebookSession::getInstance()->objectUrl(m_albumId, QStringLiteral("photos"));
+    if (!address.isValid()) {
+        m_runError = tr("The album cannot be used: Facebook gave it an id that is no id. Nothing was sent.");
+        end();
+        return;
+    }
+    m_call = HttpClient::getInstance()->postFile(address, {}, QStringLiteral("source"), path,
                                                  HttpClient::imageContentType(path), this);
     connect(m_call, &HttpCall::finished, this, [this, path] {
         m_call->deleteLater();
@@ -81,6 +109,12 @@ void FacebookUpload::sendNext()
         else
             m_failures << Failure{path, failure};
         ++m_next;
+        if (m_call->serviceUnreachable()) {
+            // One message for the rest, not one time-out per photo.
+            m_serviceLost = true;
+            for (; m_next < m_files.size(); ++m_next)
+                m_failures << Failure{m_files.at(m_next), tr("not sent: Facebook stopped answering.")};
+        }
         emit progress(m_next, int(m_files.size()));
         sendNext();
     });
@@ -106,7 +140,8 @@ QString FacebookUpload::summary() const
     if (!m_runError.isEmpty())
         return m_runError;
     const int total = int(m_files.size());
-    QString text = m_stopped ? tr("Stopped: %1 of %2 photos uploaded to Facebook.").arg(uploadedCount()).arg(total)
+    QString text = m_serviceLost ? tr("Facebook stopped answering: %1 of %2 photos uploaded.").arg(uploadedCount()).arg(total)
+                 : m_stopped ? tr("Stopped: %1 of %2 photos uploaded to Facebook.").arg(uploadedCount()).arg(total)
                  : uploadedCount() == total ? (total == 1 ? tr("1 photo uploaded to Facebook.")
                                                        : tr("%1 photos uploaded to Facebook.").arg(total))
                                             : tr("%1 of %2 photos uploaded to Facebook.").arg(uploadedCount()).arg(total);

@@ -11,7 +11,8 @@ class HttpCall;
 // One upload run to Facebook: optionally creates the album first, then sends the photos one after another,
 // each streamed from its file. A photo counts as uploaded only when the service answered with its id; every
 // other photo is listed with the reason. stop() ends the run at once: the photo being sent is abandoned (and
-// listed), the photos after it are not sent.
+// listed), the photos after it are not sent. When the service stops answering (no answer within the deadline,
+// the network gone), the photos after that one are not tried: they are listed at once as not sent.
 class FacebookUpload : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
     QStringList photoIds() const { return m_photoIds; }
     QList<Failure> failures() const { return m_failures; }
     bool wasStopped() const { return m_stopped; }
+    // The service stopped answering during the run; the rest was not sent.
+    bool lostService() const { return m_serviceLost; }
     // Why the run ended before any photo was sent (the album could not be created); empty otherwise.
     QString runError() const { return m_runError; }
     // The run's outcome in words, with the failed photos one per line.
@@ -58,5 +61,6 @@ private:
     QString m_runError;
     bool m_running = false;
     bool m_stopped = false;
+    bool m_serviceLost = false;
     QPointer<HttpCall> m_call;
 };

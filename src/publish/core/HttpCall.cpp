@@ -1,10 +1,14 @@
 #include "publish/core/HttpCall.h"
 
+#include "publish/core/ServiceAddresses.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QTimer>
+
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcHttpCall, "pelicanstone.http", QtWarningMsg)
 
@@ -35,7 +39,32 @@ void HttpCall::attach(QNetworkReply *reply)
     reply->setParent(this);
     connect(reply, &QNetworkReply::finished, this, &HttpCall::onReplyFinished);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpCall::onDownloadProgress);
-    connect(reply, &QNetworkReply::uploadProgress, this, &HttpCall::uploadProgress);
+    connect(reply, &QNetworkReply::uploadProgress, this, &HttpCall::onUploadProgress);
+    m_deadlineMs = ServiceAddresses::current().timeoutMs;
+    m_deadline = new QTimer(this);
+    m_deadline->setSingleShot(true);
+    m_deadline->setTimerType(Qt::CoarseTimer);
+    connect(m_deadline, &QTimer::timeout, this, &HttpCall::onDeadline);
+    m_deadline->start(int(qMin<qint64>(m_deadlineMs, std::numeric_limits<int>::max())));
+}
+
+void HttpCall::onUploadProgress(qint64 sent, qint64 total)
+{
+    // A body's size is known with its first progress report: it gets its sending time on top, once.
+    if (!m_deadlineExtended && total > 0 && m_deadline && m_deadline->isActive()) {
+        m_deadlineExtended = true;
+        const qint64 left = m_deadline->remainingTime() + total * 1000 / SlowestUploadRate;
+        m_deadline->start(int(qMin<qint64>(left, std::numeric_limits<int>::max())));
+    }
+    emit uploadProgress(sent, total);
+}
+
+void HttpCall::onDeadline()
+{
+    if (!isRunning() || !m_reply)
+        return;
+    m_timedOut = true;
+    m_reply->abort(); // finished() follows at once and ends the call as TimedOut
 }
 
 void HttpCall::failBeforeSending(Outcome outcome, const QString &error)
@@ -79,10 +108,15 @@ void HttpCall::onReplyFinished()
     const QString host = hostText();
     if (m_abortedByUser)
         return finish(Outcome::Aborted, tr("Stopped."));
+    if (m_timedOut)
+        return finish(Outcome::TimedOut, tr("The server %1 did not answer in time.").arg(host));
     if (m_tooLarge)
         return finish(Outcome::TooLarge, tr("The reply of %1 is larger than %2 MB; it was not read.")
                                              .arg(host)
                                              .arg(m_maxReplyBytes / (1024 * 1024)));
+    if (m_status >= 300 && m_status < 400)
+        return finish(Outcome::HttpError, tr("The server %1 sent the request on to another address; it was not followed.")
+                                              .arg(host));
     if (m_status >= 300)
         return finish(Outcome::HttpError, tr("The server %1 answered with error %2.").arg(host).arg(m_status));
     switch (error) {
@@ -128,6 +162,8 @@ void HttpCall::finish(Outcome outcome, const QString &error)
 {
     if (!isRunning())
         return;
+    if (m_deadline)
+        m_deadline->stop();
     m_outcome = outcome;
     m_error = error;
     // The query may carry an access token: only the method, host, path and status go to the log.

@@ -8,11 +8,16 @@
 #include <QUrl>
 
 class QNetworkReply;
+class QTimer;
 
 // One web request in flight, made by HttpClient. It reports its end once through finished(), also when it
 // failed before anything was sent; the reply's bytes are then in body(). A call is owned by the object that
 // asked for it (its parent), so a window that goes away takes its requests with it and no reply reaches a
 // deleted window. abort() is the user's Stop: the call ends at once as Aborted.
+//
+// Every call has a whole deadline, from the connection to the last byte of the reply, besides the network
+// layer's idle time-out: a server that trickles a byte now and then cannot hold a request longer than the
+// deadline. A call that sends a body gets the time that body needs at a slow rate on top.
 class HttpCall : public QObject
 {
     Q_OBJECT
@@ -23,6 +28,9 @@ public:
     bool isRunning() const { return m_outcome == Outcome::Running; }
     // Finished with a 2xx status and the whole body.
     bool succeeded() const { return m_outcome == Outcome::Ok; }
+    // The server did not answer within the deadline or could not be reached: a request right after would
+    // fare alike, so a batch stops here.
+    bool serviceUnreachable() const { return m_outcome == Outcome::TimedOut || m_outcome == Outcome::NetworkError; }
     int status() const { return m_status; }
     // What the server sent; after an HTTP error its explanation, if any.
     QByteArray body() const { return m_body; }
@@ -35,6 +43,9 @@ public:
     void abort();
     ~HttpCall() override;
 
+    // The slowest sending rate a body is given time for, in bytes per second.
+    static constexpr qint64 SlowestUploadRate = 64 * 1024;
+
 signals:
     void finished();
     void uploadProgress(qint64 sent, qint64 total);
@@ -43,6 +54,8 @@ private:
     friend class HttpClient;
     HttpCall(const QByteArray &method, const QUrl &url, qint64 maxReplyBytes, QObject *owner);
     void attach(QNetworkReply *reply);
+    void onUploadProgress(qint64 sent, qint64 total);
+    void onDeadline();
     void failBeforeSending(Outcome outcome, const QString &error);
     void onReplyFinished();
     void onDownloadProgress(qint64 received, qint64 total);
@@ -53,6 +66,10 @@ private:
     QUrl m_url;
     qint64 m_maxReplyBytes;
     QPointer<QNetworkReply> m_reply;
+    QTimer *m_deadline = nullptr;
+    qint64 m_deadlineMs = 0;
+    bool m_deadlineExtended = false;
+    bool m_timedOut = false;
     Outcome m_outcome = Outcome::Running;
     bool m_abortedByUser = false;
     bool m_tooLarge = false;

@@ -12,8 +12,9 @@ class QUrl;
 
 // The program's one web client: every request of the photo services goes through its network access manager.
 // Requests are asynchronous: each returns an HttpCall owned by the asking object that reports finished().
-// Every request has the time-out of ServiceAddresses (no sending or receiving for that long ends it) and a
-// limit on the size of its reply; only the method, host, path and status of a request are logged.
+// Every request has the time-out of ServiceAddresses both as its whole deadline (see HttpCall) and as the
+// longest it may wait without a byte moving, and a limit on the size of its reply; only the method, host,
+// path and status of a request are logged.
 class HttpClient : public QObject
 {
     Q_OBJECT

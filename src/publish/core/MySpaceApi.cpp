@@ -20,8 +20,10 @@ QUrl MySpaceApi::authorizeUrl(const QUrl &apiBase, const QUrl &home, const QByte
 
 QUrl MySpaceApi::mediaUrl(const QUrl &apiBase, const QString &albumId)
 {
-    QUrl url = ServiceAddresses::join(apiBase, QStringLiteral("/1.0/mediaItems/@me/@self/")
-                                                   + QString::fromLatin1(QUrl::toPercentEncoding(albumId)));
+    const QString segment = ServiceAddresses::pathSegment(albumId);
+    if (segment.isEmpty())
+        return QUrl();
+    QUrl url = ServiceAddresses::join(apiBase, QStringLiteral("/1.0/mediaItems/@me/@self/") + segment);
     url.setQuery(QStringLiteral("type=IMAGE"));
     return url;
 }

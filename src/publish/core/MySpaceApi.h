@@ -11,6 +11,7 @@ class MySpaceApi
 public:
     // The page the user approves the request token on; the callback and token are percent-encoded.
     static QUrl authorizeUrl(const QUrl &apiBase, const QUrl &home, const QByteArray &requestToken);
+    // The album's photo address, the id one path segment; invalid for an id that can be none.
     static QUrl mediaUrl(const QUrl &apiBase, const QString &albumId);
 
     struct Album

@@ -79,7 +79,8 @@ void OAuth::parseTokens(const QByteArray &reply)
         else if (pair.first == "oauth_token_secret")
             secret = pair.second;
     }
-    if (token.isEmpty() || secret.isEmpty())
+    // A token of blanks is none.
+    if (token.trimmed().isEmpty() || secret.trimmed().isEmpty())
         return;
     m_oauthToken = token;
     m_oauthTokenSecret = secret;

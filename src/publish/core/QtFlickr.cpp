@@ -117,6 +117,7 @@ void QtFlickr::replyFinished(HttpCall *call)
     default:
         error.code = QtfError::NetworkError;
         error.message = call->errorString();
+        error.unreachable = call->serviceUnreachable();
         break;
     }
     qCDebug(lcFlickr) << "request" << pending.requestId << "ended with code" << error.code;

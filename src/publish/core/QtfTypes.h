@@ -34,6 +34,8 @@ struct QtfError
     enum : int { NoError = 0, NetworkError = 1001, ParseError = 1002, Aborted = 1003, TooLarge = 1004, FileError = 1005, Refused = 1006 };
     int code = NoError;
     QString message = QStringLiteral("No Errors");
+    // The service did not answer (in time) or could not be reached: a later request would fare alike.
+    bool unreachable = false;
     bool ok() const { return code == NoError; }
 };
 

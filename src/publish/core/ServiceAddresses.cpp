@@ -29,7 +29,7 @@ ServiceAddresses ServiceAddresses::current()
         const QUrl base(root);
         addresses.facebookGraph = join(base, QStringLiteral("/facebook/graph"));
         addresses.facebookWww = join(base, QStringLiteral("/facebook/www"));
-        addresses.facebookPhotoHosts = {base.host()};
+        addresses.facebookPhotoHosts = {base.host() + QLatin1Char(':') + QString::number(base.port(443))};
         addresses.flickrRest = join(base, QStringLiteral("/flickr"));
         addresses.flickrUpload = addresses.flickrRest;
         addresses.flickrWww = addresses.flickrRest;
@@ -56,8 +56,17 @@ QUrl ServiceAddresses::join(const QUrl &base, const QString &path)
     QString prefix = base.path();
     while (prefix.endsWith(QLatin1Char('/')))
         prefix.chop(1);
-    url.setPath(prefix + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
+    // Tolerant: a path segment that is percent-encoded (pathSegment) stays encoded.
+    url.setPath(prefix + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path), QUrl::TolerantMode);
     return url;
+}
+
+QString ServiceAddresses::pathSegment(const QString &id)
+{
+    // "." and ".." would still be dot segments however they are written: the address layer decodes "%2E".
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        return QString();
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
 bool ServiceAddresses::isAllowedHost(const QUrl &url, const QStringList &hosts)
@@ -65,10 +74,24 @@ bool ServiceAddresses::isAllowedHost(const QUrl &url, const QStringList &hosts)
     if (!url.isValid() || url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty())
         return false;
     const QString host = url.host().toLower();
+    if (host.isEmpty())
+        return false;
+    const int port = url.port(443);
     for (const QString &entry : hosts) {
-        const QString allowed = entry.trimmed().toLower();
+        QString allowed = entry.trimmed().toLower();
+        int allowedPort = 443;
+        const int colon = allowed.lastIndexOf(QLatin1Char(':'));
+        if (colon > 0 && !allowed.endsWith(QLatin1Char(']'))) {
+            bool numeric = false;
+            allowedPort = allowed.mid(colon + 1).toInt(&numeric);
+            if (!numeric)
+                continue;
+            allowed.truncate(colon);
+        }
+        if (port != allowedPort)
+            continue;
         if (allowed.startsWith(QLatin1Char('.')) ? host.endsWith(allowed) : host == allowed)
-            return !host.isEmpty();
+            return true;
     }
     return false;
 }

@@ -42,6 +42,12 @@ void UploadRun::fail(const QString &file, const QString &reason)
     m_failures.insert(file, reason);
 }
 
+void UploadRun::failRemaining(const QString &reason)
+{
+    for (QString file = next(); !file.isEmpty(); file = next())
+        fail(file, reason);
+}
+
 QString UploadRun::summary() const
 {
     QString text = QCoreApplication::translate("UploadRun", "%1 of %2 photos were uploaded.")

@@ -21,6 +21,8 @@ public:
     bool isAccepted(const QString &file) const { return m_accepted.contains(file); }
     void accept(const QString &file, const QString &remoteId = QString());
     void fail(const QString &file, const QString &reason);
+    // Every file not tried yet in this attempt fails for the same reason (the service stopped answering).
+    void failRemaining(const QString &reason);
     int acceptedCount() const { return int(m_accepted.size()); }
     QMap<QString, QString> failures() const { return m_failures; }
     bool complete() const { return !m_files.isEmpty() && pending().isEmpty(); }

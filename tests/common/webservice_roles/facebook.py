@@ -13,7 +13,8 @@ Addresses (below https://127.0.0.1:<port>):
                                         "facebook.cdn" ({"name.jpg": "/path/of/file"})
 Every Graph call needs access_token = state "facebook.token"; another token gets the service's OAuth error.
 State "facebook.keep_uploads" false keeps no uploaded bytes (for benchmarks).
-State "facebook.extra_photos" ({album id: [photo objects]}) adds canned photo entries to an album's list.
+State "facebook.extra_photos" ({album id: [photo objects]}) adds canned photo entries to an album's list;
+"facebook.reply_id" (any JSON value) is the id every upload is answered with.
 """
 from urllib.parse import quote
 
@@ -118,7 +119,8 @@ def handle(request, state):
             if state.get("facebook.keep_uploads", True):
                 state["facebook.uploads"][photo_id] = (source[0]["filename"], source[0]["data"])
             state["facebook.photos"].setdefault(album, []).append(photo_id)
-            return Response.json({"id": photo_id, "post_id": f"{album}_{photo_id}"})
+            # State "facebook.reply_id" answers every upload with that id instead (a broken or hostile service).
+            return Response.json({"id": state.get("facebook.reply_id", photo_id), "post_id": f"{album}_{photo_id}"})
     if len(parts) == 1 and request.method == "DELETE":
         return Response.json(True)
     return Response.json({"error": {"message": "Unknown path components", "code": 2500}}, 400)

@@ -1,0 +1,452 @@
+// Every service client against a server that misbehaves: replies nested without end, lists of tens of thousands
+// of entries, a document type with an external entity, a body trickled a byte a second, a service that stops
+// answering in the middle of a batch, ids that are no ids, and files that are no photos. Whatever comes, the
+// window ends with a clear message within the request deadline, counts only what the service confirmed,
+// offers no home page after a failure, keeps only real photos and sends nothing outside the service.
+#include "HttpTestServer.h"
+#include "ModalDialogs.h"
+#include "SelectedPhotos.h"
+#include "TestFixtures.h"
+
+#include "library/core/CPhotoImport.h"
+#include "publish/CFacebook.h"
+#include "publish/CFacebookImportWidget.h"
+#include "publish/CFlickrWidget.h"
+#include "publish/Ctwitter.h"
+#include "publish/core/FacebookSession.h"
+#include "publish/core/FlickrSettings.h"
+#include "publish/core/SecretStore.h"
+#include "render/CPhotoReader.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+
+using namespace TestFixtures;
+using Fault = HttpTestServer::Fault;
+
+namespace {
+const QString FacebookToken = QStringLiteral("EAAB-test-token|1-100001");
+const QString FlickrToken = QStringLiteral("72157-hostile");
+const QString TwitpicUser = QStringLiteral("pelican_fan");
+const QString TwitpicPassword = QStringLiteral("pa55 wörd");
+constexpr int DeadlineMs = 3000;
+constexpr int Bound = 20000; // only keeps a broken run from hanging; nothing here is timed
+
+// Records the addresses the program hands the system web browser.
+class Browser : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// How one run ended, as the user sees it.
+struct Outcome
+{
+    QString message;      // the window's status or closing message
+    QStringList boxes;    // every message box that opened
+    int accepted = -1;    // photos the window counts as uploaded or imported
+    QStringList saved;    // files an import handed over
+};
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A PNG whose header claims 40000 x 40000 pixels (a few dozen bytes; nothing decodes that far).
+QByteArray hugePngHeader()
+{
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray crcInput = type + data;
+        quint32 crc = 0xffffffffu;
+        for (const char byte : std::as_const(crcInput)) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xffffffffu;
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        QByteArray tail(4, '\0');
+        qToBigEndian<quint32>(crc, tail.data());
+        return out + type + data + tail;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(40000, header.data());
+    qToBigEndian<quint32>(40000, header.data() + 4);
+    header[8] = 8; // bit depth
+    header[9] = 2; // RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray::fromHex("789c030000000001"))
+        + chunk("IEND", QByteArray());
+}
+} // namespace
+
+class TestHostileServices : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data();
+    void everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed();
+    void importKeepsOnlyRealPhotos();
+    void albumListFetchHasStop();
+
+private:
+    Outcome runFacebookUpload(int photoCount);
+    Outcome runFacebookImport();
+    Outcome runFlickrLogin();
+    Outcome runFlickrUpload(int photoCount);
+    Outcome runTwitpicUpload(int photoCount);
+    bool writeSecret(const QString &service, const QString &key, const QString &value);
+
+    std::unique_ptr<HttpTestServer> m_server;
+    Browser m_browser;
+};
+
+void TestHostileServices::initTestCase()
+{
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", QByteArray::number(DeadlineMs));
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
+}
+
+void TestHostileServices::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+void TestHostileServices::init()
+{
+    HttpTestServer::Options options;
+    options.roles = {QStringLiteral("facebook"), QStringLiteral("flickr"), QStringLiteral("twitpic")};
+    m_server = std::make_unique<HttpTestServer>(options);
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    m_server->useForServices();
+    m_browser.opened.clear();
+}
+
+void TestHostileServices::cleanup()
+{
+    m_server.reset();
+}
+
+bool TestHostileServices::writeSecret(const QString &service, const QString &key, const QString &value)
+{
+    SecretStore store(service);
+    QSignalSpy written(&store, &SecretStore::writeFinished);
+    store.write(key, value);
+    return written.wait(Bound) || !written.isEmpty();
+}
+
+Outcome TestHostileServices::runFacebookUpload(int photoCount)
+{
+    Outcome outcome;
+    SelectedPhotos photos;
+    for (int i = 1; i <= photoCount; ++i)
+        photos.add(QStringLiteral("fb%1.jpg").arg(i), markerImage(60 + i, 40));
+    FacebookSession::getInstance()->storeToken(FacebookToken);
+    CFacebook window;
+    window.show();
+    if (!QTest::qWaitFor([&] { return window.cmbAlbum->count() > 0; }, Bound))
+        return outcome;
+    window.cmbAlbum->setCurrentIndex(0);
+    QSignalSpy finished(&window, &CFacebook::uploadFinished);
+    outcome.boxes = ModalDialogs::closeModalsDuring([&] {
+        window.btnUpload->click();
+        (void)QTest::qWaitFor([&] { return !finished.isEmpty(); }, Bound);
+    });
+    outcome.message = window.statusText();
+    outcome.accepted = finished.isEmpty() ? -1 : window.uploadedCount();
+    return outcome;
+}
+
+Outcome TestHostileServices::runFacebookImport()
+{
+    Outcome outcome;
+    FacebookSession::getInstance()->storeToken(FacebookToken);
+    CFacebookImportWidget dialog;
+    QSignalSpy announced(&dialog, &CFacebookImportWidget::notifyFacebookImport);
+    QSignalSpy finished(&dialog, &CFacebookImportWidget::importFinished);
+    dialog.show();
+    const QString listFailed = QStringLiteral("The album list could not be read");
+    (void)QTest::qWaitFor([&] { return dialog.btnImport->isEnabled() || dialog.statusText().startsWith(listFailed); }, Bound);
+    if (!dialog.btnImport->isEnabled()) {
+        outcome.message = dialog.statusText();
+        return outcome;
+    }
+    dialog.cmbAlbum->setCurrentIndex(0);
+    outcome.boxes = ModalDialogs::closeModalsDuring([&] {
+        dialog.btnImport->click();
+        (void)QTest::qWaitFor([&] { return !finished.isEmpty(); }, Bound);
+    });
+    outcome.message = dialog.statusText();
+    if (!finished.isEmpty())
+        outcome.saved = announced.isEmpty() ? QStringList() : announced.first().first().toStringList();
+    outcome.accepted = finished.isEmpty() ? -1 : int(outcome.saved.size());
+    return outcome;
+}
+
+Outcome TestHostileServices::runFlickrLogin()
+{
+    Outcome outcome;
+    // No stored login: opening the window asks for a frob at once.
+    if (!writeSecret(QStringLiteral("Pelicanstone Flickr"), QStringLiteral("token"), QString()))
+        return outcome;
+    outcome.boxes = ModalDialogs::closeModalsDuring([&] {
+        CFlickrWidget window;
+        (void)QTest::qWaitFor([&] { return window.statusText().startsWith(QStringLiteral("Error")); }, Bound);
+        outcome.message = window.statusText();
+        outcome.accepted = window.isAuthorized() ? 1 : 0;
+    });
+    return outcome;
+}
+
+Outcome TestHostileServices::runFlickrUpload(int photoCount)
+{
+    Outcome outcome;
+    if (!m_server->setState(QStringLiteral("flickr.tokens"), QStringLiteral("{\"%1\": \"Julia\"}").arg(FlickrToken))
+        || !writeSecret(QStringLiteral("Pelicanstone Flickr"), QStringLiteral("token"), FlickrToken))
+        return outcome;
+    FlickrSettings::setValue(QStringLiteral("username"), QStringLiteral("Julia"));
+    SelectedPhotos photos;
+    for (int i = 1; i <= photoCount; ++i)
+        photos.add(QStringLiteral("fl%1.jpg").arg(i), markerImage(50 + i, 40));
+    CFlickrWidget window;
+    if (!QTest::qWaitFor([&] { return window.isAuthorized(); }, Bound))
+        return outcome;
+    window.enableUploadIfImages();
+    QSignalSpy finished(&window, &CFlickrWidget::uploadRunFinished);
+    outcome.boxes = ModalDialogs::closeModalsDuring([&] {
+        window.m_uploadButton->click();
+        (void)QTest::qWaitFor([&] { return !finished.isEmpty(); }, Bound);
+    });
+    outcome.message = window.statusText();
+    outcome.accepted = finished.isEmpty() ? -1 : window.run().acceptedCount();
+    return outcome;
+}
+
+Outcome TestHostileServices::runTwitpicUpload(int photoCount)
+{
+    Outcome outcome;
+    QSettings(QStringLiteral("pelicanstone"), QStringLiteral("Twitter")).setValue(QStringLiteral("Twitter/uname"), TwitpicUser);
+    if (!writeSecret(QStringLiteral("Pelicanstone Twitter"), QStringLiteral("pass"), TwitpicPassword))
+        return outcome;
+    SelectedPhotos photos;
+    for (int i = 1; i <= photoCount; ++i)
+        photos.add(QStringLiteral("tw%1.jpg").arg(i), markerImage(40 + i, 30));
+    Ctwitter window;
+    if (!QTest::qWaitFor([&] { return window.isLoggedIn(); }, Bound))
+        return outcome;
+    QSignalSpy finished(&window, &Ctwitter::uploadRunFinished);
+    outcome.boxes = ModalDialogs::closeModalsDuring([&] {
+        window.btnUpload->click();
+        (void)QTest::qWaitFor([&] { return !finished.isEmpty(); }, Bound);
+    });
+    outcome.message = outcome.boxes.join(QLatin1Char('\n'));
+    outcome.accepted = finished.isEmpty() ? -1 : window.run().acceptedCount();
+    return outcome;
+}
+
+void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<QString>("stateKey");
+    QTest::addColumn<QString>("stateValue");
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("accepted");
+
+    const QString fbPhotos = QStringLiteral("/facebook/graph/1001/photos");
+    const QString flickrRest = QStringLiteral("/flickr/services/rest/");
+    const QString flickrUpload = QStringLiteral("/flickr/services/upload/");
+    const QString twitpic = QStringLiteral("/twitpic/api/uploadAndPost");
+    const QString none;
+    const int F = int(Fault::None);
+
+    QTest::newRow("facebook stops answering after the first photo")
+        << "facebook" << fbPhotos << int(Fault::Hang) << none << 1 << none << none << 3
+        << "Facebook stopped answering: 1 of 3 photos uploaded." << 1;
+    QTest::newRow("facebook trickles") << "facebook" << fbPhotos << int(Fault::Trickle) << "1" << 0 << none << none << 1
+                                       << "did not answer in time" << 0;
+    QTest::newRow("facebook answers id -1") << "facebook" << fbPhotos << F << none << 0 << "facebook.reply_id" << "\"-1\""
+                                            << 2 << "Facebook did not confirm the photo." << 0;
+    QTest::newRow("facebook album id climbs out") << "facebook" << fbPhotos << F << none << 0 << "facebook.albums"
+                                                  << R"([{"id": "../../../evil", "name": "Evil"}])" << 1
+                                                  << "no such album" << 0;
+    QTest::newRow("facebook album id is a dot segment") << "facebook" << fbPhotos << F << none << 0 << "facebook.albums"
+                                                        << R"([{"id": "..", "name": "Up"}])" << 1
+                                                        << "an id that is no id" << 0;
+
+    QTest::newRow("import of 40000 photos on no allowed host")
+        << "import" << fbPhotos << int(Fault::Entries) << "40000" << 0 << none << none << 0
+        << "0 of 40000 photos downloaded." << 0;
+    QTest::newRow("import of a photo list nested 100000 deep")
+        << "import" << fbPhotos << int(Fault::Nest) << "json:100000" << 0 << none << none << 0 << "no JSON object" << 0;
+    QTest::newRow("import list trickles") << "import" << fbPhotos << int(Fault::Trickle) << "1" << 0 << none << none << 0
+                                          << "did not answer in time" << 0;
+    QTest::newRow("album list trickles") << "import" << QStringLiteral("/facebook/graph/me/albums") << int(Fault::Trickle)
+                                         << "1" << 0 << none << none << 0
+                                         << "The album list could not be read: The server 127.0.0.1 did not answer in time." << -1;
+
+    QTest::newRow("flickr frob nested 30000 deep") << "flickr login" << flickrRest << int(Fault::Nest) << "frob:30000" << 0
+                                                   << none << none << 0 << "\"frob\" holds other elements" << 0;
+    QTest::newRow("flickr frob with a document type") << "flickr login" << flickrRest << int(Fault::Doctype) << none << 0
+                                                      << none << none << 0 << "document type declaration" << 0;
+    QTest::newRow("flickr frob trickles") << "flickr login" << flickrRest << int(Fault::Trickle) << "1" << 0 << none << none
+                                          << 0 << "did not answer in time" << 0;
+    QTest::newRow("flickr photoid nested 30000 deep") << "flickr" << flickrUpload << int(Fault::Nest) << "photoid:30000" << 0
+                                                      << none << none << 1 << "\"photoid\" holds other elements" << 0;
+    QTest::newRow("flickr ok without photoid") << "flickr" << flickrUpload << int(Fault::Nest) << "photoid:0" << 0 << none
+                                               << none << 2 << "The service did not confirm the photo." << 0;
+    QTest::newRow("flickr photoid with a document type") << "flickr" << flickrUpload << int(Fault::Doctype) << none << 0
+                                                         << none << none << 1 << "document type declaration" << 0;
+    QTest::newRow("flickr stops answering after the first photo")
+        << "flickr" << flickrUpload << int(Fault::Hang) << none << 1 << none << none << 3
+        << "fl3.jpg: not sent: Flickr stopped answering." << 1;
+
+    QTest::newRow("twitpic mediaid nested 30000 deep") << "twitpic" << twitpic << int(Fault::Nest) << "mediaid:30000" << 0
+                                                       << none << none << 1 << "\"mediaid\" holds other elements" << 0;
+    QTest::newRow("twitpic ok without mediaid") << "twitpic" << twitpic << int(Fault::Nest) << "mediaid:0" << 0 << none
+                                                << none << 1 << "The service did not confirm the photo." << 0;
+    QTest::newRow("twitpic with a document type") << "twitpic" << twitpic << int(Fault::Doctype) << none << 0 << none << none
+                                                  << 1 << "document type declaration" << 0;
+    QTest::newRow("twitpic trickles") << "twitpic" << twitpic << int(Fault::Trickle) << "1" << 0 << none << none << 1
+                                      << "did not answer in time" << 0;
+    QTest::newRow("twitpic stops answering after the first photo")
+        << "twitpic" << twitpic << int(Fault::Hang) << none << 1 << none << none << 3
+        << "tw3.jpg: not sent: twitpic stopped answering." << 1;
+}
+
+void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, path);
+    QFETCH(int, fault);
+    QFETCH(QString, argument);
+    QFETCH(int, skip);
+    QFETCH(QString, stateKey);
+    QFETCH(QString, stateValue);
+    QFETCH(int, photos);
+    QFETCH(QString, words);
+    QFETCH(int, accepted);
+
+    if (fault != int(Fault::None))
+        QVERIFY(m_server->setFault(path, Fault(fault), skip, -1, argument));
+    if (!stateKey.isEmpty())
+        QVERIFY(m_server->setState(stateKey, stateValue));
+
+    Outcome outcome;
+    if (service == QLatin1String("facebook"))
+        outcome = runFacebookUpload(photos);
+    else if (service == QLatin1String("import"))
+        outcome = runFacebookImport();
+    else if (service == QLatin1String("flickr login"))
+        outcome = runFlickrLogin();
+    else if (service == QLatin1String("flickr"))
+        outcome = runFlickrUpload(photos);
+    else
+        outcome = runTwitpicUpload(photos);
+
+    QVERIFY2(outcome.message.contains(words), qPrintable(outcome.message));
+    QCOMPARE(outcome.accepted, accepted);
+    // After a failure no window offers the service's home page as if it had worked, nor opens anything.
+    for (const QString &box : std::as_const(outcome.boxes))
+        QVERIFY2(!box.contains(QStringLiteral("homepage")), qPrintable(box));
+    QVERIFY(m_browser.opened.isEmpty());
+    // No secret in a message, and nothing sent outside the services' own folders.
+    QVERIFY(!outcome.message.contains(FacebookToken.left(10)));
+    QVERIFY(!outcome.message.contains(TwitpicPassword));
+    for (const QJsonObject &request : m_server->requests()) {
+        const QString sent = request.value(QStringLiteral("path")).toString();
+        QVERIFY2(sent.startsWith(QStringLiteral("/facebook/")) || sent.startsWith(QStringLiteral("/flickr/"))
+                     || sent.startsWith(QStringLiteral("/twitpic/")),
+                 qPrintable(sent));
+    }
+}
+
+void TestHostileServices::importKeepsOnlyRealPhotos()
+{
+    QTemporaryDir cdn;
+    const QString svg = cdn.filePath(QStringLiteral("drawing.svg"));
+    QVERIFY(writeBytes(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\"/></svg>"));
+    const QString huge = cdn.filePath(QStringLiteral("huge.png"));
+    QVERIFY(writeBytes(huge, hugePngHeader()));
+    const QString cut = cdn.filePath(QStringLiteral("cut.jpg"));
+    const QString good = cdn.filePath(QStringLiteral("good.png"));
+    writeImage(markerImage(64, 48), good);
+    writeImage(markerImage(640, 480), cut);
+    QVERIFY(writeBytes(cut, fileBytes(cut).left(int(QFileInfo(cut).size() / 2))));
+    QVERIFY(m_server->setState(QStringLiteral("facebook.cdn"),
+                               QStringLiteral(R"({"drawing.svg": "%1", "huge.png": "%2", "cut.jpg": "%3", "good.png": "%4"})")
+                                   .arg(svg, huge, cut, good)));
+    QString list;
+    for (const QString name : {"drawing.svg", "huge.png", "cut.jpg", "good.png"})
+        list += QStringLiteral(R"({"images": [{"source": "%1/facebook/cdn/%2"}]},)").arg(m_server->baseUrl().toString(), name);
+    list.chop(1);
+    QVERIFY(m_server->setState(QStringLiteral("facebook.extra_photos"), QStringLiteral(R"({"1001": [%1]})").arg(list)));
+
+    const Outcome outcome = runFacebookImport();
+    QVERIFY2(outcome.message.startsWith(QStringLiteral("1 of 4 photos downloaded.")), qPrintable(outcome.message));
+    QCOMPARE(outcome.message.count(QStringLiteral("is not a photo")), 1);
+    QVERIFY2(outcome.message.contains(QStringLiteral("Photo 2: the photo is too large: 40000 x 40000 pixels.")), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(QStringLiteral("Photo 3: the photo is damaged or incomplete.")), qPrintable(outcome.message));
+    QCOMPARE(outcome.saved.size(), 1);
+    QVERIFY(outcome.saved.first().startsWith(CPhotoImport::facebookHandOverDirPath() + QLatin1Char('/')));
+    QCOMPARE(CPhotoReader::read(outcome.saved.first()).size(), QSize(64, 48));
+    // Only the one photo is in the hand-over folder.
+    QCOMPARE(QDir(CPhotoImport::facebookHandOverDirPath()).entryList(QDir::Files).size(), 1);
+}
+
+void TestHostileServices::albumListFetchHasStop()
+{
+    QVERIFY(m_server->setFault(QStringLiteral("/facebook/graph/me/albums"), Fault::Hang));
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "600000"); // only Stop can end this one
+    FacebookSession::getInstance()->storeToken(FacebookToken);
+    CFacebookImportWidget dialog;
+    dialog.show();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.btnCancel->text(), QStringLiteral("Stop"), Bound);
+    QCOMPARE(dialog.statusText(), QStringLiteral("Reading the album list..."));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_server->requests(QStringLiteral("/facebook/graph/me/albums")).size()), 1, Bound);
+    dialog.btnCancel->click();
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", QByteArray::number(DeadlineMs));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.statusText(), QStringLiteral("The album list could not be read: Stopped."), Bound);
+    QVERIFY(dialog.isVisible()); // Stop ends the wait, not the dialog
+    QCOMPARE(dialog.btnCancel->text(), QStringLiteral("Cancel"));
+    dialog.btnCancel->click();
+    QVERIFY(!dialog.isVisible());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestHostileServices test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_hostile_services.moc"
