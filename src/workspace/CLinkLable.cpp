@@ -16,15 +16,6 @@
 
 Q_LOGGING_CATEGORY(lcLinkLable, "pelicanstone.workspace", QtWarningMsg)
 
-namespace {
-QFont linkFont()
-{
-    QFont font(QStringLiteral("Times"), 8, QFont::Normal);
-    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
-    return font;
-}
-} // namespace
-
 CLinkLable::CLinkLable(const QString &text, int mode, QWidget *owner)
     : QWidget(owner)
     , m_strText(text)
@@ -46,16 +37,30 @@ CLinkLable::~CLinkLable() = default;
 void CLinkLable::setLinkText(const QString &text)
 {
     m_strText = text;
-    const QFontMetrics metrics(linkFont());
-    int width = metrics.horizontalAdvance(text);
+    fitToText();
+    refreshCaption();
+    update();
+}
+
+void CLinkLable::fitToText()
+{
+    // Measured in the font the caption is drawn in, whatever style or font its window gave it since.
+    m_pLabel->ensurePolished();
+    const QFontMetrics metrics(m_pLabel->font());
+    int width = metrics.horizontalAdvance(m_strText) + 2;
     // Long names are cut to a width that leaves the date beside them readable.
     if (width > 180)
         width = 168;
     const QSize size(width, metrics.height());
     setFixedSize(size);
     m_pLabel->setGeometry(0, 0, size.width(), size.height());
-    refreshCaption();
-    update();
+}
+
+void CLinkLable::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !m_strText.isEmpty() && m_nMode == LibraryTileLink)
+        fitToText();
 }
 
 void CLinkLable::setLibraryItem(CLibraryItemThumbnail *item)
@@ -84,7 +89,10 @@ bool CLinkLable::isDrawnAsLink() const
 
 void CLinkLable::refreshCaption()
 {
-    const QString colour = isDrawnAsLink() ? QStringLiteral("darkBlue") : QStringLiteral("gray");
+    // The library tiles lie on a near-black ground, where dark blue cannot be read.
+    QString colour = isDrawnAsLink() ? QStringLiteral("darkBlue") : QStringLiteral("gray");
+    if (m_nMode == LibraryTileLink)
+        colour = QStringLiteral("#7fb8ff");
     m_pLabel->setText(QStringLiteral("<font color='%1'>%2</font>").arg(colour, m_strText.toHtmlEscaped()));
 }
 

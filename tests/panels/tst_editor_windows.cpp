@@ -13,8 +13,10 @@
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
 #include "panels/CEffectsWidget.h"
+#include "panels/CEffectsLabel.h"
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
+#include "panels/CPictureTileGrid.h"
 #include "panels/CTextWatermarkWidget.h"
 #include "panels/core/CFontLibrary.h"
 #include "render/CTextWatermarkRenderer.h"
@@ -400,9 +402,9 @@ void TestEditorWindows::pictureEditorWithAnEmptyCategory()
     editor.setSelectedImage(photos.entry(0));
     editor.createImageWatermark();
     // The seeded categories hold their pictures.
-    QCOMPARE(control<QListWidget>(editor, QStringLiteral("watermarkImages"))->count(), 1);
+    QCOMPARE(control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"))->count(), 1);
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(1);
-    QCOMPARE(control<QListWidget>(editor, QStringLiteral("watermarkImages"))->count(), 12);
+    QCOMPARE(control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"))->count(), 12);
     QVERIFY(control<QPushButton>(editor, QStringLiteral("btnApply"))->isEnabled());
     QVERIFY(!control<QPushButton>(editor, QStringLiteral("btnDelete"))->isEnabled());
 
@@ -466,7 +468,7 @@ void TestEditorWindows::deletingPictures()
     const QString replacement = watermark->getWatermarkSrcFile();
     QVERIFY(QFileInfo::exists(replacement));
     QVERIFY(!replacement.contains(QStringLiteral("UserAddImage#")));
-    QCOMPARE(control<QListWidget>(editor, QStringLiteral("watermarkImages"))->count(), 12);
+    QCOMPARE(control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"))->count(), 12);
     // A built-in stamp cannot be deleted.
     QVERIFY(!control<QPushButton>(editor, QStringLiteral("btnDelete"))->isEnabled());
 
@@ -519,13 +521,12 @@ void TestEditorWindows::panelsFollowThePhoto()
         effects.setSelectedImage(photos.entry(0));
         effects.loadEffectLabels(photos.path(0));
         effects.selectCurrentEffect(photos.tile(0));
-        auto *tiles = control<QListWidget>(effects, QStringLiteral("effectTiles"));
         const int none = first->getEffectType();
-        tiles->setCurrentRow(2);
+        QTest::mouseClick(effects.effectLabels().at(2), Qt::LeftButton);
         QCOMPARE(first->getEffectType(), 2);
         effects.followPhoto(photos.entry(1));
         QCOMPARE(first->getEffectType(), none);
-        tiles->setCurrentRow(3);
+        QTest::mouseClick(effects.effectLabels().at(3), Qt::LeftButton);
         QCOMPARE(second->getEffectType(), 3);
         QCOMPARE(first->getEffectType(), none);
     }

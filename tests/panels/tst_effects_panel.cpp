@@ -6,9 +6,10 @@
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
+#include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
 
-#include <QListWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,9 +17,29 @@
 using namespace TestFixtures;
 
 namespace {
-QListWidget *tiles(const CEffectsWidget &panel)
+const QList<CEffectsLabel *> &tiles(const CEffectsWidget &panel)
 {
-    return panel.findChild<QListWidget *>(QStringLiteral("effectTiles"));
+    return panel.effectLabels();
+}
+
+// The captions under the tiles, in tile order (those of earlier tiles are hidden on their way out).
+QStringList captions(const CEffectsWidget &panel)
+{
+    QStringList texts;
+    for (const QLabel *caption : panel.findChildren<QLabel *>()) {
+        if (!caption->isHidden() && caption->pixmap().isNull())
+            texts.append(caption->text());
+    }
+    return texts;
+}
+
+int markedTile(const CEffectsWidget &panel)
+{
+    for (const CEffectsLabel *tile : panel.effectLabels()) {
+        if (tile->isSelected())
+            return tile->getEffectIndex();
+    }
+    return -1;
 }
 
 QPushButton *button(const CEffectsWidget &panel, const char *name)
@@ -28,10 +49,7 @@ QPushButton *button(const CEffectsWidget &panel, const char *name)
 
 void clickTile(const CEffectsWidget &panel, int effect)
 {
-    QListWidget *list = tiles(panel);
-    QListWidgetItem *tile = list->item(effect);
-    list->scrollToItem(tile);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(tile).center());
+    QTest::mouseClick(tiles(panel).at(effect), Qt::LeftButton);
 }
 
 // The panel opened on the first photo as the workspace opens it, and shown.
@@ -45,7 +63,7 @@ void openOn(CEffectsWidget &panel, const SelectedPhotos &photos)
 
 QImage tileImage(const CEffectsWidget &panel, int effect)
 {
-    return tiles(panel)->item(effect)->icon().pixmap(100, 100).toImage().convertToFormat(QImage::Format_RGB32);
+    return tiles(panel).at(effect)->picture().toImage().convertToFormat(QImage::Format_RGB32);
 }
 } // namespace
 
@@ -70,9 +88,11 @@ void TestEffectsPanel::oneTilePerEffect()
     panel.loadEffectLabels(photos.path(0));
     panel.loadEffectLabels(photos.path(0));
 
-    QCOMPARE(tiles(panel)->count(), 24);
-    QCOMPARE(tiles(panel)->item(0)->text(), QStringLiteral("Oil Painting"));
-    QCOMPARE(tiles(panel)->item(23)->text(), QStringLiteral("Original"));
+    QCOMPARE(tiles(panel).size(), 24);
+    const QStringList texts = captions(panel);
+    QCOMPARE(texts.size(), 24);
+    QCOMPARE(texts.first(), QStringLiteral("Oil Painting"));
+    QCOMPARE(texts.last(), QStringLiteral("Original"));
     // Each tile shows what the render engine gives the photo; the last one the photo itself.
     QImage thumbnail = markerImage(300, 200).scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QCOMPARE(tileImage(panel, 2), CUtils::effectImage(2, thumbnail).convertToFormat(QImage::Format_RGB32));
@@ -80,7 +100,7 @@ void TestEffectsPanel::oneTilePerEffect()
 
     // A picture that cannot be read leaves the panel without tiles.
     panel.loadEffectLabels(photos.folder() + QStringLiteral("/missing.png"));
-    QCOMPARE(tiles(panel)->count(), 0);
+    QCOMPARE(tiles(panel).size(), 0);
 }
 
 void TestEffectsPanel::opensOnThePhotosEffect()
@@ -97,7 +117,7 @@ void TestEffectsPanel::opensOnThePhotosEffect()
     QVERIFY(button(panel, "applyBtn")->isEnabled());
     QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
     panel.selectCurrentEffect(photos.tile(0));
-    QCOMPARE(tiles(panel)->currentRow(), 5);
+    QCOMPARE(markedTile(panel), 5);
     QCOMPARE(panel.appliedEffect(), 5);
     // The preview gets the photo as its file holds it, to render with all its edits.
     QCOMPARE(preview.count(), 1);
