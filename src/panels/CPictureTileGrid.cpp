@@ -54,6 +54,7 @@ void CPictureTileGrid::showPictures(const QStringList &paths, const QString &mar
             tile->setToolTip(QFileInfo(path).fileName());
         const int index = int(m_tiles.size());
         m_pGrid->addWidget(tile, index / Columns, index % Columns, Qt::AlignTop);
+        tile->show();
         connect(tile, &CSelectableTile::chosen, this, [this](CSelectableTile *chosen) {
             mark(chosen);
             emit pictureChosen(chosen->getImagePath());

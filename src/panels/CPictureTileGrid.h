@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panels/CSelectableTile.h"
+
 #include <QList>
 #include <QScrollArea>
 #include <QSize>
@@ -8,7 +10,6 @@
 
 #include <functional>
 
-class CSelectableTile;
 class QGridLayout;
 class QImage;
 

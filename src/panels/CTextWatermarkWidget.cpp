@@ -104,6 +104,9 @@ QWidget *CTextWatermarkWidget::buildFontGroup(QWidget *parent)
     m_pSize = new QComboBox(font);
     m_pSize->setObjectName(QStringLiteral("cmbSize"));
     m_pSize->setInsertPolicy(QComboBox::NoInsert);
+    // Room for a typed three-digit size such as "300", not only for the two digits of the listed ones.
+    m_pSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pSize->setMinimumContentsLength(4);
     sizeRow->addWidget(m_pSize);
     sizeRow->addWidget(new QLabel(tr("Color"), font));
     m_pColour = new CColourButton(Qt::black, font);

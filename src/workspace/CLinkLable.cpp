@@ -29,6 +29,7 @@ CLinkLable::CLinkLable(const QString &text, int mode, QWidget *owner)
     m_pLabel->setGeometry(0, 0, size.width(), size.height());
     m_pLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_pLabel->setMouseTracking(true);
+    m_pLabel->installEventFilter(this);
     refreshCaption();
 }
 
@@ -56,11 +57,13 @@ void CLinkLable::fitToText()
     m_pLabel->setGeometry(0, 0, size.width(), size.height());
 }
 
-void CLinkLable::changeEvent(QEvent *event)
+bool CLinkLable::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange && !m_strText.isEmpty() && m_nMode == LibraryTileLink)
+    // A library tile's caption takes its font from the tile and from the style of the panel it lands in,
+    // possibly after its text was set: the link is sized again to the font it is drawn in.
+    if (watched == m_pLabel && event->type() == QEvent::FontChange && m_nMode == LibraryTileLink)
         fitToText();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CLinkLable::setLibraryItem(CLibraryItemThumbnail *item)

@@ -12,11 +12,15 @@
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
-#include "panels/CEffectsWidget.h"
+#include "output/CRenameWidget.h"
+#include "panels/CCropWidgetDialog.h"
 #include "panels/CEffectsLabel.h"
+#include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
 #include "panels/CPictureTileGrid.h"
+#include "panels/CResizeWidget.h"
+#include "panels/CRotate.h"
 #include "panels/CTextWatermarkWidget.h"
 #include "panels/core/CFontLibrary.h"
 #include "render/CTextWatermarkRenderer.h"
@@ -36,6 +40,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -590,7 +595,19 @@ void TestEditorWindows::formsAreReadable()
     CFrameWidget frame;
     frame.setSelectedImage(photos.entry(0));
     frame.loadFrameSettings(photos.tile(0));
-    const QList<QWidget *> forms{&text, text.moreEffectsWindow(), &image, image.moreEffectsWindow(), &frame};
+    CEffectsWidget effects;
+    effects.setSelectedImage(photos.entry(0));
+    effects.loadEffectLabels(photos.path(0));
+    effects.selectCurrentEffect(photos.tile(0));
+    CResizeWidget resize(nullptr, 300, 200);
+    CRotate rotate;
+    QWidget cropOverlay;
+    CCropWidgetDialog crop(&cropOverlay);
+    CRenameWidget rename(photos.entry(0));
+    // A size typed into the font size box shows whole.
+    control<QComboBox>(text, QStringLiteral("cmbSize"))->setEditText(QStringLiteral("300"));
+    const QList<QWidget *> forms{&text,    text.moreEffectsWindow(), &image, image.moreEffectsWindow(), &frame,
+                                 &effects, &resize,                  &rotate, &crop,                     &rename};
     for (QWidget *form : forms) {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -608,8 +625,11 @@ void TestEditorWindows::formsAreReadable()
                 wanted = widget->sizeHint();
             else if (auto *button = qobject_cast<QPushButton *>(widget); button && !button->text().isEmpty())
                 wanted = QSize(button->fontMetrics().horizontalAdvance(button->text()) + 6, button->fontMetrics().height());
-            else if (qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QComboBox *>(widget))
+            else if (qobject_cast<QAbstractSpinBox *>(widget))
                 wanted = widget->minimumSizeHint();
+            else if (auto *combo = qobject_cast<QComboBox *>(widget))
+                wanted = combo->minimumSizeHint().expandedTo(
+                    QSize(combo->fontMetrics().horizontalAdvance(combo->currentText()) + 20, 0));
             else if (auto *group = qobject_cast<QGroupBox *>(widget); group && !group->title().isEmpty())
                 wanted = QSize(group->fontMetrics().horizontalAdvance(group->title()), 0);
             if (!wanted.isValid())
@@ -620,9 +640,14 @@ void TestEditorWindows::formsAreReadable()
                                       .arg(widget->width()).arg(widget->height())
                                       .arg(wanted.width()).arg(wanted.height());
             QVERIFY2(widget->width() >= wanted.width() && widget->height() >= wanted.height(), qPrintable(where));
-            // Nothing reaches past the form's edge.
+            // Nothing reaches past the form's edge, but what a scroll area scrolls into sight.
+            bool scrolls = false;
+            for (QWidget *above = widget->parentWidget(); above && above != form; above = above->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(above))
+                    scrolls = scrolls || area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            }
             const QRect inForm(widget->mapTo(form, QPoint(0, 0)), widget->size());
-            QVERIFY2(form->rect().contains(inForm), qPrintable(where));
+            QVERIFY2(scrolls || form->rect().contains(inForm), qPrintable(where));
         }
         form->hide();
     }

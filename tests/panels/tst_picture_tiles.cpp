@@ -118,6 +118,7 @@ void TestPictureTiles::tilesAreDrawnWithTheirFrames()
     std::unique_ptr<CSelectableTile> tile(make());
     tile->show();
     QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
+    hover(tile.get(), false); // the pointer may rest where the window opened
     QCOMPARE(tile->size(), size);
     // The picture fills the middle; no frame before anything happens.
     QCOMPARE(tile->grab().toImage().pixelColor(size.width() / 2, size.height() / 2), Ground);
@@ -282,10 +283,10 @@ void TestPictureTiles::watermarkPicturesInTwoColumns()
     QCOMPARE(tiles.size(), 12);
     QCOMPARE(grid->height(), 290);
     // Two to a row, row by row; the first is marked.
+    QTRY_VERIFY(tiles[1]->x() >= tiles[0]->x() + 70);
     QCOMPARE(tiles[1]->y(), tiles[0]->y());
-    QVERIFY(tiles[1]->x() >= tiles[0]->x() + 70);
     QCOMPARE(tiles[2]->x(), tiles[0]->x());
-    QVERIFY(tiles[2]->y() >= tiles[0]->y() + 70);
+    QTRY_VERIFY(tiles[2]->y() >= tiles[0]->y() + 70);
     QVERIFY(tiles[0]->isSelected());
     // Both columns are in sight, nothing cut at the right.
     QVERIFY(tiles[1]->mapTo(grid, QPoint(tiles[1]->width(), 0)).x() <= grid->viewport()->width());
