@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +34,26 @@ const char *const EffectCaptions[] = {
     "Gaussian Blur", "Sobel Edge",    "Convolve Edge", "Equalize",     "Normalize", "Charcoal",
     "Swirl",        "Implode",        "Wave",         "Emboss",        "Despeckle", "Original",
 };
+
+QFont captionFont(const QWidget *panel)
+{
+    QFont font = panel->font();
+    font.setPointSize(CaptionPointSize);
+    return font;
+}
+
+// A column is as wide as a tile, or as the longest word of a caption where that is wider: captions wrap
+// between words, never inside one.
+int columnWidth(const QWidget *panel)
+{
+    const QFontMetrics metrics(captionFont(panel));
+    int width = ThumbnailSide + 2 * CEffectsLabel::Margin;
+    for (const char *caption : EffectCaptions) {
+        for (const QString &word : CEffectsWidget::tr(caption).split(QLatin1Char(' ')))
+            width = qMax(width, metrics.horizontalAdvance(word) + 4);
+    }
+    return width;
+}
 } // namespace
 
 CEffectsWidget::CEffectsWidget(QWidget *parent)
@@ -51,9 +72,15 @@ CEffectsWidget::CEffectsWidget(QWidget *parent)
     m_pTileArea = new QWidget(scroll);
     m_pGrid = new QGridLayout(m_pTileArea);
     m_pGrid->setContentsMargins(0, 0, 0, 0);
+    m_pGrid->setHorizontalSpacing(4);
     m_pGrid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     scroll->setWidget(m_pTileArea);
+    // The tiles lie on the panel's dark ground.
     scroll->viewport()->setAutoFillBackground(false);
+    m_pTileArea->setAutoFillBackground(false);
+    // Four columns side by side beside the scroll bar; the window grows where the fonts need it.
+    scroll->setMinimumWidth(Columns * columnWidth(this) + (Columns - 1) * m_pGrid->horizontalSpacing()
+                            + scroll->verticalScrollBar()->sizeHint().width() + 2);
     layout->addWidget(scroll, 1);
 
     auto *buttonBar = new QWidget(this);
@@ -122,8 +149,8 @@ void CEffectsWidget::loadEffectLabels(const QString &imagePath)
     if (thumbnail.isNull())
         return;
     const QByteArray png = CUtils::imageToPNGByteArray(thumbnail);
-    QFont captionFont = font();
-    captionFont.setPointSize(CaptionPointSize);
+    const QFont font = captionFont(this);
+    const int width = columnWidth(this);
     // Each tile shows its effect through the render engine's own filter, so it is what the photo will get.
     for (int effect = 0; effect <= NoEffect; ++effect) {
         const QImage filtered = applyEffect(effect, png);
@@ -134,8 +161,11 @@ void CEffectsWidget::loadEffectLabels(const QString &imagePath)
         connect(tile, &CEffectsLabel::selectedEffect, this,
                 qOverload<CEffectsLabel *>(&CEffectsWidget::selectedEffect));
         auto *caption = new QLabel(tr(EffectCaptions[effect]), m_pTileArea);
-        caption->setFont(captionFont);
+        caption->setFont(font);
         caption->setAlignment(Qt::AlignCenter);
+        // Four tiles to a row fit the panel: a long caption takes two lines under its tile.
+        caption->setWordWrap(true);
+        caption->setFixedWidth(width);
         auto *cell = new QVBoxLayout();
         cell->setSpacing(2);
         cell->addWidget(tile, 0, Qt::AlignHCenter);

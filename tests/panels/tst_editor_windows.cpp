@@ -595,6 +595,10 @@ void TestEditorWindows::formsAreReadable()
     CFrameWidget frame;
     frame.setSelectedImage(photos.entry(0));
     frame.loadFrameSettings(photos.tile(0));
+    CFrameWidget patterns;
+    patterns.setSelectedImage(photos.entry(0));
+    patterns.loadFrameSettings(photos.tile(0));
+    control<QRadioButton>(patterns, QStringLiteral("radPattern"))->click();
     CEffectsWidget effects;
     effects.setSelectedImage(photos.entry(0));
     effects.loadEffectLabels(photos.path(0));
@@ -606,8 +610,9 @@ void TestEditorWindows::formsAreReadable()
     CRenameWidget rename(photos.entry(0));
     // A size typed into the font size box shows whole.
     control<QComboBox>(text, QStringLiteral("cmbSize"))->setEditText(QStringLiteral("300"));
-    const QList<QWidget *> forms{&text,    text.moreEffectsWindow(), &image, image.moreEffectsWindow(), &frame,
-                                 &effects, &resize,                  &rotate, &crop,                     &rename};
+    const QList<QWidget *> forms{&text,     text.moreEffectsWindow(), &image,  image.moreEffectsWindow(),
+                                 &frame,    &patterns,                &effects, &resize,
+                                 &rotate,   &crop,                    &rename};
     for (QWidget *form : forms) {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
