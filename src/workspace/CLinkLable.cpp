@@ -16,6 +16,15 @@
 
 Q_LOGGING_CATEGORY(lcLinkLable, "pelicanstone.workspace", QtWarningMsg)
 
+namespace {
+QFont linkFont()
+{
+    QFont font(QStringLiteral("Times"), 8, QFont::Normal);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+    return font;
+}
+} // namespace
+
 CLinkLable::CLinkLable(const QString &text, int mode, QWidget *owner)
     : QWidget(owner)
     , m_strText(text)
@@ -29,6 +38,10 @@ CLinkLable::CLinkLable(const QString &text, int mode, QWidget *owner)
     m_pLabel->setGeometry(0, 0, size.width(), size.height());
     m_pLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_pLabel->setMouseTracking(true);
+    // A library tile's caption is drawn in the font it is measured in, whatever font its tile's
+    // surroundings hand down.
+    if (mode == LibraryTileLink)
+        m_pLabel->setFont(linkFont());
     m_pLabel->installEventFilter(this);
     refreshCaption();
 }
@@ -48,7 +61,7 @@ void CLinkLable::fitToText()
     // Measured in the font the caption is drawn in, whatever style or font its window gave it since.
     m_pLabel->ensurePolished();
     const QFontMetrics metrics(m_pLabel->font());
-    int width = metrics.horizontalAdvance(m_strText) + 2;
+    int width = metrics.horizontalAdvance(m_strText);
     // Long names are cut to a width that leaves the date beside them readable.
     if (width > 180)
         width = 168;
