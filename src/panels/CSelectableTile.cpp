@@ -55,18 +55,20 @@ void CSelectableTile::mousePressEvent(QMouseEvent *event)
 void CSelectableTile::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    if (!m_bInteractive)
-        return;
-    m_bHovered = true;
-    update();
+    showPointer(true);
 }
 
 void CSelectableTile::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+    showPointer(false);
+}
+
+void CSelectableTile::showPointer(bool over)
+{
     if (!m_bInteractive)
         return;
-    m_bHovered = false;
+    m_bHovered = over;
     update();
 }
 

@@ -44,6 +44,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The orange frame while the pointer is over an interactive tile.
+    void showPointer(bool over);
+
     QPixmap m_picture;
     QString m_strImagePath;
     QString m_strUnreadable;

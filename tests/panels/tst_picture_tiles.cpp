@@ -69,6 +69,18 @@ void hover(QWidget *tile, bool on)
     }
 }
 
+// A photo, and the picture editor working on a new watermark for it.
+struct PictureEditorOnAPhoto {
+    PictureEditorOnAPhoto()
+    {
+        photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+        editor.setSelectedImage(photos.entry(0));
+        editor.createImageWatermark();
+    }
+    SelectedPhotos photos;
+    CImageWatermarkWidget editor;
+};
+
 // The colour a picture button shows at the left edge of its tile, where no glyph is drawn.
 QColor buttonGround(QPushButton *button)
 {
@@ -270,11 +282,8 @@ void TestPictureTiles::pictureButtonsShowTheirState()
 
 void TestPictureTiles::watermarkPicturesInTwoColumns()
 {
-    SelectedPhotos photos;
-    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
-    CImageWatermarkWidget editor;
-    editor.setSelectedImage(photos.entry(0));
-    editor.createImageWatermark();
+    PictureEditorOnAPhoto open;
+    CImageWatermarkWidget &editor = open.editor;
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(1);
@@ -300,14 +309,11 @@ void TestPictureTiles::watermarkPicturesInTwoColumns()
 
 void TestPictureTiles::deletingTheLastPictureOfACategoryGoesBackToSymbols()
 {
-    SelectedPhotos photos;
-    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    PictureEditorOnAPhoto open;
+    CImageWatermarkWidget &editor = open.editor;
     QTemporaryDir mine;
     const QString logo = mine.filePath(QStringLiteral("logo.png"));
     writeImage(markerImage(64, 32), logo);
-    CImageWatermarkWidget editor;
-    editor.setSelectedImage(photos.entry(0));
-    editor.createImageWatermark();
     auto *category = control<QComboBox>(editor, QStringLiteral("cmbCategory"));
     category->setCurrentIndex(4); // "Holidays": no picture of its own
     ModalDialogs::pickFileInNextDialog(logo);
@@ -327,8 +333,6 @@ void TestPictureTiles::deletingTheLastPictureOfACategoryGoesBackToSymbols()
 
 void TestPictureTiles::badFoldersAndFiles()
 {
-    SelectedPhotos photos;
-    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
     // A file of a category that is no picture gets a tile that says so; the others are still there to use.
     const QString sports = CImageWatermarkWidget::categoryFolderPath(5);
     QVERIFY(QDir().mkpath(sports));
@@ -338,9 +342,8 @@ void TestPictureTiles::badFoldersAndFiles()
     broken.close();
     writeImage(markerImage(40, 40), sports + QStringLiteral("/fine.png"));
 
-    CImageWatermarkWidget editor;
-    editor.setSelectedImage(photos.entry(0));
-    editor.createImageWatermark();
+    PictureEditorOnAPhoto open;
+    CImageWatermarkWidget &editor = open.editor;
     editor.show();
     auto *category = control<QComboBox>(editor, QStringLiteral("cmbCategory"));
     auto *grid = control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"));
