@@ -10,6 +10,7 @@
 #include "panels/CEffectsWidget.h"
 
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +62,22 @@ void openOn(CEffectsWidget &panel, const SelectedPhotos &photos)
     panel.show();
 }
 
+// The texts of the progress boxes shown while it watches.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *progress = qobject_cast<QProgressDialog *>(watched); progress && event->type() == QEvent::Show)
+            shown << progress->labelText() + QLatin1Char('|') + progress->objectName();
+        return false;
+    }
+};
+
 QImage tileImage(const CEffectsWidget &panel, int effect)
 {
     return tiles(panel).at(effect)->picture().toImage().convertToFormat(QImage::Format_RGB32);
@@ -97,6 +114,12 @@ void TestEffectsPanel::oneTilePerEffect()
     QImage thumbnail = markerImage(300, 200).scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QCOMPARE(tileImage(panel, 2), CUtils::effectImage(2, thumbnail).convertToFormat(QImage::Format_RGB32));
     QCOMPARE(tileImage(panel, 23), thumbnail.convertToFormat(QImage::Format_RGB32));
+    // The filter of a number works on the thumbnail as PNG bytes; there is none beyond the 24.
+    const QByteArray png = CUtils::imageToPNGByteArray(thumbnail);
+    QCOMPARE(CEffectsWidget::applyEffect(5, png), CUtils::effectImage(5, thumbnail));
+    QVERIFY(CEffectsWidget::applyEffect(24, png).isNull());
+    QVERIFY(CEffectsWidget::applyEffect(-1, png).isNull());
+    QVERIFY(CEffectsWidget::applyEffect(5, QByteArray("no picture")).isNull());
 
     // A picture that cannot be read leaves the panel without tiles.
     panel.loadEffectLabels(photos.folder() + QStringLiteral("/missing.png"));
@@ -132,7 +155,10 @@ void TestEffectsPanel::aTileClickPreviewsItsEffect()
     openOn(panel, photos);
     QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
 
+    ProgressWatch progress;
     clickTile(panel, 10);
+    QCOMPARE(progress.shown, QStringList{QStringLiteral("Applying...|progress")});
+    QVERIFY(panel.findChildren<QProgressDialog *>().isEmpty());
     QCOMPARE(photos.record(0)->getEffectType(), 10);
     QCOMPARE(panel.selectedEffect(), 10);
     QCOMPARE(panel.appliedEffect(), 23);
