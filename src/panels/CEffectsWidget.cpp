@@ -3,21 +3,29 @@
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
+#include "panels/CEffectsLabel.h"
 #include "model/CImageInfo.h"
 #include "panels/CEditSet.h"
 #include "panels/CToolPanelLook.h"
+#include "storage/CStyleSheets.h"
 #include "render/CPhotoReader.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QImageReader>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QSignalBlocker>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int NoEffect = CEffects::NoEffect;
 constexpr int ThumbnailSide = 100;
+constexpr int Columns = 4;
+constexpr int CaptionPointSize = 12;
 
 // The captions of the effect numbers 0 to 23, in tile order.
 const char *const EffectCaptions[] = {
@@ -26,6 +34,26 @@ const char *const EffectCaptions[] = {
     "Gaussian Blur", "Sobel Edge",    "Convolve Edge", "Equalize",     "Normalize", "Charcoal",
     "Swirl",        "Implode",        "Wave",         "Emboss",        "Despeckle", "Original",
 };
+
+QFont captionFont(const QWidget *panel)
+{
+    QFont font = panel->font();
+    font.setPointSize(CaptionPointSize);
+    return font;
+}
+
+// A column is as wide as a tile, or as the longest word of a caption where that is wider: captions wrap
+// between words, never inside one.
+int columnWidth(const QWidget *panel)
+{
+    const QFontMetrics metrics(captionFont(panel));
+    int width = ThumbnailSide + 2 * CEffectsLabel::Margin;
+    for (const char *caption : EffectCaptions) {
+        for (const QString &word : CEffectsWidget::tr(caption).split(QLatin1Char(' ')))
+            width = qMax(width, metrics.horizontalAdvance(word) + 4);
+    }
+    return width;
+}
 } // namespace
 
 CEffectsWidget::CEffectsWidget(QWidget *parent)
@@ -35,15 +63,25 @@ CEffectsWidget::CEffectsWidget(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);
-    m_pTiles = new QListWidget(this);
-    m_pTiles->setObjectName(QStringLiteral("effectTiles"));
-    m_pTiles->setViewMode(QListView::IconMode);
-    m_pTiles->setIconSize(QSize(ThumbnailSide, ThumbnailSide));
-    m_pTiles->setGridSize(QSize(ThumbnailSide + 4, ThumbnailSide + 24));
-    m_pTiles->setMovement(QListView::Static);
-    m_pTiles->setResizeMode(QListView::Adjust);
-    m_pTiles->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(m_pTiles);
+    // Six rows of tiles with their captions are taller than the window: they scroll.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("effectTiles"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    m_pTileArea = new QWidget(scroll);
+    m_pGrid = new QGridLayout(m_pTileArea);
+    m_pGrid->setContentsMargins(0, 0, 0, 0);
+    m_pGrid->setHorizontalSpacing(4);
+    m_pGrid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    scroll->setWidget(m_pTileArea);
+    // The tiles lie on the panel's dark ground.
+    scroll->viewport()->setAutoFillBackground(false);
+    m_pTileArea->setAutoFillBackground(false);
+    // Four columns side by side beside the scroll bar; the window grows where the fonts need it.
+    scroll->setMinimumWidth(Columns * columnWidth(this) + (Columns - 1) * m_pGrid->horizontalSpacing()
+                            + scroll->verticalScrollBar()->sizeHint().width() + 2);
+    layout->addWidget(scroll, 1);
 
     auto *buttonBar = new QWidget(this);
     buttonBar->setObjectName(QStringLiteral("buttonWidget"));
@@ -60,11 +98,6 @@ CEffectsWidget::CEffectsWidget(QWidget *parent)
     layout->addWidget(buttonBar);
 
     CToolPanelLook::apply(this, tr("Effects"), QSize(450, 600));
-    // A tile is chosen by a click or by the arrow keys.
-    connect(m_pTiles, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *tile) {
-        if (tile)
-            tileChosen(tile);
-    });
     connect(m_pApply, &QPushButton::clicked, this, &CEffectsWidget::applyClicked);
     connect(m_pCancel, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -97,20 +130,60 @@ void CEffectsWidget::loadEffectLabels(const QString &imagePath)
 {
     m_pCancel->setText(tr("Cancel"));
     m_strImagePath = imagePath;
-    const QSignalBlocker block(m_pTiles);
-    m_pTiles->clear();
+    // The cells go with their captions; a tile may be the one whose press led here, so it goes once that
+    // press is done.
+    while (QLayoutItem *cell = m_pGrid->takeAt(0)) {
+        if (QLayout *cellLayout = cell->layout()) {
+            while (QLayoutItem *part = cellLayout->takeAt(0)) {
+                if (QWidget *widget = part->widget()) {
+                    widget->hide();
+                    widget->deleteLater();
+                }
+                delete part;
+            }
+        }
+        delete cell;
+    }
+    m_tiles.clear();
     const QImage thumbnail = CPhotoReader::read(imagePath, QSize(ThumbnailSide, ThumbnailSide));
     if (thumbnail.isNull())
         return;
+    const QByteArray png = CUtils::imageToPNGByteArray(thumbnail);
+    const QFont font = captionFont(this);
+    const int width = columnWidth(this);
     // Each tile shows its effect through the render engine's own filter, so it is what the photo will get.
     for (int effect = 0; effect <= NoEffect; ++effect) {
-        const QImage filtered = effect == NoEffect ? QImage() : CUtils::effectImage(effect, thumbnail);
-        const QImage shown = filtered.isNull() ? thumbnail : filtered;
-        auto *tile = new QListWidgetItem(QIcon(QPixmap::fromImage(shown)), tr(EffectCaptions[effect]), m_pTiles);
-        tile->setData(Qt::UserRole, effect);
-        tile->setTextAlignment(Qt::AlignCenter);
+        const QImage filtered = applyEffect(effect, png);
+        auto *tile = new CEffectsLabel(QPixmap::fromImage(filtered.isNull() ? thumbnail : filtered), m_pTileArea);
+        tile->setObjectName(QStringLiteral("effect%1").arg(effect));
+        tile->setEffectIndex(effect);
+        tile->setImagePath(imagePath);
+        connect(tile, &CEffectsLabel::selectedEffect, this,
+                qOverload<CEffectsLabel *>(&CEffectsWidget::selectedEffect));
+        auto *caption = new QLabel(tr(EffectCaptions[effect]), m_pTileArea);
+        caption->setFont(font);
+        caption->setAlignment(Qt::AlignCenter);
+        // Four tiles to a row fit the panel: a long caption takes two lines under its tile.
+        caption->setWordWrap(true);
+        caption->setFixedWidth(width);
+        auto *cell = new QVBoxLayout();
+        cell->setSpacing(2);
+        cell->addWidget(tile, 0, Qt::AlignHCenter);
+        cell->addWidget(caption);
+        m_pGrid->addLayout(cell, effect / Columns, effect % Columns);
+        m_tiles.append(tile);
     }
     markTile(m_nSelectedEffect);
+}
+
+QImage CEffectsWidget::applyEffect(int effect, const QByteArray &png)
+{
+    if (effect < 0 || effect > NoEffect)
+        return QImage();
+    const QImage decoded = QImage::fromData(png, "PNG");
+    if (effect == NoEffect || decoded.isNull())
+        return decoded;
+    return CUtils::effectImage(effect, decoded);
 }
 
 void CEffectsWidget::selectCurrentEffect(CLibraryItemThumbnail *item)
@@ -123,18 +196,36 @@ void CEffectsWidget::selectCurrentEffect(CLibraryItemThumbnail *item)
     sendPreview();
 }
 
-void CEffectsWidget::tileChosen(QListWidgetItem *tile)
+void CEffectsWidget::selectedEffect(CEffectsLabel *selEffect)
 {
-    const int effect = tile->data(Qt::UserRole).toInt();
-    CImageInfo *info = record();
-    if (!info || effect == m_nSelectedEffect)
+    if (!selEffect)
         return;
-    // The record carries the effect at once, so the workspace's preview shows it; Apply keeps it.
-    m_nSelectedEffect = effect;
-    info->setEffectType(effect);
-    m_pApply->setEnabled(true);
-    m_guard.markChanged();
-    sendPreview();
+    // Filtering the photo for the preview takes a moment on a large photo: the panel says so meanwhile.
+    QProgressDialog progress(tr("Applying..."), QString(), 0, int(m_tiles.size()), this);
+    progress.setObjectName(QStringLiteral("progress"));
+    progress.setStyleSheet(CStyleSheets::progressDialogStyleSheet());
+    progress.setCancelButton(nullptr);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    for (int position = 0; position < m_tiles.size(); ++position) {
+        CEffectsLabel *tile = m_tiles[position];
+        if (tile != selEffect)
+            tile->setSelected(false);
+        progress.setValue(position);
+    }
+    const int effect = selEffect->getEffectIndex();
+    CImageInfo *info = record();
+    // The record carries the effect at once, so the workspace's preview shows it; Apply keeps it. A photo
+    // that cannot be read any more keeps its effect.
+    if (info && effect != m_nSelectedEffect && QImageReader(selEffect->getImagePath()).canRead()) {
+        m_nSelectedEffect = effect;
+        info->setEffectType(effect);
+        m_pApply->setEnabled(true);
+        m_guard.markChanged();
+        sendPreview();
+    }
+    progress.setValue(int(m_tiles.size()));
 }
 
 void CEffectsWidget::applyClicked()
@@ -151,14 +242,8 @@ void CEffectsWidget::applyClicked()
 
 void CEffectsWidget::markTile(int effect)
 {
-    const QSignalBlocker block(m_pTiles);
-    for (int row = 0; row < m_pTiles->count(); ++row) {
-        if (m_pTiles->item(row)->data(Qt::UserRole).toInt() == effect) {
-            m_pTiles->setCurrentRow(row);
-            return;
-        }
-    }
-    m_pTiles->clearSelection();
+    for (CEffectsLabel *tile : std::as_const(m_tiles))
+        tile->setSelected(tile->getEffectIndex() == effect);
 }
 
 void CEffectsWidget::sendPreview()

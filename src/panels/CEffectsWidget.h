@@ -2,16 +2,18 @@
 
 #include "panels/CUnappliedChangesGuard.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class CEffectsLabel;
 class CImageInfo;
 class CLibraryItemThumbnail;
 class CViewerThumbnail;
-class QListWidget;
-class QListWidgetItem;
+class QGridLayout;
 class QPushButton;
 
 // The effects panel: one tile per effect, each showing the effect on a thumbnail of the current photo.
@@ -35,11 +37,19 @@ public:
     // The effect of the marked tile and the effect of the last Apply (23: none).
     int selectedEffect() const { return m_nSelectedEffect; }
     int appliedEffect() const { return m_nAppliedEffect; }
+    // The tiles in effect order; they live until the next loadEffectLabels.
+    const QList<CEffectsLabel *> &effectLabels() const { return m_tiles; }
+
+    // The thumbnail given as PNG bytes with the effect of that number (0 to 22), as it is (23), or a null
+    // image for another number.
+    static QImage applyEffect(int effect, const QByteArray &png);
 
 signals:
     void updatePreviewImage(QImage image);
 
 public slots:
+    // A tile was pressed: its effect goes on the photo and into the preview.
+    void selectedEffect(CEffectsLabel *selEffect);
     void onAlertClickApply();
     void onAlertClickDontApply();
 
@@ -48,7 +58,6 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    void tileChosen(QListWidgetItem *tile);
     void applyClicked();
     void markTile(int effect);
     // The photo as its file holds it; the workspace renders it with all the photo's edits, the effect
@@ -60,7 +69,9 @@ private:
     QString m_strImagePath;
     int m_nSelectedEffect;
     int m_nAppliedEffect;
-    QListWidget *m_pTiles = nullptr;
+    QList<CEffectsLabel *> m_tiles;
+    QWidget *m_pTileArea = nullptr;
+    QGridLayout *m_pGrid = nullptr;
     QPushButton *m_pApply = nullptr;
     QPushButton *m_pCancel = nullptr;
     CUnappliedChangesGuard m_guard;

@@ -4,10 +4,11 @@
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
-#include "panels/CColourButton.h"
+#include "panels/CColorWellLabel.h"
 #include "panels/CEditSet.h"
 #include "panels/CPictureDeletion.h"
-#include "panels/CPictureList.h"
+#include "panels/CImageViewerWidget.h"
+#include "panels/CPictureTileGrid.h"
 #include "panels/CScopeChoiceBox.h"
 #include "panels/CToolPanelLook.h"
 #include "panels/CUserPictureImport.h"
@@ -35,7 +36,6 @@ using F = CFrameRenderer;
 constexpr int AllImages = 2;
 constexpr int ColourBandSize = 10;
 constexpr int TemplateBandSize = 240;
-constexpr int TileSide = 56;
 const QString PatternResources = QStringLiteral(":/images/pelicanstone_images/Frame");
 const QString TemplateResources = QStringLiteral(":/images/pelicanstone_images/Template");
 // Where the folder of the last pattern the user added is kept.
@@ -93,10 +93,13 @@ void CFrameWidget::buildForm()
         m_pModes->addButton(button, choice.mode);
         modeLayout->addWidget(button, row++, 0);
     }
-    m_pFrameColour = new CColourButton(Qt::white, modes);
+    m_pFrameColour = new CColorWellLabel(FrameColorWell, modes);
     m_pFrameColour->setObjectName(QStringLiteral("frmModeColor"));
     modeLayout->addWidget(m_pFrameColour, 0, 1);
-    m_pPictures = new CPictureList(TileSide, modes);
+    m_pPictures = new CPictureTileGrid(
+        QSize(CImageViewerWidget::Side, CImageViewerWidget::Side),
+        [](const QImage &picture, QWidget *tileParent) { return new CImageViewerWidget(picture, tileParent); }, modes);
+    m_pPictures->setMinimumWidth(2 * CImageViewerWidget::Side + 24);
     m_pPictures->setObjectName(QStringLiteral("frameTiles"));
     modeLayout->addWidget(m_pPictures, row++, 0, 1, 2);
     m_pAdd = new QPushButton(tr("Add"), modes);
@@ -120,20 +123,22 @@ void CFrameWidget::buildForm()
     m_pShape->addItems({tr("Rectangle"), tr("Ellipse"), tr("Diamond")});
     grid->addWidget(m_pShape, 3, 1, 1, 2);
     auto addStroke = [&](int strokeRow, const QString &caption, const QString &name, QCheckBox **check,
-                         QSpinBox **width, CColourButton **colour) {
+                         QSpinBox **width, CColorWellLabel **colour, ColorWellType type) {
         *check = new QCheckBox(caption, settings);
         (*check)->setObjectName(QStringLiteral("chk%1Stroke").arg(name));
         *width = new QSpinBox(settings);
         (*width)->setObjectName(QStringLiteral("spin%1StrokeWidth").arg(name));
         (*width)->setRange(1, 100);
-        *colour = new CColourButton(Qt::black, settings);
+        *colour = new CColorWellLabel(type, settings);
         (*colour)->setObjectName(QStringLiteral("frm%1StrokeColor").arg(name));
         grid->addWidget(*check, strokeRow, 0);
         grid->addWidget(*width, strokeRow, 1);
         grid->addWidget(*colour, strokeRow, 2);
     };
-    addStroke(4, tr("Enable Outer Stroke :"), QStringLiteral("Outer"), &m_pOuterStroke, &m_pOuterWidth, &m_pOuterColour);
-    addStroke(5, tr("Enable Inner Stroke :"), QStringLiteral("Inner"), &m_pInnerStroke, &m_pInnerWidth, &m_pInnerColour);
+    addStroke(4, tr("Enable Outer Stroke :"), QStringLiteral("Outer"), &m_pOuterStroke, &m_pOuterWidth, &m_pOuterColour,
+              OuterStrokeColorWell);
+    addStroke(5, tr("Enable Inner Stroke :"), QStringLiteral("Inner"), &m_pInnerStroke, &m_pInnerWidth, &m_pInnerColour,
+              InnerStrokeColorWell);
     layout->addWidget(settings);
 
     m_pScope = new CScopeChoiceBox(tr("Apply Frame Settings to :"),
@@ -172,13 +177,15 @@ void CFrameWidget::connectControls()
         if (on)
             modeChosen(mode);
     });
-    connect(m_pFrameColour, &CColourButton::colourChosen, this,
-            [this](const QColor &colour) { edit([colour](CImageInfo *r) { r->setFrameColor(colour); }); });
-    connect(m_pPictures, &CPictureList::pictureChosen, this,
+    connect(m_pFrameColour, &CColorWellLabel::boradcastColorWellLabelClicked, this, [this] {
+        const QColor colour = m_pFrameColour->getColor();
+        edit([colour](CImageInfo *r) { r->setFrameColor(colour); });
+    });
+    connect(m_pPictures, &CPictureTileGrid::pictureChosen, this,
             [this](const QString &path) { edit([path](CImageInfo *r) { r->setPatternImagePath(path); }); });
     connect(m_pAdd, &QPushButton::clicked, this, &CFrameWidget::addPicture);
     connect(m_pDelete, &QPushButton::clicked, this, &CFrameWidget::handleDeleteButtonClickedSignal);
-    connect(m_pPictures, &CPictureList::pictureChosen, this, &CFrameWidget::updateDeleteButton);
+    connect(m_pPictures, &CPictureTileGrid::pictureChosen, this, &CFrameWidget::updateDeleteButton);
     connect(m_pScale, &QSpinBox::valueChanged, this,
             [this](int value) { edit([value](CImageInfo *r) { r->setPScaleRatio(value); }); });
     connect(m_pSize, &QSpinBox::valueChanged, this,
@@ -190,7 +197,7 @@ void CFrameWidget::connectControls()
     connect(m_pOuterStroke, &QCheckBox::toggled, this, [this](bool on) {
         m_pOuterWidth->setEnabled(on);
         m_pOuterColour->setEnabled(on);
-        const QColor colour = m_pOuterColour->colour();
+        const QColor colour = m_pOuterColour->getColor();
         edit([on, colour](CImageInfo *r) {
             r->setOuterStroke(on);
             r->setOuterStrokeColor(colour);
@@ -198,12 +205,14 @@ void CFrameWidget::connectControls()
     });
     connect(m_pOuterWidth, &QSpinBox::valueChanged, this,
             [this](int value) { edit([value](CImageInfo *r) { r->setOuterStrokeWidth(value); }); });
-    connect(m_pOuterColour, &CColourButton::colourChosen, this,
-            [this](const QColor &colour) { edit([colour](CImageInfo *r) { r->setOuterStrokeColor(colour); }); });
+    connect(m_pOuterColour, &CColorWellLabel::boradcastColorWellLabelClicked, this, [this] {
+        const QColor colour = m_pOuterColour->getColor();
+        edit([colour](CImageInfo *r) { r->setOuterStrokeColor(colour); });
+    });
     connect(m_pInnerStroke, &QCheckBox::toggled, this, [this](bool on) {
         m_pInnerWidth->setEnabled(on);
         m_pInnerColour->setEnabled(on);
-        const QColor colour = m_pInnerColour->colour();
+        const QColor colour = m_pInnerColour->getColor();
         edit([on, colour](CImageInfo *r) {
             r->setInnerStroke(on);
             r->setInnerStrokeColor(colour);
@@ -211,8 +220,10 @@ void CFrameWidget::connectControls()
     });
     connect(m_pInnerWidth, &QSpinBox::valueChanged, this,
             [this](int value) { edit([value](CImageInfo *r) { r->setInnerStrokeWidth(value); }); });
-    connect(m_pInnerColour, &CColourButton::colourChosen, this,
-            [this](const QColor &colour) { edit([colour](CImageInfo *r) { r->setInnerStrokeColor(colour); }); });
+    connect(m_pInnerColour, &CColorWellLabel::boradcastColorWellLabelClicked, this, [this] {
+        const QColor colour = m_pInnerColour->getColor();
+        edit([colour](CImageInfo *r) { r->setInnerStrokeColor(colour); });
+    });
     connect(m_pScope, &CScopeChoiceBox::scopeChosen, this, [this](ISettings scope) {
         if (CImageInfo *r = record())
             r->setFrameSetting(scope);
@@ -254,7 +265,7 @@ void CFrameWidget::showSettings(const CImageInfoFields &r)
         button->setChecked(true);
     enableForMode(r.getFrameMode());
     loadPictures(r.getFrameMode(), r.getPatternImagePath());
-    m_pFrameColour->setColour(r.getFrameColor());
+    m_pFrameColour->setColor(r.getFrameColor());
     m_pScale->setValue(r.getPScaleRatio());
     m_pSize->setValue(r.getFrameSize());
     m_pOpacity->setValue(r.getFrameOpacity());
@@ -262,10 +273,10 @@ void CFrameWidget::showSettings(const CImageInfoFields &r)
         m_pShape->setCurrentIndex(r.getShapeType());
     m_pOuterStroke->setChecked(r.getOuterStroke());
     m_pOuterWidth->setValue(r.getOuterStrokeWidth());
-    m_pOuterColour->setColour(r.getOuterStrokeColor());
+    m_pOuterColour->setColor(r.getOuterStrokeColor());
     m_pInnerStroke->setChecked(r.getInnerStroke());
     m_pInnerWidth->setValue(r.getInnerStrokeWidth());
-    m_pInnerColour->setColour(r.getInnerStrokeColor());
+    m_pInnerColour->setColor(r.getInnerStrokeColor());
     for (auto [check, width, colour] : {std::tuple{m_pOuterStroke, m_pOuterWidth, m_pOuterColour},
                                         std::tuple{m_pInnerStroke, m_pInnerWidth, m_pInnerColour}}) {
         width->setEnabled(check->isChecked());
@@ -281,6 +292,7 @@ void CFrameWidget::enableForMode(int mode)
     m_pFrameColour->setEnabled(mode == F::ColorFrame);
     m_pScale->setEnabled(picture);
     m_pPictures->setEnabled(picture);
+    m_pPictures->setTilesInteractive(picture);
     // Only patterns can be the user's own: templates must fit the photo's frame size.
     m_pAdd->setEnabled(mode == F::PatternFrame);
     updateDeleteButton();
@@ -323,7 +335,7 @@ void CFrameWidget::modeChosen(int mode)
     m_bLoading = true;
     m_pSize->setValue(band);
     m_bLoading = false;
-    const QColor colour = m_pFrameColour->colour();
+    const QColor colour = m_pFrameColour->getColor();
     const QString picture = m_pPictures->markedPicture();
     edit([mode, band, colour, picture](CImageInfo *target) {
         target->setFrameMode(mode);

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-class CColourButton;
-class CPictureList;
+class CColorWellLabel;
+class CPictureTileGrid;
 class CImageInfo;
 class CImageInfoFields;
 class CLibraryItemThumbnail;
@@ -93,8 +93,8 @@ private:
     bool m_bLoading = false;
 
     QButtonGroup *m_pModes = nullptr;
-    CColourButton *m_pFrameColour = nullptr;
-    CPictureList *m_pPictures = nullptr;
+    CColorWellLabel *m_pFrameColour = nullptr;
+    CPictureTileGrid *m_pPictures = nullptr;
     QPushButton *m_pAdd = nullptr;
     QPushButton *m_pDelete = nullptr;
     QSpinBox *m_pScale = nullptr;
@@ -103,10 +103,10 @@ private:
     QComboBox *m_pShape = nullptr;
     QCheckBox *m_pOuterStroke = nullptr;
     QSpinBox *m_pOuterWidth = nullptr;
-    CColourButton *m_pOuterColour = nullptr;
+    CColorWellLabel *m_pOuterColour = nullptr;
     QCheckBox *m_pInnerStroke = nullptr;
     QSpinBox *m_pInnerWidth = nullptr;
-    CColourButton *m_pInnerColour = nullptr;
+    CColorWellLabel *m_pInnerColour = nullptr;
     CScopeChoiceBox *m_pScope = nullptr;
     QPushButton *m_pRestore = nullptr;
     QPushButton *m_pApply = nullptr;

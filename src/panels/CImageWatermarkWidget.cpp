@@ -4,8 +4,9 @@
 #include "model/CImageWatermark.h"
 #include "panels/CApplyToBox.h"
 #include "panels/CImageEffectsBox.h"
+#include "panels/CImageWatermarkLabel.h"
 #include "panels/CPictureDeletion.h"
-#include "panels/CPictureList.h"
+#include "panels/CPictureTileGrid.h"
 #include "panels/CUserPictureImport.h"
 #include "panels/CWatermarkPropertiesBox.h"
 #include "panels/core/CPictureFolder.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,6 +37,7 @@ const struct {
 };
 constexpr int CategoryCount = int(sizeof(Categories) / sizeof(Categories[0]));
 constexpr int TileSide = 57;
+constexpr int GridHeight = 290;
 const QString UserPicturePrefix = QStringLiteral("UserAddImage#");
 } // namespace
 
@@ -70,10 +73,22 @@ QWidget *CImageWatermarkWidget::buildLibrary(QWidget *parent)
     for (const auto &category : Categories)
         m_pCategory->addItem(tr(category.caption));
     libraryLayout->addWidget(m_pCategory);
-    m_pPictures = new CPictureList(TileSide, library);
+    m_pPictures = new CPictureTileGrid(
+        QSize(TileSide, TileSide),
+        [](const QImage &picture, QWidget *tileParent) { return new CImageWatermarkLabel(picture, tileParent); },
+        library);
     m_pPictures->setObjectName(QStringLiteral("watermarkImages"));
-    m_pPictures->setMinimumHeight(200);
-    libraryLayout->addWidget(m_pPictures, 1);
+    m_pPictures->setFixedHeight(GridHeight);
+    m_pPictures->setMinimumWidth(2 * CImageWatermarkLabel::Side + 24);
+    libraryLayout->addWidget(m_pPictures);
+    m_pNoPictures = new QLabel(library);
+    m_pNoPictures->setObjectName(QStringLiteral("lblNoPictures"));
+    m_pNoPictures->setWordWrap(true);
+    m_pNoPictures->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // It stands where the tiles would: the form keeps its shape.
+    m_pNoPictures->setFixedSize(m_pPictures->minimumWidth(), GridHeight);
+    m_pNoPictures->hide();
+    libraryLayout->addWidget(m_pNoPictures);
     auto *buttons = new QHBoxLayout();
     m_pAdd = new QPushButton(tr("Add"), library);
     m_pAdd->setObjectName(QStringLiteral("btnAdd"));
@@ -84,7 +99,7 @@ QWidget *CImageWatermarkWidget::buildLibrary(QWidget *parent)
     libraryLayout->addLayout(buttons);
 
     connect(m_pCategory, &QComboBox::currentIndexChanged, this, &CImageWatermarkWidget::categoryChosen);
-    connect(m_pPictures, &CPictureList::pictureChosen, this, &CImageWatermarkWidget::pictureChosen);
+    connect(m_pPictures, &CPictureTileGrid::pictureChosen, this, &CImageWatermarkWidget::pictureChosen);
     connect(m_pAdd, &QPushButton::clicked, this, &CImageWatermarkWidget::handleAddButtonClickedSignal);
     connect(m_pDelete, &QPushButton::clicked, this, &CImageWatermarkWidget::handleDeleteButtonClickedSignal);
     return library;
@@ -159,6 +174,11 @@ QString CImageWatermarkWidget::categoryFolderPath(int index)
 void CImageWatermarkWidget::loadPictures(int category, const QString &path)
 {
     m_pPictures->showPictures(CPictureFolder::pictures(categoryFolderPath(category)), path);
+    // An empty category says so in place of its tiles: the folder of a category is made when the user
+    // first adds a picture to it.
+    m_pNoPictures->setText(tr("No pictures in \"%1\" yet. Add your own with \"Add\".").arg(m_pCategory->itemText(category)));
+    m_pNoPictures->setVisible(m_pPictures->count() == 0);
+    m_pPictures->setVisible(m_pPictures->count() > 0);
 }
 
 void CImageWatermarkWidget::categoryChosen(int category)
@@ -206,12 +226,20 @@ void CImageWatermarkWidget::handleDeleteButtonClickedSignal()
     if (!picture.contains(UserPicturePrefix))
         return;
     const int row = m_pPictures->currentRow();
-    // The picture before the deleted one takes its place (the next one when it was the first).
-    const QString replacement = m_pPictures->pictureAt(row > 0 ? row - 1 : 1);
+    // The picture before the deleted one takes its place (the next one when it was the first); the last
+    // one of a category gives way to the first symbol, where the editor goes back to.
+    const bool last = m_pPictures->count() == 1;
+    const QString replacement = last ? CPictureFolder::pictures(categoryFolderPath(0)).value(0)
+                                     : m_pPictures->pictureAt(row > 0 ? row - 1 : 1);
     CImageWatermark *watermark = editedWatermark();
     const bool editedUsesIt = watermark && watermark->getWatermarkSrcFile() == picture;
     if (!CPictureDeletion::confirmAndDelete(this, picture, replacement))
         return;
+    if (last && m_pCategory->currentIndex() != 0) {
+        // Showing the first category gives the watermark its first symbol.
+        m_pCategory->setCurrentIndex(0);
+        return;
+    }
     loadPictures(m_pCategory->currentIndex(), replacement);
     updateEnabledStates();
     if (editedUsesIt) {

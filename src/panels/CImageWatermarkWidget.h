@@ -6,9 +6,10 @@
 
 class CImageEffectsBox;
 class CImageWatermark;
-class CPictureList;
+class CPictureTileGrid;
 class CWatermark;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 // The image watermark editor window (525 x 430, grown where its texts need more room).
@@ -58,7 +59,8 @@ private:
     void updateEnabledStates();
 
     QComboBox *m_pCategory = nullptr;
-    CPictureList *m_pPictures = nullptr;
+    CPictureTileGrid *m_pPictures = nullptr;
+    QLabel *m_pNoPictures = nullptr;
     QPushButton *m_pAdd = nullptr;
     QPushButton *m_pDelete = nullptr;
     CImageEffectsBox *m_pEffects = nullptr;

@@ -5,6 +5,7 @@
 #include "output/CEXIFTemplate.h"
 #include "panels/CApplyToBox.h"
 #include "panels/CColourButton.h"
+#include "panels/CPictureButtonLook.h"
 #include "panels/CTextEffectsBox.h"
 #include "panels/CWatermarkPropertiesBox.h"
 #include "panels/core/CFontLibrary.h"
@@ -69,14 +70,22 @@ QWidget *CTextWatermarkWidget::buildFontGroup(QWidget *parent)
     font->setObjectName(QStringLiteral("groupBoxFont"));
     auto *fontLayout = new QVBoxLayout(font);
     auto *buttonRow = new QHBoxLayout();
-    m_pBold = addToggle(buttonRow, QStringLiteral("B"), QStringLiteral("btnBold"), font);
-    m_pItalic = addToggle(buttonRow, QStringLiteral("I"), QStringLiteral("btnItalic"), font);
-    m_pUnderline = addToggle(buttonRow, QStringLiteral("U"), QStringLiteral("btnUnderLine"), font);
+    m_pBold = addToggle(buttonRow, QStringLiteral("textbold"), QStringLiteral("btnBold"), tr("Bold"), font);
+    m_pItalic = addToggle(buttonRow, QStringLiteral("textitalic"), QStringLiteral("btnItalic"), tr("Italic"), font);
+    m_pUnderline = addToggle(buttonRow, QStringLiteral("textunderline"), QStringLiteral("btnUnderLine"), tr("Underline"), font);
     m_pAlignment = new QButtonGroup(this);
-    const char *alignNames[] = {"btnAlignLeft", "btnAlignCenter", "btnAlignRight"};
-    const QString alignTexts[] = {QStringLiteral("\u2261\u2190"), QStringLiteral("\u2261"), QStringLiteral("\u2192\u2261")};
+    const struct {
+        const char *stem;
+        const char *name;
+        QString tip;
+    } alignments[] = {{"textalign_left", "btnAlignLeft", tr("Align Left")},
+                      {"textalign_center", "btnAlignCenter", tr("Center")},
+                      {"textalign_right", "btnAlignRight", tr("Align Right")}};
     for (int i = 0; i < 3; ++i)
-        m_pAlignment->addButton(addToggle(buttonRow, alignTexts[i], QLatin1String(alignNames[i]), font), i);
+        m_pAlignment->addButton(addToggle(buttonRow, QLatin1String(alignments[i].stem),
+                                          QLatin1String(alignments[i].name), alignments[i].tip, font),
+                                i);
+    showAlignment(0);
     buttonRow->addStretch();
     fontLayout->addLayout(buttonRow);
 
@@ -95,6 +104,9 @@ QWidget *CTextWatermarkWidget::buildFontGroup(QWidget *parent)
     m_pSize = new QComboBox(font);
     m_pSize->setObjectName(QStringLiteral("cmbSize"));
     m_pSize->setInsertPolicy(QComboBox::NoInsert);
+    // Room for a typed three-digit size such as "300", not only for the two digits of the listed ones.
+    m_pSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pSize->setMinimumContentsLength(4);
     sizeRow->addWidget(m_pSize);
     sizeRow->addWidget(new QLabel(tr("Color"), font));
     m_pColour = new CColourButton(Qt::black, font);
@@ -111,12 +123,14 @@ QWidget *CTextWatermarkWidget::buildFontGroup(QWidget *parent)
     return font;
 }
 
-QPushButton *CTextWatermarkWidget::addToggle(QHBoxLayout *row, const QString &text, const QString &name, QWidget *parent)
+QPushButton *CTextWatermarkWidget::addToggle(QHBoxLayout *row, const QString &stem, const QString &name,
+                                             const QString &tip, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new QPushButton(parent);
     button->setObjectName(name);
     button->setCheckable(true);
-    button->setFixedSize(32, 32);
+    button->setToolTip(tip);
+    CPictureButtonLook::setUp(button, stem, 32);
     row->addWidget(button);
     return button;
 }
@@ -129,6 +143,12 @@ void CTextWatermarkWidget::connectControls()
     connect(m_pFont, &QFontComboBox::currentFontChanged, this, &CTextWatermarkWidget::updateFont);
     connect(m_pSize, &QComboBox::currentTextChanged, this, &CTextWatermarkWidget::updateSize);
     connect(m_pColour, &CColourButton::colourChosen, this, &CTextWatermarkWidget::changeFontColor);
+    // A style button shows whether its style is on, whoever switched it.
+    for (QPushButton *style : {m_pBold, m_pItalic, m_pUnderline}) {
+        connect(style, &QPushButton::toggled, this, [style](bool on) {
+            CPictureButtonLook::show(style, on ? CPictureButtonLook::SwitchedOn : CPictureButtonLook::Off);
+        });
+    }
     connect(m_pBold, &QPushButton::toggled, this, [this](bool on) { edit([on](CTextWatermark *w) { w->setFontBold(on); }); });
     connect(m_pItalic, &QPushButton::toggled, this,
             [this](bool on) { edit([on](CTextWatermark *w) { w->setFontItalic(on); }); });
@@ -236,6 +256,8 @@ void CTextWatermarkWidget::showAlignment(int alignment)
         const bool chosen = m_pAlignment->id(button) == alignment;
         button->setChecked(chosen);
         button->setEnabled(!chosen);
+        CPictureButtonLook::show(static_cast<QPushButton *>(button),
+                                 chosen ? CPictureButtonLook::Chosen : CPictureButtonLook::Off);
     }
 }
 

@@ -55,7 +55,9 @@ protected:
 
 private:
     QWidget *buildFontGroup(QWidget *parent);
-    QPushButton *addToggle(QHBoxLayout *row, const QString &text, const QString &name, QWidget *parent);
+    // A two-state picture button of the font group, drawn by the pictures of the stem.
+    QPushButton *addToggle(QHBoxLayout *row, const QString &stem, const QString &name, const QString &tip,
+                           QWidget *parent);
     void connectControls();
     void showAlignment(int alignment);
     // Writes a control's value into the watermark, previews it and marks the editor changed.

@@ -1,6 +1,7 @@
 #include "panels/CWatermarkPropertiesBox.h"
 
 #include "model/CWatermark.h"
+#include "panels/CPictureButtonLook.h"
 #include "panels/CSliderSpinPair.h"
 
 #include <QButtonGroup>
@@ -15,13 +16,13 @@
 namespace {
 struct Placement {
     const char *objectName;
-    const char *symbol;
+    const char *pictureStem;
 };
 // Row by row from the top left, as the placement numbers 1 to 9 run.
 const Placement Placements[9] = {
-    {"btnTopLeft", "\u2196"},    {"btnTopCenter", "\u2191"},    {"btnTopRight", "\u2197"},
-    {"btnMiddleLeft", "\u2190"}, {"btnMiddleCenter", "\u2022"}, {"btnMiddleRight", "\u2192"},
-    {"btnBottomLeft", "\u2199"}, {"btnBottomCenter", "\u2193"}, {"btnBottomRight", "\u2198"},
+    {"btnTopLeft", "place_topleft"},       {"btnTopCenter", "place_topcenter"},       {"btnTopRight", "place_topright"},
+    {"btnMiddleLeft", "place_centerleft"}, {"btnMiddleCenter", "place_centercenter"}, {"btnMiddleRight", "place_centerright"},
+    {"btnBottomLeft", "place_bottomleft"}, {"btnBottomCenter", "place_bottomcenter"}, {"btnBottomRight", "place_bottomright"},
 };
 constexpr int OffsetLimit = 16777215;
 } // namespace
@@ -36,10 +37,10 @@ CWatermarkPropertiesBox::CWatermarkPropertiesBox(QWidget *parent)
     auto *cells = new QGridLayout();
     cells->setSpacing(2);
     for (int i = 0; i < 9; ++i) {
-        auto *button = new QPushButton(QString::fromUtf8(Placements[i].symbol), this);
+        auto *button = new QPushButton(this);
         button->setObjectName(QLatin1String(Placements[i].objectName));
         button->setCheckable(true);
-        button->setFixedSize(24, 24);
+        CPictureButtonLook::setUp(button, QLatin1String(Placements[i].pictureStem), 24);
         m_pPlacement->addButton(button, i + 1);
         cells->addWidget(button, i / 3, i % 3);
     }
@@ -64,6 +65,11 @@ CWatermarkPropertiesBox::CWatermarkPropertiesBox(QWidget *parent)
     m_pRotate = CSliderSpinPair::add(this, grid, 4, tr("Rotate"), 0, 359, QStringLiteral("Rotate"), &m_pRotateSlider);
     m_pOpacity = CSliderSpinPair::add(this, grid, 5, tr("Opacity"), 0, 10, QStringLiteral("Opacity"), &m_pOpacitySlider);
 
+    // The placement in use shows as chosen, however it was set.
+    connect(m_pPlacement, &QButtonGroup::buttonToggled, this, [](QAbstractButton *button, bool on) {
+        CPictureButtonLook::show(static_cast<QPushButton *>(button), on ? CPictureButtonLook::Chosen : CPictureButtonLook::Off);
+    });
+    m_pPlacement->button(CWatermark::TopLeft)->setChecked(true);
     connect(m_pPlacement, &QButtonGroup::idClicked, this, [this](int align) {
         edit([align](CWatermark *w) { w->setAlign(align); });
         enableForMode(m_pMode->currentIndex());

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -543,8 +544,13 @@ void CFlickrWidget::showMore()
     }
     m_detailsBox->show();
     m_moreButton->setText(tr("Less Details..."));
-    setFixedSize(700, 500);
-    m_scroll->setFixedSize(700, 500);
+    // The details with Upload below them may need more than 500 pixels with the fonts at hand: the window
+    // grows to show them whole, as far as the screen allows; only beyond that does the page scroll.
+    int height = qMax(500, m_frame->sizeHint().height());
+    if (const QScreen *shownOn = screen())
+        height = qMax(500, qMin(height, shownOn->availableGeometry().height() - 60));
+    setFixedSize(700, height);
+    m_scroll->setFixedSize(700, height);
 }
 
 void CFlickrWidget::privatePrivacySelected(bool on)

@@ -38,6 +38,11 @@ CLinkLable::CLinkLable(const QString &text, int mode, QWidget *owner)
     m_pLabel->setGeometry(0, 0, size.width(), size.height());
     m_pLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_pLabel->setMouseTracking(true);
+    // A library tile's caption is drawn in the font it is measured in, whatever font its tile's
+    // surroundings hand down.
+    if (mode == LibraryTileLink)
+        m_pLabel->setFont(linkFont());
+    m_pLabel->installEventFilter(this);
     refreshCaption();
 }
 
@@ -46,16 +51,32 @@ CLinkLable::~CLinkLable() = default;
 void CLinkLable::setLinkText(const QString &text)
 {
     m_strText = text;
-    const QFontMetrics metrics(linkFont());
-    int width = metrics.horizontalAdvance(text);
+    fitToText();
+    refreshCaption();
+    update();
+}
+
+void CLinkLable::fitToText()
+{
+    // Measured in the font the caption is drawn in, whatever style or font its window gave it since.
+    m_pLabel->ensurePolished();
+    const QFontMetrics metrics(m_pLabel->font());
+    int width = metrics.horizontalAdvance(m_strText);
     // Long names are cut to a width that leaves the date beside them readable.
     if (width > 180)
         width = 168;
     const QSize size(width, metrics.height());
     setFixedSize(size);
     m_pLabel->setGeometry(0, 0, size.width(), size.height());
-    refreshCaption();
-    update();
+}
+
+bool CLinkLable::eventFilter(QObject *watched, QEvent *event)
+{
+    // A library tile's caption takes its font from the tile and from the style of the panel it lands in,
+    // possibly after its text was set: the link is sized again to the font it is drawn in.
+    if (watched == m_pLabel && event->type() == QEvent::FontChange && m_nMode == LibraryTileLink)
+        fitToText();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CLinkLable::setLibraryItem(CLibraryItemThumbnail *item)
@@ -84,7 +105,10 @@ bool CLinkLable::isDrawnAsLink() const
 
 void CLinkLable::refreshCaption()
 {
-    const QString colour = isDrawnAsLink() ? QStringLiteral("darkBlue") : QStringLiteral("gray");
+    // The library tiles lie on a near-black ground, where dark blue cannot be read.
+    QString colour = isDrawnAsLink() ? QStringLiteral("darkBlue") : QStringLiteral("gray");
+    if (m_nMode == LibraryTileLink)
+        colour = QStringLiteral("#7fb8ff");
     m_pLabel->setText(QStringLiteral("<font color='%1'>%2</font>").arg(colour, m_strText.toHtmlEscaped()));
 }
 

@@ -57,9 +57,12 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool isDrawnAsLink() const;
+    // Sizes the link to its text ("Times" 8 point, wider than 180 pixels gives 168).
+    void fitToText();
     void refreshCaption();
     void openLibraryEditDialog();
     void openExifDialog();

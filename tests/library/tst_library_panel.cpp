@@ -165,6 +165,46 @@ private slots:
         QVERIFY(!libraries->getNthLibraryThumbnail(-1));
     }
 
+    void tileCaptionsAreReadableAfterARestart()
+    {
+        CLibraryEntry photos = libraryOnDisk(QStringLiteral("photos"), 1);
+        CLibraryEntry cancelled = libraryOnDisk(QStringLiteral("png-cancel"), 1);
+        photos.description = QStringLiteral("photos");
+        cancelled.description = QStringLiteral("png-cancel");
+        writeBytes(CDataFolder::getRootXMLFilePath(),
+                   catalogueText({{QStringLiteral("LIBRARY"), {photos}}, {QStringLiteral("Album"), {cancelled}}}));
+        // The second start builds the tiles from the catalogue.
+        CSession session;
+        CCustomTreeWidget panel;
+        panel.resize(260, 400);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        CAppModel *model = CAppModel::getInstance();
+        for (CRootNodeWidget *row : {model->getRootNodeWidgetAtIndex(0), model->getRootNodeWidgetAtIndex(1)}) {
+            CLibraryThumbnail *tile = row->getNthLibraryThumbnail(0);
+            QVERIFY(tile);
+            const QImage shot = tile->grab().toImage();
+            for (CLinkLable *link : {tile->getNameLabel(), tile->getDescriptionLabel()}) {
+                const QLabel *caption = link->findChild<QLabel *>();
+                const QString where = link->getLinkText();
+                // The whole text fits in the font it is drawn in.
+                QVERIFY2(QFontMetrics(caption->font()).horizontalAdvance(where) <= caption->width(), qPrintable(where));
+                QVERIFY2(link->width() >= caption->width(), qPrintable(where));
+                // Light text on the dark tile: the caption's pixels span a wide range of brightness.
+                const QRect area(link->mapTo(tile, QPoint(0, 0)), link->size());
+                int darkest = 255, lightest = 0;
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        const int lightness = shot.pixelColor(x, y).lightness();
+                        darkest = qMin(darkest, lightness);
+                        lightest = qMax(lightest, lightness);
+                    }
+                }
+                QVERIFY2(lightest - darkest >= 100, qPrintable(QStringLiteral("%1: %2 to %3").arg(where).arg(darkest).arg(lightest)));
+            }
+        }
+    }
+
     void collapsingARowHidesItsTilesAndShrinksThePanel()
     {
         QList<CLibraryEntry> four;

@@ -12,9 +12,15 @@
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "output/CRenameWidget.h"
+#include "panels/CCropWidgetDialog.h"
+#include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
+#include "panels/CPictureTileGrid.h"
+#include "panels/CResizeWidget.h"
+#include "panels/CRotate.h"
 #include "panels/CTextWatermarkWidget.h"
 #include "panels/core/CFontLibrary.h"
 #include "render/CTextWatermarkRenderer.h"
@@ -34,6 +40,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -400,9 +407,9 @@ void TestEditorWindows::pictureEditorWithAnEmptyCategory()
     editor.setSelectedImage(photos.entry(0));
     editor.createImageWatermark();
     // The seeded categories hold their pictures.
-    QCOMPARE(control<QListWidget>(editor, QStringLiteral("watermarkImages"))->count(), 1);
+    QCOMPARE(control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"))->count(), 1);
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(1);
-    QCOMPARE(control<QListWidget>(editor, QStringLiteral("watermarkImages"))->count(), 12);
+    QCOMPARE(control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"))->count(), 12);
     QVERIFY(control<QPushButton>(editor, QStringLiteral("btnApply"))->isEnabled());
     QVERIFY(!control<QPushButton>(editor, QStringLiteral("btnDelete"))->isEnabled());
 
@@ -466,7 +473,7 @@ void TestEditorWindows::deletingPictures()
     const QString replacement = watermark->getWatermarkSrcFile();
     QVERIFY(QFileInfo::exists(replacement));
     QVERIFY(!replacement.contains(QStringLiteral("UserAddImage#")));
-    QCOMPARE(control<QListWidget>(editor, QStringLiteral("watermarkImages"))->count(), 12);
+    QCOMPARE(control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"))->count(), 12);
     // A built-in stamp cannot be deleted.
     QVERIFY(!control<QPushButton>(editor, QStringLiteral("btnDelete"))->isEnabled());
 
@@ -519,13 +526,12 @@ void TestEditorWindows::panelsFollowThePhoto()
         effects.setSelectedImage(photos.entry(0));
         effects.loadEffectLabels(photos.path(0));
         effects.selectCurrentEffect(photos.tile(0));
-        auto *tiles = control<QListWidget>(effects, QStringLiteral("effectTiles"));
         const int none = first->getEffectType();
-        tiles->setCurrentRow(2);
+        QTest::mouseClick(effects.effectLabels().at(2), Qt::LeftButton);
         QCOMPARE(first->getEffectType(), 2);
         effects.followPhoto(photos.entry(1));
         QCOMPARE(first->getEffectType(), none);
-        tiles->setCurrentRow(3);
+        QTest::mouseClick(effects.effectLabels().at(3), Qt::LeftButton);
         QCOMPARE(second->getEffectType(), 3);
         QCOMPARE(first->getEffectType(), none);
     }
@@ -589,7 +595,24 @@ void TestEditorWindows::formsAreReadable()
     CFrameWidget frame;
     frame.setSelectedImage(photos.entry(0));
     frame.loadFrameSettings(photos.tile(0));
-    const QList<QWidget *> forms{&text, text.moreEffectsWindow(), &image, image.moreEffectsWindow(), &frame};
+    CFrameWidget patterns;
+    patterns.setSelectedImage(photos.entry(0));
+    patterns.loadFrameSettings(photos.tile(0));
+    control<QRadioButton>(patterns, QStringLiteral("radPattern"))->click();
+    CEffectsWidget effects;
+    effects.setSelectedImage(photos.entry(0));
+    effects.loadEffectLabels(photos.path(0));
+    effects.selectCurrentEffect(photos.tile(0));
+    CResizeWidget resize(nullptr, 300, 200);
+    CRotate rotate;
+    QWidget cropOverlay;
+    CCropWidgetDialog crop(&cropOverlay);
+    CRenameWidget rename(photos.entry(0));
+    // A size typed into the font size box shows whole.
+    control<QComboBox>(text, QStringLiteral("cmbSize"))->setEditText(QStringLiteral("300"));
+    const QList<QWidget *> forms{&text,     text.moreEffectsWindow(), &image,  image.moreEffectsWindow(),
+                                 &frame,    &patterns,                &effects, &resize,
+                                 &rotate,   &crop,                    &rename};
     for (QWidget *form : forms) {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -607,8 +630,11 @@ void TestEditorWindows::formsAreReadable()
                 wanted = widget->sizeHint();
             else if (auto *button = qobject_cast<QPushButton *>(widget); button && !button->text().isEmpty())
                 wanted = QSize(button->fontMetrics().horizontalAdvance(button->text()) + 6, button->fontMetrics().height());
-            else if (qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QComboBox *>(widget))
+            else if (qobject_cast<QAbstractSpinBox *>(widget))
                 wanted = widget->minimumSizeHint();
+            else if (auto *combo = qobject_cast<QComboBox *>(widget))
+                wanted = combo->minimumSizeHint().expandedTo(
+                    QSize(combo->fontMetrics().horizontalAdvance(combo->currentText()) + 20, 0));
             else if (auto *group = qobject_cast<QGroupBox *>(widget); group && !group->title().isEmpty())
                 wanted = QSize(group->fontMetrics().horizontalAdvance(group->title()), 0);
             if (!wanted.isValid())
@@ -619,9 +645,14 @@ void TestEditorWindows::formsAreReadable()
                                       .arg(widget->width()).arg(widget->height())
                                       .arg(wanted.width()).arg(wanted.height());
             QVERIFY2(widget->width() >= wanted.width() && widget->height() >= wanted.height(), qPrintable(where));
-            // Nothing reaches past the form's edge.
+            // Nothing reaches past the form's edge, but what a scroll area scrolls into sight.
+            bool scrolls = false;
+            for (QWidget *above = widget->parentWidget(); above && above != form; above = above->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(above))
+                    scrolls = scrolls || area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            }
             const QRect inForm(widget->mapTo(form, QPoint(0, 0)), widget->size());
-            QVERIFY2(form->rect().contains(inForm), qPrintable(where));
+            QVERIFY2(scrolls || form->rect().contains(inForm), qPrintable(where));
         }
         form->hide();
     }

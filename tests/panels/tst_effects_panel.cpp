@@ -6,9 +6,11 @@
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
+#include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
 
-#include <QListWidget>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,9 +18,29 @@
 using namespace TestFixtures;
 
 namespace {
-QListWidget *tiles(const CEffectsWidget &panel)
+const QList<CEffectsLabel *> &tiles(const CEffectsWidget &panel)
 {
-    return panel.findChild<QListWidget *>(QStringLiteral("effectTiles"));
+    return panel.effectLabels();
+}
+
+// The captions under the tiles, in tile order (those of earlier tiles are hidden on their way out).
+QStringList captions(const CEffectsWidget &panel)
+{
+    QStringList texts;
+    for (const QLabel *caption : panel.findChildren<QLabel *>()) {
+        if (!caption->isHidden() && caption->pixmap().isNull())
+            texts.append(caption->text());
+    }
+    return texts;
+}
+
+int markedTile(const CEffectsWidget &panel)
+{
+    for (const CEffectsLabel *tile : panel.effectLabels()) {
+        if (tile->isSelected())
+            return tile->getEffectIndex();
+    }
+    return -1;
 }
 
 QPushButton *button(const CEffectsWidget &panel, const char *name)
@@ -28,10 +50,7 @@ QPushButton *button(const CEffectsWidget &panel, const char *name)
 
 void clickTile(const CEffectsWidget &panel, int effect)
 {
-    QListWidget *list = tiles(panel);
-    QListWidgetItem *tile = list->item(effect);
-    list->scrollToItem(tile);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(tile).center());
+    QTest::mouseClick(tiles(panel).at(effect), Qt::LeftButton);
 }
 
 // The panel opened on the first photo as the workspace opens it, and shown.
@@ -43,9 +62,25 @@ void openOn(CEffectsWidget &panel, const SelectedPhotos &photos)
     panel.show();
 }
 
+// The texts of the progress boxes shown while it watches.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *progress = qobject_cast<QProgressDialog *>(watched); progress && event->type() == QEvent::Show)
+            shown << progress->labelText() + QLatin1Char('|') + progress->objectName();
+        return false;
+    }
+};
+
 QImage tileImage(const CEffectsWidget &panel, int effect)
 {
-    return tiles(panel)->item(effect)->icon().pixmap(100, 100).toImage().convertToFormat(QImage::Format_RGB32);
+    return tiles(panel).at(effect)->picture().toImage().convertToFormat(QImage::Format_RGB32);
 }
 } // namespace
 
@@ -70,17 +105,25 @@ void TestEffectsPanel::oneTilePerEffect()
     panel.loadEffectLabels(photos.path(0));
     panel.loadEffectLabels(photos.path(0));
 
-    QCOMPARE(tiles(panel)->count(), 24);
-    QCOMPARE(tiles(panel)->item(0)->text(), QStringLiteral("Oil Painting"));
-    QCOMPARE(tiles(panel)->item(23)->text(), QStringLiteral("Original"));
+    QCOMPARE(tiles(panel).size(), 24);
+    const QStringList texts = captions(panel);
+    QCOMPARE(texts.size(), 24);
+    QCOMPARE(texts.first(), QStringLiteral("Oil Painting"));
+    QCOMPARE(texts.last(), QStringLiteral("Original"));
     // Each tile shows what the render engine gives the photo; the last one the photo itself.
     QImage thumbnail = markerImage(300, 200).scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QCOMPARE(tileImage(panel, 2), CUtils::effectImage(2, thumbnail).convertToFormat(QImage::Format_RGB32));
     QCOMPARE(tileImage(panel, 23), thumbnail.convertToFormat(QImage::Format_RGB32));
+    // The filter of a number works on the thumbnail as PNG bytes; there is none beyond the 24.
+    const QByteArray png = CUtils::imageToPNGByteArray(thumbnail);
+    QCOMPARE(CEffectsWidget::applyEffect(5, png), CUtils::effectImage(5, thumbnail));
+    QVERIFY(CEffectsWidget::applyEffect(24, png).isNull());
+    QVERIFY(CEffectsWidget::applyEffect(-1, png).isNull());
+    QVERIFY(CEffectsWidget::applyEffect(5, QByteArray("no picture")).isNull());
 
     // A picture that cannot be read leaves the panel without tiles.
     panel.loadEffectLabels(photos.folder() + QStringLiteral("/missing.png"));
-    QCOMPARE(tiles(panel)->count(), 0);
+    QCOMPARE(tiles(panel).size(), 0);
 }
 
 void TestEffectsPanel::opensOnThePhotosEffect()
@@ -97,7 +140,7 @@ void TestEffectsPanel::opensOnThePhotosEffect()
     QVERIFY(button(panel, "applyBtn")->isEnabled());
     QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
     panel.selectCurrentEffect(photos.tile(0));
-    QCOMPARE(tiles(panel)->currentRow(), 5);
+    QCOMPARE(markedTile(panel), 5);
     QCOMPARE(panel.appliedEffect(), 5);
     // The preview gets the photo as its file holds it, to render with all its edits.
     QCOMPARE(preview.count(), 1);
@@ -112,7 +155,10 @@ void TestEffectsPanel::aTileClickPreviewsItsEffect()
     openOn(panel, photos);
     QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
 
+    ProgressWatch progress;
     clickTile(panel, 10);
+    QCOMPARE(progress.shown, QStringList{QStringLiteral("Applying...|progress")});
+    QVERIFY(panel.findChildren<QProgressDialog *>().isEmpty());
     QCOMPARE(photos.record(0)->getEffectType(), 10);
     QCOMPARE(panel.selectedEffect(), 10);
     QCOMPARE(panel.appliedEffect(), 23);

@@ -9,8 +9,9 @@
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
-#include "panels/CColourButton.h"
+#include "panels/CColorWellLabel.h"
 #include "panels/CFrameWidget.h"
+#include "panels/CPictureTileGrid.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -97,7 +98,7 @@ void TestFramePanel::editsGoIntoTheRecordAndThePreview()
     control<QSpinBox>(panel, "spinSize")->setValue(60);
     control<QSpinBox>(panel, "spinOpacity")->setValue(3);
     control<QComboBox>(panel, "cmbFrameShape")->setCurrentIndex(1);
-    control<CColourButton>(panel, "frmOuterStrokeColor")->setColour(Qt::red);
+    control<CColorWellLabel>(panel, "frmOuterStrokeColor")->setColor(Qt::red);
     control<QCheckBox>(panel, "chkOuterStroke")->setChecked(true);
     control<QSpinBox>(panel, "spinOuterStrokeWidth")->setValue(12);
     ModalDialogs::onNextModal([](QWidget *dialog) {
@@ -105,7 +106,7 @@ void TestFramePanel::editsGoIntoTheRecordAndThePreview()
         colours->setCurrentColor(Qt::blue);
         colours->accept();
     });
-    control<CColourButton>(panel, "frmModeColor")->click();
+    QTest::mouseClick(control<CColorWellLabel>(panel, "frmModeColor"), Qt::LeftButton);
 
     QCOMPARE(record->getFrameSize(), 60);
     QCOMPARE(record->getFrameOpacity(), 3);
@@ -126,7 +127,7 @@ void TestFramePanel::patternsAndTemplates()
     CImageInfo *record = photos.record(0);
     CFrameWidget panel;
     open(panel, photos);
-    auto *pictures = control<QListWidget>(panel, "frameTiles");
+    auto *pictures = control<CPictureTileGrid>(panel, "frameTiles");
 
     control<QRadioButton>(panel, "radPattern")->click();
     // The built-in patterns are put into the data folder, and the first becomes the photo's.
@@ -135,7 +136,7 @@ void TestFramePanel::patternsAndTemplates()
     QCOMPARE(record->getFrameMode(), 5);
     QCOMPARE(fileName(record->getPatternImagePath()), QStringLiteral("01.bmp"));
     QVERIFY(control<QPushButton>(panel, "btnAdd")->isEnabled());
-    pictures->setCurrentRow(4);
+    QTest::mouseClick(pictures->tiles().at(4), Qt::LeftButton);
     QCOMPARE(fileName(record->getPatternImagePath()), QStringLiteral("05.bmp"));
 
     // A template needs the photo at the template's size: agreeing asks the workspace for that resize.

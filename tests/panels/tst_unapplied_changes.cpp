@@ -11,6 +11,7 @@
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
 #include "panels/CEffectsWidget.h"
+#include "panels/CEffectsLabel.h"
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
 #include "panels/CResizeWidget.h"
@@ -57,8 +58,7 @@ public:
     QWidget *widget() const override { return const_cast<CEffectsWidget *>(&m_panel); }
     void change() override
     {
-        QListWidget *tiles = control<QListWidget>(&m_panel, "effectTiles");
-        tiles->setCurrentRow(10);
+        QTest::mouseClick(m_panel.effectLabels().at(10), Qt::LeftButton);
     }
     bool applied() const override { return m_panel.appliedEffect() == 10; }
     bool changeHeld() const override { return m_photos.record(0)->getEffectType() == 10; }

@@ -13,6 +13,7 @@
 #include "model/CTextWatermark.h"
 #include "model/CWatermarkApplyFilter.h"
 #include "panels/CImageWatermarkWidget.h"
+#include "panels/CPictureTileGrid.h"
 #include "panels/CTextWatermarkWidget.h"
 
 #include <QComboBox>
@@ -174,9 +175,9 @@ void TestWatermarkEditors::imageControlsWriteTheWatermark()
     // Another category shows its pictures and gives the watermark the first; a tile gives it that one.
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(1);
     QCOMPARE(QFileInfo(watermark->getWatermarkSrcFile()).fileName(), QStringLiteral("stamp1.png"));
-    auto *pictures = control<QListWidget>(editor, QStringLiteral("watermarkImages"));
-    pictures->setCurrentRow(3);
-    QCOMPARE(watermark->getWatermarkSrcFile(), pictures->item(3)->data(Qt::UserRole).toString());
+    auto *pictures = control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"));
+    QTest::mouseClick(pictures->tiles().at(3), Qt::LeftButton);
+    QCOMPARE(watermark->getWatermarkSrcFile(), pictures->pictureAt(3));
     // An empty category leaves no picture, and nothing to apply.
     control<QComboBox>(editor, QStringLiteral("cmbCategory"))->setCurrentIndex(3);
     QCOMPARE(watermark->getWatermarkSrcFile(), QString());
@@ -390,7 +391,7 @@ void TestWatermarkEditors::addingAUserPicture()
     const QString added = CUtils::getImageWatermarkDirPath() + QStringLiteral("/Business/UserAddImage#logo.png");
     QCOMPARE(fileBytes(added), fileBytes(logo));
     QCOMPARE(editor.editedWatermark()->getWatermarkSrcFile(), added);
-    QCOMPARE(control<QListWidget>(editor, QStringLiteral("watermarkImages"))->count(), 1);
+    QCOMPARE(control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"))->count(), 1);
     QVERIFY(control<QPushButton>(editor, QStringLiteral("btnApply"))->isEnabled());
     // The next Add starts in the folder the picture came from.
     QCOMPARE(CUtils::getAppSetting(QStringLiteral("ImageWatermarkPath"), QStringLiteral("ImageWatermarkFolderPath")),

@@ -493,6 +493,10 @@ void TestFlickrUpload::moreDetailsShowsEveryChoice()
             QVERIFY2(inWindow.left() >= 0 && inWindow.right() < window.width(), qPrintable(control->objectName() + QLatin1Char(' ') + state));
             QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName() + QStringLiteral(" is narrower than its text")));
         }
+        // Upload is in sight below the details, not scrolled away under them.
+        auto *upload = window.findChild<QPushButton *>(QStringLiteral("btnUpload"));
+        const QRect uploadInWindow(upload->mapTo(&window, QPoint(0, 0)), upload->size());
+        QVERIFY2(window.rect().contains(uploadInWindow), qPrintable(state));
         if (!folder.isEmpty())
             window.grab().save(folder + QStringLiteral("/flickr-") + state + QStringLiteral(".png"));
         more->click();

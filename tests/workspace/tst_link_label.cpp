@@ -86,7 +86,8 @@ private slots:
         QTest::newRow("selected photo, EXIF link") << 0 << true << false << "darkBlue";
         QTest::newRow("selected photo, link style") << 0 << false << true << "darkBlue";
         QTest::newRow("watermark row") << 1 << false << false << "darkBlue";
-        QTest::newRow("library tile") << 2 << false << false << "darkBlue";
+        // Library tiles lie on a near-black ground: their links are a light blue.
+        QTest::newRow("library tile") << 2 << false << false << "#7fb8ff";
     }
 
     void colourDependsOnModeAndFlags()

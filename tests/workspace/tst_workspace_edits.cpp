@@ -12,6 +12,7 @@
 #include "model/CImageInfo.h"
 #include "model/CTextWatermark.h"
 #include "panels/CCropWidget.h"
+#include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
 #include "panels/CResizeWidget.h"
@@ -174,7 +175,7 @@ private slots:
         workspace.m_pFrameWidget->findChild<QSpinBox *>(QStringLiteral("spinSize"))->setValue(70);
         workspace.onClickEffectsButton();
         QVERIFY(workspace.m_pEffectsWidget && workspace.m_pEffectsWidget->isVisible());
-        workspace.m_pEffectsWidget->findChild<QListWidget *>(QStringLiteral("effectTiles"))->setCurrentRow(2);
+        QTest::mouseClick(workspace.m_pEffectsWidget->effectLabels().at(2), Qt::LeftButton);
         workspace.onClickTextWatermarkButton();
         QVERIFY(workspace.m_pTextWatermarkWidget->isVisible());
         CTextWatermark *fresh = workspace.m_pTextWatermarkWidget->editedWatermark();
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(page.record(0)->getFrameSize(), size);
         QCOMPARE(page.record(0)->getEffectType(), effect);
         workspace.m_pFrameWidget->findChild<QSpinBox *>(QStringLiteral("spinSize"))->setValue(90);
-        workspace.m_pEffectsWidget->findChild<QListWidget *>(QStringLiteral("effectTiles"))->setCurrentRow(3);
+        QTest::mouseClick(workspace.m_pEffectsWidget->effectLabels().at(3), Qt::LeftButton);
         QCOMPARE(page.record(1)->getFrameSize(), 90);
         QCOMPARE(page.record(1)->getEffectType(), 3);
         QCOMPARE(page.record(0)->getFrameSize(), size);

@@ -64,8 +64,10 @@ QString CPictureFolder::addPicture(const QString &source, const QString &folder,
     const QString destination = QDir(folder).filePath(targetName);
     if (QFileInfo::exists(destination))
         return destination;
-    if (!QFile::copy(source, destination)) {
-        setError(error, QObject::tr("The picture could not be copied to \"%1\".").arg(destination));
+    QFile original(source);
+    if (!original.copy(destination)) {
+        // The reason says whether the folder is read-only or the disk full.
+        setError(error, QObject::tr("The picture could not be copied to \"%1\": %2").arg(destination, original.errorString()));
         return QString();
     }
     return destination;
