@@ -4,6 +4,7 @@
 #include "workspace/CAlertSheetWidget.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 
 CUnappliedChangesGuard::CUnappliedChangesGuard() = default;
 CUnappliedChangesGuard::~CUnappliedChangesGuard() = default;
@@ -48,6 +49,12 @@ bool CUnappliedChangesGuard::askBeforeClose(QWidget *panel)
     m_pSheet->setWindowTitle(panel->windowTitle());
     m_pSheet->move(panel->pos());
     m_pSheet->show();
+    // The sheet has no parent widget, yet it belongs to the panel: it stays above it, and so above the main
+    // window, however the user clicks.
+    QWindow *sheetWindow = m_pSheet->windowHandle();
+    QWindow *panelWindow = panel->window()->windowHandle();
+    if (sheetWindow && panelWindow)
+        sheetWindow->setTransientParent(panelWindow);
     return true;
 }
 
