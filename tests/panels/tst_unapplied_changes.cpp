@@ -212,6 +212,15 @@ std::unique_ptr<PanelUnderTest> openPanel(const QString &name, SelectedPhotos &p
         return std::make_unique<ResizePanel>(photos);
     return std::make_unique<RotatePanel>(photos);
 }
+
+// The panel opened on one landscape photo and shown.
+std::unique_ptr<PanelUnderTest> openShown(const QString &name, SelectedPhotos &photos)
+{
+    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    std::unique_ptr<PanelUnderTest> opened = openPanel(name, photos);
+    opened->widget()->show();
+    return opened;
+}
 } // namespace
 
 class TestUnappliedChanges : public QObject
@@ -246,10 +255,8 @@ void TestUnappliedChanges::sheetAnswers()
     QFETCH(QString, panel);
     QFETCH(QString, answer);
     SelectedPhotos photos;
-    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
-    const std::unique_ptr<PanelUnderTest> opened = openPanel(panel, photos);
+    const std::unique_ptr<PanelUnderTest> opened = openShown(panel, photos);
     QWidget *window = opened->widget();
-    window->show();
     window->move(40, 60);
     opened->change();
 
@@ -312,10 +319,8 @@ void TestUnappliedChanges::whichClosesAsk()
     QFETCH(QString, before);
     QFETCH(bool, asks);
     SelectedPhotos photos;
-    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
-    const std::unique_ptr<PanelUnderTest> opened = openPanel(panel, photos);
+    const std::unique_ptr<PanelUnderTest> opened = openShown(panel, photos);
     QWidget *window = opened->widget();
-    window->show();
     if (before == QLatin1String("change"))
         opened->change();
     else if (before == QLatin1String("apply"))
