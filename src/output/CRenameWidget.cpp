@@ -887,9 +887,7 @@ void CRenameWidget::showAlertSheet()
     } else if (m_pAlertSheet->isVisible()) {
         return;
     }
-    m_pAlertSheet->setWindowTitle(windowTitle());
-    m_pAlertSheet->move(pos());
-    m_pAlertSheet->show();
+    m_pAlertSheet->showOver(this);
 }
 
 void CRenameWidget::mousePressEvent(QMouseEvent *) {}

@@ -4,7 +4,6 @@
 #include "workspace/CAlertSheetWidget.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 
 CUnappliedChangesGuard::CUnappliedChangesGuard() = default;
 CUnappliedChangesGuard::~CUnappliedChangesGuard() = default;
@@ -46,15 +45,7 @@ bool CUnappliedChangesGuard::askBeforeClose(QWidget *panel)
     } else if (m_pSheet->isVisible()) {
         return true;
     }
-    m_pSheet->setWindowTitle(panel->windowTitle());
-    m_pSheet->move(panel->pos());
-    m_pSheet->show();
-    // The sheet has no parent widget, yet it belongs to the panel: it stays above it, and so above the main
-    // window, however the user clicks.
-    QWindow *sheetWindow = m_pSheet->windowHandle();
-    QWindow *panelWindow = panel->window()->windowHandle();
-    if (sheetWindow && panelWindow)
-        sheetWindow->setTransientParent(panelWindow);
+    m_pSheet->showOver(panel);
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -266,6 +267,8 @@ void TestUnappliedChanges::sheetAnswers()
     QVERIFY(sheet);
     QCOMPARE(sheet->windowTitle(), window->windowTitle());
     QCOMPARE(sheet->pos(), window->pos());
+    // A window of its own that the window system keeps above the panel.
+    QCOMPARE(sheet->windowHandle()->transientParent(), window->windowHandle());
     QVERIFY(window->isVisible());
 
     sheet->findChild<QPushButton *>(answer)->click();
