@@ -16,6 +16,8 @@ public:
     PS_FIELD(int, Contrast) = 0;
     PS_FIELD(int, Brightness) = 0;
     PS_FIELD(int, CategoryIndex) = 0;
+    // The photo the watermark was made for; kept for the session only, never written to a file.
+    PS_FIELD(QString, SourceImagePath);
 
 public:
     void setWatermarkApplyMode(int mode) { m_WatermarkAplyMode = mode; }

@@ -371,6 +371,16 @@ void CRenameWidget::setSelectedImage(CViewerThumbnail *selectedImage)
     onClearClick();
 }
 
+void CRenameWidget::followPhoto(CViewerThumbnail *viewer)
+{
+    if (!viewer || viewer == m_pSelectedImage)
+        return;
+    // The template the user is writing stays; the names shown are the new photo's.
+    m_pSelectedImage = viewer;
+    txtSourceName->setText(QFileInfo(filePathOf(viewer)).fileName());
+    updateOutputName();
+}
+
 void CRenameWidget::setDefault()
 {
     m_bChanged = true;
@@ -736,8 +746,8 @@ void CRenameWidget::onStartNumberEditingFinished()
         && (!isNumber || number < CRenamePresetsFile::MinStartNumber || number > CRenamePresetsFile::MaxStartNumber)) {
         QMessageBox::warning(this, QString(),
                              tr("A number between 1 and 100000000 is required.  Nearest value inserted."));
-        // The number that was accepted before stays: a typo must not restart a numbering silently.
-        txtNumToStart->setText(m_strStartNumber);
+        txtNumToStart->setText(DefaultStartNumber);
+        m_strStartNumber = DefaultStartNumber;
     } else if (!text.isEmpty()) {
         m_strStartNumber = txtNumToStart->text();
     }
@@ -877,9 +887,7 @@ void CRenameWidget::showAlertSheet()
     } else if (m_pAlertSheet->isVisible()) {
         return;
     }
-    m_pAlertSheet->setWindowTitle(windowTitle());
-    m_pAlertSheet->move(pos());
-    m_pAlertSheet->show();
+    m_pAlertSheet->showOver(this);
 }
 
 void CRenameWidget::mousePressEvent(QMouseEvent *) {}

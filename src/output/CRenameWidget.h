@@ -40,6 +40,9 @@ public:
     void setSingleImageMode(bool singleImage);
     // The photo to rename; the template starts afresh.
     void setSelectedImage(CViewerThumbnail *selectedImage);
+    // The workspace moved to another photo while the editor is open: the template stays, the source and
+    // output names become the new photo's.
+    void followPhoto(CViewerThumbnail *viewer);
     // Sets the editor up again from the current photo's file, record and rename record.
     void setDefault();
 

@@ -44,6 +44,8 @@ CCropWidgetDialog::CCropWidgetDialog(QWidget *overlay)
     auto *buttonLayout = new QHBoxLayout(buttons);
     m_pReset = new QPushButton(tr("Reset"), buttons);
     m_pReset->setObjectName(QStringLiteral("btnReset"));
+    // The overlay's handles reset the band; the dialog offers no Reset of its own.
+    m_pReset->hide();
     m_pRestore = new QPushButton(tr("Restore"), buttons);
     m_pRestore->setObjectName(QStringLiteral("btnRestore"));
     m_pApply = new QPushButton(tr("Apply"), buttons);

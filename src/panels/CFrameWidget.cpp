@@ -129,6 +129,8 @@ void CFrameWidget::buildForm()
         *width = new QSpinBox(settings);
         (*width)->setObjectName(QStringLiteral("spin%1StrokeWidth").arg(name));
         (*width)->setRange(1, 100);
+        (*width)->setSingleStep(10);
+        (*width)->setValue(10);
         *colour = new CColorWellLabel(type, settings);
         (*colour)->setObjectName(QStringLiteral("frm%1StrokeColor").arg(name));
         grid->addWidget(*check, strokeRow, 0);
@@ -227,6 +229,7 @@ void CFrameWidget::connectControls()
     connect(m_pScope, &CScopeChoiceBox::scopeChosen, this, [this](ISettings scope) {
         if (CImageInfo *r = record())
             r->setFrameSetting(scope);
+        m_pApply->setEnabled(true);
         m_guard.markChanged();
     });
     connect(m_pApply, &QPushButton::clicked, this, &CFrameWidget::applyClicked);
@@ -243,6 +246,8 @@ void CFrameWidget::setSelectedImage(CViewerThumbnail *viewer)
     if (m_pPictures->count() > 0 && r->getPatternImagePath().isEmpty())
         r->setPatternImagePath(m_pPictures->firstPicture());
     emit boradcastFrameUpdateSignal();
+    // A panel opened on a photo asks before it closes, unless it was opened for that photo alone.
+    m_guard.markChanged();
 }
 
 void CFrameWidget::loadFrameSettings(CLibraryItemThumbnail *item)
@@ -254,6 +259,10 @@ void CFrameWidget::loadFrameSettings(CLibraryItemThumbnail *item)
 void CFrameWidget::setSingleImageMode(bool single)
 {
     m_pScope->setSingleImageMode(single);
+    if (single)
+        m_guard.markApplied();
+    else
+        m_guard.markChanged();
     const CImageInfo *r = record();
     m_pRestore->setEnabled(r && r->getFrameSettingChanged());
 }
@@ -360,7 +369,8 @@ void CFrameWidget::askToFitTemplate(const CImageInfo *r)
     if (CUtils::askYesNo(this, tr("Do you wish to resize your image to fit the frame you've selected?"))
         != CUtils::ConfirmYes)
         return;
-    emit broadcastResizeWidgetApplySignal(own, templateSize, CResizePresets::FrameMode640x480, m_pScope->scope());
+    // The photo keeps its own resize mode: the request changes its size, not how it was chosen.
+    emit broadcastResizeWidgetApplySignal(own, templateSize, r->getPublishingMode(), m_pScope->scope());
 }
 
 void CFrameWidget::addPicture()
@@ -419,6 +429,7 @@ void CFrameWidget::applyClicked()
     auto applied = std::make_unique<CImageInfo>();
     CFrameFields::copy(*r, applied.get());
     m_history.push_back(std::move(applied));
+    m_pApply->setEnabled(false);
     m_pRestore->setEnabled(true);
     m_guard.markApplied();
 }

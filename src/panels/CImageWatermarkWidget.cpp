@@ -1,6 +1,7 @@
 #include "panels/CImageWatermarkWidget.h"
 
 #include "library/CUtils.h"
+#include "library/CViewerThumbnail.h"
 #include "model/CImageWatermark.h"
 #include "panels/CApplyToBox.h"
 #include "panels/CImageEffectsBox.h"
@@ -118,6 +119,8 @@ void CImageWatermarkWidget::createImageWatermark()
     // A new watermark starts with the first picture of the first category.
     watermark->setCategoryIndex(0);
     watermark->setWatermarkSrcFile(CPictureFolder::pictures(categoryFolderPath(0)).value(0));
+    if (const CViewerThumbnail *viewer = selectedImage())
+        watermark->setSourceImagePath(viewer->getImagePath());
     startNew(watermark);
 }
 
@@ -132,6 +135,9 @@ void CImageWatermarkWidget::editImageWatermark(CImageWatermark *watermark)
         return;
     take(watermark, false);
     showWatermark();
+    // Taking a watermark counts as a change, as in the text editor: closing untouched still asks.
+    m_guard.reset();
+    m_guard.markChanged();
 }
 
 void CImageWatermarkWidget::editImageWatermarkWithBackup(CImageWatermark *watermark)
@@ -140,6 +146,7 @@ void CImageWatermarkWidget::editImageWatermarkWithBackup(CImageWatermark *waterm
         return;
     take(watermark, true);
     showWatermark();
+    m_guard.markChanged();
     announcePreview(watermark);
 }
 
@@ -157,11 +164,16 @@ void CImageWatermarkWidget::showWatermark()
     const int category = qBound(0, watermark->getCategoryIndex(), CategoryCount - 1);
     m_pCategory->setCurrentIndex(category);
     loadPictures(category, watermark->getWatermarkSrcFile());
-    m_pProperties->setWatermark(watermark);
-    m_pEffects->setWatermark(watermark);
+    bindControls(watermark);
     m_pApplyTo->setApplyMode(watermark->getWatermarkApplyMode());
     m_bShowing = false;
     updateEnabledStates();
+}
+
+void CImageWatermarkWidget::bindControls(CWatermark *watermark)
+{
+    CWatermarkEditor::bindControls(watermark);
+    m_pEffects->setWatermark(static_cast<CImageWatermark *>(watermark));
 }
 
 QString CImageWatermarkWidget::categoryFolderPath(int index)
@@ -272,7 +284,10 @@ bool CImageWatermarkWidget::canApply() const
 
 void CImageWatermarkWidget::prepareApply(CWatermark *watermark)
 {
-    static_cast<CImageWatermark *>(watermark)->setCategoryIndex(m_pCategory->currentIndex());
+    auto *image = static_cast<CImageWatermark *>(watermark);
+    image->setCategoryIndex(m_pCategory->currentIndex());
+    // A picture watermark takes the apply-to choice on every Apply, also when the photo holds it already.
+    image->setWatermarkApplyMode(m_pApplyTo->applyMode());
 }
 
 void CImageWatermarkWidget::announcePreview(CWatermark *watermark)

@@ -48,6 +48,7 @@ protected:
     void startNewWatermark() override;
     void prepareApply(CWatermark *watermark) override;
     bool canApply() const override;
+    void bindControls(CWatermark *watermark) override;
 
 private:
     QWidget *buildLibrary(QWidget *parent);

@@ -52,6 +52,8 @@ CResizeWidget::CResizeWidget(QWidget *parent, int originalWidth, int originalHei
     showSize(originalSize());
     m_bLoading = false;
     keepShownValues();
+    // A panel just opened asks before it closes unless something was applied, restored or dropped.
+    m_guard.markChanged();
 }
 
 CResizeWidget::~CResizeWidget() = default;
@@ -279,6 +281,11 @@ void CResizeWidget::presetChosen(int mode)
 void CResizeWidget::resolutionChosen(int dpi)
 {
     checkResolution(dpi);
+    {
+        // A resolution gives the size itself: the percent goes back to 100 without resizing anything.
+        const QSignalBlocker block(m_pPercent);
+        m_pPercent->setValue(100);
+    }
     if (dpi == 0) {
         showSize(m_reference);
     } else {
@@ -325,6 +332,9 @@ void CResizeWidget::percentEdited(int percent)
 {
     if (m_bLoading)
         return;
+    // A percent is taken of the photo at its own resolution.
+    if (percent != 100)
+        checkResolution(0);
     const QSize scaled = CResizeEdit::percentOf(m_reference, percent);
     if (scaled.isValid())
         showSize(scaled);
@@ -418,7 +428,9 @@ void CResizeWidget::onAlertClickDontApply()
 
 void CResizeWidget::closeEvent(QCloseEvent *event)
 {
-    m_guard.letClose(this, event, QStringLiteral("Resize"));
+    // Once closed, the panel asks again at its next close unless Apply, Restore or Don't Apply come first.
+    if (m_guard.letClose(this, event, QStringLiteral("Resize")))
+        m_guard.markChanged();
 }
 
 void CResizeWidget::moveEvent(QMoveEvent *event)

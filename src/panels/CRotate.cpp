@@ -62,6 +62,8 @@ CRotate::CRotate(QWidget *parent)
     connect(m_pScope, &CScopeChoiceBox::scopeChosen, this, [this] { m_guard.markChanged(); });
     connect(applyButton, &QPushButton::clicked, this, &CRotate::apply);
     connect(restoreButton, &QPushButton::clicked, this, &CRotate::restore);
+    // Every close asks, unless Apply or the sheet's answer came since the panel was last closed.
+    m_guard.markChanged();
 }
 
 CRotate::~CRotate() = default;
@@ -84,7 +86,7 @@ void CRotate::restore()
     m_pScope->setScope(0);
     m_bAppliedLeft = true;
     m_nAppliedScope = 0;
-    m_guard.markApplied();
+    // Restore answers nothing: the close still asks unless Apply came first.
 }
 
 void CRotate::onAlertClickApply()
@@ -103,7 +105,8 @@ void CRotate::onAlertClickDontApply()
 
 void CRotate::closeEvent(QCloseEvent *event)
 {
-    m_guard.letClose(this, event, QString());
+    if (m_guard.letClose(this, event, QString()))
+        m_guard.markChanged();
 }
 
 void CRotate::moveEvent(QMoveEvent *event)

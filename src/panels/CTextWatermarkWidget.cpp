@@ -193,6 +193,8 @@ void CTextWatermarkWidget::editTextWatermark(CTextWatermark *watermark)
         return;
     take(watermark, false);
     showWatermark();
+    // Showing a watermark counts as a change: closing untouched still asks.
+    m_guard.markChanged();
 }
 
 void CTextWatermarkWidget::editTextWatermarkWithBackup(CTextWatermark *watermark)
@@ -201,6 +203,7 @@ void CTextWatermarkWidget::editTextWatermarkWithBackup(CTextWatermark *watermark
         return;
     take(watermark, true);
     showWatermark();
+    m_guard.markChanged();
     announcePreview(watermark);
 }
 
@@ -242,11 +245,16 @@ void CTextWatermarkWidget::showWatermark()
     m_pUnderline->setChecked(watermark->getFontUnderline());
     if (watermark->getTextAlignment() >= 0 && watermark->getTextAlignment() <= 2)
         showAlignment(watermark->getTextAlignment());
-    m_pProperties->setWatermark(editedWatermark());
-    m_pEffects->setWatermark(editedWatermark());
+    bindControls(editedWatermark());
     m_pApplyTo->setApplyMode(watermark->getWatermarkApplyMode());
     m_pApply->setEnabled(true);
     m_bShowing = false;
+}
+
+void CTextWatermarkWidget::bindControls(CWatermark *watermark)
+{
+    CWatermarkEditor::bindControls(watermark);
+    m_pEffects->setWatermark(static_cast<CTextWatermark *>(watermark));
 }
 
 void CTextWatermarkWidget::showAlignment(int alignment)

@@ -52,6 +52,7 @@ protected:
     void announcePreview(CWatermark *watermark) override;
     void announceApplied(CWatermark *watermark, bool alreadyListed) override;
     void startNewWatermark() override;
+    void bindControls(CWatermark *watermark) override;
 
 private:
     QWidget *buildFontGroup(QWidget *parent);

@@ -45,9 +45,7 @@ bool CUnappliedChangesGuard::askBeforeClose(QWidget *panel)
     } else if (m_pSheet->isVisible()) {
         return true;
     }
-    m_pSheet->setWindowTitle(panel->windowTitle());
-    m_pSheet->move(panel->pos());
-    m_pSheet->show();
+    m_pSheet->showOver(panel);
     return true;
 }
 

@@ -166,9 +166,14 @@ void CWatermarkEditor::onClickOK()
         return;
     // The session may have moved on to a copy it could share (see CWatermarkEditSession::apply).
     watermark = edited();
-    m_pProperties->setWatermark(watermark);
+    bindControls(watermark);
     announceApplied(watermark, outcome->alreadyListed);
     m_guard.markApplied();
+}
+
+void CWatermarkEditor::bindControls(CWatermark *watermark)
+{
+    m_pProperties->setWatermark(watermark);
 }
 
 void CWatermarkEditor::onClickCancel()

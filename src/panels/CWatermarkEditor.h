@@ -74,6 +74,10 @@ protected:
     virtual void prepareApply(CWatermark *watermark) { Q_UNUSED(watermark); }
     // Whether the editor has anything to apply at all (a picture editor with an empty category has not).
     virtual bool canApply() const { return true; }
+    // Points every control that writes into a watermark (the properties, the "More Effects" window) at
+    // this one. Runs whenever the edited watermark is another object than before, so no control is left
+    // writing into a watermark no photo holds.
+    virtual void bindControls(CWatermark *watermark);
 
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

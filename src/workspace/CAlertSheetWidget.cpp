@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 CAlertSheetWidget::CAlertSheetWidget(QWidget *parent)
     : QWidget(parent)
@@ -76,4 +77,15 @@ void CAlertSheetWidget::on_btnDontApply_clicked()
     emit notifyDontApply();
     if (self)
         close();
+}
+
+void CAlertSheetWidget::showOver(QWidget *panel)
+{
+    setWindowTitle(panel->windowTitle());
+    move(panel->pos());
+    show();
+    QWindow *own = windowHandle();
+    QWindow *panelWindow = panel->window()->windowHandle();
+    if (own && panelWindow)
+        own->setTransientParent(panelWindow);
 }

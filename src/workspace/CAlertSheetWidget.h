@@ -14,6 +14,9 @@ class CAlertSheetWidget : public QWidget
     Q_OBJECT
 public:
     explicit CAlertSheetWidget(QWidget *parent = nullptr);
+    // Shows the sheet on the panel, titled like it. Without a parent widget it is still the panel's: the
+    // window system keeps it above the panel, and so above the main window.
+    void showOver(QWidget *panel);
 
 signals:
     void notifyDontApply();

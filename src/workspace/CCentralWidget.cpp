@@ -31,9 +31,12 @@
 #include "panels/CWatermarkListWidget.h"
 #include "output/CRenameWidget.h"
 #include "model/CWatermarkApplyFilter.h"
+#include "panels/CCropWidgetDialog.h"
 #include "workspace/CCropPanelAccess.h"
 #include "workspace/CEditApplication.h"
 #include "workspace/COutputPhotos.h"
+#include "workspace/CToolPanelHost.h"
+#include "workspace/CWatermarkProjectLoader.h"
 #include "workspace/core/CEditScope.h"
 #include "workspace/core/CRotationEdit.h"
 #include "workspace/CFlowLayout.h"
@@ -167,9 +170,15 @@ CCentralWidget::CCentralWidget(QWidget *parent)
     m_progressBar = makeBusyDialog(tr("Loading..."));
     initUI();
 
+    const auto globalRect = [](const QWidget *widget) {
+        return widget && widget->isVisible() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) : QRect();
+    };
+    m_pPanelHost = new CToolPanelHost(
+        this, [this, globalRect] { return globalRect(pRightMiddleWidget); },
+        [this, globalRect] { return globalRect(pLeftUpperWidget).united(globalRect(pLeftLowerWidget)); });
     if (!m_pTextWatermarkWidget) {
         m_pTextWatermarkWidget = new CTextWatermarkWidget(this);
-        m_pTextWatermarkWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+        m_pPanelHost->adopt(m_pTextWatermarkWidget);
         connect(m_pTextWatermarkWidget, &CTextWatermarkWidget::updateTextWatermark, this,
                 &CCentralWidget::updateTextWatermark);
         connect(m_pTextWatermarkWidget, &CTextWatermarkWidget::addTextWatermark, this,
@@ -179,7 +188,7 @@ CCentralWidget::CCentralWidget(QWidget *parent)
     }
     if (!m_pImageWatermarkWidget) {
         m_pImageWatermarkWidget = new CImageWatermarkWidget(this);
-        m_pImageWatermarkWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+        m_pPanelHost->adopt(m_pImageWatermarkWidget);
         connect(m_pImageWatermarkWidget, &CImageWatermarkWidget::updateImageWatermark, this,
                 &CCentralWidget::updateImageWatermark);
         connect(m_pImageWatermarkWidget, &CImageWatermarkWidget::addImageWatermark, this,
@@ -1070,6 +1079,7 @@ void CCentralWidget::previewCurrentPhoto(bool closeCropPanel)
     followCurrentPhoto(m_pFrameWidget, m_pSelectedViewerThumb);
     followCurrentPhoto(m_pTextWatermarkWidget, m_pSelectedViewerThumb);
     followCurrentPhoto(m_pImageWatermarkWidget, m_pSelectedViewerThumb);
+    followCurrentPhoto(m_pRenameWidget, m_pSelectedViewerThumb);
     CLibraryItemThumbnail *tile = m_pSelectedViewerThumb ? m_pSelectedViewerThumb->getLibItemThumbnail() : nullptr;
     if (!tile) {
         qCDebug(lcCentralWidget) << "CCentralWidget::previewSelectedImage:CLibraryItemThumbnail pSelectdLibItemThumb is NULL";
@@ -1415,32 +1425,30 @@ void CCentralWidget::startPanelOpening()
 void CCentralWidget::onClickEffectsButton()
 {
     startPanelOpening();
-    if (!m_pSelectedViewerThumb)
+    if (!m_pSelectedViewerThumb || m_pPanelHost->bringToFront(m_pEffectsWidget))
         return;
-    if (m_pEffectsWidget && m_pEffectsWidget->isVisible())
-        return;
-    if (!m_pEffectsWidget) {
-        m_pEffectsWidget = new CEffectsWidget(this);
-        connect(m_pEffectsWidget, &CEffectsWidget::updatePreviewImage, this, &CCentralWidget::updateEffect);
-        m_pEffectsWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    }
+    m_pPanelHost->obtain(m_pEffectsWidget, [this] {
+        auto *panel = new CEffectsWidget(this);
+        connect(panel, &CEffectsWidget::updatePreviewImage, this, &CCentralWidget::updateEffect);
+        return panel;
+    });
     m_pEffectsWidget->setSelectedImage(m_pSelectedViewerThumb);
     m_pEffectsWidget->loadEffectLabels(m_pSelectedViewerThumb->getImagePath());
     m_pEffectsWidget->selectCurrentEffect(m_pSelectedViewerThumb->getLibItemThumbnail());
-    m_pEffectsWidget->show();
+    m_pPanelHost->present(m_pEffectsWidget);
 }
 
 void CCentralWidget::onClickRotatetButton()
 {
-    if (!m_pRotateWidget) {
-        m_pRotateWidget = new CRotate();
-        m_pRotateWidget->setParent(this);
-        connect(m_pRotateWidget, &CRotate::handleRotateSignal, this, &CCentralWidget::handleRotateWidgetApplySignal);
-        connect(m_pRotateWidget, &CRotate::handleRotateRestoreSignal, this, &CCentralWidget::handleRotateWidgetRestoreSignal);
-        m_pRotateWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    }
-    if (!m_pRotateWidget->isVisible())
-        m_pRotateWidget->show();
+    if (m_pPanelHost->bringToFront(m_pRotateWidget))
+        return;
+    m_pPanelHost->obtain(m_pRotateWidget, [this] {
+        auto *panel = new CRotate(this);
+        connect(panel, &CRotate::handleRotateSignal, this, &CCentralWidget::handleRotateWidgetApplySignal);
+        connect(panel, &CRotate::handleRotateRestoreSignal, this, &CCentralWidget::handleRotateWidgetRestoreSignal);
+        return panel;
+    });
+    m_pPanelHost->present(m_pRotateWidget);
 }
 
 void CCentralWidget::onClickRotateRightButton()
@@ -1554,26 +1562,24 @@ void CCentralWidget::onClickResizeButton()
         qCDebug(lcCentralWidget) << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
         return;
     }
-    if (m_pResizeWidget && m_pResizeWidget->isVisible())
+    if (m_pPanelHost->bringToFront(m_pResizeWidget))
         return;
-    if (!m_pResizeWidget) {
-        m_pResizeWidget = new CResizeWidget(this, size.width(), size.height());
-        connectResizePanel();
-    }
+    m_pPanelHost->obtain(m_pResizeWidget, [this, size] { return newResizePanel(size); });
     m_pResizeWidget->setOriginalWidth(size.width());
     m_pResizeWidget->setOriginalHeight(size.height());
-    m_pResizeWidget->show();
+    m_pPanelHost->present(m_pResizeWidget);
     m_pResizeWidget->setSingleImageMode(false);
     m_pResizeWidget->setLibraryItem(m_pSelectedViewerThumb->getLibItemThumbnail());
 }
 
-void CCentralWidget::connectResizePanel()
+CResizeWidget *CCentralWidget::newResizePanel(const QSize &size)
 {
-    connect(m_pResizeWidget, &CResizeWidget::broadcastResizeWidgetRestoreSignal, this,
+    auto *panel = new CResizeWidget(this, size.width(), size.height());
+    connect(panel, &CResizeWidget::broadcastResizeWidgetRestoreSignal, this,
             &CCentralWidget::handleResizeWidgetRestoreSignal);
-    connect(m_pResizeWidget, &CResizeWidget::broadcastResizeWidgetApplySignal, this,
+    connect(panel, &CResizeWidget::broadcastResizeWidgetApplySignal, this,
             &CCentralWidget::handleResizeWidgetApplySignal);
-    m_pResizeWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    return panel;
 }
 
 void CCentralWidget::onClickCropButton()
@@ -1604,6 +1610,7 @@ void CCentralWidget::onClickCropButton()
         m_pCropWidget->restoreDialogPosition();
         m_pCropWidget->show();
     } else {
+        m_pPanelHost->bringToFront(m_pCropWidget->cropDialog());
         return;
     }
     m_pCropWidget->setSingleImageMode(m_bCropForSingleImage);
@@ -1613,48 +1620,36 @@ void CCentralWidget::onClickCropButton()
 void CCentralWidget::onClickFrameButton()
 {
     startPanelOpening();
-    if (!m_pSelectedViewerThumb)
+    if (!m_pSelectedViewerThumb || m_pPanelHost->bringToFront(m_pFrameWidget))
         return;
-    if (!m_pFrameWidget) {
-        m_pFrameWidget = new CFrameWidget(this);
-        connect(m_pFrameWidget, &CFrameWidget::broadcastResizeWidgetApplySignal, this,
+    m_pPanelHost->obtain(m_pFrameWidget, [this] {
+        auto *panel = new CFrameWidget(this);
+        connect(panel, &CFrameWidget::broadcastResizeWidgetApplySignal, this,
                 [this](QSize source, QSize dest, PublishingMode mode, ISettings scope) {
                     handleResizeWidgetApplySignal(source, dest, mode, scope);
                 });
-        connect(m_pFrameWidget, &CFrameWidget::boradcastFrameUpdateSignal, this, &CCentralWidget::handlerFrameUpdateSignal);
-        m_pFrameWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-        m_pFrameWidget->show();
-    } else if (!m_pFrameWidget->isVisible()) {
-        m_pFrameWidget->show();
-    } else {
-        return;
-    }
+        connect(panel, &CFrameWidget::boradcastFrameUpdateSignal, this, &CCentralWidget::handlerFrameUpdateSignal);
+        return panel;
+    });
+    m_pPanelHost->present(m_pFrameWidget);
     m_pFrameWidget->setSelectedImage(m_pSelectedViewerThumb);
     m_pFrameWidget->loadFrameSettings(m_pSelectedViewerThumb->getLibItemThumbnail());
-    m_pFrameWidget->setSingleImageMode(m_bFrameForSingleImage);
-    m_bFrameForSingleImage = false;
+    CToolPanelHost::passSinglePhotoMode(m_pFrameWidget, m_bFrameForSingleImage);
 }
 
 void CCentralWidget::onClickRenameButton()
 {
     startPanelOpening();
-    if (!m_pSelectedViewerThumb)
+    if (!m_pSelectedViewerThumb || m_pPanelHost->bringToFront(m_pRenameWidget))
         return;
-    if (!m_pRenameWidget) {
-        m_pRenameWidget = new CRenameWidget(m_pSelectedViewerThumb, this);
-        m_pRenameWidget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-        m_pRenameWidget->setSingleImageMode(m_bRenameForSingleImage);
-    } else if (m_pRenameWidget->isVisible()) {
-        return;
-    } else if (m_bRenameForSingleImage) {
-        m_pRenameWidget->setSingleImageMode(true);
-    } else {
+    if (m_pRenameWidget && !m_bRenameForSingleImage) {
         m_pRenameWidget->setSingleImageMode(false);
         m_pRenameWidget->setSelectedImage(m_pSelectedViewerThumb);
         m_pRenameWidget->setDefault();
     }
-    m_bRenameForSingleImage = false;
-    m_pRenameWidget->show();
+    m_pPanelHost->obtain(m_pRenameWidget, [this] { return new CRenameWidget(m_pSelectedViewerThumb, this); });
+    CToolPanelHost::passSinglePhotoMode(m_pRenameWidget, m_bRenameForSingleImage);
+    m_pPanelHost->present(m_pRenameWidget);
 }
 
 void CCentralWidget::onClickDoneButton()
@@ -1723,13 +1718,12 @@ void CCentralWidget::openResizeWidget(CLibraryItemThumbnail *item)
             qCDebug(lcCentralWidget) << "CCentralWidget::onClickResizeButton:QPixmap orgPixmap is NULL";
             return;
         }
-        m_pResizeWidget = new CResizeWidget(this, size.width(), size.height());
+        m_pPanelHost->obtain(m_pResizeWidget, [this, size] { return newResizePanel(size); });
         m_pResizeWidget->setOriginalWidth(size.width());
         m_pResizeWidget->setOriginalHeight(size.height());
         m_pResizeWidget->setDestinationHeight(record->getDestHeight() ? record->getDestHeight() : size.height());
         m_pResizeWidget->setDestinationWidth(record->getDestWidth() ? record->getDestWidth() : size.width());
-        connectResizePanel();
-    } else if (m_pResizeWidget->isVisible()) {
+    } else if (m_pPanelHost->bringToFront(m_pResizeWidget)) {
         return;
     } else {
         const int width = record->getDestWidth() ? record->getDestWidth() : record->getImageWidth();
@@ -1739,7 +1733,7 @@ void CCentralWidget::openResizeWidget(CLibraryItemThumbnail *item)
         m_pResizeWidget->setDestinationWidth(width);
         m_pResizeWidget->setDestinationHeight(height);
     }
-    m_pResizeWidget->show();
+    m_pPanelHost->present(m_pResizeWidget);
     m_pResizeWidget->setSingleImageMode(true);
     m_pResizeWidget->setLibraryItem(item);
 }
@@ -1877,27 +1871,9 @@ void CCentralWidget::loadWatermarkProject()
 
 bool CCentralWidget::loadWatermarkProjectFrom(const QString &path)
 {
-    CImageInfo *record = recordOfView(m_pSelectedViewerThumb);
-    if (!record)
+    if (!CWatermarkProjectLoader(m_pTextWatermarkWidget, m_pImageWatermarkWidget).load(path, m_pSelectedViewerThumb))
         return false;
-    m_listLoadedWatermarks.clear();
-    const CStorageResult result = CUtils::loadWatermarkProjectFile(path, record, m_listLoadedWatermarks);
-    if (!result.ok()) {
-        CUtils::showInformation(result.message());
-        return false;
-    }
     saveProjectFolder(path);
-    for (const CWatermarkPtr &watermark : std::as_const(m_listLoadedWatermarks)) {
-        if (auto *image = dynamic_cast<CImageWatermark *>(watermark.data())) {
-            m_pImageWatermarkWidget->loadImageWatermark(image);
-            m_pImageWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
-            m_pImageWatermarkWidget->onClickOK();
-        } else if (auto *text = dynamic_cast<CTextWatermark *>(watermark.data())) {
-            m_pTextWatermarkWidget->editTextWatermark(text);
-            m_pTextWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
-            m_pTextWatermarkWidget->onClickOK();
-        }
-    }
     refreshPreviewWithWatermarks();
     return true;
 }
@@ -2050,7 +2026,7 @@ void CCentralWidget::imageWatermarkEditMode(CImageWatermark *imageWatermark)
         m_pImageWatermarkWidget->editImageWatermarkWithBackup(imageWatermark);
     }
     m_pImageWatermarkWidget->editImageWatermark(imageWatermark);
-    m_pImageWatermarkWidget->show();
+    m_pPanelHost->present(m_pImageWatermarkWidget);
 }
 
 void CCentralWidget::textWatermarkEditMode(CTextWatermark *textWatermark)
@@ -2062,17 +2038,17 @@ void CCentralWidget::textWatermarkEditMode(CTextWatermark *textWatermark)
         m_pTextWatermarkWidget->editTextWatermarkWithBackup(textWatermark);
     }
     m_pTextWatermarkWidget->updateUI(textWatermark);
-    m_pTextWatermarkWidget->show();
+    m_pPanelHost->present(m_pTextWatermarkWidget);
 }
 
 void CCentralWidget::onClickImageWatermarkButton()
 {
     startPanelOpening();
-    if (!m_pSelectedViewerThumb || !m_pImageWatermarkWidget || m_pImageWatermarkWidget->isVisible())
+    if (!m_pSelectedViewerThumb || !m_pImageWatermarkWidget || m_pPanelHost->bringToFront(m_pImageWatermarkWidget))
         return;
     m_pImageWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
     m_pImageWatermarkWidget->createImageWatermark();
-    m_pImageWatermarkWidget->show();
+    m_pPanelHost->present(m_pImageWatermarkWidget);
 }
 
 void CCentralWidget::onClickTextWatermarkButton()
@@ -2080,10 +2056,10 @@ void CCentralWidget::onClickTextWatermarkButton()
     startPanelOpening();
     if (!m_pSelectedViewerThumb || !m_pTextWatermarkWidget)
         return;
-    if (!m_pTextWatermarkWidget->isVisible()) {
+    if (!m_pPanelHost->bringToFront(m_pTextWatermarkWidget)) {
         m_pTextWatermarkWidget->setSelectedImage(m_pSelectedViewerThumb);
         m_pTextWatermarkWidget->createTextWatermark();
-        m_pTextWatermarkWidget->show();
+        m_pPanelHost->present(m_pTextWatermarkWidget);
     }
     // The user's own fonts, so the editor can offer them.
     CFontLibrary::registerAll();

@@ -41,6 +41,7 @@ class CRotate;
 class CStripThumbnail;
 class CTextWatermark;
 class CTextWatermarkWidget;
+class CToolPanelHost;
 class CViewerThumbnail;
 class CWatermark;
 class CWatermarkListWidget;
@@ -293,7 +294,7 @@ private:
     // What every panel opener does first: the current view marked and alone in the selected views.
     void startPanelOpening();
     void quickFlip(bool horizontal);
-    void connectResizePanel();
+    CResizeWidget *newResizePanel(const QSize &size);
 
     // ---- watermarks and project files ----
     void addWatermarkRow(CWatermark *watermark, CTextWatermark *text, CImageWatermark *image);
@@ -384,6 +385,8 @@ public:
     CRenameWidget *m_pRenameWidget = nullptr;
     CEffectsWidget *m_pEffectsWidget = nullptr;
     CRotate *m_pRotateWidget = nullptr;
+    // Opens the panels above: beside the preview, in front, found again when their button is pressed.
+    CToolPanelHost *m_pPanelHost = nullptr;
     CImportWidget *m_pImportWidget = nullptr;
     Viewer *m_pViewer = nullptr;
     CMail *m_pMailWidget = nullptr;
@@ -406,7 +409,6 @@ public:
     QList<CViewerThumbnail *> m_listSelectedViewerThumbs;
     QList<CWatermarkListWidget *> m_listWatermarkRows;
     // Shared with the photos' lists: a listed watermark stays alive while the workspace lists it.
-    QList<CWatermarkPtr> m_listLoadedWatermarks;
     QList<CWatermarkPtr> m_listSeqWatermarks;
     int m_nOpenPanel = 0;
     int m_nRotateAngle = 0;

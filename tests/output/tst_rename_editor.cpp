@@ -228,6 +228,14 @@ void TestRenameEditor::editorFollowsTheRecordAndThePhoto()
     QVERIFY(editor.txtCustomtext->isEnabled());
     QCOMPARE(editor.txtSourceName->text(), QStringLiteral("b.png"));
     QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitled2.png"));
+
+    // The workspace moves to another photo while the editor is open: the template stays, the names shown are
+    // that photo's.
+    editor.txtCustomtext->setText(QStringLiteral("Trip"));
+    editor.followPhoto(photos.entry(0));
+    QCOMPARE(editor.txtCustomtext->text(), QStringLiteral("Trip"));
+    QCOMPARE(editor.txtSourceName->text(), QStringLiteral("a.jpg"));
+    QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Trip1.jpg"));
 }
 
 void TestRenameEditor::resetAllUndoesTheRenames()
@@ -473,20 +481,23 @@ void TestRenameEditor::startNumberOutOfRange()
     emit editor.txtNumToStart->editingFinished();
     QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitled6.jpg"));
 
-    // Typed and confirmed with Return: 0, and a number above the limit, are refused with the warning.
+    // Typed and confirmed with Return: 0, and a number above the limit, are refused with the warning and
+    // the numbering starts at 1.
     for (const char *wrong : {"0", "9x99999999"}) {
+        editor.txtNumToStart->setText(QStringLiteral("5"));
+        emit editor.txtNumToStart->editingFinished();
         editor.txtNumToStart->clear();
         QTest::keyClicks(editor.txtNumToStart, QLatin1String(wrong));
         QString warning;
         ModalDialogs::closeNextMessageBox(&warning);
         QTest::keyClick(editor.txtNumToStart, Qt::Key_Return);
         QCOMPARE(warning, QStringLiteral("A number between 1 and 100000000 is required.  Nearest value inserted."));
-        QCOMPARE(editor.txtNumToStart->text(), QStringLiteral("5"));
-        QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitled6.jpg"));
+        QCOMPARE(editor.txtNumToStart->text(), QStringLiteral("1"));
+        QCOMPARE(editor.txtOutputName->text(), QStringLiteral("Untitled2.jpg"));
     }
     // Letters never get in.
     QTest::keyClicks(editor.txtNumToStart, QStringLiteral("a"));
-    QCOMPARE(editor.txtNumToStart->text(), QStringLiteral("5"));
+    QCOMPARE(editor.txtNumToStart->text(), QStringLiteral("1"));
 }
 
 // Presets saved in one editor are in the "Preset:" combo of the next, and choosing one brings back its

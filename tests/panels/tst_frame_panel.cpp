@@ -100,7 +100,9 @@ void TestFramePanel::editsGoIntoTheRecordAndThePreview()
     control<QComboBox>(panel, "cmbFrameShape")->setCurrentIndex(1);
     control<CColorWellLabel>(panel, "frmOuterStrokeColor")->setColor(Qt::red);
     control<QCheckBox>(panel, "chkOuterStroke")->setChecked(true);
-    control<QSpinBox>(panel, "spinOuterStrokeWidth")->setValue(12);
+    control<QSpinBox>(panel, "spinOuterStrokeWidth")->setValue(2);
+    // The stroke widths step by ten.
+    control<QSpinBox>(panel, "spinOuterStrokeWidth")->stepUp();
     ModalDialogs::onNextModal([](QWidget *dialog) {
         auto *colours = qobject_cast<QColorDialog *>(dialog);
         colours->setCurrentColor(Qt::blue);
@@ -115,7 +117,7 @@ void TestFramePanel::editsGoIntoTheRecordAndThePreview()
     QCOMPARE(record->getOuterStrokeColor(), QColor(Qt::red));
     QCOMPARE(record->getOuterStrokeWidth(), 12);
     QCOMPARE(record->getFrameColor(), QColor(Qt::blue));
-    QCOMPARE(updates.count(), 6);
+    QCOMPARE(updates.count(), 7);
     // Still only previewed: the frame is not applied yet.
     QVERIFY(!record->getFrameSettingChanged());
 }
@@ -139,14 +141,16 @@ void TestFramePanel::patternsAndTemplates()
     QTest::mouseClick(pictures->tiles().at(4), Qt::LeftButton);
     QCOMPARE(fileName(record->getPatternImagePath()), QStringLiteral("05.bmp"));
 
-    // A template needs the photo at the template's size: agreeing asks the workspace for that resize.
+    // A template needs the photo at the template's size: agreeing asks the workspace for that resize, which
+    // keeps the photo's own resize mode.
+    record->setPublishingMode(3);
     QSignalSpy resize(&panel, &CFrameWidget::broadcastResizeWidgetApplySignal);
     QString question;
     ModalDialogs::answerNextMessageBox(QMessageBox::Yes, &question);
     control<QRadioButton>(panel, "radTemplate")->click();
     QCOMPARE(question, QStringLiteral("Do you wish to resize your image to fit the frame you've selected?"));
     QCOMPARE(resize.count(), 1);
-    QCOMPARE(resize.at(0), QVariantList({QSize(300, 200), QSize(640, 480), 8, 0}));
+    QCOMPARE(resize.at(0), QVariantList({QSize(300, 200), QSize(640, 480), 3, 0}));
     QCOMPARE(pictures->count(), 15);
     QCOMPARE(record->getFrameMode(), 7);
     QCOMPARE(record->getFrameSize(), 240);
@@ -172,6 +176,11 @@ void TestFramePanel::applyAndRestoreOverTheEditSet()
     control<QRadioButton>(panel, "radAllImagesApply")->click();
     control<QSpinBox>(panel, "spinSize")->setValue(50);
     control<QPushButton>(panel, "btnApply")->click();
+    // Applied: nothing left to apply until a control changes, the scope included.
+    QVERIFY(!control<QPushButton>(panel, "btnApply")->isEnabled());
+    control<QRadioButton>(panel, "radCurrentImageApply")->click();
+    QVERIFY(control<QPushButton>(panel, "btnApply")->isEnabled());
+    control<QRadioButton>(panel, "radAllImagesApply")->click();
     for (int i = 0; i < 3; ++i) {
         QVERIFY(photos.record(i)->getFrameSettingChanged());
         QCOMPARE(photos.record(i)->getFrameSize(), 50);
@@ -210,7 +219,11 @@ void TestFramePanel::closingWithoutApplyPutsTheFrameBack()
     int shownOpacity = -1;
     connect(&panel, &CFrameWidget::boradcastFrameUpdateSignal, this,
             [&] { shownOpacity = record->getFrameOpacity(); });
-    QVERIFY(panel.close());
+    // Opened on a photo and closed untouched, it asks; Don't Apply puts the photo's frame back.
+    QVERIFY(!panel.close());
+    QVERIFY(shownSheet());
+    shownSheet()->findChild<QPushButton *>(QStringLiteral("btnDontApply"))->click();
+    QVERIFY(!panel.isVisible());
     QCOMPARE(shownOpacity, 0);
     QCOMPARE(record->getFrameOpacity(), 10);
     QVERIFY(!record->getFrameSettingChanged());

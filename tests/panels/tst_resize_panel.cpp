@@ -109,6 +109,14 @@ void TestResizePanel::percentIsTakenOfTheLastAppliedSize()
 
     percent->setValue(50);
     QCOMPARE(destination(panel), QSize(750, 563));
+
+    // A resolution and a percent exclude each other: a resolution puts the percent back at 100, a percent
+    // puts the resolution back at the file's own.
+    control<QRadioButton>(panel, "printDPIBtn")->click();
+    QCOMPARE(percent->value(), 100);
+    percent->setValue(120);
+    QVERIFY(control<QRadioButton>(panel, "originalDPIBtn")->isChecked());
+    QCOMPARE(applied(panel).at(4).toInt(), 0);
 }
 
 void TestResizePanel::resolutionSizesFromTheFile()

@@ -1,6 +1,8 @@
 // Leaving a panel with changes neither applied nor dropped asks through the unapplied-changes sheet: its
 // Apply runs the panel's own apply and closes it, Don't Apply drops the change and closes it, Cancel keeps
-// the panel open with its change.
+// the panel open with its change. Which closes ask differs by panel: the editors, the frame and the resize
+// panel count being opened on a photo as a change, the rotate panel asks at every close not preceded by
+// Apply or an answer.
 #include "PanelControls.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
@@ -26,6 +28,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -39,6 +42,8 @@ public:
     virtual ~PanelUnderTest() = default;
     virtual QWidget *widget() const = 0;
     virtual void change() = 0;
+    // The panel's own Apply button.
+    virtual QString applyButton() const { return QStringLiteral("btnApply"); }
     // The panel's own apply action ran.
     virtual bool applied() const = 0;
     // The change is still held by the panel and the photo.
@@ -71,12 +76,12 @@ private:
 class FramePanel : public PanelUnderTest
 {
 public:
-    explicit FramePanel(SelectedPhotos &photos)
+    FramePanel(SelectedPhotos &photos, bool singlePhoto)
         : m_photos(photos)
     {
         m_panel.setSelectedImage(photos.entry(0));
         m_panel.loadFrameSettings(photos.tile(0));
-        m_panel.setSingleImageMode(false);
+        m_panel.setSingleImageMode(singlePhoto);
     }
     QWidget *widget() const override { return const_cast<CFrameWidget *>(&m_panel); }
     void change() override { control<QSpinBox>(&m_panel, "spinSize")->setValue(50); }
@@ -88,15 +93,24 @@ private:
     CFrameWidget m_panel;
 };
 
-// A new image watermark: dropping it takes it off the preview.
+// A new image watermark (dropping it takes it off the preview), or one on the photo opened from its list row.
 class ImageWatermarkEditor : public PanelUnderTest
 {
 public:
-    explicit ImageWatermarkEditor(SelectedPhotos &photos)
+    ImageWatermarkEditor(SelectedPhotos &photos, bool fromList)
         : m_photos(photos)
     {
         m_panel.setSelectedImage(photos.entry(0));
-        m_panel.createImageWatermark();
+        if (fromList) {
+            m_held = QSharedPointer<CImageWatermark>::create();
+            m_held->setImageWatermark(true);
+            photos.record(0)->addWatermark(m_held);
+            // As the workspace opens a listed watermark that suits the photo.
+            m_panel.editImageWatermarkWithBackup(m_held.data());
+            m_panel.editImageWatermark(m_held.data());
+        } else {
+            m_panel.createImageWatermark();
+        }
         QObject::connect(&m_panel, &CImageWatermarkWidget::updateImageWatermark,
                          [this](CImageWatermark *previewed) { m_previewed = previewed; });
     }
@@ -107,22 +121,28 @@ public:
 
 private:
     SelectedPhotos &m_photos;
+    QSharedPointer<CImageWatermark> m_held;
     CImageWatermarkWidget m_panel;
     CImageWatermark *m_previewed = nullptr;
 };
 
-// A text watermark already on the photo: dropping the change gives it its values back.
+// A text watermark already on the photo opened from its list row (dropping the change gives it its values
+// back), or a new one.
 class TextWatermarkEditor : public PanelUnderTest
 {
 public:
-    explicit TextWatermarkEditor(SelectedPhotos &photos)
+    TextWatermarkEditor(SelectedPhotos &photos, bool fromList)
         : m_watermark(QSharedPointer<CTextWatermark>::create())
     {
         m_watermark->setTextWatermark(true);
-        photos.record(0)->addWatermark(m_watermark);
         m_panel.setSelectedImage(photos.entry(0));
-        m_panel.editTextWatermarkWithBackup(m_watermark.data());
-        m_panel.updateUI(m_watermark.data());
+        if (!fromList) {
+            m_panel.createTextWatermark();
+        } else {
+            photos.record(0)->addWatermark(m_watermark);
+            m_panel.editTextWatermarkWithBackup(m_watermark.data());
+            m_panel.updateUI(m_watermark.data());
+        }
         QObject::connect(&m_panel, &CTextWatermarkWidget::updateTextWatermarkListWidget,
                          [this] { m_bApplied = true; });
     }
@@ -149,6 +169,7 @@ public:
     }
     QWidget *widget() const override { return const_cast<CResizeWidget *>(&m_panel); }
     void change() override { control<QSpinBox>(&m_panel, "resizeWidthSpinBox")->setValue(150); }
+    QString applyButton() const override { return QStringLiteral("applyBtn"); }
     bool applied() const override
     {
         return m_applied.count() == 1 && m_applied.at(0).at(1).toSize() == QSize(150, 100);
@@ -169,6 +190,7 @@ public:
     }
     QWidget *widget() const override { return const_cast<CRotate *>(&m_panel); }
     void change() override { control<QRadioButton>(&m_panel, "rightrBtn")->click(); }
+    QString applyButton() const override { return QStringLiteral("applyBtn"); }
     bool applied() const override { return m_applied.count() == 1 && m_applied.at(0).at(0).toInt() == 2; }
     bool changeHeld() const override { return control<QRadioButton>(&m_panel, "rightrBtn")->isChecked(); }
 
@@ -181,15 +203,24 @@ std::unique_ptr<PanelUnderTest> openPanel(const QString &name, SelectedPhotos &p
 {
     if (name == QLatin1String("effects"))
         return std::make_unique<EffectsPanel>(photos);
-    if (name == QLatin1String("frame"))
-        return std::make_unique<FramePanel>(photos);
-    if (name == QLatin1String("image watermark"))
-        return std::make_unique<ImageWatermarkEditor>(photos);
-    if (name == QLatin1String("text watermark"))
-        return std::make_unique<TextWatermarkEditor>(photos);
+    if (name.startsWith(QLatin1String("frame")))
+        return std::make_unique<FramePanel>(photos, name.endsWith(QLatin1String("single photo")));
+    if (name.startsWith(QLatin1String("image watermark")))
+        return std::make_unique<ImageWatermarkEditor>(photos, name.endsWith(QLatin1String("from list")));
+    if (name.startsWith(QLatin1String("text watermark")))
+        return std::make_unique<TextWatermarkEditor>(photos, !name.endsWith(QLatin1String("new")));
     if (name == QLatin1String("resize"))
         return std::make_unique<ResizePanel>(photos);
     return std::make_unique<RotatePanel>(photos);
+}
+
+// The panel opened on one landscape photo and shown.
+std::unique_ptr<PanelUnderTest> openShown(const QString &name, SelectedPhotos &photos)
+{
+    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    std::unique_ptr<PanelUnderTest> opened = openPanel(name, photos);
+    opened->widget()->show();
+    return opened;
 }
 } // namespace
 
@@ -200,6 +231,8 @@ private slots:
     void initTestCase();
     void sheetAnswers_data();
     void sheetAnswers();
+    void whichClosesAsk_data();
+    void whichClosesAsk();
 };
 
 void TestUnappliedChanges::initTestCase()
@@ -223,10 +256,8 @@ void TestUnappliedChanges::sheetAnswers()
     QFETCH(QString, panel);
     QFETCH(QString, answer);
     SelectedPhotos photos;
-    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
-    const std::unique_ptr<PanelUnderTest> opened = openPanel(panel, photos);
+    const std::unique_ptr<PanelUnderTest> opened = openShown(panel, photos);
     QWidget *window = opened->widget();
-    window->show();
     window->move(40, 60);
     opened->change();
 
@@ -236,6 +267,8 @@ void TestUnappliedChanges::sheetAnswers()
     QVERIFY(sheet);
     QCOMPARE(sheet->windowTitle(), window->windowTitle());
     QCOMPARE(sheet->pos(), window->pos());
+    // A window of its own that the window system keeps above the panel.
+    QCOMPARE(sheet->windowHandle()->transientParent(), window->windowHandle());
     QVERIFY(window->isVisible());
 
     sheet->findChild<QPushButton *>(answer)->click();
@@ -254,10 +287,56 @@ void TestUnappliedChanges::sheetAnswers()
     const bool apply = answer == QLatin1String("btnApply");
     QCOMPARE(opened->applied(), apply);
     QCOMPARE(opened->changeHeld(), apply);
-    // Answered: the next close without a change goes through without asking.
+    // Answered: the next close without a change goes through without asking, except on the panels that
+    // ask again at every close after one that went through.
+    const bool asksAgain = panel == QLatin1String("resize") || panel == QLatin1String("rotate");
     window->show();
-    QVERIFY(window->close());
-    QVERIFY(!shownSheet());
+    QCOMPARE(window->close(), !asksAgain);
+    QCOMPARE(shownSheet() != nullptr, asksAgain);
+    if (CAlertSheetWidget *again = shownSheet())
+        again->findChild<QPushButton *>(QStringLiteral("btnDontApply"))->click();
+    QVERIFY(!window->isVisible());
+}
+
+void TestUnappliedChanges::whichClosesAsk_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("asks");
+    // Opened and closed untouched: being opened on a photo counts as a change, except for a frame opened for
+    // one photo alone.
+    for (const char *panel : {"image watermark new", "image watermark from list", "text watermark new",
+                              "text watermark from list", "frame", "resize", "rotate"})
+        QTest::addRow("%s, untouched", panel) << panel << "nothing" << true;
+    QTest::addRow("frame single photo, untouched") << "frame single photo" << "nothing" << false;
+    QTest::addRow("frame single photo, changed") << "frame single photo" << "change" << true;
+    for (const char *panel : {"image watermark from list", "text watermark new", "frame", "resize", "rotate"})
+        QTest::addRow("%s, applied", panel) << panel << "apply" << false;
+    // Restore answers nothing on the rotate panel.
+    QTest::addRow("rotate, restored") << "rotate" << "restore" << true;
+}
+
+void TestUnappliedChanges::whichClosesAsk()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, before);
+    QFETCH(bool, asks);
+    SelectedPhotos photos;
+    const std::unique_ptr<PanelUnderTest> opened = openShown(panel, photos);
+    QWidget *window = opened->widget();
+    if (before == QLatin1String("change"))
+        opened->change();
+    else if (before == QLatin1String("apply"))
+        control<QPushButton>(window, opened->applyButton())->click();
+    else if (before == QLatin1String("restore"))
+        control<QPushButton>(window, QStringLiteral("restoreBtn"))->click();
+
+    QCOMPARE(!window->close(), asks);
+    QCOMPARE(shownSheet() != nullptr, asks);
+    QCOMPARE(window->isVisible(), asks);
+    if (CAlertSheetWidget *sheet = shownSheet())
+        sheet->findChild<QPushButton *>(QStringLiteral("btnDontApply"))->click();
+    QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(TestUnappliedChanges)

@@ -274,13 +274,13 @@ void TestWatermarkEditors::okAgainOnlyRefreshes()
     QSignalSpy added(&editor, &CImageWatermarkWidget::addImageWatermark);
     QSignalSpy refreshed(&editor, &CImageWatermarkWidget::updateImageWatermarkListWidget);
 
-    // A watermark already on the current photo is only refreshed: the apply-to choice it was applied with
-    // stays, no other photo is touched and the saved-watermark store is not written again.
+    // A watermark already on the current photo is only refreshed: it takes the apply-to choice now made,
+    // yet no other photo is touched and the saved-watermark store is not written again.
     const QByteArray stored = fileBytes(CUtils::getWatermarkSettingsFilePath());
     control<QRadioButton>(editor, QStringLiteral("rdoAllImages"))->click();
     control<QPushButton>(editor, QStringLiteral("btnApply"))->click();
     QCOMPARE(holders(photos, watermark), QStringLiteral("1001"));
-    QCOMPARE(static_cast<CImageWatermark *>(watermark)->getWatermarkApplyMode(), 1);
+    QCOMPARE(static_cast<CImageWatermark *>(watermark)->getWatermarkApplyMode(), 2);
     QCOMPARE(fileBytes(CUtils::getWatermarkSettingsFilePath()), stored);
     QCOMPARE(added.count(), 0);
     QCOMPARE(refreshed.count(), 1);

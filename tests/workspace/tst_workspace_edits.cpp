@@ -5,6 +5,7 @@
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
+#include "WorkspaceEditPage.h"
 
 #include "library/CAppModel.h"
 #include "library/CSession.h"
@@ -41,34 +42,7 @@
 using namespace TestFixtures;
 
 namespace {
-// A workspace on its edit page with photos of the given sizes in its edit set, the first one current.
-struct EditPage {
-    explicit EditPage(const QList<QSize> &sizes)
-    {
-        workspace.m_pMiddleLayout->addWidget(new CImagePreviewLabel(&workspace));
-        for (int i = 0; i < sizes.size(); ++i) {
-            photos.add(QStringLiteral("photo%1.jpg").arg(i), markerImage(sizes.at(i).width(), sizes.at(i).height()));
-            originals << fileBytes(photos.path(i));
-        }
-        workspace.m_pStackedWidget->setCurrentIndex(1);
-        makeCurrent(0);
-        // The EXIF readings the entries started must not land in the records in the middle of an edit.
-        QVERIFY(ExifFixtures::sharedReaderIdle());
-    }
-    void makeCurrent(int i)
-    {
-        workspace.m_pSelectedViewerThumb = photos.entry(i);
-        workspace.m_listSelectedViewerThumbs = {photos.entry(i)};
-    }
-    CImageInfo *record(int i) const { return photos.record(i); }
-    bool isOriginal(int i) const { return fileBytes(photos.path(i)) == originals.at(i); }
-
-    CSession session;
-    CCentralWidget workspace;
-    SelectedPhotos photos;
-    QList<QByteArray> originals;
-};
-
+using EditPage = WorkspaceEditPage;
 
 QSharedPointer<CTextWatermark> textWatermark(const QString &text)
 {

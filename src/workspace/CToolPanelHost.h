@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// How the workspace opens its tool panels and editor windows. Each is a window of its own that stays above
+// the main window (a transient child of it, so a click in the main window never buries it). It opens beside
+// the photo preview the first time, and where the user last put it afterwards for the rest of the session,
+// always on a screen that is there. Opening a panel that is open already brings it to the front with the
+// focus.
+class CToolPanelHost : public QObject
+{
+    Q_OBJECT
+public:
+    using Area = std::function<QRect()>;
+
+    // previewArea: the photo preview the panels open beside; keepClear: what they must not cover (the
+    // library panel). Both in global coordinates, asked each time a panel opens.
+    CToolPanelHost(QWidget *workspace, Area previewArea, Area keepClear);
+
+    // Makes the panel a tool window of the workspace, with a close button and no other frame buttons.
+    void adopt(QWidget *panel);
+    // The panel, made with make() and adopted on first use.
+    template <typename Panel, typename Make>
+    Panel *obtain(Panel *&panel, Make make)
+    {
+        if (!panel) {
+            panel = make();
+            adopt(panel);
+        }
+        return panel;
+    }
+    // True when the panel is open: it is then brought to the front and given the focus.
+    bool bringToFront(QWidget *panel);
+    // Shows the panel at its place (see above), in front, with the focus.
+    void present(QWidget *panel);
+    // Hands the single-photo choice of this opening to the panel; the next opening is for all photos again.
+    template <typename Panel>
+    static void passSinglePhotoMode(Panel *panel, bool &forSinglePhoto)
+    {
+        panel->setSingleImageMode(forSinglePhoto);
+        forSinglePhoto = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Panels of a kind share a place: one deleted when editing ends finds it again when made anew.
+    static QString placeKey(const QWidget *panel);
+    QPoint firstPlace(const QWidget *panel) const;
+    void keepTransientParent(QWidget *panel) const;
+
+    QWidget *m_pWorkspace;
+    Area m_previewArea;
+    Area m_keepClear;
+    // Where the host put each kind of panel, and where the user moved it since.
+    QHash<QString, QPoint> m_placed;
+    QHash<QString, QPoint> m_kept;
+};

@@ -1,0 +1,197 @@
+// Which watermark the editors write into once the workspace has handed them watermarks: whichever way an
+// editor was opened and whenever a watermark project was loaded, what the user changes in "More Effects"
+// reaches the watermark the photo holds. A project naming pictures that are not there is reported, loads,
+// and its watermarks stay editable.
+#include "ModalDialogs.h"
+#include "../panels/PanelControls.h"
+#include "TestFixtures.h"
+#include "WorkspaceEditPage.h"
+
+#include "library/CUtils.h"
+#include "model/CImageInfo.h"
+#include "model/CImageWatermark.h"
+#include "model/CTextWatermark.h"
+#include "panels/CImageWatermarkWidget.h"
+#include "panels/CTextWatermarkWidget.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestFixtures;
+
+namespace {
+// A project file holding one text and one picture watermark, each with a WatermarkID of its own.
+void writeProject(const QString &path, const QString &picture)
+{
+    CImageInfo donor;
+    auto text = QSharedPointer<CTextWatermark>::create();
+    text->setTextWatermark(true);
+    text->setText(QStringLiteral("Loaded"));
+    auto image = QSharedPointer<CImageWatermark>::create();
+    image->setImageWatermark(true);
+    image->setWatermarkSrcFile(picture);
+    donor.addWatermark(text);
+    donor.addWatermark(image);
+    QVERIFY(CUtils::saveWatermarkProjectFile(path, &donor).ok());
+}
+
+// The first watermark of the kind the photo holds.
+CWatermark *firstHeld(const CImageInfo *record, bool text)
+{
+    for (const CWatermarkPtr &watermark : record->getWatermarks()) {
+        if (watermark->isTextWatermark() == text)
+            return watermark.data();
+    }
+    return nullptr;
+}
+
+bool holds(const CImageInfo *record, const CWatermark *watermark)
+{
+    for (const CWatermarkPtr &each : record->getWatermarks()) {
+        if (each.data() == watermark)
+            return true;
+    }
+    return false;
+}
+
+// One of the two editors as the workspace opens it, with the "More Effects" value the test changes.
+struct Editor {
+    CCentralWidget &workspace;
+    bool text;
+
+    QWidget *window() const
+    {
+        return text ? static_cast<QWidget *>(workspace.m_pTextWatermarkWidget) : workspace.m_pImageWatermarkWidget;
+    }
+    void openWithButton() const
+    {
+        text ? workspace.onClickTextWatermarkButton() : workspace.onClickImageWatermarkButton();
+    }
+    void openFromList(CWatermark *listed) const
+    {
+        if (text)
+            workspace.textWatermarkEditMode(static_cast<CTextWatermark *>(listed));
+        else
+            workspace.imageWatermarkEditMode(static_cast<CImageWatermark *>(listed));
+    }
+    CWatermark *edited() const
+    {
+        return text ? static_cast<CWatermark *>(workspace.m_pTextWatermarkWidget->editedWatermark())
+                    : workspace.m_pImageWatermarkWidget->editedWatermark();
+    }
+    QSpinBox *moreEffectsBox() const
+    {
+        return control<QSpinBox>(window(), text ? QStringLiteral("spinShadowDistance") : QStringLiteral("spinXScale"));
+    }
+    static int moreEffectsValue(const CWatermark *watermark, bool text)
+    {
+        return text ? static_cast<const CTextWatermark *>(watermark)->getShadowDistance()
+                    : static_cast<const CImageWatermark *>(watermark)->getEffectXScale();
+    }
+    void apply() const { control<QPushButton>(window(), QStringLiteral("btnApply"))->click(); }
+};
+} // namespace
+
+class TestEditorRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerWatermarkPointerTypes(); }
+
+    void moreEffectsReachTheAppliedWatermark_data()
+    {
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("loads");
+        for (bool text : {true, false}) {
+            for (const char *opened : {"button", "list"}) {
+                for (const char *loads : {"before", "after", "after twice"})
+                    QTest::addRow("%s, %s, load %s", text ? "text" : "image", opened, loads) << text << opened << loads;
+            }
+        }
+    }
+
+    void moreEffectsReachTheAppliedWatermark()
+    {
+        QFETCH(bool, text);
+        QFETCH(QString, opened);
+        QFETCH(QString, loads);
+        WorkspaceEditPage page({QSize(300, 200)});
+        CCentralWidget &workspace = page.workspace;
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("logo.png"));
+        QVERIFY(markerImage(40, 30).save(picture));
+        const QString first = dir.filePath(QStringLiteral("first.wlt"));
+        const QString second = dir.filePath(QStringLiteral("second.wlt"));
+        writeProject(first, picture);
+        writeProject(second, picture);
+        const Editor editor{workspace, text};
+
+        if (loads == QLatin1String("before"))
+            QVERIFY(workspace.loadWatermarkProjectFrom(first));
+        if (opened == QLatin1String("list")) {
+            if (loads != QLatin1String("before")) {
+                // A watermark the user made and applied earlier, now listed.
+                editor.openWithButton();
+                editor.apply();
+                editor.window()->hide();
+            }
+            CWatermark *listed = firstHeld(page.record(0), text);
+            QVERIFY(listed);
+            editor.openFromList(listed);
+        } else {
+            editor.openWithButton();
+        }
+        QVERIFY(editor.window()->isVisible());
+        if (loads != QLatin1String("before"))
+            QVERIFY(workspace.loadWatermarkProjectFrom(first));
+        if (loads == QLatin1String("after twice"))
+            QVERIFY(workspace.loadWatermarkProjectFrom(second));
+
+        editor.moreEffectsBox()->setValue(33);
+        editor.apply();
+        // The watermark the editor applied is on the photo and holds the change.
+        CWatermark *applied = editor.edited();
+        QVERIFY(applied);
+        QVERIFY(holds(page.record(0), applied));
+        QCOMPARE(Editor::moreEffectsValue(applied, text), 33);
+        // A further change still reaches it.
+        editor.moreEffectsBox()->setValue(34);
+        QCOMPARE(Editor::moreEffectsValue(applied, text), 34);
+    }
+
+    void aProjectNamingMissingPicturesLoadsAndSaysWhich()
+    {
+        WorkspaceEditPage page({QSize(300, 200)});
+        CCentralWidget &workspace = page.workspace;
+        QTemporaryDir dir;
+        const QString gone = dir.filePath(QStringLiteral("gone/logo.png"));
+        const QString project = dir.filePath(QStringLiteral("look.wlt"));
+        writeProject(project, gone);
+
+        QString message;
+        ModalDialogs::closeNextMessageBox(&message);
+        QVERIFY(workspace.loadWatermarkProjectFrom(project));
+        QVERIFY2(message.contains(gone), qPrintable(message));
+        QCOMPARE(page.record(0)->getWatermarks().size(), 2);
+        QCOMPARE(workspace.m_listWatermarkRows.size(), 2);
+
+        // The picture watermark stays editable: a "More Effects" change reaches it.
+        auto *image = static_cast<CImageWatermark *>(firstHeld(page.record(0), false));
+        QVERIFY(image);
+        const Editor editor{workspace, false};
+        editor.openFromList(image);
+        QVERIFY(editor.window()->isVisible());
+        editor.moreEffectsBox()->setValue(20);
+        editor.apply();
+        QCOMPARE(image->getEffectXScale(), 20);
+        QVERIFY(holds(page.record(0), image));
+        workspace.refreshPreviewWithWatermarks();
+    }
+};
+
+QTEST_MAIN(TestEditorRecords)
+#include "tst_editor_records.moc"

@@ -1,0 +1,160 @@
+// The tool panels and editor windows as windows: each stays above the main window, opens beside the photo
+// preview, keeps the place the user gave it for the session (on a screen that is there), and pressing its
+// button while it is open brings it to the front with the focus.
+#include "WorkspaceEditPage.h"
+
+#include "panels/CEffectsWidget.h"
+#include "workspace/CRightMiddleWidget.h"
+#include "panels/CFrameWidget.h"
+#include "panels/CImageWatermarkWidget.h"
+#include "panels/CResizeWidget.h"
+#include "panels/CRotate.h"
+#include "panels/CTextWatermarkWidget.h"
+#include "output/CRenameWidget.h"
+#include "workspace/core/CPanelPlacement.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+// Presses the panel's tool button and returns the panel it opened.
+using Opener = std::function<QWidget *(CCentralWidget &)>;
+
+Opener opener(const QString &panel)
+{
+    if (panel == QLatin1String("text watermark"))
+        return [](CCentralWidget &w) { w.onClickTextWatermarkButton(); return (QWidget *)w.m_pTextWatermarkWidget; };
+    if (panel == QLatin1String("image watermark"))
+        return [](CCentralWidget &w) { w.onClickImageWatermarkButton(); return (QWidget *)w.m_pImageWatermarkWidget; };
+    if (panel == QLatin1String("effects"))
+        return [](CCentralWidget &w) { w.onClickEffectsButton(); return (QWidget *)w.m_pEffectsWidget; };
+    if (panel == QLatin1String("frame"))
+        return [](CCentralWidget &w) { w.onClickFrameButton(); return (QWidget *)w.m_pFrameWidget; };
+    if (panel == QLatin1String("resize"))
+        return [](CCentralWidget &w) { w.onClickResizeButton(); return (QWidget *)w.m_pResizeWidget; };
+    if (panel == QLatin1String("rename"))
+        return [](CCentralWidget &w) { w.onClickRenameButton(); return (QWidget *)w.m_pRenameWidget; };
+    return [](CCentralWidget &w) { w.onClickRotatetButton(); return (QWidget *)w.m_pRotateWidget; };
+}
+
+QRect globalRect(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The workspace as the main window on the whole screen, on its edit page.
+struct ShownWorkspace : WorkspaceEditPage {
+    ShownWorkspace()
+        : WorkspaceEditPage({QSize(400, 300)})
+    {
+        workspace.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        workspace.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+    }
+};
+} // namespace
+
+class TestPanelWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anOpenPanelComesBackToTheFront_data()
+    {
+        QTest::addColumn<QString>("panel");
+        for (const char *panel : {"text watermark", "image watermark", "effects", "frame", "resize", "rotate", "rename"})
+            QTest::newRow(panel) << panel;
+    }
+
+    void anOpenPanelComesBackToTheFront()
+    {
+        QFETCH(QString, panel);
+        ShownWorkspace page;
+        CCentralWidget &workspace = page.workspace;
+        QWidget *opened = opener(panel)(workspace);
+        QVERIFY(opened && opened->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), opened);
+        // A window of its own that the window system keeps above the main window.
+        QVERIFY(opened->isWindow());
+        QVERIFY(opened->windowHandle());
+        QCOMPARE(opened->windowHandle()->transientParent(), workspace.windowHandle());
+
+        // A click on a photo makes the main window the active one; the button brings the panel back.
+        workspace.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &workspace);
+        QCOMPARE(opener(panel)(workspace), opened);
+        QTRY_COMPARE(QApplication::activeWindow(), opened);
+        QVERIFY(opened->isVisible());
+    }
+
+    void aPanelOpensBesideThePreviewAndKeepsItsPlace()
+    {
+        ShownWorkspace page;
+        CCentralWidget &workspace = page.workspace;
+        const QRect preview = globalRect(workspace.pRightMiddleWidget);
+        const QRect library = globalRect(workspace.pLeftUpperWidget).united(globalRect(workspace.pLeftLowerWidget));
+        QWidget *rotate = opener(QStringLiteral("rotate"))(workspace);
+        const QRect first = rotate->frameGeometry();
+        QVERIFY2(!first.intersects(library), "the panel covers the library panel");
+        QVERIFY2(!first.contains(preview.topLeft() + QPoint(20, 20)), "the panel covers the preview's top-left corner");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(first));
+
+        // Where the user puts it, it opens again.
+        const QPoint chosen = screen.topLeft() + QPoint(30, 40);
+        rotate->move(chosen);
+        rotate->hide();
+        QCOMPARE(opener(QStringLiteral("rotate"))(workspace), rotate);
+        QCOMPARE(rotate->pos(), chosen);
+
+        // A place no screen shows any more (a screen unplugged) is brought back onto one.
+        rotate->move(screen.right() + 5000, screen.bottom() + 5000);
+        rotate->hide();
+        opener(QStringLiteral("rotate"))(workspace);
+        QVERIFY(screen.contains(rotate->frameGeometry()));
+    }
+
+    void placementRules_data()
+    {
+        QTest::addColumn<QRect>("preview");
+        QTest::addColumn<QRect>("library");
+        QTest::addColumn<QPoint>("place");
+        // The screen is 1920 x 1080; the panel 300 x 400.
+        QTest::newRow("room right of the preview") << QRect(200, 50, 1000, 800) << QRect(0, 50, 200, 800)
+                                                   << QPoint(1208, 50);
+        QTest::newRow("over the preview's right edge") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
+                                                      << QPoint(1612, 58);
+        QTest::newRow("right of the library, inside the screen") << QRect(0, 0, 400, 600) << QRect(0, 0, 1700, 1080)
+                                                << QPoint(1620, 0);
+        QTest::newRow("kept inside the screen") << QRect(300, 900, 1600, 900) << QRect() << QPoint(1592, 680);
+    }
+
+    void placementRules()
+    {
+        QFETCH(QRect, preview);
+        QFETCH(QRect, library);
+        QFETCH(QPoint, place);
+        const QRect screen(0, 0, 1920, 1080);
+        QCOMPARE(CPanelPlacement::besidePreview(preview, QSize(300, 400), library, screen), place);
+    }
+
+    void aKeptPlaceLandsOnAScreenThatIsThere()
+    {
+        const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+        const QSize panel(300, 400);
+        // On the second screen: stays.
+        QCOMPARE(CPanelPlacement::onVisibleScreen(QPoint(2000, 100), panel, screens), QPoint(2000, 100));
+        // Half off the right edge of the second screen: pulled onto it.
+        QCOMPARE(CPanelPlacement::onVisibleScreen(QPoint(3100, 900), panel, screens), QPoint(2900, 624));
+        // On a screen that is gone: onto the first.
+        QCOMPARE(CPanelPlacement::onVisibleScreen(QPoint(-3000, 200), panel, screens), QPoint(0, 200));
+    }
+};
+
+QTEST_MAIN(TestPanelWindows)
+#include "tst_panel_windows.moc"
