@@ -13,4 +13,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   exiv2 imagemagick ghostscript poppler-utils \
   fonts-liberation fonts-dejavu-core fontconfig \
   xvfb xauth python3 python3-aiosmtpd python3-oauthlib openssl ca-certificates \
-  qtkeychain-qt6-dev libjpeg-turbo-progs ccache
+  qtkeychain-qt6-dev libjpeg-turbo-progs ccache \
+  dbus gnome-keyring libsecret-1-0

@@ -1,6 +1,7 @@
 #include "publish/core/HttpClient.h"
 
 #include "publish/core/HttpCall.h"
+#include "publish/core/HttpTrace.h"
 #include "publish/core/ServiceAddresses.h"
 
 #include <QFile>
@@ -16,7 +17,11 @@
 
 HttpClient *HttpClient::getInstance()
 {
-    static HttpClient *instance = new HttpClient(nullptr);
+    static HttpClient *instance = [] {
+        auto *client = new HttpClient(nullptr);
+        client->m_traced = true;
+        return client;
+    }();
     return instance;
 }
 
@@ -38,11 +43,24 @@ QNetworkRequest makeRequest(const QUrl &url)
 }
 } // namespace
 
+HttpCall *HttpClient::traced(HttpCall *call, const QByteArray &method, const QUrl &url, const Fields *form)
+{
+    if (!m_traced)
+        return call;
+    if (form)
+        HttpTrace::formPost(url, *form);
+    else
+        HttpTrace::request(method, url);
+    // Connected before the caller's own slots, so the reply is traced before anything acts on it.
+    connect(call, &HttpCall::finished, call, [call] { HttpTrace::reply(*call); });
+    return call;
+}
+
 HttpCall *HttpClient::send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes)
 {
     auto *call = new HttpCall(method, url, maxReplyBytes, owner);
     call->attach(m_pManager->sendCustomRequest(makeRequest(url), method));
-    return call;
+    return traced(call, method, url);
 }
 
 HttpCall *HttpClient::get(const QUrl &url, QObject *owner, qint64 maxReplyBytes)
@@ -64,7 +82,7 @@ HttpCall *HttpClient::sendWithHeaders(const QByteArray &method, const QUrl &url,
     for (const auto &header : headers)
         request.setRawHeader(header.first, header.second);
     call->attach(m_pManager->sendCustomRequest(request, method, body));
-    return call;
+    return traced(call, method, url);
 }
 
 HttpCall *HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *owner)
@@ -73,7 +91,7 @@ HttpCall *HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *o
     QNetworkRequest request = makeRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     call->attach(m_pManager->post(request, encodePostArguments(fields)));
-    return call;
+    return traced(call, "POST", url, &fields);
 }
 
 HttpCall *HttpClient::postFile(const QUrl &url, const Fields &fields, const QString &fileField,
@@ -86,7 +104,7 @@ HttpCall *HttpClient::postFile(const QUrl &url, const Fields &fields, const QStr
         call->failBeforeSending(HttpCall::Outcome::FileError,
                                 tr("Cannot read \"%1\": the file is missing or not readable.")
                                     .arg(QFileInfo(filePath).fileName()));
-        return call;
+        return traced(call, "POST", url);
     }
     // The multipart body reads the file as it is sent, so a photo is never held in memory whole; its
     // boundary is random per request.
@@ -104,7 +122,7 @@ HttpCall *HttpClient::postFile(const QUrl &url, const Fields &fields, const QStr
     filePart.setBodyDevice(file);
     multiPart->append(filePart);
     call->attach(m_pManager->post(makeRequest(url), multiPart));
-    return call;
+    return traced(call, "POST", url);
 }
 
 QByteArray HttpClient::encodePostArguments(const Fields &fields)

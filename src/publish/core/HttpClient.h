@@ -13,7 +13,8 @@ class QUrl;
 // The program's one web client: every request of the photo services goes through its network access manager.
 // Requests are asynchronous: each returns an HttpCall owned by the asking object that reports finished().
 // Every request has the time-out of ServiceAddresses (no sending or receiving for that long ends it) and a
-// limit on the size of its reply; only the method, host, path and status of a request are logged.
+// limit on the size of its reply; only the method, host, path and status of a request are logged. The shared
+// client also writes each request and reply to the trace log, without their secrets.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -54,7 +55,10 @@ public:
     static QByteArray imageContentType(const QString &filePath);
 
 private:
+    // Writes the request to the trace log and the reply once it is in, for the shared client only.
+    HttpCall *traced(HttpCall *call, const QByteArray &method, const QUrl &url, const Fields *form = nullptr);
     HttpCall *send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes);
 
     QNetworkAccessManager *m_pManager = nullptr;
+    bool m_traced = false; // the shared client's requests go to the trace log
 };

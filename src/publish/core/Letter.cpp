@@ -83,6 +83,8 @@ QString Letter::serverHost() const
 
 quint16 Letter::serverPort() const
 {
+    if (m_serverAddressPort != 0)
+        return m_serverAddressPort;
     bool ok = false;
     const int value = port.toInt(&ok);
     return (ok && value > 0 && value <= 65535) ? quint16(value) : quint16(587);

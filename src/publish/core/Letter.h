@@ -77,8 +77,13 @@ public:
     RequestState state() const { return m_state; }
 
     // Where serverHost() is reached. Unset, the host name is resolved as usual; set, the connection goes to
-    // this address while the host name is still the one the TLS certificate must name.
-    void setServerAddress(const QHostAddress &address) { m_serverAddress = address; }
+    // this address while the host name is still the one the TLS certificate must name. A port other than 0
+    // replaces the account's port too.
+    void setServerAddress(const QHostAddress &address, quint16 port = 0)
+    {
+        m_serverAddress = address;
+        m_serverAddressPort = port;
+    }
     // The TLS settings for implicit TLS, e.g. the certificate authorities to trust.
     void setSslConfiguration(const QSslConfiguration &configuration) { m_sslConfiguration = configuration; }
     // How long the server may stay silent (while connecting, in the TLS handshake, before each reply, and
@@ -139,6 +144,7 @@ private:
     QString m_serverHost;
 
     QHostAddress m_serverAddress;
+    quint16 m_serverAddressPort = 0;
     QSslConfiguration m_sslConfiguration;
     int m_timeoutMs = 60000;
 
