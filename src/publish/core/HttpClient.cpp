@@ -3,14 +3,15 @@
 #include "publish/core/HttpCall.h"
 #include "publish/core/HttpTrace.h"
 #include "publish/core/ServiceAddresses.h"
+#include "publish/core/StreamedUploadReply.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QUrl>
@@ -98,30 +99,30 @@ HttpCall *HttpClient::postFile(const QUrl &url, const Fields &fields, const QStr
                                const QString &filePath, const QByteArray &contentType, QObject *owner)
 {
     auto *call = new HttpCall("POST", url, ReplyLimit, owner);
-    auto *file = new QFile(filePath);
-    if (!QFileInfo(filePath).isFile() || !file->open(QIODevice::ReadOnly)) {
-        delete file;
+    QFile file(filePath);
+    if (!QFileInfo(filePath).isFile() || !file.open(QIODevice::ReadOnly)) {
         call->failBeforeSending(HttpCall::Outcome::FileError,
                                 tr("Cannot read \"%1\": the file is missing or not readable.")
                                     .arg(QFileInfo(filePath).fileName()));
         return traced(call, "POST", url);
     }
-    // The multipart body reads the file as it is sent, so a photo is never held in memory whole; its
+    file.close();
+    // The body is streamed from the disk as it is sent, so a photo is never held in memory whole; its
     // boundary is random per request.
-    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, call);
-    file->setParent(multiPart);
-    for (const auto &field : fields) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", contentDisposition(field.first));
-        part.setBody(field.second.toUtf8());
-        multiPart->append(part);
-    }
-    QHttpPart filePart;
-    filePart.setRawHeader("Content-Disposition", contentDisposition(fileField, QFileInfo(filePath).fileName()));
-    filePart.setRawHeader("Content-Type", contentType);
-    filePart.setBodyDevice(file);
-    multiPart->append(filePart);
-    call->attach(m_pManager->post(makeRequest(url), multiPart));
+    const QByteArray boundary = "pelicanstone-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+        + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    StreamedUploadReply::Part part;
+    for (const auto &field : fields)
+        part.head += "--" + boundary + "\r\nContent-Disposition: " + contentDisposition(field.first) + "\r\n\r\n"
+            + field.second.toUtf8() + "\r\n";
+    part.head += "--" + boundary + "\r\nContent-Disposition: "
+        + contentDisposition(fileField, QFileInfo(filePath).fileName()) + "\r\nContent-Type: " + contentType
+        + "\r\n\r\n";
+    part.filePath = filePath;
+    part.tail = "\r\n--" + boundary + "--\r\n";
+    part.contentType = "multipart/form-data; boundary=" + boundary;
+    part.proxy = m_pManager->proxy();
+    call->attach(new StreamedUploadReply(makeRequest(url), part));
     return traced(call, "POST", url);
 }
 
