@@ -21,6 +21,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <tuple>
+
 namespace {
 const QString StoreGroup = QStringLiteral("Mail");
 const QString ServerKey = QStringLiteral("mailServer");
@@ -93,14 +95,19 @@ void CMail::buildForm()
     reciverLineEdit = lineEdit(groupBox, "reciverLineEdit", tr("email-id(required)"));
     bccLineEdit = lineEdit(groupBox, "bccLineEdit", tr("optional"));
     subLineEdit = lineEdit(groupBox, "subLineEdit", tr("required"));
-    auto *receiverGrid = new QGridLayout(groupBox);
-    receiverGrid->addWidget(label(groupBox, "label", tr("To:")), 0, 0);
-    receiverGrid->addWidget(reciverLineEdit, 0, 1);
-    receiverGrid->addWidget(label(groupBox, "label_8", tr("BCc:")), 1, 0);
-    receiverGrid->addWidget(bccLineEdit, 1, 1);
-    receiverGrid->addWidget(label(groupBox, "label_9", tr("Subject:")), 2, 0);
-    receiverGrid->addWidget(subLineEdit, 2, 1);
-    receiverGrid->setRowStretch(3, 1);
+    // One row per field: its caption, then the field.
+    auto addRows = [&label](QGroupBox *box, const QList<std::tuple<const char *, QString, QWidget *>> &rows) {
+        auto *grid = new QGridLayout(box);
+        int row = 0;
+        for (const auto &[name, caption, field] : rows) {
+            grid->addWidget(label(box, name, caption), row, 0);
+            grid->addWidget(field, row++, 1);
+        }
+        grid->setRowStretch(row, 1);
+    };
+    addRows(groupBox, {{"label", tr("To:"), reciverLineEdit},
+                       {"label_8", tr("BCc:"), bccLineEdit},
+                       {"label_9", tr("Subject:"), subLineEdit}});
 
     groupBox_2 = new QGroupBox(this);
     groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
@@ -111,15 +118,10 @@ void CMail::buildForm()
     mailServerCmb = new QComboBox(groupBox_2);
     mailServerCmb->setObjectName(QStringLiteral("mailServerCmb"));
     mailServerCmb->addItems(serverDomains());
-    auto *accountGrid = new QGridLayout(groupBox_2);
-    accountGrid->addWidget(label(groupBox_2, "label_3", tr("From:")), 0, 0);
-    accountGrid->addWidget(senderLineEdit, 0, 1);
-    accountGrid->addWidget(label(groupBox_2, "label_4", tr("User Name:")), 1, 0);
-    accountGrid->addWidget(unameLineEdit, 1, 1);
-    accountGrid->addWidget(label(groupBox_2, "label_5", tr("Password:")), 2, 0);
-    accountGrid->addWidget(passwdLineEdit, 2, 1);
-    accountGrid->addWidget(label(groupBox_2, "label_6", tr("Mail Server:")), 3, 0);
-    accountGrid->addWidget(mailServerCmb, 3, 1);
+    addRows(groupBox_2, {{"label_3", tr("From:"), senderLineEdit},
+                         {"label_4", tr("User Name:"), unameLineEdit},
+                         {"label_5", tr("Password:"), passwdLineEdit},
+                         {"label_6", tr("Mail Server:"), mailServerCmb}});
 
     msgTxtEdit = new QTextEdit(this);
     msgTxtEdit->setObjectName(QStringLiteral("msgTxtEdit"));

@@ -110,6 +110,7 @@ private slots:
 private:
     std::unique_ptr<SmtpTestServer> m_server;
     std::unique_ptr<SmtpTestServer> m_tlsServer;
+    std::unique_ptr<SmtpTestServer> m_startTlsServer;
     QTemporaryDir m_dir;
     QStringList m_photos;
 };
@@ -122,8 +123,12 @@ void TestMailDialog::initTestCase()
     tls.tls = true;
     m_tlsServer = std::make_unique<SmtpTestServer>(tls);
     QVERIFY2(m_tlsServer->start(), qPrintable(m_tlsServer->errorString()));
+    tls.startTls = true;
+    m_startTlsServer = std::make_unique<SmtpTestServer>(tls);
+    QVERIFY2(m_startTlsServer->start(), qPrintable(m_startTlsServer->errorString()));
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificate(m_tlsServer->certificate());
+    configuration.addCaCertificate(m_startTlsServer->certificate());
     QSslConfiguration::setDefaultConfiguration(configuration);
 
     m_photos << m_dir.filePath(QStringLiteral("harbour.jpg")) << m_dir.filePath(QStringLiteral("dunes.png"));
@@ -202,26 +207,34 @@ void TestMailDialog::sendsThroughTheThreadWithBlindCopies()
     }
 }
 
-// Index 1 is implicit TLS with a certificate that must name "smtp." + domain; 0 and 2 talk plain text.
+// Index 1 is implicit TLS with a certificate that must name "smtp." + domain; 0 and 2 start in plain text
+// and encrypt when the server offers STARTTLS, before the password goes out.
 void TestMailDialog::serverIndexDecidesConnection_data()
 {
     QTest::addColumn<int>("index");
-    QTest::addColumn<bool>("tlsServer");
+    QTest::addColumn<QString>("serverKind");
     QTest::addColumn<int>("progressMaximum");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("0 plain") << 0 << false << 20 << true;
-    QTest::newRow("1 implicit TLS") << 1 << true << 42 << true;
-    QTest::newRow("2 plain") << 2 << false << 20 << true;
-    QTest::newRow("1 against a plain server") << 1 << false << 42 << false;
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("0 plain") << 0 << "plain" << 20 << true << false;
+    // "smtp.mail." + domain is not the name in the STARTTLS server's certificate: nothing goes out.
+    QTest::newRow("0 STARTTLS, certificate for another name") << 0 << "starttls" << 20 << false << false;
+    QTest::newRow("1 implicit TLS") << 1 << "tls" << 42 << true << true;
+    QTest::newRow("2 plain") << 2 << "plain" << 20 << true << false;
+    QTest::newRow("2 STARTTLS") << 2 << "starttls" << 20 << true << true;
+    QTest::newRow("1 against a plain server") << 1 << "plain" << 42 << false << false;
 }
 
 void TestMailDialog::serverIndexDecidesConnection()
 {
     QFETCH(int, index);
-    QFETCH(bool, tlsServer);
+    QFETCH(QString, serverKind);
     QFETCH(int, progressMaximum);
     QFETCH(bool, sent);
-    SmtpTestServer &server = tlsServer ? *m_tlsServer : *m_server;
+    QFETCH(bool, encrypted);
+    SmtpTestServer &server = serverKind == QLatin1String("tls") ? *m_tlsServer
+        : serverKind == QLatin1String("starttls")              ? *m_startTlsServer
+                                                                : *m_server;
     useServer(server);
     CMail mail;
     fillForm(mail);
@@ -235,6 +248,8 @@ void TestMailDialog::serverIndexDecidesConnection()
 
     QCOMPARE(maximum, progressMaximum);
     QCOMPARE(server.messageCount(), before + (sent ? 1 : 0));
+    if (sent)
+        QCOMPARE(server.message(before + 1)[QStringLiteral("encrypted")].toBool(), encrypted);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first() == QStringLiteral("Mail successfully sent"), sent);
     QCOMPARE(mail.isVisible(), !sent);

@@ -23,7 +23,8 @@ class QTimer;
 class SmtpDataStream;
 
 // Sends one e-mail with optional attachments to one SMTP server: plain TCP or implicit TLS, AUTH LOGIN, then
-// the envelope and the message. The dialogue is driven by the socket's signals on the thread the letter
+// the envelope and the message. On a plain connection whose server offers STARTTLS the dialogue is encrypted
+// before the login goes out. The dialogue is driven by the socket's signals on the thread the letter
 // lives in; nothing here blocks or spins an event loop of its own.
 //
 // Progress and the outcome come through sendingProcessState (duration 1 for failures and warnings, 3 for
@@ -153,6 +154,7 @@ private:
     int m_blindCopyIndex = 0;
     bool m_receiverAccepted = false;
     bool m_heloTried = false;
+    bool m_startTlsPending = false; // STARTTLS sent, encryption not yet in place
     bool m_dialogueRunning = false;
     int m_dialogueNumber = 0; // tells a stale queued report from the current dialogue
     bool m_serverHasSize = false;
