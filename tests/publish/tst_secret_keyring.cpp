@@ -1,6 +1,7 @@
 // A login token kept through a real Secret Service: CTest runs this inside a D-Bus session of its own with an
 // unlocked gnome-keyring (tests/common/with-keyring.sh). The token goes to the keyring and comes back from
-// it, no file below the home folder holds it, and removing it removes it from the keyring.
+// it, no file below the home folder holds it, and removing it removes it from the keyring; a store deleted
+// while the keyring works on its request neither crashes nor loses the change.
 #include "publish/core/SecretStore.h"
 
 #include <QDir>
@@ -59,6 +60,7 @@ class TestSecretKeyring : public QObject
     Q_OBJECT
 private slots:
     void tokenRoundTripsThroughTheKeyring();
+    void storeDeletedWhileTheKeyringWorks();
 };
 
 void TestSecretKeyring::tokenRoundTripsThroughTheKeyring()
@@ -91,6 +93,21 @@ void TestSecretKeyring::tokenRoundTripsThroughTheKeyring()
     QCOMPARE(keyringValue(&error), QString());
     QCOMPARE(int(error), int(QKeychain::EntryNotFound));
     QCOMPARE(readThroughStore(), QString());
+}
+
+// A window (and its store) may go while the keyring still works on its request: the keyring library's
+// answer must not reach a deleted job, and the change lands all the same.
+void TestSecretKeyring::storeDeletedWhileTheKeyringWorks()
+{
+    auto *store = new SecretStore(Service);
+    store->write(Key, QStringLiteral("written-by-a-closed-window"));
+    delete store;
+    store = new SecretStore(Service);
+    store->read(Key);
+    delete store;
+    QTRY_COMPARE_WITH_TIMEOUT(readThroughStore(), QStringLiteral("written-by-a-closed-window"), Wait);
+    QKeychain::Error error = QKeychain::NoError;
+    QCOMPARE(keyringValue(&error), QStringLiteral("written-by-a-closed-window"));
 }
 
 QTEST_GUILESS_MAIN(TestSecretKeyring)

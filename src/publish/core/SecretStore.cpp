@@ -76,9 +76,12 @@ bool SecretStore::changeFile(const QString &key, const QString *value, QString *
                                             error, CSafeFileWriter::OwnerOnly);
 }
 
+// The keyring's jobs have no parent: the keyring library calls back into a job when it is done, so a job
+// must live until then even when the store (and the window that owns it) went away meanwhile. Each job
+// deletes itself after finishing; the store hears of it only while it still exists.
 void SecretStore::read(const QString &key)
 {
-    auto *job = new QKeychain::ReadPasswordJob(m_service, this);
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [this, key, job] {
         QString value = job->error() == QKeychain::NoError ? job->textData() : QString();
@@ -94,7 +97,7 @@ void SecretStore::read(const QString &key)
 
 void SecretStore::write(const QString &key, const QString &value)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service, this);
+    auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(value);
     connect(job, &QKeychain::Job::finished, this, [this, key, value, job] {
@@ -116,7 +119,7 @@ void SecretStore::write(const QString &key, const QString &value)
 
 void SecretStore::remove(const QString &key)
 {
-    auto *job = new QKeychain::DeletePasswordJob(m_service, this);
+    auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [this, key] {
         QString error;
