@@ -39,8 +39,9 @@ public:
                               QObject *owner, qint64 maxReplyBytes = ReplyLimit);
     // A form POST, application/x-www-form-urlencoded.
     HttpCall *postForm(const QUrl &url, const Fields &fields, QObject *owner);
-    // A multipart/form-data POST of the text fields and one file, streamed from the disk as it is sent. A file
-    // that cannot be read ends the call as FileError without sending anything.
+    // A multipart/form-data POST of the text fields and one file, streamed from the disk as it is sent over
+    // a connection of its own (StreamedUploadReply), not through the network manager's thread. A file that
+    // cannot be read ends the call as FileError without sending anything.
     HttpCall *postFile(const QUrl &url, const Fields &fields, const QString &fileField, const QString &filePath,
                        const QByteArray &contentType, QObject *owner);
 
