@@ -127,7 +127,7 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int photoCount = BenchUtils::pick(50, 4);
     const qint64 photoBytes = qint64(BenchUtils::pick(5, 1)) * 1024 * 1024;
-    const int rounds = BenchUtils::pick(3, 1);
+    const int rounds = BenchUtils::pick(5, 1);
     QTemporaryDir dir;
     // The program's trace log goes to the current folder: keep it out of the folder the bench is run from.
     QDir::setCurrent(dir.path());
@@ -161,12 +161,21 @@ int main(int argc, char **argv)
     QList<double> ours, peer, flickrOurs, flickrPeer, tinyOurs, tinyPeer;
     double growthMB = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const std::optional<Run> a = uploadOurs(photos);
-        const std::optional<Run> b = uploadPeer(server, photos);
-        const std::optional<double> c = uploadOursFlickr(photos);
-        const std::optional<double> d = uploadPeerFlickr(server, photos);
-        const std::optional<Run> e = uploadOurs(tinyPhotos);
-        const std::optional<Run> f = uploadPeer(server, tinyPhotos);
+        // Who goes first alternates too, so neither side always meets the server fresh.
+        const bool oursFirst = round % 2 == 1;
+        std::optional<Run> a, b, e, f;
+        std::optional<double> c, d;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == oursFirst) {
+                a = uploadOurs(photos);
+                c = uploadOursFlickr(photos);
+                e = uploadOurs(tinyPhotos);
+            } else {
+                b = uploadPeer(server, photos);
+                d = uploadPeerFlickr(server, photos);
+                f = uploadPeer(server, tinyPhotos);
+            }
+        }
         if (!a || !b || !c || !d || !e || !f)
             return 1;
         std::printf("round %d: ours %.3f s (memory +%.1f MB), http.client %.3f s; Flickr ours %.3f s, http.client %.3f s; "
