@@ -61,8 +61,8 @@ QStringList sendAndWait(CMail &mail, int *progressMaximum = nullptr)
         if (progressMaximum)
             *progressMaximum = mail.mailstatuspbar->maximum();
         QPointer<mailSendThread> worker = mail.currentWorker();
+        // The outcome's box comes before the thread ends: the worker is gone only after it was closed.
         QTest::qWaitFor([&] { return worker.isNull(); }, 30000);
-        QTest::qWait(50); // lets the last box be seen and closed
     });
 }
 
