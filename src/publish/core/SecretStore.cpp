@@ -23,6 +23,18 @@ bool keyringUnavailable(QKeychain::Error error)
         || error == QKeychain::OtherError || error == QKeychain::AccessDenied;
 }
 
+// A job is never owned by the store: the keyring answers asynchronously and calls back into the job, so a
+// job deleted with a window closed in the middle of a request would be used after it is gone. The job deletes
+// itself once finished; the store's connections are made with the store as context, so an answer that comes
+// after the store has gone reaches nobody.
+template <typename Job>
+Job *newJob(const QString &service)
+{
+    auto *job = new Job(service);
+    job->setAutoDelete(true);
+    return job;
+}
+
 QJsonObject readFallback()
 {
     QFile file(SecretStore::fallbackFilePath());
@@ -76,12 +88,9 @@ bool SecretStore::changeFile(const QString &key, const QString *value, QString *
                                             error, CSafeFileWriter::OwnerOnly);
 }
 
-// The keyring's jobs have no parent: the keyring library calls back into a job when it is done, so a job
-// must live until then even when the store (and the window that owns it) went away meanwhile. Each job
-// deletes itself after finishing; the store hears of it only while it still exists.
 void SecretStore::read(const QString &key)
 {
-    auto *job = new QKeychain::ReadPasswordJob(m_service);
+    auto *job = newJob<QKeychain::ReadPasswordJob>(m_service);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [this, key, job] {
         QString value = job->error() == QKeychain::NoError ? job->textData() : QString();
@@ -97,7 +106,7 @@ void SecretStore::read(const QString &key)
 
 void SecretStore::write(const QString &key, const QString &value)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service);
+    auto *job = newJob<QKeychain::WritePasswordJob>(m_service);
     job->setKey(key);
     job->setTextData(value);
     connect(job, &QKeychain::Job::finished, this, [this, key, value, job] {
@@ -119,7 +128,7 @@ void SecretStore::write(const QString &key, const QString &value)
 
 void SecretStore::remove(const QString &key)
 {
-    auto *job = new QKeychain::DeletePasswordJob(m_service);
+    auto *job = newJob<QKeychain::DeletePasswordJob>(m_service);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [this, key] {
         QString error;
