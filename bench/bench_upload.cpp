@@ -3,6 +3,9 @@
 // same run. Prints time and throughput of both and how far our memory grew while uploading; the last line is
 // "ratio=<our time / http.client's time> ...". The same photos then go through Flickr's signed upload form, one
 // after the other as the Flickr window sends them, against http.client posting the same form: flickr_ratio=.
+// What a request costs besides its bytes (connection reuse, reply checks, trace) shows in the uploads of tiny
+// photos: request_ms= ours and peer_request_ms= http.client's per photo. Sides alternate over the rounds;
+// medians are reported. --quick: 4 photos of 1 MB, one round.
 #include "BenchUtils.h"
 #include "HttpTestServer.h"
 #include "publish/core/FacebookSession.h"
@@ -11,6 +14,7 @@
 #include "publish/core/QtFlickr.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -20,8 +24,8 @@
 #include <optional>
 
 namespace {
-constexpr int kPhotos = 50;
-constexpr qint64 kPhotoBytes = 5 * 1024 * 1024;
+constexpr int kTinyPhotos = 20;
+constexpr qint64 kTinyPhotoBytes = 1024;
 const QString kToken = QStringLiteral("EAAB-test-token|1-100001");
 const QString kFlickrToken = QStringLiteral("72157-bench-token");
 const QMap<QString, QString> kFlickrFields{{QStringLiteral("title"), QStringLiteral("Bench")},
@@ -117,12 +121,20 @@ std::optional<double> uploadPeerFlickr(const HttpTestServer &server, const QStri
 
 int main(int argc, char **argv)
 {
+    BenchUtils::setQuickMode(argc, argv);
     const BenchUtils::HeadlessEnvironment headless;
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int photoCount = BenchUtils::pick(50, 4);
+    const qint64 photoBytes = qint64(BenchUtils::pick(5, 1)) * 1024 * 1024;
+    const int rounds = BenchUtils::pick(5, 1);
     QTemporaryDir dir;
-    const QStringList photos = BenchUtils::writeRandomFiles(dir.path(), kPhotos, kPhotoBytes, QStringLiteral("photo-%1.jpg"));
-    if (photos.size() != kPhotos) {
+    // The program's trace log goes to the current folder: keep it out of the folder the bench is run from.
+    QDir::setCurrent(dir.path());
+    const QStringList photos = BenchUtils::writeRandomFiles(dir.path(), photoCount, photoBytes, QStringLiteral("photo-%1.jpg"));
+    const QStringList tinyPhotos =
+        BenchUtils::writeRandomFiles(dir.path(), kTinyPhotos, kTinyPhotoBytes, QStringLiteral("tiny-%1.jpg"));
+    if (photos.size() != photoCount || tinyPhotos.size() != kTinyPhotos) {
         std::printf("cannot write the photos\n");
         return 1;
     }
@@ -141,44 +153,57 @@ int main(int argc, char **argv)
     server.useForServices();
     FacebookSession::getInstance()->storeToken(kToken);
 
-    const double photosMB = kPhotos * kPhotoBytes / 1048576.0;
-    const double photoMB = kPhotoBytes / 1048576.0;
-    std::printf("upload: %d photos of %.0f MB = %.0f MB over TLS to 127.0.0.1, %d cores\n", kPhotos, photoMB,
-                photosMB, QThread::idealThreadCount());
+    const double photosMB = photoCount * photoBytes / 1048576.0;
+    const double photoMB = photoBytes / 1048576.0;
+    std::printf("upload: %d photos of %.0f MB = %.0f MB over TLS to 127.0.0.1, %d rounds, %d cores\n", photoCount,
+                photoMB, photosMB, rounds, QThread::idealThreadCount());
 
-    // Alternate the two senders and keep each one's best time; memory growth is the largest seen.
-    Run ours{1e9, 0};
-    Run peer{1e9, 0};
-    for (int round = 1; round <= 2; ++round) {
-        const std::optional<Run> a = uploadOurs(photos);
-        const std::optional<Run> b = uploadPeer(server, photos);
-        if (!a || !b)
+    QList<double> ours, peer, flickrOurs, flickrPeer, tinyOurs, tinyPeer;
+    double growthMB = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        // Who goes first alternates too, so neither side always meets the server fresh.
+        const bool oursFirst = round % 2 == 1;
+        std::optional<Run> a, b, e, f;
+        std::optional<double> c, d;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == oursFirst) {
+                a = uploadOurs(photos);
+                c = uploadOursFlickr(photos);
+                e = uploadOurs(tinyPhotos);
+            } else {
+                b = uploadPeer(server, photos);
+                d = uploadPeerFlickr(server, photos);
+                f = uploadPeer(server, tinyPhotos);
+            }
+        }
+        if (!a || !b || !c || !d || !e || !f)
             return 1;
-        std::printf("round %d: ours %.3f s (memory +%.1f MB), http.client %.3f s\n", round, a->seconds, a->growthMB,
-                    b->seconds);
-        ours.seconds = qMin(ours.seconds, a->seconds);
-        ours.growthMB = qMax(ours.growthMB, a->growthMB);
-        peer.seconds = qMin(peer.seconds, b->seconds);
+        std::printf("round %d: ours %.3f s (memory +%.1f MB), http.client %.3f s; Flickr ours %.3f s, http.client %.3f s; "
+                    "%d tiny photos ours %.3f s, http.client %.3f s\n",
+                    round, a->seconds, a->growthMB, b->seconds, *c, *d, kTinyPhotos, e->seconds, f->seconds);
+        ours << a->seconds;
+        peer << b->seconds;
+        flickrOurs << *c;
+        flickrPeer << *d;
+        tinyOurs << e->seconds;
+        tinyPeer << f->seconds;
+        growthMB = qMax(growthMB, a->growthMB);
     }
-    double flickrOurs = 1e9;
-    double flickrPeer = 1e9;
-    for (int round = 1; round <= 2; ++round) {
-        const std::optional<double> a = uploadOursFlickr(photos);
-        const std::optional<double> b = uploadPeerFlickr(server, photos);
-        if (!a || !b)
-            return 1;
-        std::printf("Flickr round %d: ours %.3f s, http.client %.3f s\n", round, *a, *b);
-        flickrOurs = qMin(flickrOurs, *a);
-        flickrPeer = qMin(flickrPeer, *b);
-    }
-    std::printf("ours       : %.3f s  %.1f MB/s  memory growth %.1f MB (%.2f photos)\n", ours.seconds,
-                photosMB / ours.seconds, ours.growthMB, ours.growthMB / photoMB);
-    std::printf("http.client: %.3f s  %.1f MB/s\n", peer.seconds, photosMB / peer.seconds);
-    std::printf("Flickr form : ours %.3f s  %.1f MB/s, http.client %.3f s  %.1f MB/s\n", flickrOurs,
-                photosMB / flickrOurs, flickrPeer, photosMB / flickrPeer);
-    std::printf("ratio=%.3f flickr_ratio=%.3f ours_s=%.3f peer_s=%.3f flickr_ours_s=%.3f flickr_peer_s=%.3f "
-                "ours_MBps=%.1f peer_MBps=%.1f memory_growth_MB=%.1f memory_growth_photos=%.2f photos=%d photo_MB=%.0f\n",
-                ours.seconds / peer.seconds, flickrOurs / flickrPeer, ours.seconds, peer.seconds, flickrOurs, flickrPeer, photosMB / ours.seconds,
-                photosMB / peer.seconds, ours.growthMB, ours.growthMB / photoMB, kPhotos, photoMB);
+    const double oursS = BenchUtils::median(ours);
+    const double peerS = BenchUtils::median(peer);
+    const double flickrOursS = BenchUtils::median(flickrOurs);
+    const double flickrPeerS = BenchUtils::median(flickrPeer);
+    const double requestMs = BenchUtils::median(tinyOurs) * 1000 / kTinyPhotos;
+    const double peerRequestMs = BenchUtils::median(tinyPeer) * 1000 / kTinyPhotos;
+    std::printf("ours       : %.3f s  %.1f MB/s  memory growth %.1f MB (%.2f photos), %.2f ms per request\n", oursS,
+                photosMB / oursS, growthMB, growthMB / photoMB, requestMs);
+    std::printf("http.client: %.3f s  %.1f MB/s, %.2f ms per request\n", peerS, photosMB / peerS, peerRequestMs);
+    std::printf("Flickr form : ours %.3f s  %.1f MB/s, http.client %.3f s  %.1f MB/s\n", flickrOursS,
+                photosMB / flickrOursS, flickrPeerS, photosMB / flickrPeerS);
+    std::printf("ratio=%.3f flickr_ratio=%.3f request_ms=%.2f peer_request_ms=%.2f ours_s=%.3f peer_s=%.3f "
+                "flickr_ours_s=%.3f flickr_peer_s=%.3f ours_MBps=%.1f peer_MBps=%.1f memory_growth_MB=%.1f "
+                "memory_growth_photos=%.2f photos=%d photo_MB=%.0f\n",
+                oursS / peerS, flickrOursS / flickrPeerS, requestMs, peerRequestMs, oursS, peerS, flickrOursS,
+                flickrPeerS, photosMB / oursS, photosMB / peerS, growthMB, growthMB / photoMB, photoCount, photoMB);
     return 0;
 }

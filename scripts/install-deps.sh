@@ -14,4 +14,4 @@ $SUDO apt-get install -y -q --no-install-recommends \
   fonts-liberation fonts-dejavu-core fontconfig \
   xvfb xauth python3 python3-aiosmtpd python3-oauthlib openssl ca-certificates \
   qtkeychain-qt6-dev libjpeg-turbo-progs ccache \
-  desktop-file-utils appstream
+  desktop-file-utils appstream dbus gnome-keyring libsecret-1-0

@@ -257,7 +257,7 @@ void WebCamViewer::openShareWindow(ShareTarget target, const QStringList &files)
     switch (target) {
     case ShareMail:
         mail = new CMail(m_pCamImage);
-        mail->m_listAttachments << photo;
+        mail->m_attachmentList << photo;
         replaceShareWindow(m_pMail, mail);
         window = mail;
         break;

@@ -2,6 +2,7 @@
 
 #include "publish/CCustomWebWidget.h"
 #include "publish/core/FacebookSession.h"
+#include "storage/TraceLog.h"
 
 #include <QBoxLayout>
 #include <QTimer>
@@ -52,7 +53,9 @@ CFacebookWebView::CFacebookWebView(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_pWebView);
     resize(640, 520);
-    m_pWebView->load(FacebookSession::getInstance()->authorizeUrl(m_state));
+    const QUrl authorizeUrl = FacebookSession::getInstance()->authorizeUrl(m_state);
+    TraceLog::instance().log(QStringLiteral("Authentication:") + authorizeUrl.toString());
+    m_pWebView->load(authorizeUrl);
 }
 
 CFacebookWebView::~CFacebookWebView() = default;
@@ -63,9 +66,16 @@ bool CFacebookWebView::examine(const QUrl &url)
         return true;
     QString token;
     const FacebookSession::LoginResult result = FacebookSession::getInstance()->examineAddress(url, m_state, &token);
+    TraceLog &trace = TraceLog::instance();
+    trace.log(QString(51, QLatin1Char('-')));
+    trace.log(QStringLiteral("Item Url:") + url.toString());
     if (result == FacebookSession::LoginResult::Pending)
         return false;
     m_done = true;
+    if (result == FacebookSession::LoginResult::Granted)
+        trace.log(QStringLiteral("finishedNetWorkSlot:AuthorizAndAuthenticatUser use are succsesfuly authorize"));
+    else if (result == FacebookSession::LoginResult::Rejected)
+        trace.log(QStringLiteral("finishedNetWorkSlot: login_failure!!"));
     if (result == FacebookSession::LoginResult::Granted)
         FacebookSession::getInstance()->storeToken(token);
     // Closed from the event loop: the web engine is still inside its navigation callback.

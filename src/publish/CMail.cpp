@@ -1,69 +1,89 @@
 #include "publish/CMail.h"
 
-#include "library/CUtils.h"
+#include "library/CMessageBoxes.h"
+#include "publish/core/SecretStore.h"
+#include "publish/core/mailSendThread.h"
 #include "storage/CSessionSettingsFiles.h"
-#include "publish/core/Letter.h"
-#include "publish/core/MailAddressParser.h"
+#include "storage/CStyleSheets.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFont>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QSpinBox>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 
-namespace {
-constexpr int PlainPort = 587;
-constexpr int TlsPort = 465;
-const QString SentText = QStringLiteral("Mail successfully sent");
+#include <tuple>
 
-// The mail account is remembered in its own store, apart from the settings file. The password is never
-// written: a settings file is plain text that other programs of the user can read.
+namespace {
+const QString StoreGroup = QStringLiteral("Mail");
+const QString ServerKey = QStringLiteral("mailServer");
+const QString SenderKey = QStringLiteral("mailid");
+const QString NameKey = QStringLiteral("uname");
+// Only read, from stores that older versions wrote with the password in clear; it moves to the keyring.
+const QString LegacyPasswordKey = QStringLiteral("pass");
+const QString SecretService = QStringLiteral("Pelicanstone Mail");
+const QString PasswordSecret = QStringLiteral("pass");
+
+// The bar's maximum while sending: implicit TLS makes the dialogue longer.
+int progressMaximum(int serverIndex)
+{
+    return serverIndex == mailSendThread::ServerImplicitTls ? 42 : 20;
+}
+
 QSettings mailStore()
 {
     return QSettings(CSessionSettingsFiles::storePath(QStringLiteral("pelicanstone"), QStringLiteral("Mail")), QSettings::IniFormat);
 }
-const QString StoreGroup = QStringLiteral("Mail");
 } // namespace
+
+QStringList CMail::serverDomains()
+{
+    return {QStringLiteral("yahoo.com"), QStringLiteral("gmail.com"), QStringLiteral("live.com")};
+}
 
 CMail::CMail(QWidget *parent)
     : QDialog(parent)
 {
     buildForm();
     setObjectName(QStringLiteral("this"));
-    setStyleSheet(CUtils::darkDialogStyleSheet());
+    setStyleSheet(CStyleSheets::darkDialogStyleSheet());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+
+    m_pSecrets = new SecretStore(SecretService, this);
+    connect(m_pSecrets, &SecretStore::readFinished, this, [this](const QString &key, const QString &value) {
+        if (key == PasswordSecret)
+            applyRememberedAccount(value);
+    });
     restoreSettings();
 }
 
-// A letter on its way is not the dialog's child: it finishes, or times out, by itself and then goes.
+// A worker on its way is not the dialog's child: it sends its letter and then goes by itself.
 CMail::~CMail() = default;
 
 void CMail::discard(CMail *mail)
 {
-    if (!mail)
-        return;
-    if (!mail->sendingLetter()) {
-        delete mail;
-        return;
-    }
-    mail->setAttribute(Qt::WA_DeleteOnClose);
-    connect(mail, &CMail::sendingFinished, mail, [mail] {
-        if (!mail->isVisible())
-            mail->deleteLater();
-    });
+    delete mail;
 }
 
 void CMail::buildForm()
 {
     setWindowTitle(tr("Mail"));
 
+    auto label = [](QWidget *parent, const char *name, const QString &text) {
+        auto *widget = new QLabel(text, parent);
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    };
     auto lineEdit = [](QWidget *parent, const char *name, const QString &placeholder) {
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QLatin1String(name));
@@ -71,64 +91,67 @@ void CMail::buildForm()
         return edit;
     };
 
-    auto *receiverBox = new QGroupBox(this);
-    receiverBox->setObjectName(QStringLiteral("groupBox"));
-    reciverLineEdit = lineEdit(receiverBox, "reciverLineEdit", tr("email-id(required)"));
-    subLineEdit = lineEdit(receiverBox, "subLineEdit", QString());
-    auto *receiverForm = new QFormLayout(receiverBox);
-    receiverForm->addRow(tr("To:"), reciverLineEdit);
-    receiverForm->addRow(tr("Subject:"), subLineEdit);
+    groupBox = new QGroupBox(this);
+    groupBox->setObjectName(QStringLiteral("groupBox"));
+    reciverLineEdit = lineEdit(groupBox, "reciverLineEdit", tr("email-id(required)"));
+    bccLineEdit = lineEdit(groupBox, "bccLineEdit", tr("optional"));
+    subLineEdit = lineEdit(groupBox, "subLineEdit", tr("required"));
+    // One row per field: its caption, then the field.
+    auto addRows = [&label](QGroupBox *box, const QList<std::tuple<const char *, QString, QWidget *>> &rows) {
+        auto *grid = new QGridLayout(box);
+        int row = 0;
+        for (const auto &[name, caption, field] : rows) {
+            grid->addWidget(label(box, name, caption), row, 0);
+            grid->addWidget(field, row++, 1);
+        }
+        grid->setRowStretch(row, 1);
+    };
+    addRows(groupBox, {{"label", tr("To:"), reciverLineEdit},
+                       {"label_8", tr("BCc:"), bccLineEdit},
+                       {"label_9", tr("Subject:"), subLineEdit}});
 
-    auto *accountBox = new QGroupBox(this);
-    accountBox->setObjectName(QStringLiteral("groupBox_2"));
-    senderLineEdit = lineEdit(accountBox, "senderLineEdit", tr("email-id(required)"));
-    unameLineEdit = lineEdit(accountBox, "unameLineEdit", tr("the From address when empty"));
-    passwdLineEdit = lineEdit(accountBox, "passwdLineEdit", QString());
+    groupBox_2 = new QGroupBox(this);
+    groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
+    senderLineEdit = lineEdit(groupBox_2, "senderLineEdit", tr("email-id(required)"));
+    unameLineEdit = lineEdit(groupBox_2, "unameLineEdit", tr("required"));
+    passwdLineEdit = lineEdit(groupBox_2, "passwdLineEdit", tr("required"));
     passwdLineEdit->setEchoMode(QLineEdit::Password);
-    serverLineEdit = lineEdit(accountBox, "serverLineEdit", tr("smtp.example.com"));
-    portSpinBox = new QSpinBox(accountBox);
-    portSpinBox->setObjectName(QStringLiteral("portSpinBox"));
-    portSpinBox->setRange(1, 65535);
-    portSpinBox->setValue(PlainPort);
-    tlsCheckBox = new QCheckBox(tr("Use SSL/TLS"), accountBox);
-    tlsCheckBox->setObjectName(QStringLiteral("tlsCheckBox"));
-    auto *serverRow = new QHBoxLayout;
-    serverRow->addWidget(serverLineEdit, 1);
-    serverRow->addWidget(new QLabel(tr("Port:"), accountBox));
-    serverRow->addWidget(portSpinBox);
-    serverRow->addWidget(tlsCheckBox);
-    auto *accountForm = new QFormLayout(accountBox);
-    accountForm->addRow(tr("From:"), senderLineEdit);
-    accountForm->addRow(tr("User Name:"), unameLineEdit);
-    accountForm->addRow(tr("Password:"), passwdLineEdit);
-    accountForm->addRow(tr("Mail Server:"), serverRow);
+    mailServerCmb = new QComboBox(groupBox_2);
+    mailServerCmb->setObjectName(QStringLiteral("mailServerCmb"));
+    mailServerCmb->addItems(serverDomains());
+    addRows(groupBox_2, {{"label_3", tr("From:"), senderLineEdit},
+                         {"label_4", tr("User Name:"), unameLineEdit},
+                         {"label_5", tr("Password:"), passwdLineEdit},
+                         {"label_6", tr("Mail Server:"), mailServerCmb}});
 
     msgTxtEdit = new QTextEdit(this);
     msgTxtEdit->setObjectName(QStringLiteral("msgTxtEdit"));
-    msgTxtEdit->setAcceptRichText(false);
-    msgTxtEdit->setPlainText(tr("Sent from Pelicanstone"));
+    QTextCharFormat messageFormat;
+    messageFormat.setFontFamilies({QStringLiteral("Lucida Grande")});
+    messageFormat.setFontPointSize(13);
+    QTextCursor cursor(msgTxtEdit->document());
+    cursor.insertText(tr("Sent from Pelicanstone"), messageFormat);
 
     attachmentTxtEdit = new QTextEdit(this);
     attachmentTxtEdit->setObjectName(QStringLiteral("attachmentTxtEdit"));
-    attachmentTxtEdit->setReadOnly(true);
-    attachmentTxtEdit->setLineWrapMode(QTextEdit::NoWrap);
+    attachmentTxtEdit->setFixedSize(481, 22);
     attachmentTxtEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     attachmentTxtEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    attachmentTxtEdit->setLineWrapMode(QTextEdit::NoWrap);
+    attachmentTxtEdit->setLayoutDirection(Qt::RightToLeft);
+    attachmentTxtEdit->setReadOnly(true);
     attachmentTxtEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    attachmentTxtEdit->setFixedHeight(26);
+    attachmentTxtEdit->setFocusPolicy(Qt::StrongFocus);
+    attachmentTxtEdit->setAutoFillBackground(true);
     auto *attachmentRow = new QHBoxLayout;
-    attachmentRow->addWidget(new QLabel(tr("Attachements:"), this));
+    attachmentRow->addWidget(label(this, "label_7", tr("Attachements:")));
     attachmentRow->addWidget(attachmentTxtEdit, 1);
 
     mailstatuspbar = new QProgressBar(this);
     mailstatuspbar->setObjectName(QStringLiteral("mailstatuspbar"));
-    mailstatuspbar->setRange(0, Letter::RequestState_Done);
+    mailstatuspbar->setRange(0, progressMaximum(mailSendThread::ServerImplicitTls));
     mailstatuspbar->setValue(0);
-    mailstatuspbar->setTextVisible(false);
     mailstatuspbar->hide();
-    statusLabel = new QLabel(this);
-    statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel->setWordWrap(true);
     checkRememberMe = new QCheckBox(tr("Remember me"), this);
     checkRememberMe->setObjectName(QStringLiteral("checkRememberMe"));
     sendBtn = new QPushButton(tr("Send"), this);
@@ -136,6 +159,9 @@ void CMail::buildForm()
     cancelBtn = new QPushButton(tr("Cancel"), this);
     cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
 
+    auto *topRow = new QHBoxLayout;
+    topRow->addWidget(groupBox, 1);
+    topRow->addWidget(groupBox_2, 1);
     auto *bottomRow = new QHBoxLayout;
     bottomRow->addWidget(checkRememberMe);
     bottomRow->addWidget(mailstatuspbar, 1);
@@ -144,125 +170,145 @@ void CMail::buildForm()
     bottomRow->addWidget(sendBtn);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(receiverBox);
-    layout->addWidget(accountBox);
+    layout->addLayout(topRow);
     layout->addWidget(msgTxtEdit, 1);
     layout->addLayout(attachmentRow);
-    layout->addWidget(statusLabel);
     layout->addLayout(bottomRow);
-    resize(608, 520);
+    setFixedSize(608, 377);
 
-    connect(sendBtn, &QPushButton::clicked, this, &CMail::on_sendBtn_clicked);
-    connect(cancelBtn, &QPushButton::clicked, this, &CMail::on_cancelBtn_clicked);
-    connect(tlsCheckBox, &QCheckBox::toggled, this, &CMail::onTlsToggled);
+    QMetaObject::connectSlotsByName(this);
 }
 
 void CMail::restoreSettings()
 {
     QSettings store = mailStore();
     store.beginGroup(StoreGroup);
-    const QString sender = store.value(QStringLiteral("mailid")).toString();
-    const QString server = store.value(QStringLiteral("server")).toString();
-    if (sender.isEmpty() && server.isEmpty())
+    m_rememberedServer = store.value(ServerKey, 0).toInt();
+    m_rememberedSender = store.value(SenderKey).toString();
+    m_rememberedName = store.value(NameKey).toString();
+    const QString legacyPassword = store.value(LegacyPasswordKey).toString();
+    if (legacyPassword.isEmpty()) {
+        m_pSecrets->read(PasswordSecret);
         return;
-    checkRememberMe->setChecked(true);
-    senderLineEdit->setText(sender);
-    unameLineEdit->setText(store.value(QStringLiteral("uname")).toString());
-    serverLineEdit->setText(server);
-    tlsCheckBox->setChecked(store.value(QStringLiteral("tls"), false).toBool());
-    portSpinBox->setValue(store.value(QStringLiteral("port"), tlsCheckBox->isChecked() ? TlsPort : PlainPort).toInt());
+    }
+    // A password an older version kept in clear goes to the keyring and leaves the settings file.
+    store.remove(LegacyPasswordKey);
+    store.sync();
+    rememberPassword(&legacyPassword);
+    QMetaObject::invokeMethod(this, [this, legacyPassword] { applyRememberedAccount(legacyPassword); },
+                              Qt::QueuedConnection);
+}
+
+void CMail::applyRememberedAccount(const QString &password)
+{
+    // Only a complete account is restored, and never over what the user has typed meanwhile.
+    const bool complete = !m_rememberedSender.isEmpty() && !m_rememberedName.isEmpty() && !password.isEmpty();
+    const bool untouched = senderLineEdit->text().isEmpty() && unameLineEdit->text().isEmpty()
+        && passwdLineEdit->text().isEmpty();
+    if (complete && untouched) {
+        checkRememberMe->setChecked(true);
+        if (m_rememberedServer >= 0 && m_rememberedServer < mailServerCmb->count())
+            mailServerCmb->setCurrentIndex(m_rememberedServer);
+        senderLineEdit->setText(m_rememberedSender);
+        unameLineEdit->setText(m_rememberedName);
+        passwdLineEdit->setText(password);
+    }
+    emit rememberedAccountRead();
+}
+
+void CMail::rememberPassword(const QString *password)
+{
+    // A store of its own, not the dialog's child: the dialog may be deleted before the keyring has answered,
+    // and the change must land all the same.
+    auto *secrets = new SecretStore(SecretService);
+    QPointer<QCheckBox> rememberMe = checkRememberMe;
+    connect(secrets, &SecretStore::writeFinished, secrets, [secrets, rememberMe](const QString &, bool ok, const QString &error) {
+        secrets->deleteLater();
+        if (!ok) {
+            CMessageBoxes::showInformation(tr("The password could not be remembered: %1").arg(error));
+            return;
+        }
+        const QString notice = SecretStore::takeFallbackNotice();
+        if (!notice.isEmpty() && rememberMe)
+            rememberMe->setToolTip(notice);
+    });
+    if (password)
+        secrets->write(PasswordSecret, *password);
+    else
+        secrets->remove(PasswordSecret);
 }
 
 void CMail::storeSettings()
 {
     QSettings store = mailStore();
-    store.remove(StoreGroup);
     if (checkRememberMe->isChecked()) {
         store.beginGroup(StoreGroup);
-        store.setValue(QStringLiteral("mailid"), senderLineEdit->text().trimmed());
-        store.setValue(QStringLiteral("uname"), unameLineEdit->text().trimmed());
-        store.setValue(QStringLiteral("server"), serverLineEdit->text().trimmed());
-        store.setValue(QStringLiteral("port"), portSpinBox->value());
-        store.setValue(QStringLiteral("tls"), tlsCheckBox->isChecked());
+        store.setValue(ServerKey, mailServerCmb->currentIndex());
+        store.setValue(SenderKey, senderLineEdit->text());
+        store.setValue(NameKey, unameLineEdit->text());
+        store.remove(LegacyPasswordKey);
         store.endGroup();
+        const QString password = passwdLineEdit->text();
+        rememberPassword(&password);
+    } else {
+        store.clear();
+        rememberPassword(nullptr);
     }
     store.sync();
-}
-
-void CMail::onTlsToggled(bool tls)
-{
-    // Follow the usual port of the connection kind unless the user gave another one.
-    if (tls && portSpinBox->value() == PlainPort)
-        portSpinBox->setValue(TlsPort);
-    else if (!tls && portSpinBox->value() == TlsPort)
-        portSpinBox->setValue(PlainPort);
 }
 
 void CMail::updateAttachmentText()
 {
     attachmentTxtEdit->clear();
     QStringList names;
-    for (const QString &path : std::as_const(m_listAttachments))
+    for (const QString &path : std::as_const(m_attachmentList))
         names << QFileInfo(path).fileName();
-    attachmentTxtEdit->setPlainText(names.join(QStringLiteral("; ")));
+    attachmentTxtEdit->insertPlainText(names.join(QStringLiteral("; ")));
 }
 
 QString CMail::formError() const
 {
-    const MailAddressParser::Result receivers = MailAddressParser::parse(reciverLineEdit->text());
-    if (receivers.mailboxes.isEmpty() || !receivers.invalidEntries.isEmpty())
+    if (!reciverLineEdit->text().contains(QLatin1Char('@')))
         return tr("Please enter a valid email id of receiver");
-    if (!MailAddressParser::isValidAddress(senderLineEdit->text().trimmed()))
+    if (!senderLineEdit->text().contains(QLatin1Char('@')))
         return tr("Please enter a valid email id of sender");
-    if (serverLineEdit->text().trimmed().isEmpty())
-        return tr("Please enter the mail server");
+    // A field of blanks is as empty as an empty one. The password may be empty.
+    if (senderLineEdit->text().trimmed().isEmpty() || unameLineEdit->text().trimmed().isEmpty()
+        || subLineEdit->text().trimmed().isEmpty() || msgTxtEdit->toPlainText().trimmed().isEmpty())
+        return tr("Error::Please completely fill the form");
     return QString();
-}
-
-void CMail::setStatus(const QString &text)
-{
-    statusLabel->setText(text);
 }
 
 void CMail::on_sendBtn_clicked()
 {
-    if (m_pLetter)
-        return;
     const QString error = formError();
     if (!error.isEmpty()) {
-        setStatus(error);
+        CMessageBoxes::showInformation(error);
         return;
     }
-    storeSettings();
 
-    SmtpAuthData account;
-    account.senderAddress = senderLineEdit->text().trimmed();
-    account.login = unameLineEdit->text().trimmed().isEmpty() ? account.senderAddress : unameLineEdit->text().trimmed();
-    account.password = passwdLineEdit->text();
-    account.port = QString::number(portSpinBox->value());
-    account.useSsl = tlsCheckBox->isChecked();
+    mailSendThread::Job job;
+    job.to = reciverLineEdit->text();
+    job.bcc = bccLineEdit->text();
+    job.subject = subLineEdit->text();
+    job.sender = senderLineEdit->text();
+    job.userName = unameLineEdit->text();
+    job.password = passwdLineEdit->text();
+    job.serverIndex = mailServerCmb->currentIndex();
+    job.serverText = mailServerCmb->currentText();
+    job.message = msgTxtEdit->toPlainText();
+    job.attachments = m_attachmentList;
+    // An earlier worker still on its way goes on by itself; it deletes itself when done.
+    auto *worker = new mailSendThread(job, this);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    m_pWorker = worker;
 
-    // No parent: closing or deleting the dialog must not cut a letter off halfway.
-    auto *letter = new Letter(account);
-    m_pLetter = letter;
-    m_strLastFailure.clear();
-    connect(letter, &Letter::sendingProcessState, this, &CMail::errorMsg);
-    connect(letter, &Letter::sendData, this, &CMail::setProgressData);
-    connect(letter, &Letter::dialogueEnded, this, &CMail::onSendingEnded);
-    connect(letter, &Letter::dialogueEnded, letter, &QObject::deleteLater);
-    letter->setServerHost(serverLineEdit->text());
-    letter->set_encoding(QStringLiteral("utf-8"));
-    letter->set_receivers(reciverLineEdit->text());
-    letter->setSubject(subLineEdit->text());
-    letter->attachFiles(m_listAttachments);
-    letter->buildMessage(msgTxtEdit->toPlainText());
-
-    mailstatuspbar->setRange(0, Letter::RequestState_Done);
-    mailstatuspbar->setValue(0);
     mailstatuspbar->show();
+    mailstatuspbar->setRange(0, progressMaximum(job.serverIndex));
+    mailstatuspbar->setValue(0);
     sendBtn->setEnabled(false);
-    setStatus(tr("Sending to %1...").arg(letter->serverHost()));
-    letter->connectToServer();
+    worker->start(QThread::InheritPriority);
+    storeSettings();
 }
 
 void CMail::on_cancelBtn_clicked()
@@ -272,31 +318,21 @@ void CMail::on_cancelBtn_clicked()
 
 void CMail::setProgressData(int value)
 {
-    Q_UNUSED(value)
-    // The byte counts of the server's replies say little; how far the dialogue has come says more.
-    if (m_pLetter)
-        mailstatuspbar->setValue(qMin(int(m_pLetter->state()), mailstatuspbar->maximum()));
+    mailstatuspbar->setValue(value);
+    if (value < mailstatuspbar->maximum())
+        mailstatuspbar->show();
 }
 
 void CMail::errorMsg(QString state, int value)
 {
-    Q_UNUSED(value)
-    if (state != SentText)
-        m_strLastFailure = state;
-    setStatus(state);
-}
-
-void CMail::onSendingEnded(bool sent)
-{
-    m_pLetter = nullptr;
     sendBtn->setEnabled(true);
-    if (sent) {
-        mailstatuspbar->setValue(mailstatuspbar->maximum());
-        // A warning (an attachment that could not be read) does not stop the letter, but the user must know.
-        setStatus(m_strLastFailure.isEmpty() ? SentText : SentText + u'\n' + m_strLastFailure);
-    } else {
+    if (value == 1) {
         mailstatuspbar->hide();
-        setStatus(m_strLastFailure.isEmpty() ? tr("The mail could not be sent.") : m_strLastFailure);
+        CMessageBoxes::showInformation(state);
+        return;
     }
-    emit sendingFinished(sent);
+    mailstatuspbar->setValue(mailstatuspbar->maximum());
+    mailstatuspbar->hide();
+    close();
+    CMessageBoxes::showInformation(state);
 }

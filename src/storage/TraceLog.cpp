@@ -1,5 +1,7 @@
 #include "storage/TraceLog.h"
 
+#include "storage/TraceRedactor.h"
+
 #include <QDateTime>
 #include <QMutexLocker>
 #include <QTextStream>
@@ -23,7 +25,8 @@ QString TraceLog::timestamp()
 
 void TraceLog::log(const QString &message)
 {
-    const QString line = QStringLiteral("FBApi ") + timestamp() + QStringLiteral("  ") + message;
+    // Whatever the caller passes, no token, password, signature or query value reaches the file.
+    const QString line = QStringLiteral("FBApi ") + timestamp() + QStringLiteral("  ") + TraceRedactor::hideSecrets(message);
     // Lines stay whole even if a worker thread logs while the GUI thread does.
     QMutexLocker locker(&m_mutex);
     // Binary append: the line ends with a bare line feed on every platform.

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The plain-text trace of the web-service requests and replies: one line per event, appended to "log.txt"
-// in the process's current folder as "FBApi " + date and time + two blanks + message.
+// in the process's current folder as "FBApi " + date and time + two blanks + message, with every secret of
+// the message replaced by "<hidden>" (TraceRedactor).
 class TraceLog
 {
 public:

@@ -2156,7 +2156,7 @@ void CCentralWidget::onClickEmailButton()
         CUtils::showInformation(tr("Select Image(s) to Email."));
     CMail::discard(m_pMailWidget);
     m_pMailWidget = new CMail(this);
-    m_pMailWidget->m_listAttachments = paths;
+    m_pMailWidget->m_attachmentList = paths;
     m_pMailWidget->setWindowFlags(ShareWindowFlags);
     m_pMailWidget->show();
     m_pMailWidget->updateAttachmentText();

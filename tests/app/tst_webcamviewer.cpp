@@ -172,7 +172,7 @@ void TestWebcamViewer::shareButtonsHandOnTheSavedPhotoOnly()
         // One window per kind, above the "Capture" dialog, each given the photo.
         mails = dialog->findChildren<CMail *>();
         if (mails.size() == 1) {
-            attachments = mails.first()->m_listAttachments;
+            attachments = mails.first()->m_attachmentList;
             mailAboveCapture = mails.first()->isVisible() && mails.first()->windowModality() == Qt::ApplicationModal;
         }
         if (auto *flickr = dialog->findChild<CFlickrWidget *>()) {

@@ -30,6 +30,8 @@ bool SmtpTestServer::start()
             return false;
         arguments << QStringLiteral("--tls-cert") << m_dir.filePath(QStringLiteral("cert.pem"))
                   << QStringLiteral("--tls-key") << m_dir.filePath(QStringLiteral("key.pem"));
+        if (m_options.startTls)
+            arguments << QStringLiteral("--starttls");
     }
     if (m_options.fragmentReplies)
         arguments << QStringLiteral("--fragment-replies");

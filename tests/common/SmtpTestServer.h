@@ -18,6 +18,7 @@ public:
     struct Options
     {
         bool tls = false;             // implicit TLS with a certificate for HostName made at start
+        bool startTls = false;        // with tls: a plain port that offers (and requires) STARTTLS instead
         bool record = true;           // keep and parse every message (off for benchmarks)
         bool fragmentReplies = false; // send every reply line in two pieces with pauses between
         bool refuseEhlo = false;      // answer EHLO with 502
@@ -41,7 +42,7 @@ public:
 
     // Messages are numbered from 1 in the order they were accepted.
     int messageCount() const;
-    // Envelope ("mail_from", "mail_options", "rcpt_tos", "login", "size") and the parsed message ("subject",
+    // Envelope ("mail_from", "mail_options", "rcpt_tos", "login", "size", "encrypted") and the parsed message ("subject",
     // "from", "to", "reply_to", "message_id", "headers", "parts" with each part's decoded "file", "defects").
     QJsonObject message(int number) const;
     QByteArray rawMessage(int number) const;

@@ -124,6 +124,9 @@ class Server(ThreadingHTTPServer):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # A reply goes out as two writes (head, body): with Nagle's algorithm the body would wait for the
+    # client's delayed acknowledgement, 40 ms per request for every client.
+    disable_nagle_algorithm = True
     server_version = "PelicanstoneTestServer/1"
 
     def setup(self):

@@ -92,6 +92,7 @@ class Recorder:
                 "rcpt_tos": envelope.rcpt_tos,
                 "login": session.auth_data.login.decode("utf-8", "replace") if session.auth_data else "",
                 "size": len(content),
+                "encrypted": session.ssl is not None or server.transport.get_extra_info("ssl_object") is not None,
             }
             record.update(describe(content, prefix))
             with open(prefix + ".json.tmp", "w", encoding="utf-8") as out:
@@ -133,6 +134,7 @@ def main():
     parser.add_argument("--max-size", type=int, default=1 << 30)
     parser.add_argument("--fragment-replies", action="store_true")
     parser.add_argument("--refuse-ehlo", action="store_true")
+    parser.add_argument("--starttls", action="store_true", help="the certificate is offered through STARTTLS")
     parser.add_argument("--lifetime", type=float, default=900)
     args = parser.parse_args()
     # aiosmtpd warns about its own use of a deprecated field on every login; the tests read stdout only.
@@ -155,11 +157,15 @@ def main():
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 
+    starttls = tls if args.starttls else None
+
     def factory():
         return TestSMTP(recorder, hostname="smtp.test", authenticator=authenticate, auth_require_tls=False,
-                        data_size_limit=args.max_size, loop=loop)
+                        data_size_limit=args.max_size, loop=loop, tls_context=starttls,
+                        require_starttls=starttls is not None)
 
-    server = loop.run_until_complete(loop.create_server(factory, host="127.0.0.1", port=0, ssl=tls))
+    server = loop.run_until_complete(loop.create_server(factory, host="127.0.0.1", port=0,
+                                                        ssl=None if starttls else tls))
     print(f"PORT {server.sockets[0].getsockname()[1]}", flush=True)
 
     def wait_for_stdin_to_close():

@@ -1,22 +1,27 @@
-// The e-mail dialog against a real mail server on loopback: the letter with its attachments arrives, the
-// form is checked first, failures are shown, and the account is remembered without its password.
+// The e-mail dialog against a real mail server on loopback: the letter goes out through the dialog's send
+// thread with its attachments and blind copies, the server list decides how the server is reached, the
+// form is checked first, and "Remember me" keeps the password out of the settings file.
+#include "ModalDialogs.h"
 #include "SmtpTestServer.h"
 #include "TestFixtures.h"
 
 #include "publish/CMail.h"
+#include "publish/core/SecretStore.h"
+#include "publish/core/mailSendThread.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSpinBox>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -25,20 +30,60 @@
 
 namespace {
 
-void fillAccount(CMail &mail, quint16 port, const QString &password = SmtpTestServer::Password)
+const QString Domain = QStringLiteral("pelicanstone.test"); // "smtp." + Domain is the TLS server's name
+
+void fillForm(CMail &mail, const QString &password = SmtpTestServer::Password)
 {
     mail.reciverLineEdit->setText(QStringLiteral("Friend <friend@example.test>"));
     mail.subLineEdit->setText(QStringLiteral("Photos of the trip"));
     mail.senderLineEdit->setText(SmtpTestServer::User);
+    mail.unameLineEdit->setText(QStringLiteral("Ann Walker"));
     mail.passwdLineEdit->setText(password);
-    mail.serverLineEdit->setText(QStringLiteral("127.0.0.1"));
-    mail.portSpinBox->setValue(port);
-    mail.tlsCheckBox->setChecked(false);
+    mail.mailServerCmb->setItemText(mailSendThread::ServerPlain, Domain);
+    mail.mailServerCmb->setCurrentIndex(mailSendThread::ServerPlain);
+}
+
+void useServer(const SmtpTestServer &server)
+{
+    qputenv("PELICANSTONE_SMTP_ADDRESS", "127.0.0.1:" + QByteArray::number(server.port()));
 }
 
 QSettings mailStore()
 {
     return QSettings(QStringLiteral("pelicanstone"), QStringLiteral("Mail"));
+}
+
+// Presses Send and closes every message box until the send thread has gone; returns the boxes' texts.
+QStringList sendAndWait(CMail &mail, int *progressMaximum = nullptr)
+{
+    return ModalDialogs::closeModalsDuring([&] {
+        mail.sendBtn->click();
+        if (progressMaximum)
+            *progressMaximum = mail.mailstatuspbar->maximum();
+        QPointer<mailSendThread> worker = mail.currentWorker();
+        // The outcome's box comes before the thread ends: the worker is gone only after it was closed.
+        QTest::qWaitFor([&] { return worker.isNull(); }, 30000);
+    });
+}
+
+// What the secret store holds for the mail account, once the last change has landed.
+QString storedPassword()
+{
+    SecretStore store(QStringLiteral("Pelicanstone Mail"));
+    QSignalSpy read(&store, &SecretStore::readFinished);
+    store.read(QStringLiteral("pass"));
+    return read.wait(10000) ? read.at(0).at(1).toString() : QStringLiteral("<no answer>");
+}
+
+bool fileContains(const QString &folder, const QByteArray &text)
+{
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -49,18 +94,23 @@ class TestMailDialog : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void attachmentText_data();
     void attachmentText();
-    void sendsTheLetterWithItsAttachments();
+    void sendsThroughTheThreadWithBlindCopies();
+    void serverIndexDecidesConnection_data();
+    void serverIndexDecidesConnection();
     void letterOutlivesTheDialog();
-    void discardedDialogStaysWhileItsLetterIsSent();
     void formIsCheckedBeforeSending_data();
     void formIsCheckedBeforeSending();
-    void refusedLoginIsShown();
-    void accountIsRememberedWithoutPassword();
+    void refusedLoginIsShownAndSendComesBack();
+    void rememberMeKeepsThePasswordInTheSecretStore();
+    void incompleteStoredAccountIsNotRestored();
 
 private:
     std::unique_ptr<SmtpTestServer> m_server;
+    std::unique_ptr<SmtpTestServer> m_tlsServer;
+    std::unique_ptr<SmtpTestServer> m_startTlsServer;
     QTemporaryDir m_dir;
     QStringList m_photos;
 };
@@ -69,6 +119,18 @@ void TestMailDialog::initTestCase()
 {
     m_server = std::make_unique<SmtpTestServer>(SmtpTestServer::Options());
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    SmtpTestServer::Options tls;
+    tls.tls = true;
+    m_tlsServer = std::make_unique<SmtpTestServer>(tls);
+    QVERIFY2(m_tlsServer->start(), qPrintable(m_tlsServer->errorString()));
+    tls.startTls = true;
+    m_startTlsServer = std::make_unique<SmtpTestServer>(tls);
+    QVERIFY2(m_startTlsServer->start(), qPrintable(m_startTlsServer->errorString()));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(m_tlsServer->certificate());
+    configuration.addCaCertificate(m_startTlsServer->certificate());
+    QSslConfiguration::setDefaultConfiguration(configuration);
+
     m_photos << m_dir.filePath(QStringLiteral("harbour.jpg")) << m_dir.filePath(QStringLiteral("dunes.png"));
     TestFixtures::writeImage(TestFixtures::markerImage(64, 48), m_photos[0]);
     TestFixtures::writeImage(TestFixtures::markerImage(30, 20), m_photos[1]);
@@ -76,8 +138,15 @@ void TestMailDialog::initTestCase()
 
 void TestMailDialog::init()
 {
+    useServer(*m_server);
+}
+
+void TestMailDialog::cleanup()
+{
     QSettings store = mailStore();
     store.clear();
+    store.sync();
+    QFile::remove(SecretStore::fallbackFilePath());
 }
 
 void TestMailDialog::attachmentText_data()
@@ -95,34 +164,39 @@ void TestMailDialog::attachmentText()
     QFETCH(QString, text);
     CMail mail;
     mail.attachmentTxtEdit->setPlainText(QStringLiteral("stale"));
-    mail.m_listAttachments = paths;
+    mail.m_attachmentList = paths;
     mail.updateAttachmentText();
     QCOMPARE(mail.attachmentTxtEdit->toPlainText(), text);
 }
 
-void TestMailDialog::sendsTheLetterWithItsAttachments()
+void TestMailDialog::sendsThroughTheThreadWithBlindCopies()
 {
     CMail mail;
-    fillAccount(mail, m_server->port());
-    mail.m_listAttachments = m_photos;
+    fillForm(mail);
+    mail.bccLineEdit->setText(QStringLiteral("hidden@example.test, Other <other.hidden@example.test>"));
+    mail.m_attachmentList = m_photos;
     mail.updateAttachmentText();
-    QSignalSpy finished(&mail, &CMail::sendingFinished);
+    mail.show();
     const int before = m_server->messageCount();
 
-    mail.sendBtn->click();
-    QVERIFY(!mail.sendBtn->isEnabled());
-    QVERIFY(!mail.mailstatuspbar->isHidden());
-    QVERIFY(finished.wait(30000));
+    int maximum = 0;
+    const QStringList boxes = sendAndWait(mail, &maximum);
 
-    QCOMPARE(finished[0][0].toBool(), true);
-    QCOMPARE(mail.statusLabel->text(), QStringLiteral("Mail successfully sent"));
+    QCOMPARE(maximum, 20);
+    QCOMPARE(boxes.value(boxes.size() - 1), QStringLiteral("Mail successfully sent"));
+    QVERIFY2(!mail.isVisible(), "a sent letter closes the dialog");
     QVERIFY(mail.sendBtn->isEnabled());
-    QCOMPARE(mail.mailstatuspbar->value(), mail.mailstatuspbar->maximum());
     QCOMPARE(m_server->messageCount(), before + 1);
     const QJsonObject message = m_server->message(before + 1);
     QCOMPARE(message[QStringLiteral("login")].toString(), SmtpTestServer::User);
-    QCOMPARE(message[QStringLiteral("rcpt_tos")].toArray().first().toString(), QStringLiteral("friend@example.test"));
-    QCOMPARE(message[QStringLiteral("subject")].toString(), QStringLiteral("Photos of the trip"));
+    const QJsonObject from = message[QStringLiteral("from")].toArray().first().toObject();
+    QCOMPARE(from[QStringLiteral("name")].toString(), QStringLiteral("Ann Walker"));
+    QCOMPARE(from[QStringLiteral("address")].toString(), SmtpTestServer::User);
+    const QJsonArray envelope = message[QStringLiteral("rcpt_tos")].toArray();
+    QCOMPARE(envelope.toVariantList(), QVariantList({"friend@example.test", "hidden@example.test", "other.hidden@example.test"}));
+    const QByteArray raw = m_server->rawMessage(before + 1);
+    QVERIFY2(!raw.contains("hidden@example.test"), "a blind copy shows in no header");
+    QVERIFY(!raw.contains("\nBcc:"));
     const QJsonArray parts = message[QStringLiteral("parts")].toArray();
     QCOMPARE(parts.size(), 3);
     QVERIFY(parts[0].toObject()[QStringLiteral("text")].toString().startsWith(QStringLiteral("Sent from Pelicanstone")));
@@ -133,144 +207,221 @@ void TestMailDialog::sendsTheLetterWithItsAttachments()
     }
 }
 
+// Index 1 is implicit TLS with a certificate that must name "smtp." + domain; 0 and 2 start in plain text
+// and encrypt when the server offers STARTTLS, before the password goes out.
+void TestMailDialog::serverIndexDecidesConnection_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("serverKind");
+    QTest::addColumn<int>("progressMaximum");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("0 plain") << 0 << "plain" << 20 << true << false;
+    // "smtp.mail." + domain is not the name in the STARTTLS server's certificate: nothing goes out.
+    QTest::newRow("0 STARTTLS, certificate for another name") << 0 << "starttls" << 20 << false << false;
+    QTest::newRow("1 implicit TLS") << 1 << "tls" << 42 << true << true;
+    QTest::newRow("2 plain") << 2 << "plain" << 20 << true << false;
+    QTest::newRow("2 STARTTLS") << 2 << "starttls" << 20 << true << true;
+    QTest::newRow("1 against a plain server") << 1 << "plain" << 42 << false << false;
+}
+
+void TestMailDialog::serverIndexDecidesConnection()
+{
+    QFETCH(int, index);
+    QFETCH(QString, serverKind);
+    QFETCH(int, progressMaximum);
+    QFETCH(bool, sent);
+    QFETCH(bool, encrypted);
+    SmtpTestServer &server = serverKind == QLatin1String("tls") ? *m_tlsServer
+        : serverKind == QLatin1String("starttls")              ? *m_startTlsServer
+                                                                : *m_server;
+    useServer(server);
+    CMail mail;
+    fillForm(mail);
+    mail.mailServerCmb->setItemText(index, Domain);
+    mail.mailServerCmb->setCurrentIndex(index);
+    mail.show();
+    const int before = server.messageCount();
+
+    int maximum = 0;
+    const QStringList boxes = sendAndWait(mail, &maximum);
+
+    QCOMPARE(maximum, progressMaximum);
+    QCOMPARE(server.messageCount(), before + (sent ? 1 : 0));
+    if (sent)
+        QCOMPARE(server.message(before + 1)[QStringLiteral("encrypted")].toBool(), encrypted);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first() == QStringLiteral("Mail successfully sent"), sent);
+    QCOMPARE(mail.isVisible(), !sent);
+    QVERIFY(mail.sendBtn->isEnabled());
+    QVERIFY(mail.mailstatuspbar->isHidden());
+}
+
 // Closing or replacing the dialog must not cut off a letter on its way.
 void TestMailDialog::letterOutlivesTheDialog()
 {
     const int before = m_server->messageCount();
     auto mail = std::make_unique<CMail>();
-    fillAccount(*mail, m_server->port());
-    mail->m_listAttachments = m_photos;
+    fillForm(*mail);
+    mail->m_attachmentList = m_photos;
     mail->sendBtn->click();
-    QPointer<QObject> letter = mail->sendingLetter();
-    QVERIFY(letter);
-    mail.reset();
+    QPointer<mailSendThread> worker = mail->currentWorker();
+    QVERIFY(worker);
+    CMail::discard(mail.release());
 
-    QVERIFY(QTest::qWaitFor([&]() { return letter.isNull(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&]() { return worker.isNull(); }, 30000));
     QCOMPARE(m_server->messageCount(), before + 1);
-}
-
-void TestMailDialog::discardedDialogStaysWhileItsLetterIsSent()
-{
-    QPointer<CMail> idle = new CMail;
-    CMail::discard(idle);
-    QVERIFY(idle.isNull());
-
-    const int before = m_server->messageCount();
-    QPointer<CMail> hidden = new CMail;
-    QPointer<CMail> shown = new CMail;
-    for (CMail *mail : {hidden.data(), shown.data()}) {
-        fillAccount(*mail, m_server->port());
-        mail->m_listAttachments = m_photos;
-        mail->sendBtn->click();
-        QVERIFY(mail->sendingLetter());
-    }
-    shown->show();
-    CMail::discard(hidden);
-    CMail::discard(shown);
-    QVERIFY(hidden && shown);
-    // A hidden dialog goes once its letter is sent; a shown one keeps showing the outcome until closed.
-    QVERIFY(QTest::qWaitFor([&]() { return hidden.isNull(); }, 30000));
-    QVERIFY(QTest::qWaitFor([&]() { return !shown->sendingLetter(); }, 30000));
-    QCOMPARE(m_server->messageCount(), before + 2);
-    QVERIFY(shown);
-    shown->close();
-    QVERIFY(QTest::qWaitFor([&]() { return shown.isNull(); }, 5000));
 }
 
 void TestMailDialog::formIsCheckedBeforeSending_data()
 {
-    QTest::addColumn<QString>("to");
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no receiver") << "" << "me@example.test" << "127.0.0.1" << "Please enter a valid email id of receiver";
-    QTest::newRow("receiver without @") << "friend" << "bad" << "127.0.0.1" << "Please enter a valid email id of receiver";
-    QTest::newRow("one bad receiver") << "a@example.test, b@" << "me@example.test" << "127.0.0.1"
-                                      << "Please enter a valid email id of receiver";
-    QTest::newRow("bad sender") << "friend@example.test" << "me" << "127.0.0.1" << "Please enter a valid email id of sender";
-    QTest::newRow("no server") << "friend@example.test" << "me@example.test" << " " << "Please enter the mail server";
+    const QString receiver = QStringLiteral("Please enter a valid email id of receiver");
+    const QString sender = QStringLiteral("Please enter a valid email id of sender");
+    const QString incomplete = QStringLiteral("Error::Please completely fill the form");
+    QTest::newRow("no receiver") << "to" << "" << receiver;
+    QTest::newRow("receiver without @, sender too") << "to and from" << "friend" << receiver;
+    QTest::newRow("sender without @") << "from" << "me" << sender;
+    QTest::newRow("no user name") << "name" << "" << incomplete;
+    QTest::newRow("user name of blanks") << "name" << "   " << incomplete;
+    QTest::newRow("no subject") << "subject" << "" << incomplete;
+    QTest::newRow("no message") << "message" << "" << incomplete;
 }
 
 void TestMailDialog::formIsCheckedBeforeSending()
 {
-    QFETCH(QString, to);
-    QFETCH(QString, from);
-    QFETCH(QString, server);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
     QFETCH(QString, message);
     CMail mail;
-    fillAccount(mail, m_server->port());
-    mail.reciverLineEdit->setText(to);
-    mail.senderLineEdit->setText(from);
-    mail.serverLineEdit->setText(server);
+    fillForm(mail);
     mail.checkRememberMe->setChecked(true);
+    if (field.startsWith(QLatin1String("to")))
+        mail.reciverLineEdit->setText(value);
+    if (field.endsWith(QLatin1String("from")))
+        mail.senderLineEdit->setText(value);
+    if (field == QLatin1String("name"))
+        mail.unameLineEdit->setText(value);
+    if (field == QLatin1String("subject"))
+        mail.subLineEdit->setText(value);
+    if (field == QLatin1String("message"))
+        mail.msgTxtEdit->clear();
+    const int before = m_server->messageCount();
 
-    mail.sendBtn->click();
+    QCOMPARE(sendAndWait(mail), QStringList{message});
 
-    QCOMPARE(mail.statusLabel->text(), message);
-    QVERIFY(!mail.sendingLetter());
+    QVERIFY(!mail.currentWorker());
     QVERIFY(mail.sendBtn->isEnabled());
     QVERIFY(mail.mailstatuspbar->isHidden());
+    QCOMPARE(m_server->messageCount(), before);
     QSettings store = mailStore();
     QVERIFY2(store.allKeys().isEmpty(), "nothing is remembered from a form that was not sent");
 }
 
-void TestMailDialog::refusedLoginIsShown()
+void TestMailDialog::refusedLoginIsShownAndSendComesBack()
 {
     CMail mail;
-    fillAccount(mail, m_server->port(), QStringLiteral("wrong"));
-    QSignalSpy finished(&mail, &CMail::sendingFinished);
+    fillForm(mail, QStringLiteral("wrong"));
+    mail.show();
     const int before = m_server->messageCount();
 
-    mail.sendBtn->click();
-    QVERIFY(finished.wait(30000));
+    QCOMPARE(sendAndWait(mail), QStringList{QStringLiteral("Error: Password not valid")});
 
-    QCOMPARE(finished[0][0].toBool(), false);
-    QCOMPARE(mail.statusLabel->text(), QStringLiteral("Error: Password not valid"));
+    QVERIFY(mail.isVisible());
     QVERIFY(mail.sendBtn->isEnabled());
     QVERIFY(mail.mailstatuspbar->isHidden());
     QCOMPARE(m_server->messageCount(), before);
 }
 
-void TestMailDialog::accountIsRememberedWithoutPassword()
+void TestMailDialog::rememberMeKeepsThePasswordInTheSecretStore()
 {
-    const quint16 deadPort = TestFixtures::freeLocalPort();
+    const QString password = QStringLiteral("top secret 42");
     {
         CMail mail;
-        fillAccount(mail, deadPort, QStringLiteral("top secret"));
-        mail.unameLineEdit->setText(QStringLiteral("login-name"));
-        mail.tlsCheckBox->setChecked(true);
-        mail.portSpinBox->setValue(deadPort);
+        fillForm(mail, password);
+        mail.mailServerCmb->setCurrentIndex(1);
         mail.checkRememberMe->setChecked(true);
-        QSignalSpy finished(&mail, &CMail::sendingFinished);
-        mail.sendBtn->click();
-        QVERIFY(finished.wait(30000));
-        QCOMPARE(finished[0][0].toBool(), false);
-        QVERIFY(!mail.statusLabel->text().isEmpty());
+        sendAndWait(mail); // refused: the server knows another password; the account is remembered all the same
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(storedPassword(), password, 10000);
+    {
+        QSettings store = mailStore();
+        store.beginGroup(QStringLiteral("Mail"));
+        QCOMPARE(store.value(QStringLiteral("mailServer")).toInt(), 1);
+        QCOMPARE(store.value(QStringLiteral("mailid")).toString(), SmtpTestServer::User);
+        QCOMPARE(store.value(QStringLiteral("uname")).toString(), QStringLiteral("Ann Walker"));
+        QVERIFY(!store.contains(QStringLiteral("pass")));
+        QVERIFY2(!fileContains(QFileInfo(store.fileName()).absolutePath(), password.toUtf8()),
+                 "the settings files never hold the password");
     }
     {
         CMail mail;
+        QSignalSpy read(&mail, &CMail::rememberedAccountRead);
+        QVERIFY(read.wait(10000));
         QVERIFY(mail.checkRememberMe->isChecked());
+        QCOMPARE(mail.mailServerCmb->currentIndex(), 1);
         QCOMPARE(mail.senderLineEdit->text(), SmtpTestServer::User);
-        QCOMPARE(mail.unameLineEdit->text(), QStringLiteral("login-name"));
-        QCOMPARE(mail.serverLineEdit->text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(mail.portSpinBox->value(), int(deadPort));
-        QVERIFY(mail.tlsCheckBox->isChecked());
-        QVERIFY(mail.passwdLineEdit->text().isEmpty());
-        QSettings store = mailStore();
-        for (const QString &key : store.allKeys())
-            QVERIFY2(!store.value(key).toString().contains(QStringLiteral("top secret")), qPrintable(key));
+        QCOMPARE(mail.unameLineEdit->text(), QStringLiteral("Ann Walker"));
+        QCOMPARE(mail.passwdLineEdit->text(), password);
 
-        // Sending with "Remember me" off forgets the account.
+        // Sending with "Remember me" off forgets the account and its password.
         mail.checkRememberMe->setChecked(false);
-        fillAccount(mail, deadPort);
-        QSignalSpy finished(&mail, &CMail::sendingFinished);
-        mail.sendBtn->click();
-        QVERIFY(finished.wait(30000));
+        mail.passwdLineEdit->setText(SmtpTestServer::Password);
+        mail.mailServerCmb->setItemText(mailSendThread::ServerPlain, Domain);
+        mail.mailServerCmb->setCurrentIndex(mailSendThread::ServerPlain);
+        mail.reciverLineEdit->setText(QStringLiteral("friend@example.test"));
+        mail.subLineEdit->setText(QStringLiteral("Again"));
+        sendAndWait(mail);
     }
+    QVERIFY(mailStore().allKeys().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(storedPassword(), QString(), 10000);
     CMail mail;
+    QSignalSpy read(&mail, &CMail::rememberedAccountRead);
+    QVERIFY(read.wait(10000));
     QVERIFY(!mail.checkRememberMe->isChecked());
     QVERIFY(mail.senderLineEdit->text().isEmpty());
-    QVERIFY(mail.serverLineEdit->text().isEmpty());
+    QVERIFY(mail.passwdLineEdit->text().isEmpty());
+}
+
+// A store written by an older version: the password in clear moves to the secret store; a set without
+// a password is not restored at all, not even its server.
+void TestMailDialog::incompleteStoredAccountIsNotRestored()
+{
+    auto writeStore = [](const QString &password) {
+        QSettings store = mailStore();
+        store.beginGroup(QStringLiteral("Mail"));
+        store.setValue(QStringLiteral("mailServer"), 2);
+        store.setValue(QStringLiteral("mailid"), QStringLiteral("me@example.test"));
+        store.setValue(QStringLiteral("uname"), QStringLiteral("Me"));
+        store.setValue(QStringLiteral("pass"), password);
+        store.sync();
+    };
+    writeStore(QString());
+    {
+        CMail mail;
+        QSignalSpy read(&mail, &CMail::rememberedAccountRead);
+        QVERIFY(read.wait(10000));
+        QVERIFY(!mail.checkRememberMe->isChecked());
+        QCOMPARE(mail.mailServerCmb->currentIndex(), 0);
+        QVERIFY(mail.senderLineEdit->text().isEmpty());
+    }
+    writeStore(QStringLiteral("old clear password"));
+    {
+        CMail mail;
+        QSignalSpy read(&mail, &CMail::rememberedAccountRead);
+        QVERIFY(read.wait(10000));
+        QVERIFY(mail.checkRememberMe->isChecked());
+        QCOMPARE(mail.mailServerCmb->currentIndex(), 2);
+        QCOMPARE(mail.passwdLineEdit->text(), QStringLiteral("old clear password"));
+        QVERIFY(!mailStore().contains(QStringLiteral("Mail/pass")));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(storedPassword(), QStringLiteral("old clear password"), 10000);
+    CMail mail;
+    QSignalSpy read(&mail, &CMail::rememberedAccountRead);
+    QVERIFY(read.wait(10000));
+    QCOMPARE(mail.passwdLineEdit->text(), QStringLiteral("old clear password"));
 }
 
 QTEST_MAIN(TestMailDialog)

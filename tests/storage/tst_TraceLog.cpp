@@ -1,6 +1,8 @@
-// The trace log appends whole lines "FBApi <time>  <message>" to log.txt in the current folder.
+// The trace log appends whole lines "FBApi <time>  <message>" to log.txt in the current folder, and no
+// secret of a message ever reaches the file.
 
 #include "storage/TraceLog.h"
+#include "storage/TraceRedactor.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +19,8 @@ private slots:
     void appendsLinesInCallOrder();
     void followsTheCurrentFolder();
     void unwritableLogIsIgnored();
+    void secretsAreHidden_data();
+    void secretsAreHidden();
 
 private:
     static QByteArray logIn(const QString &folder)
@@ -43,7 +47,7 @@ void TraceLogTest::appendsLinesInCallOrder()
     const QList<QByteArray> lines = logIn(dir.path()).split('\n');
     QCOMPARE(lines.size(), 5); // four lines, each ending with a bare line feed
     QCOMPARE(lines.at(0), QByteArray("FBApi from an earlier run"));
-    const QStringList messages{"GET /me?fields=name", "", QString::fromUtf8("reply: Grüße")};
+    const QStringList messages{"GET /me?fields=<hidden>", "", QString::fromUtf8("reply: Grüße")};
     const QRegularExpression shape("^FBApi (.+)  (.*)$");
     for (int i = 0; i < messages.size(); ++i) {
         const QRegularExpressionMatch match = shape.match(QString::fromUtf8(lines.at(i + 1)));
@@ -78,6 +82,44 @@ void TraceLogTest::unwritableLogIsIgnored()
     QVERIFY(QDir().mkdir("log.txt")); // a folder where the file should be
     TraceLog::instance().log("lost");
     QVERIFY(QFileInfo("log.txt").isDir());
+}
+
+void TraceLogTest::secretsAreHidden_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("plain text") << "Album \"Tom & Jerry\" = 100% done" << "Album \"Tom & Jerry\" = 100% done";
+    QTest::newRow("query values")
+        << "GET https://h:8443/g/me/albums?access_token=EAAB%7C1-2&limit=25 done"
+        << "GET https://h:8443/g/me/albums?access_token=<hidden>&limit=<hidden> done";
+    QTest::newRow("fragment of the login page")
+        << "Item Url:https://h/connect/login_success.html#access_token=abc|1-2&expires_in=0&state=s3cr3t"
+        << "Item Url:https://h/connect/login_success.html#access_token=<hidden>&expires_in=<hidden>&state=<hidden>";
+    QTest::newRow("JSON members")
+        << R"({"id": "12", "access_token" : "EAAB|x", "oauth_token_secret":"s", "api_sig": 42, "name": "Trip"})"
+        << R"({"id": "12", "access_token" : "<hidden>", "oauth_token_secret":"<hidden>", "api_sig": "<hidden>", "name": "Trip"})";
+    QTest::newRow("escaped JSON string with a token")
+        << R"({"next": "https:\/\/h\/p?limit=2\u0026access_token=EAAB\u0026after=Mj"})"
+        << R"({"next": "https:\/\/h\/p?limit=<hidden>\u0026access_token=<hidden>\u0026after=<hidden>"})";
+    QTest::newRow("escaped quote in a token") << R"({"token": "a\"b", "x": 1})" << R"({"token": "<hidden>", "x": 1})";
+    QTest::newRow("XML element and attribute")
+        << R"(<auth><token>72157-abc</token><user nsid="1" secret='s1'/></auth>)"
+        << R"(<auth><token><hidden></token><user nsid="1" secret="<hidden>"/></auth>)";
+    QTest::newRow("authorization header")
+        << "Authorization: OAuth oauth_consumer_key=\"k\",oauth_signature=\"c2ln\"\nnext line"
+        << "Authorization: <hidden>\nnext line";
+}
+
+void TraceLogTest::secretsAreHidden()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, logged);
+    QCOMPARE(TraceRedactor::hideSecrets(message), logged);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    TraceLog::instance().log(message);
+    QVERIFY(logIn(dir.path()).endsWith("  " + logged.toUtf8() + '\n'));
 }
 
 QTEST_GUILESS_MAIN(TraceLogTest)

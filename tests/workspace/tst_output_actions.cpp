@@ -160,7 +160,7 @@ void TestOutputActions::entryPointsHandOverTheSelectedPhotos()
         QCOMPARE(mail->parentWidget(), &workspace);
         QCOMPARE(int(mail->windowFlags() & ShareWindowFlags), int(ShareWindowFlags));
         // The photos' own files are attached, and listed.
-        QCOMPARE(mail->m_listAttachments, selected);
+        QCOMPARE(mail->m_attachmentList, selected);
         QCOMPARE(mail->attachmentTxtEdit->toPlainText(),
                  QFileInfo(selected.at(0)).fileName() + QStringLiteral("; ") + QFileInfo(selected.at(1)).fileName());
     } else if (action == QLatin1String("export")) {
@@ -292,7 +292,7 @@ void TestOutputActions::emailWithoutSelectionSaysSoAndOpensEmpty()
     workspace.onClickEmailButton();
     QCOMPARE(message, QStringLiteral("Select Image(s) to Email."));
     QVERIFY(workspace.m_pMailWidget && workspace.m_pMailWidget->isVisible());
-    QVERIFY(workspace.m_pMailWidget->m_listAttachments.isEmpty());
+    QVERIFY(workspace.m_pMailWidget->m_attachmentList.isEmpty());
 }
 
 void TestOutputActions::printsEverySelectedPhotoOnItsOwnPage()
@@ -357,7 +357,7 @@ void TestOutputActions::everyOutputTakesTheSelectedPhotosOnceWithAnAlbumPresent(
 
     auto checkOutputs = [&](const QStringList &expected) {
         workspace.onClickEmailButton();
-        QCOMPARE(workspace.m_pMailWidget->m_listAttachments, expected);
+        QCOMPARE(workspace.m_pMailWidget->m_attachmentList, expected);
 
         workspace.onClickTwitterButton();
         QCOMPARE(CUploadWindow::filesToUpload(QString()), expected);

@@ -1,22 +1,28 @@
 #include "publish/core/HttpClient.h"
 
 #include "publish/core/HttpCall.h"
+#include "publish/core/HttpTrace.h"
 #include "publish/core/ServiceAddresses.h"
+#include "publish/core/StreamedUploadReply.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QUrl>
 
 HttpClient *HttpClient::getInstance()
 {
-    static HttpClient *instance = new HttpClient(nullptr);
+    static HttpClient *instance = [] {
+        auto *client = new HttpClient(nullptr);
+        client->m_traced = true;
+        return client;
+    }();
     return instance;
 }
 
@@ -38,11 +44,24 @@ QNetworkRequest makeRequest(const QUrl &url)
 }
 } // namespace
 
+HttpCall *HttpClient::traced(HttpCall *call, const QByteArray &method, const QUrl &url, const Fields *form)
+{
+    if (!m_traced)
+        return call;
+    if (form)
+        HttpTrace::formPost(url, *form);
+    else
+        HttpTrace::request(method, url);
+    // Connected before the caller's own slots, so the reply is traced before anything acts on it.
+    connect(call, &HttpCall::finished, call, [call] { HttpTrace::reply(*call); });
+    return call;
+}
+
 HttpCall *HttpClient::send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes)
 {
     auto *call = new HttpCall(method, url, maxReplyBytes, owner);
     call->attach(m_pManager->sendCustomRequest(makeRequest(url), method));
-    return call;
+    return traced(call, method, url);
 }
 
 HttpCall *HttpClient::get(const QUrl &url, QObject *owner, qint64 maxReplyBytes)
@@ -64,7 +83,7 @@ HttpCall *HttpClient::sendWithHeaders(const QByteArray &method, const QUrl &url,
     for (const auto &header : headers)
         request.setRawHeader(header.first, header.second);
     call->attach(m_pManager->sendCustomRequest(request, method, body));
-    return call;
+    return traced(call, method, url);
 }
 
 HttpCall *HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *owner)
@@ -73,38 +92,38 @@ HttpCall *HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *o
     QNetworkRequest request = makeRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     call->attach(m_pManager->post(request, encodePostArguments(fields)));
-    return call;
+    return traced(call, "POST", url, &fields);
 }
 
 HttpCall *HttpClient::postFile(const QUrl &url, const Fields &fields, const QString &fileField,
                                const QString &filePath, const QByteArray &contentType, QObject *owner)
 {
     auto *call = new HttpCall("POST", url, ReplyLimit, owner);
-    auto *file = new QFile(filePath);
-    if (!QFileInfo(filePath).isFile() || !file->open(QIODevice::ReadOnly)) {
-        delete file;
+    QFile file(filePath);
+    if (!QFileInfo(filePath).isFile() || !file.open(QIODevice::ReadOnly)) {
         call->failBeforeSending(HttpCall::Outcome::FileError,
                                 tr("Cannot read \"%1\": the file is missing or not readable.")
                                     .arg(QFileInfo(filePath).fileName()));
-        return call;
+        return traced(call, "POST", url);
     }
-    // The multipart body reads the file as it is sent, so a photo is never held in memory whole; its
+    file.close();
+    // The body is streamed from the disk as it is sent, so a photo is never held in memory whole; its
     // boundary is random per request.
-    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, call);
-    file->setParent(multiPart);
-    for (const auto &field : fields) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", contentDisposition(field.first));
-        part.setBody(field.second.toUtf8());
-        multiPart->append(part);
-    }
-    QHttpPart filePart;
-    filePart.setRawHeader("Content-Disposition", contentDisposition(fileField, QFileInfo(filePath).fileName()));
-    filePart.setRawHeader("Content-Type", contentType);
-    filePart.setBodyDevice(file);
-    multiPart->append(filePart);
-    call->attach(m_pManager->post(makeRequest(url), multiPart));
-    return call;
+    const QByteArray boundary = "pelicanstone-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+        + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    StreamedUploadReply::Part part;
+    for (const auto &field : fields)
+        part.head += "--" + boundary + "\r\nContent-Disposition: " + contentDisposition(field.first) + "\r\n\r\n"
+            + field.second.toUtf8() + "\r\n";
+    part.head += "--" + boundary + "\r\nContent-Disposition: "
+        + contentDisposition(fileField, QFileInfo(filePath).fileName()) + "\r\nContent-Type: " + contentType
+        + "\r\n\r\n";
+    part.filePath = filePath;
+    part.tail = "\r\n--" + boundary + "--\r\n";
+    part.contentType = "multipart/form-data; boundary=" + boundary;
+    part.proxy = m_pManager->proxy();
+    call->attach(new StreamedUploadReply(makeRequest(url), part));
+    return traced(call, "POST", url);
 }
 
 QByteArray HttpClient::encodePostArguments(const Fields &fields)

@@ -14,7 +14,8 @@ class QUrl;
 // Requests are asynchronous: each returns an HttpCall owned by the asking object that reports finished().
 // Every request has the time-out of ServiceAddresses both as its whole deadline (see HttpCall) and as the
 // longest it may wait without a byte moving, and a limit on the size of its reply; only the method, host,
-// path and status of a request are logged.
+// path and status of a request are logged. The shared
+// client also writes each request and reply to the trace log, without their secrets.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -39,8 +40,9 @@ public:
                               QObject *owner, qint64 maxReplyBytes = ReplyLimit);
     // A form POST, application/x-www-form-urlencoded.
     HttpCall *postForm(const QUrl &url, const Fields &fields, QObject *owner);
-    // A multipart/form-data POST of the text fields and one file, streamed from the disk as it is sent. A file
-    // that cannot be read ends the call as FileError without sending anything.
+    // A multipart/form-data POST of the text fields and one file, streamed from the disk as it is sent over
+    // a connection of its own (StreamedUploadReply), not through the network manager's thread. A file that
+    // cannot be read ends the call as FileError without sending anything.
     HttpCall *postFile(const QUrl &url, const Fields &fields, const QString &fileField, const QString &filePath,
                        const QByteArray &contentType, QObject *owner);
 
@@ -55,7 +57,10 @@ public:
     static QByteArray imageContentType(const QString &filePath);
 
 private:
+    // Writes the request to the trace log and the reply once it is in, for the shared client only.
+    HttpCall *traced(HttpCall *call, const QByteArray &method, const QUrl &url, const Fields *form = nullptr);
     HttpCall *send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes);
 
     QNetworkAccessManager *m_pManager = nullptr;
+    bool m_traced = false; // the shared client's requests go to the trace log
 };

@@ -83,6 +83,8 @@ QString Letter::serverHost() const
 
 quint16 Letter::serverPort() const
 {
+    if (m_serverAddressPort != 0)
+        return m_serverAddressPort;
     bool ok = false;
     const int value = port.toInt(&ok);
     return (ok && value > 0 && value <= 65535) ? quint16(value) : quint16(587);
@@ -235,6 +237,7 @@ void Letter::connectToServer()
     m_blindCopyIndex = 0;
     m_receiverAccepted = false;
     m_heloTried = false;
+    m_startTlsPending = false;
     m_serverHasSize = false;
     m_serverHas8BitMime = false;
     m_refusedReceivers.clear();
@@ -313,11 +316,30 @@ void Letter::handleReply(const SmtpReply &reply)
         m_state = RequestState_Auth;
         return;
     case RequestState_Auth:
+        if (m_startTlsPending) {
+            // The answer to STARTTLS: the rest of the dialogue, the password first, goes encrypted.
+            if (!reply.startsWith('2')) {
+                fail(tr("Error: the server refused to encrypt the connection"));
+                return;
+            }
+            m_socket->setSslConfiguration(m_sslConfiguration);
+            m_socket->setPeerVerifyName(serverHost());
+            m_socket->startClientEncryption();
+            return;
+        }
         if (reply.startsWith('2')) {
+            bool serverHasStartTls = false;
             for (int i = 1; !m_heloTried && i < reply.lines.size(); ++i) {
                 const QByteArray keyword = reply.lines[i].mid(4).trimmed().split(' ').first().toUpper();
                 m_serverHasSize = m_serverHasSize || keyword == "SIZE";
                 m_serverHas8BitMime = m_serverHas8BitMime || keyword == "8BITMIME";
+                serverHasStartTls = serverHasStartTls || keyword == "STARTTLS";
+            }
+            // A server on a plain port that offers encryption gets asked for it before the login is sent.
+            if (serverHasStartTls && !m_socket->isEncrypted()) {
+                m_startTlsPending = true;
+                sendCommand("STARTTLS\r\n");
+                return;
             }
             sendCommand("AUTH LOGIN\r\n");
             m_state = RequestState_Login;
@@ -517,6 +539,13 @@ void Letter::ready()
 {
     qCDebug(lcLetter) << "Hand shake succeed!!!";
     armTimeout();
+    if (m_startTlsPending && m_dialogueRunning) {
+        // What the server offered in plain text no longer counts (RFC 3207): greet it again.
+        m_startTlsPending = false;
+        m_serverHasSize = false;
+        m_serverHas8BitMime = false;
+        sendCommand("EHLO user\r\n");
+    }
 }
 
 void Letter::error_happens(QAbstractSocket::SocketError socketError)

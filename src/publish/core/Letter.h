@@ -23,7 +23,8 @@ class QTimer;
 class SmtpDataStream;
 
 // Sends one e-mail with optional attachments to one SMTP server: plain TCP or implicit TLS, AUTH LOGIN, then
-// the envelope and the message. The dialogue is driven by the socket's signals on the thread the letter
+// the envelope and the message. On a plain connection whose server offers STARTTLS the dialogue is encrypted
+// before the login goes out. The dialogue is driven by the socket's signals on the thread the letter
 // lives in; nothing here blocks or spins an event loop of its own.
 //
 // Progress and the outcome come through sendingProcessState (duration 1 for failures and warnings, 3 for
@@ -77,8 +78,13 @@ public:
     RequestState state() const { return m_state; }
 
     // Where serverHost() is reached. Unset, the host name is resolved as usual; set, the connection goes to
-    // this address while the host name is still the one the TLS certificate must name.
-    void setServerAddress(const QHostAddress &address) { m_serverAddress = address; }
+    // this address while the host name is still the one the TLS certificate must name. A port other than 0
+    // replaces the account's port too.
+    void setServerAddress(const QHostAddress &address, quint16 port = 0)
+    {
+        m_serverAddress = address;
+        m_serverAddressPort = port;
+    }
     // The TLS settings for implicit TLS, e.g. the certificate authorities to trust.
     void setSslConfiguration(const QSslConfiguration &configuration) { m_sslConfiguration = configuration; }
     // How long the server may stay silent (while connecting, in the TLS handshake, before each reply, and
@@ -139,6 +145,7 @@ private:
     QString m_serverHost;
 
     QHostAddress m_serverAddress;
+    quint16 m_serverAddressPort = 0;
     QSslConfiguration m_sslConfiguration;
     int m_timeoutMs = 60000;
 
@@ -147,6 +154,7 @@ private:
     int m_blindCopyIndex = 0;
     bool m_receiverAccepted = false;
     bool m_heloTried = false;
+    bool m_startTlsPending = false; // STARTTLS sent, encryption not yet in place
     bool m_dialogueRunning = false;
     int m_dialogueNumber = 0; // tells a stale queued report from the current dialogue
     bool m_serverHasSize = false;

@@ -1,0 +1,147 @@
+// Photo uploads go over a connection of their own (not the network manager's): against the local
+// web-service server over TLS, each fault of the server still ends the upload with its own message, an
+// untrusted certificate and Stop end it at once, and every following upload arrives byte for byte on the
+// kept connection or a new one.
+#include "HttpTestServer.h"
+#include "TestFixtures.h"
+
+#include "publish/core/HttpCall.h"
+#include "publish/core/HttpClient.h"
+#include "publish/core/ServiceAddresses.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QString Token = QStringLiteral("EAAB-test-token|1-100001");
+
+bool waitFor(HttpCall *call)
+{
+    if (!call->isRunning())
+        return true;
+    QSignalSpy spy(call, &HttpCall::finished);
+    return spy.wait(60000); // only keeps a broken client from hanging the run
+}
+} // namespace
+
+class TestStreamedUpload : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void faultsEndWithTheirOwnMessage_data();
+    void faultsEndWithTheirOwnMessage();
+    void untrustedCertificateAndStopEndTheUpload();
+
+private:
+    HttpCall *upload(const QUrl &url);
+    // Uploads the photo and checks that it arrived whole.
+    void uploadArrivesWhole();
+
+    HttpTestServer m_server;
+    QTemporaryDir m_dir;
+    QString m_photo;
+    QUrl m_photos;
+};
+
+void TestStreamedUpload::initTestCase()
+{
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    m_server.useForServices();
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500");
+    m_photo = m_dir.filePath(QStringLiteral("harbour.jpg"));
+    // Large enough to take many pieces and fill the connection's buffers.
+    TestFixtures::writeImage(TestFixtures::markerImage(2400, 1800), m_photo);
+    m_photos = ServiceAddresses::join(ServiceAddresses::current().facebookGraph, QStringLiteral("/1001/photos"));
+    m_photos.setQuery(QStringLiteral("access_token=") + QString::fromLatin1(QUrl::toPercentEncoding(Token)));
+}
+
+HttpCall *TestStreamedUpload::upload(const QUrl &url)
+{
+    return HttpClient::getInstance()->postFile(url, {{QStringLiteral("message"), QStringLiteral("a&b")}},
+                                               QStringLiteral("source"), m_photo, "image/jpeg", this);
+}
+
+void TestStreamedUpload::uploadArrivesWhole()
+{
+    const int before = int(m_server.requests(QStringLiteral("/facebook/graph/1001/photos"), QStringLiteral("POST")).size());
+    HttpCall *call = upload(m_photos);
+    QVERIFY(waitFor(call));
+    QVERIFY2(call->succeeded(), qPrintable(call->errorString()));
+    delete call;
+    const QList<QJsonObject> sent = m_server.requests(QStringLiteral("/facebook/graph/1001/photos"), QStringLiteral("POST"));
+    QCOMPARE(int(sent.size()), before + 1);
+    const QJsonObject file = sent.last().value(QStringLiteral("files")).toArray().first().toObject();
+    QCOMPARE(TestFixtures::fileBytes(file.value(QStringLiteral("file")).toString()), TestFixtures::fileBytes(m_photo));
+    QCOMPARE(sent.last().value(QStringLiteral("form")).toObject().value(QStringLiteral("message")).toString(),
+             QStringLiteral("a&b"));
+}
+
+void TestStreamedUpload::faultsEndWithTheirOwnMessage_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("server error") << int(HttpTestServer::Fault::ServerError) << int(HttpCall::Outcome::HttpError)
+                                  << QStringLiteral("error 500");
+    QTest::newRow("cut short") << int(HttpTestServer::Fault::CutShort) << int(HttpCall::Outcome::CutShort)
+                               << QStringLiteral("before its reply was complete");
+    QTest::newRow("hang") << int(HttpTestServer::Fault::Hang) << int(HttpCall::Outcome::TimedOut)
+                          << QStringLiteral("did not answer in time");
+    QTest::newRow("oversize") << int(HttpTestServer::Fault::Oversize) << int(HttpCall::Outcome::TooLarge)
+                              << QStringLiteral("larger than 16 MB");
+}
+
+void TestStreamedUpload::faultsEndWithTheirOwnMessage()
+{
+    QFETCH(int, fault);
+    QFETCH(int, outcome);
+    QFETCH(QString, words);
+    uploadArrivesWhole(); // leaves a kept connection the fault's request may reuse
+    QVERIFY2(m_server.setFault(QStringLiteral("/facebook/graph/1001/photos"), HttpTestServer::Fault(fault), 0, 1),
+             qPrintable(m_server.errorString()));
+    HttpCall *call = upload(m_photos);
+    QVERIFY(waitFor(call));
+    QCOMPARE(int(call->outcome()), outcome);
+    QVERIFY2(call->errorString().contains(words), qPrintable(call->errorString()));
+    QVERIFY(!call->errorString().contains(Token.left(8)));
+    delete call;
+    uploadArrivesWhole();
+}
+
+void TestStreamedUpload::untrustedCertificateAndStopEndTheUpload()
+{
+    // A second server whose certificate nobody trusts.
+    HttpTestServer stranger;
+    QVERIFY2(stranger.start(), qPrintable(stranger.errorString()));
+    QUrl url = m_photos;
+    url.setPort(stranger.port());
+    HttpCall *call = upload(url);
+    QVERIFY(waitFor(call));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::NetworkError);
+    QVERIFY2(call->errorString().contains(QStringLiteral("not trusted")), qPrintable(call->errorString()));
+    QVERIFY(stranger.requests().isEmpty());
+    delete call;
+
+    // Stop while the server holds the upload unanswered; then the owner goes away in the middle of one.
+    QVERIFY(m_server.setFault(QStringLiteral("/facebook/graph/1001/photos"), HttpTestServer::Fault::Hang, 0, 2));
+    call = upload(m_photos);
+    QTimer::singleShot(100, call, &HttpCall::abort);
+    QVERIFY(waitFor(call));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::Aborted);
+    delete call;
+    auto *owner = new QObject;
+    QPointer<HttpCall> orphan =
+        HttpClient::getInstance()->postFile(m_photos, {}, QStringLiteral("source"), m_photo, "image/jpeg", owner);
+    QTest::qWait(50);
+    delete owner;
+    QVERIFY(orphan.isNull());
+    uploadArrivesWhole();
+}
+
+QTEST_MAIN(TestStreamedUpload)
+#include "tst_streamed_upload.moc"
