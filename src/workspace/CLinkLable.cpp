@@ -105,10 +105,9 @@ bool CLinkLable::isDrawnAsLink() const
 
 void CLinkLable::refreshCaption()
 {
-    // The library tiles lie on a near-black ground, where dark blue cannot be read.
-    QString colour = isDrawnAsLink() ? QStringLiteral("darkBlue") : QStringLiteral("gray");
-    if (m_nMode == LibraryTileLink)
-        colour = QStringLiteral("#7fb8ff");
+    // Every link lies on a dark ground (library tiles, selected-photo entries, watermark rows), where dark
+    // blue cannot be read: links are a light blue.
+    const QString colour = isDrawnAsLink() ? QStringLiteral("#7fb8ff") : QStringLiteral("gray");
     m_pLabel->setText(QStringLiteral("<font color='%1'>%2</font>").arg(colour, m_strText.toHtmlEscaped()));
 }
 

@@ -83,10 +83,10 @@ private slots:
         QTest::addColumn<bool>("linkStyle");
         QTest::addColumn<QString>("colour");
         QTest::newRow("selected photo, plain") << 0 << false << false << "gray";
-        QTest::newRow("selected photo, EXIF link") << 0 << true << false << "darkBlue";
-        QTest::newRow("selected photo, link style") << 0 << false << true << "darkBlue";
-        QTest::newRow("watermark row") << 1 << false << false << "darkBlue";
-        // Library tiles lie on a near-black ground: their links are a light blue.
+        // Every link lies on a dark ground: a light blue, never the dark blue that cannot be read there.
+        QTest::newRow("selected photo, EXIF link") << 0 << true << false << "#7fb8ff";
+        QTest::newRow("selected photo, link style") << 0 << false << true << "#7fb8ff";
+        QTest::newRow("watermark row") << 1 << false << false << "#7fb8ff";
         QTest::newRow("library tile") << 2 << false << false << "#7fb8ff";
     }
 
