@@ -4,6 +4,7 @@
 // redirect to another host and a certificate for another name. Then the secret store where no
 // keyring answers.
 #include "HttpTestServer.h"
+#include "ReplyFaults.h"
 #include "TestFixtures.h"
 
 #include "publish/core/HttpCall.h"
@@ -150,20 +151,7 @@ void TestHttpClient::fileUploadArrivesByteForByteWithItsOwnBoundary()
 
 void TestHttpClient::faultsEndWithTheirOwnMessage_data()
 {
-    QTest::addColumn<int>("fault");
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<QString>("words");
-    QTest::newRow("server error") << int(HttpTestServer::Fault::ServerError) << int(HttpCall::Outcome::HttpError)
-                                  << QStringLiteral("error 500");
-    QTest::newRow("cut short") << int(HttpTestServer::Fault::CutShort) << int(HttpCall::Outcome::CutShort)
-                               << QStringLiteral("before its reply was complete");
-    QTest::newRow("hang") << int(HttpTestServer::Fault::Hang) << int(HttpCall::Outcome::TimedOut)
-                          << QStringLiteral("did not answer in time");
-    // Never idle, so only the whole deadline ends it.
-    QTest::newRow("trickle") << int(HttpTestServer::Fault::Trickle) << int(HttpCall::Outcome::TimedOut)
-                             << QStringLiteral("did not answer in time");
-    QTest::newRow("oversize") << int(HttpTestServer::Fault::Oversize) << int(HttpCall::Outcome::TooLarge)
-                              << QStringLiteral("larger than 16 MB");
+    ReplyFaults::addColumnsAndRows();
     QTest::newRow("not json") << int(HttpTestServer::Fault::NotJson) << int(HttpCall::Outcome::Ok)
                               << QStringLiteral("no JSON object");
 }

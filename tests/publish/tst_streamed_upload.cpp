@@ -3,6 +3,7 @@
 // untrusted certificate and Stop end it at once, and every following upload arrives byte for byte on the
 // kept connection or a new one.
 #include "HttpTestServer.h"
+#include "ReplyFaults.h"
 #include "TestFixtures.h"
 
 #include "publish/core/HttpCall.h"
@@ -83,17 +84,7 @@ void TestStreamedUpload::uploadArrivesWhole()
 
 void TestStreamedUpload::faultsEndWithTheirOwnMessage_data()
 {
-    QTest::addColumn<int>("fault");
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<QString>("words");
-    QTest::newRow("server error") << int(HttpTestServer::Fault::ServerError) << int(HttpCall::Outcome::HttpError)
-                                  << QStringLiteral("error 500");
-    QTest::newRow("cut short") << int(HttpTestServer::Fault::CutShort) << int(HttpCall::Outcome::CutShort)
-                               << QStringLiteral("before its reply was complete");
-    QTest::newRow("hang") << int(HttpTestServer::Fault::Hang) << int(HttpCall::Outcome::TimedOut)
-                          << QStringLiteral("did not answer in time");
-    QTest::newRow("oversize") << int(HttpTestServer::Fault::Oversize) << int(HttpCall::Outcome::TooLarge)
-                              << QStringLiteral("larger than 16 MB");
+    ReplyFaults::addColumnsAndRows();
 }
 
 void TestStreamedUpload::faultsEndWithTheirOwnMessage()
