@@ -7,9 +7,12 @@
 #include "app/core/CMenuStateTable.h"
 #include "app/core/CShellEnvironment.h"
 #include "app/core/CWindowGeometry.h"
+#include "library/CLibraryItemThumbnail.h"
 #include "library/CUtils.h"
+#include "render/CPhotoReader.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDesktopServices>
@@ -20,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
@@ -182,6 +186,7 @@ CMainWindow::CMainWindow(QWidget *parent)
     m_initTimer.start();
     startTcpServer();
     installEventFilter(this);
+    m_pCloseFlow = new CCloseFlow(this, [this] { return pCentralWidget ? pCentralWidget->toolPanels() : QList<QWidget *>(); });
 }
 
 CMainWindow::~CMainWindow()
@@ -446,6 +451,11 @@ bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CMainWindow::closeEvent(QCloseEvent *event)
 {
+    // Open tool panels go first; one that asks about unapplied changes keeps the window until it is answered.
+    if (!m_pCloseFlow->closePanels()) {
+        event->ignore();
+        return;
+    }
     m_initTimer.stop();
     if (pCentralWidget)
         pCentralWidget->handleCropWidgetRestoreSignal(QRect(), AllPhotos);
@@ -454,6 +464,35 @@ void CMainWindow::closeEvent(QCloseEvent *event)
         storeWindowGeometry();
     clearImageCache();
     QMainWindow::closeEvent(event);
+    // The program ends with its window, whatever other window of it is still open.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void CMainWindow::scaleImage(int factor)
+{
+    CWorkspaceInterface *workspace = workspaceFor("scaleImage");
+    if (!workspace)
+        return;
+    constexpr int TileWidth = 137;
+    constexpr int TileHeight = 135;
+    const QSize size(TileWidth + qRound(TileWidth * factor * 0.1), TileHeight + qRound(TileHeight * factor * 0.1));
+    for (CLibraryItemThumbnail *tile : workspace->photoTiles()) {
+        // A tile has a fixed size: only its picture label grows.
+        tile->resize(size);
+        auto *label = tile->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!label)
+            continue;
+        label->resize(size);
+        const QImage photo = CPhotoReader::read(tile->getImagePath(), label->size());
+        if (!photo.isNull())
+            label->setPixmap(QPixmap::fromImage(photo.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
+}
+
+void CMainWindow::closeForMessage()
+{
+    m_pCloseFlow->dropPanels();
+    close();
 }
 
 void CMainWindow::clearImageCache()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CCloseFlow.h"
 #include "app/core/ActionType.h"
 #include "app/core/ButtonPressed.h"
 #include "app/core/CDeviceImportLauncher.h"
@@ -48,6 +49,11 @@ Q_SIGNALS:
 public Q_SLOTS:
     void startQuickGuid();
     void handleMenuState(ButtonPressed button);
+    // The single-instance "close_app" message: the open tool panels drop their unapplied changes without
+    // asking, and the window closes with its close-time work.
+    void closeForMessage();
+    // Zooms the picture of every photo tile by factor tenths of the tile size; the tiles keep their size.
+    void scaleImage(int factor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -103,4 +109,5 @@ private:
     int m_nMenuState = NothingLoaded;
     QTimer m_initTimer;
     bool m_bInitialised = false;
+    CCloseFlow *m_pCloseFlow = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class CLibraryItemThumbnail;
 class CLibraryThumbnail;
 
 // What the main window needs of the workspace it puts into its central area. The workspace hub derives from
@@ -33,6 +34,10 @@ public:
     // A camera-roll batch was taken in and not yet reported to the device-import program.
     virtual bool cameraRollImport() const = 0;
     virtual void setCameraRollImport(bool on) = 0;
+    // The tool panels and editor windows made so far, open or not; the main window closes them before itself.
+    virtual QList<QWidget *> toolPanels() const { return {}; }
+    // The photo tiles of the current library, in grid order.
+    virtual QList<CLibraryItemThumbnail *> photoTiles() const { return {}; }
 
     // Sends handleMenuState with LibraryState when a current library exists, else NothingLoaded.
     virtual void emitLibraryState() = 0;

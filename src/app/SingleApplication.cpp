@@ -47,9 +47,12 @@ bool SingleApplication::event(QEvent *event)
 
 void SingleApplication::closeForMessage()
 {
-    // Closing the windows runs the main window's close-time work (crop backups put back, geometry stored,
-    // cache emptied), exactly as when the user closes it; a window not shown yet has nothing to keep.
+    // The main window's close runs its close-time work (crop backups put back, geometry stored, cache
+    // emptied), exactly as when the user closes it. The other windows are asked to close too (a start-up
+    // message box ends its own loop so), but the program ends whatever they answer: quit() would give in to
+    // the first window that refuses.
     m_bCloseRequested = true;
+    Q_EMIT closeRequested();
     closeAllWindows();
-    quit();
+    exit(0);
 }

@@ -9,7 +9,8 @@ class CInstanceMessageServer;
 
 // The application object, kept to one running instance per user. The first instance holds the key's lock
 // and listens on the key's local socket; a later start finds the lock held and is told so by isRunning().
-// A "close_app" message shuts the running instance down the way closing its windows does.
+// A "close_app" message always ends the running instance: the main window, told through closeRequested(),
+// closes first with its close-time work, and no window that would rather stay open holds the program.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
 
 Q_SIGNALS:
     void messageAvailable(const QString &message);
+    // "close_app" arrived; the event loops end as soon as the receivers return.
+    void closeRequested();
 
 protected:
     bool event(QEvent *event) override;

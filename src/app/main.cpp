@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
     CMainWindow::setWorkspaceFactory([] { return new CCentralWidget(); });
     CMainWindow window;
     QObject::connect(&window, &CMainWindow::stopProcess, &splash, &QWidget::close);
+    QObject::connect(&app, &SingleApplication::closeRequested, &window, &CMainWindow::closeForMessage);
 
     if (app.isCloseRequested())
         return 0;

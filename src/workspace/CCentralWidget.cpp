@@ -713,6 +713,11 @@ QWidget *CCentralWidget::doneButton() const
     return m_pDoneButton;
 }
 
+QList<QWidget *> CCentralWidget::toolPanels() const
+{
+    return {m_pRotateWidget, m_pResizeWidget, m_pFrameWidget, m_pEffectsWidget, m_pRenameWidget, m_pImageWatermarkWidget, m_pTextWatermarkWidget};
+}
+
 // ---- library and selection flows ----
 
 CImagePreviewLabel *CCentralWidget::previewLabel() const

@@ -99,6 +99,8 @@ public:
     bool cameraRollImport() const override { return m_bCameraRollImport; }
     void setCameraRollImport(bool on) override { m_bCameraRollImport = on; }
     void openFacebookImport() override;
+    QList<QWidget *> toolPanels() const override;
+    QList<CLibraryItemThumbnail *> photoTiles() const override { return m_listLibraryItems; }
 
     // ---- library and selection flows ----
     void loadLibraryThumbnails(CLibraryThumbnail *library);

@@ -6,6 +6,20 @@
 #include "library/CUtils.h"
 
 #include "TestFixtures.h"
+#include "WorkspaceEditPage.h"
+#include "../panels/PanelControls.h"
+
+#include "library/CLibraryItemThumbnail.h"
+#include "model/CImageInfo.h"
+#include "output/CRenameWidget.h"
+#include "panels/CCropWidget.h"
+#include "panels/CEffectsLabel.h"
+#include "panels/CEffectsWidget.h"
+#include "panels/CFrameWidget.h"
+#include "panels/CImageWatermarkWidget.h"
+#include "panels/CResizeWidget.h"
+#include "panels/CRotate.h"
+#include "panels/CTextWatermarkWidget.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -18,12 +32,15 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -45,6 +62,7 @@ public:
     bool hasLibrary = true;
     QString coverPath;
     bool batchTakenIn = false;
+    QList<CLibraryItemThumbnail *> tiles;
 
     void setMultiSelect(bool on) override { multiSelect = on; }
     // The tile is only passed back to the workspace, never used, so any distinct address stands for it.
@@ -54,6 +72,7 @@ public:
     QWidget *doneButton() const override { return m_done; }
     bool cameraRollImport() const override { return batchTakenIn; }
     void setCameraRollImport(bool on) override { batchTakenIn = on; }
+    QList<CLibraryItemThumbnail *> photoTiles() const override { return tiles; }
 
 #define RECORDED(name) \
     void name() override { calls.append(QStringLiteral(#name)); }
@@ -175,6 +194,98 @@ QRect screenArea()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
+// The real workspace in a shown main window, on its edit page with one photo.
+struct WindowWithPhotos {
+    std::unique_ptr<CMainWindow> window;
+    WorkspaceEditPage page;
+
+    WindowWithPhotos()
+        : page({QSize(400, 300)}, [this]() -> CCentralWidget & {
+            CMainWindow::setWorkspaceFactory([] { return new CCentralWidget(); });
+            window = std::make_unique<CMainWindow>();
+            if (!QTest::qWaitFor([&] { return window->isVisible(); }, 10000))
+                qWarning() << "the main window did not show itself";
+            return *static_cast<CCentralWidget *>(window->workspace());
+        })
+    {
+    }
+};
+
+// Opens the tool panel through its workspace button and changes one of its values as the user would; the
+// rename editor counts being opened as a change.
+QWidget *openChanged(CCentralWidget &workspace, const QString &panel)
+{
+    if (panel == QLatin1String("rotate")) {
+        workspace.onClickRotatetButton();
+        control<QRadioButton>(workspace.m_pRotateWidget, "rightrBtn")->click();
+        return workspace.m_pRotateWidget;
+    }
+    if (panel == QLatin1String("resize")) {
+        workspace.onClickResizeButton();
+        control<QSpinBox>(workspace.m_pResizeWidget, "resizeWidthSpinBox")->setValue(150);
+        return workspace.m_pResizeWidget;
+    }
+    if (panel == QLatin1String("frame")) {
+        workspace.onClickFrameButton();
+        control<QSpinBox>(workspace.m_pFrameWidget, "spinSize")->setValue(50);
+        return workspace.m_pFrameWidget;
+    }
+    if (panel == QLatin1String("effects")) {
+        workspace.onClickEffectsButton();
+        QTest::mouseClick(workspace.m_pEffectsWidget->effectLabels().at(10), Qt::LeftButton);
+        return workspace.m_pEffectsWidget;
+    }
+    if (panel == QLatin1String("rename")) {
+        workspace.onClickRenameButton();
+        return workspace.m_pRenameWidget;
+    }
+    if (panel == QLatin1String("image watermark")) {
+        workspace.onClickImageWatermarkButton();
+        control<QSpinBox>(workspace.m_pImageWatermarkWidget, "spinOpacity")->setValue(9);
+        return workspace.m_pImageWatermarkWidget;
+    }
+    if (panel == QLatin1String("text watermark")) {
+        workspace.onClickTextWatermarkButton();
+        control<QSpinBox>(workspace.m_pTextWatermarkWidget, "spinOpacity")->setValue(9);
+        return workspace.m_pTextWatermarkWidget;
+    }
+    workspace.onClickCropButton();
+    if (workspace.m_pCropWidget)
+        workspace.m_pCropWidget->setCropRect(QRect(10, 10, 50, 40));
+    return workspace.m_pCropWidget;
+}
+
+// Whether the panel or the photo still holds the change, for the panels where it can be seen from outside.
+std::function<bool()> changeHeld(WorkspaceEditPage &page, const QString &panel)
+{
+    CCentralWidget &workspace = page.workspace;
+    if (panel == QLatin1String("rotate"))
+        return [&workspace] { return control<QRadioButton>(workspace.m_pRotateWidget, "rightrBtn")->isChecked(); };
+    if (panel == QLatin1String("resize"))
+        return [&workspace] { return control<QSpinBox>(workspace.m_pResizeWidget, "resizeWidthSpinBox")->value() == 150; };
+    if (panel == QLatin1String("frame"))
+        return [&page] { return page.record(0)->getFrameSize() == 50; };
+    if (panel == QLatin1String("effects"))
+        return [&page] { return page.record(0)->getEffectType() == 10; };
+    return nullptr;
+}
+
+const char *const ToolPanels[] = {"rotate", "resize", "frame", "effects", "rename", "image watermark", "text watermark", "crop"};
+
+// Runs the application's event loop until something ends it; 0 when the program would end, 1 when nothing
+// ended it in a time far above the close's own.
+int runEventLoop()
+{
+    QObject deadline;
+    QTimer::singleShot(60000, &deadline, [] { QCoreApplication::exit(1); });
+    return QCoreApplication::exec();
+}
+
+bool geometryStored()
+{
+    return !CUtils::getAppSetting(QStringLiteral("MainWindow"), QStringLiteral("width")).isEmpty();
+}
+
 } // namespace
 
 // Opens help pages in place of the web browser.
@@ -215,6 +326,11 @@ private Q_SLOTS:
     void sequenceWatermarkFollowsTheCheck();
     void noShortcutDoesTwoThings();
     void splashAndAboutShowTheirPictures();
+    void scaleImageZoomsTheTilePictures();
+    void exitWaitsForTheOpenPanel_data();
+    void exitWaitsForTheOpenPanel();
+    void closeAppDropsPanelChanges_data();
+    void closeAppDropsPanelChanges();
 };
 
 void TestMainWindow::initTestCase()
@@ -677,6 +793,137 @@ void TestMainWindow::splashAndAboutShowTheirPictures()
     QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("lblSplash"))->pixmap().size(), QSize(400, 200));
     CAboutWidget about;
     QVERIFY(!about.findChild<QLabel *>(QStringLiteral("lblIcon"))->pixmap().isNull());
+}
+
+void TestMainWindow::scaleImageZoomsTheTilePictures()
+{
+    auto window = shownWindow();
+    const QString photo = QDir::homePath() + QStringLiteral("/zoomed.png");
+    QVERIFY(TestFixtures::markerImage(300, 200).save(photo));
+    CLibraryItemThumbnail tile;
+    tile.setImagePath(photo);
+    s_workspace->tiles = {&tile};
+    auto *label = tile.findChild<QLabel *>();
+    QVERIFY(label);
+
+    // factor: the label's size, from the tile's 137 x 135 (halves away from zero); the tile keeps its size.
+    const struct { int factor; QSize label; } rows[] = {
+        {0, QSize(137, 135)}, {10, QSize(274, 270)}, {5, QSize(206, 203)}, {-5, QSize(68, 67)}};
+    for (const auto &row : rows) {
+        window->scaleImage(row.factor);
+        QCOMPARE(tile.size(), QSize(137, 135));
+        QCOMPARE(label->size(), row.label);
+        QCOMPARE(label->pixmap().size(), row.label);
+    }
+    // A photo that cannot be read leaves the picture as it was.
+    tile.setImagePath(QDir::homePath() + QStringLiteral("/missing.png"));
+    window->scaleImage(0);
+    QCOMPARE(label->size(), QSize(137, 135));
+    QCOMPARE(label->pixmap().size(), QSize(68, 67));
+    s_workspace->tiles.clear();
+}
+
+void TestMainWindow::exitWaitsForTheOpenPanel_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("answer");
+    for (const char *panel : ToolPanels) {
+        // The crop panel does not ask: its band goes back with the close-time work.
+        const QList<const char *> answers = QLatin1String(panel) == QLatin1String("crop")
+                                                ? QList<const char *>{"none"}
+                                                : QList<const char *>{"btnApply", "btnDontApply", "btnCancel"};
+        for (const char *answer : answers)
+            QTest::addRow("%s, %s", panel, answer) << panel << answer;
+    }
+}
+
+// Exit with a tool panel open and changed: the panel's sheet asks while the main window stays; after Apply or
+// Don't Apply the window closes with its close-time work and the event loop ends, after Cancel everything
+// stays open and a later Exit asks again.
+void TestMainWindow::exitWaitsForTheOpenPanel()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, answer);
+    WindowWithPhotos shown;
+    CMainWindow &window = *shown.window;
+    QWidget *opened = openChanged(shown.page.workspace, panel);
+    QVERIFY(opened && opened->isVisible());
+    const std::function<bool()> held = changeHeld(shown.page, panel);
+    QAction *exit = actionOf(window, QStringLiteral("actionExit"));
+
+    exit->trigger();
+    if (answer == QLatin1String("none")) {
+        QVERIFY(!shownSheet());
+    } else {
+        CAlertSheetWidget *sheet = shownSheet();
+        QVERIFY(sheet);
+        QVERIFY(window.isVisible());
+        QVERIFY(opened->isVisible());
+        QVERIFY(!geometryStored());
+        if (answer == QLatin1String("btnCancel")) {
+            control<QPushButton>(sheet, answer)->click();
+            QCoreApplication::processEvents();
+            QVERIFY(window.isVisible());
+            QVERIFY(opened->isVisible());
+            if (held)
+                QVERIFY(held());
+            exit->trigger();
+            sheet = shownSheet();
+            QVERIFY(sheet);
+            answer = QStringLiteral("btnDontApply");
+        }
+        // Straight into the loop: the close goes on from there.
+        control<QPushButton>(sheet, answer)->click();
+    }
+    QCOMPARE(runEventLoop(), 0);
+    QVERIFY(!window.isVisible());
+    QVERIFY(!opened->isVisible());
+    QVERIFY(!shownSheet());
+    QVERIFY(geometryStored());
+    if (held)
+        QCOMPARE(held(), answer == QLatin1String("btnApply"));
+    if (panel == QLatin1String("crop"))
+        QVERIFY(shown.page.isOriginal(0));
+}
+
+void TestMainWindow::closeAppDropsPanelChanges_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("before");
+    for (const char *panel : ToolPanels) {
+        QTest::addRow("%s open", panel) << panel << "nothing";
+        if (QLatin1String(panel) == QLatin1String("crop"))
+            continue;
+        QTest::addRow("%s, sheet up after Exit", panel) << panel << "exit";
+        QTest::addRow("%s, sheet up after the panel's close", panel) << panel << "panel close";
+    }
+}
+
+// "close_app" asks nobody: every open panel drops its changes as Don't Apply does, a sheet that is up goes,
+// the window's close-time work runs and the event loop ends.
+void TestMainWindow::closeAppDropsPanelChanges()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, before);
+    WindowWithPhotos shown;
+    CMainWindow &window = *shown.window;
+    QWidget *opened = openChanged(shown.page.workspace, panel);
+    QVERIFY(opened && opened->isVisible());
+    const std::function<bool()> held = changeHeld(shown.page, panel);
+    if (before == QLatin1String("exit"))
+        actionOf(window, QStringLiteral("actionExit"))->trigger();
+    else if (before == QLatin1String("panel close"))
+        QVERIFY(!opened->close());
+    QCOMPARE(shownSheet() != nullptr, before != QLatin1String("nothing"));
+
+    window.closeForMessage();
+    QVERIFY(!shownSheet());
+    QVERIFY(!opened->isVisible());
+    QVERIFY(!window.isVisible());
+    QVERIFY(geometryStored());
+    if (held)
+        QVERIFY(!held());
+    QCOMPARE(runEventLoop(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

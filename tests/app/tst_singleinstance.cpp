@@ -131,6 +131,14 @@ void TestSingleInstance::closeAppClosesLikeTheWindowDoes()
     // And it let go of its lock and socket.
     QVERIFY(!QFileInfo::exists(socketPath));
     QVERIFY(!QFileInfo::exists(CSingleInstanceLock::lockFilePath(QStringLiteral("pelicanstone"), Program::runtimeDir(m_home))));
+
+    // So the next start is the one instance and shows its window.
+    Program next(m_home);
+    next.start();
+    QVERIFY2(next.waitForOutput(ShownLine), next.output().constData());
+    QVERIFY(sendMessage(m_home, "close_app"));
+    QVERIFY(next.waitForExit());
+    QVERIFY(next.exitedCleanly());
 }
 
 void TestSingleInstance::hostileMessagesAreIgnored()

@@ -10,6 +10,19 @@
 #include <QVBoxLayout>
 
 WorkspaceEditPage::WorkspaceEditPage(const QList<QSize> &sizes)
+    : ownWorkspace(std::make_unique<CCentralWidget>())
+    , workspace(*ownWorkspace)
+{
+    fill(sizes);
+}
+
+WorkspaceEditPage::WorkspaceEditPage(const QList<QSize> &sizes, const std::function<CCentralWidget &()> &makeWorkspace)
+    : workspace(makeWorkspace())
+{
+    fill(sizes);
+}
+
+void WorkspaceEditPage::fill(const QList<QSize> &sizes)
 {
     workspace.m_pMiddleLayout->addWidget(new CImagePreviewLabel(&workspace));
     for (int i = 0; i < sizes.size(); ++i) {

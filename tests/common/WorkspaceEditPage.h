@@ -9,17 +9,27 @@
 #include <QList>
 #include <QSize>
 
+#include <functional>
+#include <memory>
+
 class CImageInfo;
 
 // A workspace on its edit page with photos of the given sizes in its edit set, the first one current.
 struct WorkspaceEditPage {
     explicit WorkspaceEditPage(const QList<QSize> &sizes);
+    // The page on a workspace made elsewhere once the session is read, such as the one a main window builds
+    // and owns.
+    WorkspaceEditPage(const QList<QSize> &sizes, const std::function<CCentralWidget &()> &makeWorkspace);
     void makeCurrent(int i);
     CImageInfo *record(int i) const { return photos.record(i); }
     bool isOriginal(int i) const;
 
     CSession session;
-    CCentralWidget workspace;
+    std::unique_ptr<CCentralWidget> ownWorkspace; // null when the workspace is someone else's
+    CCentralWidget &workspace;
     SelectedPhotos photos;
     QList<QByteArray> originals;
+
+private:
+    void fill(const QList<QSize> &sizes);
 };
