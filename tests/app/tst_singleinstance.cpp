@@ -29,6 +29,17 @@ QString dataFolder(const QString &home)
     return home + QStringLiteral("/.local/share/Pelicanstone");
 }
 
+// A start on the home is the one instance: it shows its window and leaves on "close_app".
+void startShowsTheWindowAndCloses(const QString &home)
+{
+    Program next(home);
+    next.start();
+    QVERIFY2(next.waitForOutput(ShownLine), next.output().constData());
+    QVERIFY(sendMessage(home, "close_app"));
+    QVERIFY(next.waitForExit());
+    QVERIFY(next.exitedCleanly());
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -133,12 +144,7 @@ void TestSingleInstance::closeAppClosesLikeTheWindowDoes()
     QVERIFY(!QFileInfo::exists(CSingleInstanceLock::lockFilePath(QStringLiteral("pelicanstone"), Program::runtimeDir(m_home))));
 
     // So the next start is the one instance and shows its window.
-    Program next(m_home);
-    next.start();
-    QVERIFY2(next.waitForOutput(ShownLine), next.output().constData());
-    QVERIFY(sendMessage(m_home, "close_app"));
-    QVERIFY(next.waitForExit());
-    QVERIFY(next.exitedCleanly());
+    startShowsTheWindowAndCloses(m_home);
 }
 
 void TestSingleInstance::hostileMessagesAreIgnored()
@@ -222,12 +228,7 @@ void TestSingleInstance::aCrashDoesNotBlockTheNextStart()
     }
     QVERIFY(QFileInfo::exists(lockPath));
 
-    Program next(m_home);
-    next.start();
-    QVERIFY2(next.waitForOutput(ShownLine), next.output().constData());
-    QVERIFY(sendMessage(m_home, "close_app"));
-    QVERIFY(next.waitForExit());
-    QVERIFY(next.exitedCleanly());
+    startShowsTheWindowAndCloses(m_home);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
