@@ -104,9 +104,12 @@ QString inOutputTerms(QString text, const QString &stagedPath, const QString &ou
                                            + QStringLiteral("/[^\\s\"':]*"));
         text.replace(inWorking, outputName);
     }
+    // By name too, as in the name exiv2 gives the metadata file ("export-AbC123.exv").
     const QFileInfo staged(stagedPath);
-    text.replace(staged.fileName(), outputName);
-    text.replace(staged.completeBaseName(), QFileInfo(outputName).completeBaseName());
+    if (!staged.fileName().isEmpty())
+        text.replace(staged.fileName(), outputName);
+    if (!staged.completeBaseName().isEmpty())
+        text.replace(staged.completeBaseName(), QFileInfo(outputName).completeBaseName());
     return text;
 }
 
