@@ -565,7 +565,8 @@ void CExportImages::finishRun(const CExportJob::Result &result, const QString &f
     const QString problems = result.problems.isEmpty()
         ? QString()
         : tr("Not every photo was exported as asked:\n\n%1").arg(cappedList(result.problems));
-    const QString details = result.problems.join(u'\n');
+    // A list cut in the box is there whole behind its details button.
+    const QString details = result.problems.size() > ListedLines ? result.problems.join(u'\n') : QString();
     if (result.stopped) {
         // What was written before the stop stays, and the user learns which files those are; a cancelled
         // run makes no album. The names, not whole paths: they all share the folder.
@@ -579,7 +580,10 @@ void CExportImages::finishRun(const CExportJob::Result &result, const QString &f
                   .arg(QDir::toNativeSeparators(folder), cappedList(names));
         if (!problems.isEmpty())
             text += QStringLiteral("\n\n") + problems;
-        CUtils::showInformation(text, details);
+        QString wholeLists;
+        if (names.size() > ListedLines || !details.isEmpty())
+            wholeLists = (names.join(u'\n') + QStringLiteral("\n\n") + result.problems.join(u'\n')).trimmed();
+        CUtils::showInformation(text, wholeLists);
         m_bOverwriteAccepted = false;
         QDialog::reject();
         return;
