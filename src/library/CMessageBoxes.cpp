@@ -31,10 +31,11 @@ int CMessageBoxes::askYesNo(QWidget *parent, const QString &text)
     return ConfirmNeither;
 }
 
-void CMessageBoxes::showInformation(const QString &text)
+void CMessageBoxes::showInformation(const QString &text, const QString &details)
 {
     QMessageBox box;
     giveCommonLook(box, text);
+    box.setDetailedText(details);
     box.setIcon(QMessageBox::Information);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);

@@ -12,6 +12,7 @@ public:
 
     // Yes first, No second; 3 for Yes, 0 for No, -1 when the box was closed otherwise.
     static int askYesNo(QWidget *parent, const QString &text);
-    // Application-modal, above all other windows, with an OK button.
-    static void showInformation(const QString &text);
+    // Application-modal, above all other windows, with an OK button; details, when given, behind the box's
+    // details button.
+    static void showInformation(const QString &text, const QString &details = QString());
 };

@@ -34,6 +34,16 @@ namespace {
 const QString SubfolderPlaceholder = QStringLiteral("Untitled");
 // The bar counts in steps of 400 / photos, so it moves the same way whatever the number of photos.
 constexpr int ProgressMaximum = 400;
+// A longer list of names or problems is cut in the box, so it fits on the screen; its details hold it all.
+constexpr int ListedLines = 12;
+
+// The first lines of the list, then how many more there are.
+QString cappedList(const QStringList &lines)
+{
+    if (lines.size() <= ListedLines)
+        return lines.join(u'\n');
+    return (lines.mid(0, ListedLines) << CExportImages::tr("... and %1 more").arg(lines.size() - ListedLines)).join(u'\n');
+}
 
 QSlider *percentSlider(QWidget *parent, const char *name)
 {
@@ -479,6 +489,19 @@ void CExportImages::showProgress(int done, int total)
         progressBar->reset();
 }
 
+void CExportImages::showInWork(const QString &photoName)
+{
+    if (photoName.isEmpty()) {
+        progressBar->setFormat(QStringLiteral("%p%"));
+        return;
+    }
+    // The bar replaces "%p", "%v" and "%m" anywhere in its text: a zero-width space after each "%" of the name
+    // keeps a name such as "100%pure.jpg" as it is.
+    QString name = photoName;
+    name.replace(u'%', QStringLiteral("%\u200b"));
+    progressBar->setFormat(tr("%p% \u2014 %1").arg(name));
+}
+
 void CExportImages::setRunning(bool running)
 {
     grbExportLocation->setEnabled(!running);
@@ -528,6 +551,7 @@ void CExportImages::onBtnExport()
         showProgress(done, total);
         return true;
     });
+    job.setInWork([this](const QString &photoName) { showInWork(photoName); });
     setRunning(true);
     m_pRunningJob = &job;
     const CExportJob::Result result = job.run(photos);
@@ -538,31 +562,34 @@ void CExportImages::onBtnExport()
 
 void CExportImages::finishRun(const CExportJob::Result &result, const QString &folder)
 {
+    const QString problems = result.problems.isEmpty()
+        ? QString()
+        : tr("Not every photo was exported as asked:\n\n%1").arg(cappedList(result.problems));
+    // A list cut in the box is there whole behind its details button.
+    const QString details = result.problems.size() > ListedLines ? result.problems.join(u'\n') : QString();
     if (result.stopped) {
         // What was written before the stop stays, and the user learns which files those are; a cancelled
-        // run makes no album.
-        // The names, not whole paths: they all share the folder, and a long list is cut so the box fits on
-        // the screen.
-        constexpr int ListedNames = 20;
-        QStringList lines;
-        for (const QString &path : result.writtenFiles.mid(0, ListedNames))
-            lines << QFileInfo(path).fileName();
-        if (result.writtenFiles.size() > ListedNames)
-            lines << tr("... and %1 more").arg(result.writtenFiles.size() - ListedNames);
+        // run makes no album. The names, not whole paths: they all share the folder.
+        QStringList names;
+        for (const QString &path : result.writtenFiles)
+            names << QFileInfo(path).fileName();
         QString text = result.writtenFiles.isEmpty()
             ? tr("The export was stopped before any photo was exported.")
             : tr("The export was stopped. %1 of the photos had been exported to \"%2\" and stay there:\n\n%3")
                   .arg(result.writtenFiles.size())
-                  .arg(QDir::toNativeSeparators(folder), lines.join(u'\n'));
-        if (!result.problems.isEmpty())
-            text += tr("\n\nNot every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n'));
-        CUtils::showInformation(text);
+                  .arg(QDir::toNativeSeparators(folder), cappedList(names));
+        if (!problems.isEmpty())
+            text += QStringLiteral("\n\n") + problems;
+        QString wholeLists;
+        if (names.size() > ListedLines || !details.isEmpty())
+            wholeLists = (names.join(u'\n') + QStringLiteral("\n\n") + result.problems.join(u'\n')).trimmed();
+        CUtils::showInformation(text, wholeLists);
         m_bOverwriteAccepted = false;
         QDialog::reject();
         return;
     }
-    if (!result.problems.isEmpty())
-        CUtils::showInformation(tr("Not every photo was exported as asked:\n\n%1").arg(result.problems.join(u'\n')));
+    if (!problems.isEmpty())
+        CUtils::showInformation(problems, details);
 
     if (!result.writtenFiles.isEmpty() && chkAlbum->isChecked())
         emit notifyAlbum(result.writtenFiles, chkOverwriteAlbum->isChecked(), txtPutinSubFolder->text().trimmed());
@@ -579,7 +606,8 @@ void CExportImages::onBtnCancel()
 
 void CExportImages::reject()
 {
-    // The dialog stays until every worker has let go of its photo; run() then returns and closes it.
+    // The dialog stays until no photo of the stopped export is being written any more; run() then returns
+    // and the summary closes it.
     if (m_pRunningJob) {
         m_pRunningJob->requestStop();
         return;

@@ -124,6 +124,8 @@ private:
     QList<CExportPhoto> selectedPhotos() const;
     CExportJob::OverwriteAnswer askOverwrite(const QString &path);
     void showProgress(int done, int total);
+    // Names the photo in work in the bar, after the percentage.
+    void showInWork(const QString &photoName);
     void setRunning(bool running);
     void finishRun(const CExportJob::Result &result, const QString &folder);
 

@@ -1,5 +1,6 @@
 // The export dialog over the workspace's selected photos: where the files go, the overwrite question, the
 // album handed back and the flag the workspace reads afterwards.
+#include "Exiv2StandIn.h"
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
@@ -9,16 +10,20 @@
 #include "output/core/CExportDestinations.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportJob.h"
+#include "output/core/CExportStaging.h"
+#include "storage/CWorkingFiles.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +32,10 @@
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QSlider>
+#include <QTimer>
 #include <QUrl>
+
+#include <signal.h>
 
 using namespace TestFixtures;
 
@@ -88,6 +96,8 @@ private slots:
     void destinationFolderWithoutAFileManager();
     void cancelDuringAnExportLeavesNothingBehind();
     void cancelStopsABatchLargerThanTheWorkers();
+    void cancelEndsExiv2RunsAndAnswersAtOnce();
+    void longProblemListIsCapped();
 };
 
 // Catches the desktop's "open this folder" requests.
@@ -400,9 +410,11 @@ void TestExportDialog::cancelStopsABatchLargerThanTheWorkers()
     ExportDialog run;
     CExportImages *dialog = run.dialog.get();
     int valueAtCancel = -1;
-    connect(dialog->progressBar, &QProgressBar::valueChanged, dialog, [dialog, &valueAtCancel](int value) {
+    QString textAtCancel;
+    connect(dialog->progressBar, &QProgressBar::valueChanged, dialog, [dialog, &valueAtCancel, &textAtCancel](int value) {
         if (value > 0 && valueAtCancel < 0) {
             valueAtCancel = value;
+            textAtCancel = dialog->progressBar->text();
             dialog->btnCancel->click();
         }
     });
@@ -418,6 +430,9 @@ void TestExportDialog::cancelStopsABatchLargerThanTheWorkers()
     dialog->btnExport->click();
 
     QCOMPARE(valueAtCancel, 400 / total);
+    // The bar names a photo in work beside its percentage.
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+% \u2014 p\\d\\d\\.png$")).match(textAtCancel).hasMatch(),
+             qPrintable(textAtCancel));
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QCOMPARE(album.size(), 0);
     const QString folder = run.path(QStringLiteral("Untitled"));
@@ -438,6 +453,96 @@ void TestExportDialog::cancelStopsABatchLargerThanTheWorkers()
         QCOMPARE(QImage(written).size(), QSize(320, 240));
     }
     QCOMPARE(recorded, files.size());
+}
+
+// Cancel pressed while photos are rendered and exiv2 runs hang on others: the runs are ended, the summary
+// comes long before exiv2's time-out, and neither a staged file nor a part of a photo is left anywhere.
+void TestExportDialog::cancelEndsExiv2RunsAndAnswersAtOnce()
+{
+    // What the EXIF writer gives each exiv2 run; the summary must come long before it.
+    constexpr int Exiv2TimeOutMs = 30000;
+    SelectedPhotos photos;
+    // The large one starts first and is still being rendered while the small ones wait for exiv2.
+    photos.add(QStringLiteral("large.jpg"), markerImage(3000, 2000));
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+        photos.add(QString::fromLatin1(name), markerImage(64, 48));
+    // Hangs in every run of the export's EXIF step; the library's own EXIF reading of the photos gets the real
+    // exiv2.
+    const Exiv2StandIn standIn(QStringLiteral("case \"$1\" in -f|-M|-ia) echo $$ > \"$NOTES/hanging-$$\"; exec sleep 600;; esac\n"
+                                              "exec \"$REAL_EXIV2\" \"$@\"\n"));
+    const QDir notes(standIn.notesFolder());
+    ExportDialog run;
+    CExportImages *dialog = run.dialog.get();
+    dialog->cmbOutputFormat->setCurrentIndex(CExportFormats::Jpeg);
+    QVERIFY(dialog->chkPreservEXIF->isChecked());
+    QElapsedTimer sinceCancel;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, dialog, [&] {
+        if (!sinceCancel.isValid() && !notes.entryList({QStringLiteral("hanging-*")}, QDir::Files).isEmpty()) {
+            sinceCancel.start();
+            dialog->btnCancel->click();
+        }
+    });
+    watch.start(10);
+    qint64 summaryAfterMs = -1;
+    QString stopped;
+    ModalDialogs::whenShown("QMessageBox", [&](QWidget *box) {
+        summaryAfterMs = sinceCancel.elapsed();
+        stopped = static_cast<QMessageBox *>(box)->text();
+        static_cast<QMessageBox *>(box)->accept();
+    }, Exiv2TimeOutMs * 2);
+
+    dialog->show();
+    dialog->btnExport->click();
+    watch.stop();
+
+    QVERIFY(sinceCancel.isValid());
+    QVERIFY2(summaryAfterMs >= 0 && summaryAfterMs < Exiv2TimeOutMs / 3, qPrintable(QString::number(summaryAfterMs)));
+    QVERIFY2(stopped.startsWith(QStringLiteral("The export was stopped")), qPrintable(stopped));
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    // Only whole photos that were listed are in the folder; none of those exiv2 was working on.
+    const QString folder = run.path(QStringLiteral("Untitled"));
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QVERIFY2(stopped.contains(u'\n' + name), qPrintable(name));
+        QVERIFY(!QImage(QDir(folder).filePath(name)).isNull());
+    }
+    for (const QString &name : QDir(CWorkingFiles::workingDirPath()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!CExportStaging::isStagedName(name), qPrintable(name));
+    for (const QString &note : notes.entryList({QStringLiteral("hanging-*")}, QDir::Files))
+        QVERIFY2(::kill(note.mid(int(qstrlen("hanging-"))).toInt(), 0) != 0, qPrintable(note));
+}
+
+// Many photos that cannot be exported: the box lists the first of them and how many more there are; its
+// details hold every line.
+void TestExportDialog::longProblemListIsCapped()
+{
+    SelectedPhotos photos;
+    constexpr int Missing = 15;
+    for (int i = 0; i < Missing; ++i)
+        photos.add(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')), markerImage(8, 6));
+    for (int i = 0; i < Missing; ++i)
+        QVERIFY(QFile::remove(photos.path(i)));
+    ExportDialog run;
+    QString text;
+    QString details;
+    ModalDialogs::whenShown("QMessageBox", [&](QWidget *widget) {
+        auto *box = static_cast<QMessageBox *>(widget);
+        text = box->text();
+        details = box->detailedText();
+        box->accept();
+    });
+
+    run.dialog->btnExport->click();
+
+    const QStringList shown = text.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(shown.size() < Missing, qPrintable(text));
+    QCOMPARE(shown.first(), QStringLiteral("Not every photo was exported as asked:"));
+    QCOMPARE(shown.at(1), QStringLiteral("p00.png: the photo file no longer exists"));
+    QCOMPARE(shown.last(), QStringLiteral("... and %1 more").arg(Missing - (shown.size() - 2)));
+    const QStringList all = details.split(u'\n');
+    QCOMPARE(all.size(), Missing);
+    for (int i = 0; i < Missing; ++i)
+        QCOMPARE(all.at(i), QStringLiteral("p%1.png: the photo file no longer exists").arg(i, 2, 10, QLatin1Char('0')));
 }
 
 // No file manager on the machine: the user is told where the files are instead of nothing happening. An

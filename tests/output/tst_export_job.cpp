@@ -16,14 +16,18 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
+
+#include <signal.h>
 
 using namespace TestFixtures;
 
@@ -156,6 +160,7 @@ private slots:
     void longNamesFitTheDisk();
     void largestPhotosStartFirst();
     void stoppingDropsUnfinishedPhotosWhole();
+    void stopEndsExiv2RunsInFlight();
 };
 
 void TestExportJob::formatsCarryTheEdits_data()
@@ -384,8 +389,8 @@ void TestExportJob::unexportablePhotosAreReportedAndLeaveNoFiles()
     QCOMPARE(result.writtenFiles, QStringList{fixture.out("fine.jpg")});
     QCOMPARE(result.problems.size(), 3);
     QVERIFY2(result.problems[0].startsWith(QStringLiteral("gone.jpg: ")), qPrintable(result.problems[0]));
-    QVERIFY2(result.problems[1].startsWith(QStringLiteral("damaged.jpg: ")), qPrintable(result.problems[1]));
-    QVERIFY2(result.problems[2].startsWith(QStringLiteral("blocked.jpg: ")), qPrintable(result.problems[2]));
+    QVERIFY2(result.problems[1].startsWith(QStringLiteral("damaged.jpg \u2192 damaged.jpg: ")), qPrintable(result.problems[1]));
+    QVERIFY2(result.problems[2].startsWith(QStringLiteral("blocked.png \u2192 blocked.jpg: ")), qPrintable(result.problems[2]));
     QCOMPARE(QDir(fixture.outFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("fine.jpg")});
     for (const CExportPhoto &photo : {missing, damaged, blocked})
         QVERIFY(photo.record->getProcessedFilePath().isEmpty());
@@ -591,7 +596,7 @@ void TestExportJob::sourcePhotosAreNeverReplaced()
     QCOMPARE(fileBytes(photo.sourcePath), before);
     QVERIFY(photo.record->getProcessedFilePath().isEmpty());
     QCOMPARE(result.problems.size(), 1);
-    QVERIFY2(result.problems[0].startsWith(photoName + QStringLiteral(": not exported")), qPrintable(result.problems[0]));
+    QVERIFY2(result.problems[0].startsWith(QStringLiteral("%1 \u2192 %1: not exported").arg(photoName)), qPrintable(result.problems[0]));
     QCOMPARE(result.writtenFiles, QStringList{QDir(photos.photosFolder()).filePath(QFileInfo(otherPath).fileName())});
 }
 
@@ -605,8 +610,8 @@ void TestExportJob::failedWritesAreListedAndNotCounted()
 
     QCOMPARE(result.writtenFiles, QStringList());
     QCOMPARE(result.problems.size(), 2);
-    QVERIFY2(result.problems[0].startsWith(QStringLiteral("a.png: ")), qPrintable(result.problems[0]));
-    QVERIFY2(result.problems[1].startsWith(QStringLiteral("b.png: ")), qPrintable(result.problems[1]));
+    QVERIFY2(result.problems[0].startsWith(QStringLiteral("a.png \u2192 a.jpg: ")), qPrintable(result.problems[0]));
+    QVERIFY2(result.problems[1].startsWith(QStringLiteral("b.png \u2192 b.jpg: ")), qPrintable(result.problems[1]));
     for (const CExportPhoto &photo : list)
         QVERIFY(photo.record->getProcessedFilePath().isEmpty());
 }
@@ -642,6 +647,51 @@ void TestExportJob::stoppingDropsUnfinishedPhotosWhole()
     QCOMPARE(ExportFixture::entries(photos.outFolder()), names);
 }
 
+// Stopped while every worker waits for an exiv2 that hangs: the runs are ended at once instead of at their
+// time-out, their staged files go, and nothing of those photos reaches the folder.
+void TestExportJob::stopEndsExiv2RunsInFlight()
+{
+    // What the EXIF writer gives each exiv2 run; the stop must come long before it.
+    constexpr int Exiv2TimeOutMs = 30000;
+    ExportFixture photos;
+    QList<CExportPhoto> list;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+        list << photos.addTagged(QString::fromLatin1(name));
+    CExportJob::Settings settings = photos.settings();
+    settings.preserveExif = true;
+    settings.workers = 2;
+    const Exiv2StandIn standIn(QStringLiteral("echo $$ > \"$NOTES/hanging-$$\"\nexec sleep 600\n"));
+    const QDir notes(standIn.notesFolder());
+    CExportJob job(settings);
+    QElapsedTimer sinceStop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // Both workers are in an exiv2 run.
+        if (!sinceStop.isValid() && notes.entryList({QStringLiteral("hanging-*")}, QDir::Files).size() == 2) {
+            sinceStop.start();
+            job.requestStop();
+        }
+    });
+    watch.start(10);
+    const CExportJob::Result result = job.run(list);
+    const qint64 tookMs = sinceStop.elapsed();
+
+    QVERIFY(sinceStop.isValid());
+    QVERIFY2(tookMs < Exiv2TimeOutMs / 3, qPrintable(QString::number(tookMs)));
+    QVERIFY(result.stopped);
+    QCOMPARE(result.writtenFiles, QStringList());
+    QCOMPARE(ExportFixture::entries(photos.outFolder()), QStringList());
+    for (const QString &name : ExportFixture::entries(CWorkingFiles::workingDirPath()))
+        QVERIFY2(!CExportStaging::isStagedName(name), qPrintable(name));
+    // No exiv2 is left running on a file.
+    for (const QString &note : notes.entryList({QStringLiteral("hanging-*")}, QDir::Files)) {
+        const pid_t pid = note.mid(int(qstrlen("hanging-"))).toInt();
+        QVERIFY2(::kill(pid, 0) != 0, qPrintable(note));
+    }
+    for (const CExportPhoto &photo : list)
+        QVERIFY(photo.record->getProcessedFilePath().isEmpty());
+}
+
 void TestExportJob::damagedExifStepNeverPlacesAFile_data()
 {
     QTest::addColumn<int>("format");
@@ -661,17 +711,22 @@ void TestExportJob::damagedExifStepNeverPlacesAFile_data()
     const QString refuses = QStringLiteral("echo 'Warning: Directory Photo has an unexpected next IFD.' >&2\n"
                                            "echo \"Error: $FILE: file too large\" >&2\n"
                                            "exit 1\n");
-    const QStringList killed{QStringLiteral("photo.jpg: not exported"), QStringLiteral("stopped unexpectedly"),
-                             QStringLiteral("exiv2: writing the file")};
-    QTest::newRow("cut off, jpeg") << int(CExportFormats::Jpeg) << "photo.jpg" << cutOff << false << killed;
-    QTest::newRow("cut off, png") << int(CExportFormats::Png) << "photo.png" << cutOff << false << killed;
-    QTest::newRow("cut off, tiff") << int(CExportFormats::Tiff) << "photo.tiff" << cutOff << false << killed;
-    QTest::newRow("short file, no complaint") << int(CExportFormats::Jpeg) << "photo.jpg" << silentlyShort << false
-                                              << QStringList{QStringLiteral("photo.jpg: the written file does not read back whole")};
-    QTest::newRow("refused, file whole") << int(CExportFormats::Jpeg) << "photo.jpg" << refuses << true
-                                         << QStringList{QStringLiteral("Warning: Directory Photo has an unexpected next IFD."),
-                                                        QStringLiteral("Error: "),
-                                                        QStringLiteral(": file too large"),
+    // Every line begins with the photo and its output name; exiv2 speaks of the staged file, which the user
+    // knows by the output name only.
+    const auto killed = [](const QString &output) {
+        return QStringList{QStringLiteral("photo.jpg \u2192 %1: not exported").arg(output),
+                           QStringLiteral("stopped unexpectedly"), QStringLiteral("exiv2: writing the file")};
+    };
+    QTest::newRow("cut off, jpeg") << int(CExportFormats::Jpeg) << "photo.jpg" << cutOff << false << killed("photo.jpg");
+    QTest::newRow("cut off, png") << int(CExportFormats::Png) << "photo.png" << cutOff << false << killed("photo.png");
+    QTest::newRow("cut off, tiff") << int(CExportFormats::Tiff) << "photo.tiff" << cutOff << false << killed("photo.tiff");
+    QTest::newRow("short file, no complaint")
+        << int(CExportFormats::Jpeg) << "photo.jpg" << silentlyShort << false
+        << QStringList{QStringLiteral("photo.jpg \u2192 photo.jpg: the written file does not read back whole")};
+    QTest::newRow("refused, file whole") << int(CExportFormats::Png) << "photo.png" << refuses << true
+                                         << QStringList{QStringLiteral("photo.jpg \u2192 photo.png: "),
+                                                        QStringLiteral("Warning: Directory Photo has an unexpected next IFD."),
+                                                        QStringLiteral("Error: photo.png: file too large"),
                                                         QStringLiteral("exported without its EXIF data.")};
 }
 
@@ -702,8 +757,12 @@ void TestExportJob::damagedExifStepNeverPlacesAFile()
     }
 
     QCOMPARE(result.problems.size(), 1);
+    QVERIFY2(result.problems[0].startsWith(said[0]), qPrintable(result.problems[0]));
     for (const QString &part : said)
         QVERIFY2(result.problems[0].contains(part), qPrintable(result.problems[0]));
+    QVERIFY2(!result.problems[0].contains(CWorkingFiles::workingDirPath()) && !result.problems[0].contains(QStringLiteral("export-"))
+                 && !result.problems[0].contains(QStringLiteral(".pelicanstone-")),
+             qPrintable(result.problems[0]));
     QCOMPARE(ExportFixture::entries(photos.outFolder()), QStringList{fileName});
     if (placed) {
         QCOMPARE(result.writtenFiles, QStringList{photos.out(fileName)});
@@ -786,8 +845,12 @@ void TestExportJob::largestPhotosStartFirst()
         }
         return true;
     });
+    // The photo named as in work follows the same order, and no name stays once all are done.
+    QStringList named;
+    job.setInWork([&](const QString &photoName) { named << photoName; });
     const CExportJob::Result result = job.run(list);
 
+    QCOMPARE(named, (QStringList{"large.png", "middle.png", "small.png", QString()}));
     QCOMPARE(finishedOrder, (QStringList{photos.out("large.png"), photos.out("middle.png"), photos.out("small.png")}));
     QCOMPARE(result.writtenFiles, (QStringList{photos.out("small.png"), photos.out("large.png"), photos.out("middle.png")}));
 }

@@ -1,6 +1,7 @@
 #include "library/core/CExiv2Tool.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
@@ -10,6 +11,34 @@
 
 namespace {
 const QString ProgramName = QStringLiteral("exiv2");
+// How often a run looks at its stop flag: a stop takes effect within this time.
+constexpr int StopPollMs = 50;
+
+thread_local const std::atomic_bool *stopFlag = nullptr;
+
+bool stopRaised()
+{
+    return stopFlag && stopFlag->load();
+}
+
+CExiv2Tool::Outcome stoppedOutcome()
+{
+    CExiv2Tool::Outcome outcome;
+    outcome.stopped = true;
+    outcome.message = QObject::tr("exiv2 was stopped.");
+    return outcome;
+}
+} // namespace
+
+CExiv2Tool::StopWhen::StopWhen(const std::atomic_bool *stop)
+    : m_outer(stopFlag)
+{
+    stopFlag = stop;
+}
+
+CExiv2Tool::StopWhen::~StopWhen()
+{
+    stopFlag = m_outer;
 }
 
 QString CExiv2Tool::findProgram(const QString &programFolder)
@@ -66,6 +95,8 @@ CExiv2Tool::Outcome CExiv2Tool::run(const QStringList &arguments, int timeoutMs)
                                       "folder.");
         return outcome;
     }
+    if (stopRaised())
+        return stoppedOutcome();
     QProcess process;
     process.setProcessEnvironment(environment());
     process.setStandardInputFile(QProcess::nullDevice());
@@ -76,7 +107,19 @@ CExiv2Tool::Outcome CExiv2Tool::run(const QStringList &arguments, int timeoutMs)
         outcome.message = QObject::tr("exiv2 could not be started (%1).").arg(process.errorString());
         return outcome;
     }
-    if (!process.waitForFinished(timeoutMs)) {
+    // Waited for in short slices, so a raised stop flag ends the run at once instead of at its time-out.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired() && !stopRaised()) {
+        const qint64 left = deadline.remainingTime();
+        process.waitForFinished(int(left < 0 ? StopPollMs : qMin<qint64>(left, StopPollMs)));
+    }
+    if (process.state() != QProcess::NotRunning && stopRaised()) {
+        // Killed and waited for: once the run is over, nothing changes the file any more.
+        process.kill();
+        process.waitForFinished(-1);
+        return stoppedOutcome();
+    }
+    if (process.state() != QProcess::NotRunning) {
         // Left running it could still be rewriting the file after the caller has moved on.
         process.kill();
         process.waitForFinished(-1);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // Where the external exiv2 program is and how it must be started. The program folder is searched first, so a
 // copy shipped next to Pelicanstone wins over the one installed on the system.
 class CExiv2Tool
@@ -29,9 +31,27 @@ public:
     struct Outcome
     {
         bool ok = false;
+        bool stopped = false; // ended by a StopWhen flag, not by exiv2
         QString message;
         QByteArray output; // standard output, for the runs that print
     };
+
+    // While it lives, every exiv2 run on this thread ends as soon as the flag is raised: a run under way is
+    // killed, a later one does not start, and both give a stopped Outcome. The runs of a job that is cancelled
+    // are not left to finish or to reach their time-out, which can be long for a hanging exiv2. The flag is
+    // the caller's and may be raised from any thread. Scopes nest; other threads are not affected.
+    class StopWhen
+    {
+    public:
+        explicit StopWhen(const std::atomic_bool *stop);
+        ~StopWhen();
+        StopWhen(const StopWhen &) = delete;
+        StopWhen &operator=(const StopWhen &) = delete;
+
+    private:
+        const std::atomic_bool *m_outer;
+    };
+
     // Runs exiv2 with the argument list and waits for it, at most timeoutMs (then it is stopped). Blocking:
     // call it from a worker thread or for short runs only. A run that ends with code 0 but reports a value it
     // failed to read or write ("Failed to ...") did not work either.

@@ -1,5 +1,6 @@
 #include "output/core/CExportJob.h"
 
+#include "library/core/CExiv2Tool.h"
 #include "model/CImageInfo.h"
 #include "output/core/CExportExifWriter.h"
 #include "output/core/CExportFileWriter.h"
@@ -7,6 +8,7 @@
 #include "output/core/CExportNaming.h"
 #include "render/CPhotoReader.h"
 #include "render/CRenderPipeline.h"
+#include "storage/CWorkingFiles.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -14,8 +16,8 @@
 #include <QLoggingCategory>
 #include <QMap>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -44,41 +46,24 @@ struct CExportJob::Outcome
     QStringList problems;
 };
 
-namespace {
-
 // Where the workers leave their outcomes for the calling thread, which waits for them in an event loop so
 // the window stays alive meanwhile.
-template<typename Outcome>
-class Mailbox
+struct CExportJob::Mailbox
 {
-public:
-    void post(const Outcome &outcome)
-    {
-        {
-            QMutexLocker lock(&m_mutex);
-            m_outcomes.append(outcome);
-        }
-        QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }
-    // The outcomes that arrived, waiting in the event loop until there is at least one.
-    QList<Outcome> collect()
-    {
-        for (;;) {
-            {
-                QMutexLocker lock(&m_mutex);
-                if (!m_outcomes.isEmpty())
-                    return std::exchange(m_outcomes, {});
-            }
-            // A quit posted after the check above is still queued, so exec() returns at once for it.
-            m_loop.exec();
-        }
-    }
+    QMutex mutex;
+    QList<Outcome> outcomes;
+    int onDisk = 0;                // workers whose photo has a file staged
+    QEventLoop *waiting = nullptr; // the calling thread's loop while it waits
 
-private:
-    QMutex m_mutex;
-    QList<Outcome> m_outcomes;
-    QEventLoop m_loop;
+    // Called with the mutex held.
+    void wake()
+    {
+        if (waiting)
+            QMetaObject::invokeMethod(waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    }
 };
+
+namespace {
 
 qint64 pixelCount(const QString &path)
 {
@@ -91,11 +76,54 @@ QString canonical(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
+// One problem of a photo: the photo, the name it was to be exported under, and what went wrong.
+QString problemLine(const QString &photoName, const QString &outputName, const QString &reason)
+{
+    if (outputName.isEmpty())
+        return QStringLiteral("%1: %2").arg(photoName, reason);
+    return QStringLiteral("%1 \u2192 %2: %3").arg(photoName, outputName, reason);
+}
+
+// A writer's error begins with the file's name, which the problem line already gives.
+QString withoutName(const QString &error, const QString &name)
+{
+    const QString prefix = name + QStringLiteral(": ");
+    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+}
+
+// exiv2 and the metadata carrier speak of the file they worked on: the staged copy, its metadata file in a
+// private folder of Working. The user knows the file only by its output name.
+QString inOutputTerms(QString text, const QString &stagedPath, const QString &outputName)
+{
+    if (stagedPath.isEmpty())
+        return text;
+    text.replace(stagedPath, outputName);
+    const QString working = CWorkingFiles::workingDirPath();
+    if (!working.isEmpty()) {
+        const QRegularExpression inWorking(QRegularExpression::escape(QDir::cleanPath(working))
+                                           + QStringLiteral("/[^\\s\"':]*"));
+        text.replace(inWorking, outputName);
+    }
+    // By name too, as in the name exiv2 gives the metadata file ("export-AbC123.exv").
+    const QFileInfo staged(stagedPath);
+    if (!staged.fileName().isEmpty())
+        text.replace(staged.fileName(), outputName);
+    if (!staged.completeBaseName().isEmpty())
+        text.replace(staged.completeBaseName(), QFileInfo(outputName).completeBaseName());
+    return text;
+}
+
 } // namespace
 
 CExportJob::CExportJob(const Settings &settings)
     : m_settings(settings)
+    , m_mailbox(std::make_unique<Mailbox>())
 {
+}
+
+CExportJob::~CExportJob()
+{
+    m_pool.waitForDone();
 }
 
 void CExportJob::setOverwriteQuestion(std::function<OverwriteAnswer(const QString &)> question)
@@ -108,14 +136,58 @@ void CExportJob::setProgress(std::function<bool(int, int)> progress)
     m_progress = std::move(progress);
 }
 
+void CExportJob::setInWork(std::function<void(const QString &)> inWork)
+{
+    m_inWork = std::move(inWork);
+}
+
 void CExportJob::requestStop()
 {
     m_stop = true;
+    const QMutexLocker lock(&m_mailbox->mutex);
+    m_mailbox->wake();
 }
 
 int CExportJob::workerCount(int wanted)
 {
     return wanted > 0 ? wanted : qMax(1, QThread::idealThreadCount());
+}
+
+bool CExportJob::enterDisk()
+{
+    // Under the mailbox's lock: once run() has seen no photo on the disk after a stop, none gets there.
+    const QMutexLocker lock(&m_mailbox->mutex);
+    if (m_stop)
+        return false;
+    ++m_mailbox->onDisk;
+    return true;
+}
+
+void CExportJob::post(const Outcome &outcome, bool leavingDisk)
+{
+    const QMutexLocker lock(&m_mailbox->mutex);
+    m_mailbox->outcomes.append(outcome);
+    if (leavingDisk)
+        --m_mailbox->onDisk;
+    m_mailbox->wake();
+}
+
+QList<CExportJob::Outcome> CExportJob::awaitOutcomes(bool *settled)
+{
+    QEventLoop loop;
+    for (;;) {
+        {
+            const QMutexLocker lock(&m_mailbox->mutex);
+            *settled = m_stop && m_mailbox->onDisk == 0;
+            if (!m_mailbox->outcomes.isEmpty() || *settled) {
+                m_mailbox->waiting = nullptr;
+                return std::exchange(m_mailbox->outcomes, {});
+            }
+            m_mailbox->waiting = &loop;
+        }
+        // A quit posted after the check above is still queued, so exec() returns at once for it.
+        loop.exec();
+    }
 }
 
 bool CExportJob::mayWrite(const QString &path, const QSet<QString> &sources, QString *problem)
@@ -142,63 +214,81 @@ bool CExportJob::mayWrite(const QString &path, const QSet<QString> &sources, QSt
     return answer != Skip;
 }
 
-CExportJob::Outcome CExportJob::exportOne(const Task &task, const std::atomic_bool &stop)
+void CExportJob::exportOne(const Task &task)
 {
     Outcome outcome;
     outcome.index = task.index;
     const QString sourceName = QFileInfo(task.sourcePath).fileName();
-    if (stop) {
+    const QString outputName = QFileInfo(task.targetPath).fileName();
+    const auto drop = [&] {
         outcome.dropped = true;
-        return outcome;
-    }
+        post(outcome, false);
+    };
+    if (m_stop)
+        return drop();
     QString error;
     const QImage picture = CRenderPipeline::renderFile(task.record, task.sourcePath, CRenderPipeline::FullRender, &error);
     if (picture.isNull()) {
-        outcome.problems << QStringLiteral("%1: %2").arg(sourceName, error);
-        return outcome;
+        outcome.problems << problemLine(sourceName, outputName, error);
+        return post(outcome, false);
     }
-    if (stop) {
-        outcome.dropped = true;
-        return outcome;
-    }
+    if (m_stop)
+        return drop();
     const QByteArray bytes = CExportFileWriter::encode(picture, task.encoding, sourceName, &error);
     if (bytes.isEmpty()) {
-        outcome.problems << error;
-        return outcome;
+        outcome.problems << problemLine(sourceName, outputName, withoutName(error, sourceName));
+        return post(outcome, false);
     }
-    CExportFileWriter::Finish addExif;
+    if (!enterDisk())
+        return drop();
+
     QString exifProblem;
-    if (task.exif) {
-        addExif = [&](const QString &stagedPath, QString *) {
+    bool stopped = false;
+    const CExportFileWriter::Finish finish = [&](const QString &stagedPath, QString *) {
+        if (task.exif) {
+            // A stop ends the exiv2 runs at once instead of at their time-out.
+            const CExiv2Tool::StopWhen stopRuns(&m_stop);
             const CExifWriteResult written =
                 CExportExifWriter::writeCarrying(stagedPath, task.sourcePath, *task.record, picture.size());
             if (!written.ok)
-                exifProblem = written.message;
-            return true;
-        };
-    }
-    if (!CExportFileWriter::writeChecked(bytes, task.targetPath, picture.size(), addExif, &error)) {
-        // A file that exiv2 left damaged (cut off by a time-out, a full disk) is never put in place.
-        outcome.problems << (exifProblem.isEmpty()
-                                 ? QStringLiteral("%1: %2").arg(sourceName, error)
-                                 : QStringLiteral("%1: not exported, because the file did not read back whole after "
-                                                  "its EXIF data was written. %2")
-                                       .arg(sourceName, exifProblem));
-        return outcome;
+                exifProblem = inOutputTerms(written.message, stagedPath, outputName);
+        }
+        // The last moment a stop can keep the photo out of the folder: the staged file then goes.
+        stopped = m_stop;
+        return !stopped;
+    };
+    if (!CExportFileWriter::writeChecked(bytes, task.targetPath, picture.size(), finish, &error)) {
+        if (stopped) {
+            outcome.dropped = true;
+        } else if (exifProblem.isEmpty()) {
+            outcome.problems << problemLine(sourceName, outputName, withoutName(error, outputName));
+        } else {
+            // A file that exiv2 left damaged (cut off by a time-out, a full disk) is never put in place.
+            outcome.problems << problemLine(sourceName, outputName,
+                                            QStringLiteral("not exported, because the file did not read back whole "
+                                                           "after its EXIF data was written. %1")
+                                                .arg(exifProblem));
+        }
+        return post(outcome, true);
     }
     // The picture itself came through whole: it is kept, and the user is told which photo lacks its data
     // and what exiv2 said.
     if (!exifProblem.isEmpty())
-        outcome.problems << exifProblem + QStringLiteral(" The photo was exported without its EXIF data.");
+        outcome.problems << problemLine(sourceName, outputName,
+                                        exifProblem + QStringLiteral(" The photo was exported without its EXIF data."));
     qCDebug(lcExport) << "exported" << sourceName;
     outcome.written = true;
     outcome.path = task.targetPath;
-    return outcome;
+    post(outcome, true);
 }
 
 CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
 {
     Result result;
+    // What an earlier, stopped run left rendering ends before anything is reset under it.
+    m_pool.waitForDone();
+    m_mailbox->outcomes.clear();
+    m_mailbox->onDisk = 0;
     m_overwriteAll = false;
     m_stop = false;
 
@@ -210,10 +300,9 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
     }
 
     const int workers = workerCount(m_settings.workers);
-    QThreadPool pool;
-    pool.setMaxThreadCount(workers);
-    Mailbox<Outcome> mailbox;
-    std::vector<std::unique_ptr<CImageInfo>> copies(photos.size());
+    m_pool.setMaxThreadCount(workers);
+    m_copies.clear();
+    m_copies.resize(photos.size());
     QMap<int, QString> written;
     QMap<int, QStringList> problems;
     const int total = int(photos.size());
@@ -224,6 +313,16 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
     takenNames.reserve(total);
     int done = 0;
     int running = 0;
+    // The photos handed to the workers and not back yet, in the order they started.
+    QList<int> inWork;
+    bool allStarted = false;
+    QString shownInWork;
+    const auto showInWork = [&] {
+        const QString name = inWork.isEmpty() || m_stop ? QString() : QFileInfo(photos[inWork.first()].sourcePath).fileName();
+        if (m_inWork && name != shownInWork)
+            m_inWork(name);
+        shownInWork = name;
+    };
 
     // After a stop nothing more is reported: the photos still arriving are those that were already done.
     const auto finished = [&] {
@@ -231,9 +330,13 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
         if (m_progress && !m_stop && !m_progress(done, total) && done < total)
             requestStop();
     };
+    // False once the export is stopped and no photo has a file on the disk any more: the photos still
+    // rendering will not get there, and nothing else is waited for.
     const auto collect = [&] {
-        for (const Outcome &outcome : mailbox.collect()) {
+        bool settled = false;
+        for (const Outcome &outcome : awaitOutcomes(&settled)) {
             --running;
+            inWork.removeOne(outcome.index);
             if (!outcome.problems.isEmpty())
                 problems[outcome.index] << outcome.problems;
             if (outcome.dropped)
@@ -244,6 +347,10 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
             }
             finished();
         }
+        // While photos are still to start, the next one is named as soon as it starts.
+        if (allStarted)
+            showInWork();
+        return !settled;
     };
 
     // Every photo is named and its overwrite question answered in photo order first; the photos then start
@@ -256,7 +363,7 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
             continue;
         const QString sourceName = QFileInfo(photo.sourcePath).fileName();
         if (!QFileInfo(photo.sourcePath).isFile()) {
-            problems[i] << QStringLiteral("%1: the photo file no longer exists").arg(sourceName);
+            problems[i] << problemLine(sourceName, QString(), QStringLiteral("the photo file no longer exists"));
             finished();
             continue;
         }
@@ -268,21 +375,22 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
         Task task;
         task.encoding.format = CExportFormats::writerFormat(m_settings.format, path);
         if (task.encoding.format.isEmpty()) {
-            problems[i] << QStringLiteral("%1: files of this kind cannot be written in their own format").arg(sourceName);
+            problems[i] << problemLine(sourceName, QFileInfo(path).fileName(),
+                                       QStringLiteral("files of this kind cannot be written in their own format"));
             finished();
             continue;
         }
         QString problem;
         if (!mayWrite(path, sources, &problem)) {
             if (!problem.isEmpty()) {
-                problems[i] << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), problem);
+                problems[i] << problemLine(sourceName, QFileInfo(path).fileName(), problem);
                 finished();
             }
             continue;
         }
-        copies[i] = photo.record->clone();
+        m_copies[i] = photo.record->clone();
         task.index = i;
-        task.record = copies[i].get();
+        task.record = m_copies[i].get();
         task.sourcePath = photo.sourcePath;
         task.targetPath = path;
         task.encoding.quality = m_settings.quality;
@@ -301,12 +409,16 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
         if (m_stop)
             break;
         ++running;
-        pool.start([this, task, &mailbox] { mailbox.post(exportOne(task, m_stop)); });
+        inWork.append(task.index);
+        m_pool.start([this, task] { exportOne(task); });
+        showInWork();
     }
-    // Every worker hands its photo back before the job ends: nothing outlives the caller's records.
-    while (running > 0)
-        collect();
-    pool.waitForDone();
+    allStarted = true;
+    // The workers use only their own copies of the records, so after a stop the photos still rendering are
+    // left to end on their own (the job waits for them when it goes): the caller hears of the stop at once.
+    while (running > 0 && collect()) {
+    }
+    showInWork();
 
     result.writtenFiles = written.values();
     for (const QStringList &list : std::as_const(problems))

@@ -4,9 +4,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CImageInfo;
 
@@ -29,6 +32,7 @@ struct CExportPhoto
 // run(), which keeps its event loop turning while it waits for the workers. All questions are asked, in
 // photo order, before the first photo starts; the photos then start largest first. Questions and progress
 // go through the callbacks, so the job itself shows nothing and runs in tests and benchmarks alone.
+// Every problem names the photo and the name it was to be exported under, never a file staged on the way.
 class CExportJob
 {
 public:
@@ -54,6 +58,10 @@ public:
     };
 
     explicit CExportJob(const Settings &settings);
+    // Waits for the photos a stopped run left rendering; they end without touching the disk.
+    ~CExportJob();
+    CExportJob(const CExportJob &) = delete;
+    CExportJob &operator=(const CExportJob &) = delete;
 
     // Asked for an existing file that may not be overwritten without asking; without a question every such
     // file is skipped.
@@ -61,8 +69,13 @@ public:
     // Told after each photo that was exported or failed (done counts finished photos); returning false
     // stops the export.
     void setProgress(std::function<bool(int done, int total)> progress);
-    // Stops the export from any thread: no further photo starts, and a photo a worker is still rendering is
-    // dropped whole; run() returns once every worker has let go.
+    // Told whenever the photo shown as in work changes: the file name of the photo that has been in work the
+    // longest, empty when none is.
+    void setInWork(std::function<void(const QString &photoName)> inWork);
+    // Stops the export from any thread: no further photo starts, a photo that is being written is dropped
+    // whole (its exiv2 run ended, its staged file removed) and one that is still being rendered is dropped
+    // when its render ends, without touching the disk. run() returns as soon as no photo has a file on the
+    // disk any more, without waiting for the renders.
     void requestStop();
 
     Result run(const QList<CExportPhoto> &photos);
@@ -73,12 +86,25 @@ public:
 private:
     struct Task;
     struct Outcome;
-    static Outcome exportOne(const Task &task, const std::atomic_bool &stop);
+    struct Mailbox;
+    void exportOne(const Task &task);
+    // Whether a worker may stage its photo: false once the export is stopped.
+    bool enterDisk();
+    void post(const Outcome &outcome, bool leavingDisk);
+    // The outcomes that arrived, waiting in the event loop for at least one; *settled when the export is
+    // stopped and no photo has a file on the disk any more.
+    QList<Outcome> awaitOutcomes(bool *settled);
     bool mayWrite(const QString &path, const QSet<QString> &sources, QString *problem);
 
     Settings m_settings;
     std::function<OverwriteAnswer(const QString &)> m_question;
     std::function<bool(int, int)> m_progress;
+    std::function<void(const QString &)> m_inWork;
     bool m_overwriteAll = false;
     std::atomic_bool m_stop{false};
+    std::unique_ptr<Mailbox> m_mailbox;
+    // The workers' private copies of the records; kept until the workers are done with them.
+    std::vector<std::unique_ptr<CImageInfo>> m_copies;
+    // Last, so it is waited for before anything the workers use goes.
+    QThreadPool m_pool;
 };
