@@ -13,11 +13,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -38,14 +35,8 @@ public slots:
     void open(const QUrl &url)
     {
         opened << url;
-        if (!visit || !url.path().endsWith(QLatin1String("/authorize")))
-            return;
-        QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(url));
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        delete reply;
+        if (visit && url.path().endsWith(QLatin1String("/authorize")))
+            TestFixtures::visitPage(url);
     }
 };
 

@@ -3,15 +3,13 @@
 // "Remember me"), with a real keyring; then every file the program wrote (log.txt, the data folder, the
 // settings folder: the whole test home) is searched for every secret the server handed out and every password
 // the user typed, in each spelling it travels in. None may stand there in clear.
+#include "FacebookRoad.h"
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
 #include "SmtpTestServer.h"
 #include "TestFixtures.h"
 
-#include "publish/CFacebook.h"
-#include "publish/CFacebookImportWidget.h"
-#include "publish/CFacebookWebView.h"
 #include "publish/CFlickrWidget.h"
 #include "publish/CMail.h"
 #include "publish/CMySpaceWidget.h"
@@ -27,14 +25,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,14 +52,8 @@ public:
 public slots:
     void open(const QUrl &url)
     {
-        if (!url.toString().startsWith(root.toString()))
-            return;
-        QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(url));
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        delete reply;
+        if (url.toString().startsWith(root.toString()))
+            visitPage(url);
     }
 };
 
@@ -113,32 +101,8 @@ void TestSecretsAtRest::facebook()
 {
     SelectedPhotos photos;
     photos.add(QStringLiteral("harbour.jpg"), markerImage(320, 200));
-    {
-        CFacebook window;
-        window.show();
-        CFacebookWebView *login = CFacebook::showLoginDialog(&window);
-        QSignalSpy status(login, &CFacebookWebView::loginStatus);
-        QVERIFY(status.wait(Wait));
-        QVERIFY(status.first().first().toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(window.cmbAlbum->count(), 2, Wait);
-        window.rdoCreate->click();
-        window.txtAlbum->setText(QStringLiteral("Harbour"));
-        QSignalSpy finished(&window, &CFacebook::uploadFinished);
-        ModalDialogs::answerNextMessageBox(QMessageBox::No);
-        window.btnUpload->click();
-        QVERIFY(finished.wait(Wait * 2));
-        QCOMPARE(window.uploadedCount(), 1);
-    }
-    {
-        CFacebookImportWidget dialog;
-        QSignalSpy finished(&dialog, &CFacebookImportWidget::importFinished);
-        dialog.show();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.btnImport->isEnabled(), Wait);
-        dialog.cmbAlbum->setCurrentIndex(dialog.cmbAlbum->findText(QStringLiteral("Harbour")));
-        dialog.btnImport->click();
-        QVERIFY(finished.wait(Wait * 2));
-        QVERIFY2(dialog.statusText().startsWith(QStringLiteral("1 of 1 photos downloaded.")), qPrintable(dialog.statusText()));
-    }
+    const QString failure = FacebookRoad::loginUploadAndImport(QStringLiteral("Harbour"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QString state = queryValue(m_server->requests(QStringLiteral("/facebook/graph/oauth/authorize")).last(),
                                      QStringLiteral("state"));
     QVERIFY(state.size() >= 32);
