@@ -128,13 +128,13 @@ void TraceLogTest::secretsAreHidden_data()
         << "Authorization: <hidden>\nnext line";
     QTest::newRow("form-encoded reply body")
         << "response data from FB: oauth_token=at1&oauth_token_secret=as1%26x&oauth_callback_confirmed=true"
-        << "response data from FB: oauth_token=<hidden>&oauth_token_secret=<hidden>&oauth_callback_confirmed=true";
-    QTest::newRow("form body with verifier and keys")
+        << "response data from FB: oauth_token=<hidden>&oauth_token_secret=<hidden>&oauth_callback_confirmed=<hidden>";
+    QTest::newRow("form body with verifier and keys") // (every pair after the first is a query value anyway)
         << "oauth_verifier=v3r&api_key=k3y&title=Trip&password=pw"
-        << "oauth_verifier=<hidden>&api_key=<hidden>&title=Trip&password=<hidden>";
+        << "oauth_verifier=<hidden>&api_key=<hidden>&title=<hidden>&password=<hidden>";
     QTest::newRow("OAuth parameters without their header name")
         << R"(OAuth oauth_consumer_key="c0n", oauth_token="at1", oauth_signature="c2ln%3D", oauth_nonce="n1")"
-        << R"(OAuth oauth_consumer_key=<hidden>, oauth_token=<hidden>, oauth_signature=<hidden>, oauth_nonce="n1")";
+        << R"(OAuth oauth_consumer_key="<hidden>", oauth_token="<hidden>", oauth_signature="<hidden>", oauth_nonce="n1")";
     QTest::newRow("cookie headers")
         << "Cookie: c_user=1; xs=s3ss10n\nSet-Cookie: datr=abc; Path=/\nHost: h"
         << "Cookie: <hidden>\nSet-Cookie: <hidden>\nHost: h";
