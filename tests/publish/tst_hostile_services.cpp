@@ -292,7 +292,7 @@ void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_dat
     const QString none;
     const int F = int(Fault::None);
     const auto possibly = [](const char *name) {
-        return QLatin1String(name) + QStringLiteral(": possibly uploaded; it is not sent again. The server 127.0.0.1 closed");
+        return QLatin1String(name) + QStringLiteral(": possibly uploaded; it is not sent again.");
     };
 
     QTest::newRow("facebook stops answering after the first photo")

@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +161,10 @@ void TestStreamedUpload::postsAreNeverSentTwice()
                                                               TestFixtures::fileBytes(m_photo), this);
         return upload(url);
     };
+    // Nothing here waits for a deadline (Stop ends the hanging request), so a busy machine gets all the time
+    // it needs; the other tests' short deadline comes back at the end.
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "120000");
+    const auto restoreDeadline = qScopeGuard([] { qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500"); });
     uploadArrivesWhole(); // leaves a kept connection the next request goes over
     const auto count = [&] { return int(m_server.requests(path, QStringLiteral("POST")).size()); };
 
@@ -181,8 +186,7 @@ void TestStreamedUpload::postsAreNeverSentTwice()
     QTRY_COMPARE_WITH_TIMEOUT(count(), before + 1, 60000);
     call->abort();
     QVERIFY(waitFor(call));
-    // On a slow machine the deadline may come first; either way the server has the request.
-    QVERIFY(call->outcome() == HttpCall::Outcome::Aborted || call->outcome() == HttpCall::Outcome::TimedOut);
+    QCOMPARE(call->outcome(), HttpCall::Outcome::Aborted);
     QVERIFY(call->possiblyDelivered());
     delete call;
 
