@@ -14,9 +14,9 @@
 #include <QBoxLayout>
 #include <QBuffer>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>

@@ -11,10 +11,10 @@ class QNetworkReply;
 class QSslCertificate;
 class QUrl;
 
-// The program's one web client: every request of the photo services goes through its network access manager.
+// The program's one web client: every request of the photo services goes through it, the others through its
+// network access manager and a POST exactly once over a connection of the client's own (StreamedUploadReply):
+// nothing sends a POST again after a dropped connection, since the service may have acted on it already.
 // Requests are asynchronous: each returns an HttpCall owned by the asking object that reports finished().
-// A POST is sent exactly once, over a connection of the client's own (StreamedUploadReply): nothing sends it
-// again after a dropped connection, since the service may have acted on it already.
 // Every request has the time-out of ServiceAddresses both as its whole deadline (see HttpCall) and as the
 // longest it may wait without a byte moving, and a limit on the size of its reply; only the method, host,
 // path and status of a request are logged. The shared
