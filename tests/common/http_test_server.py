@@ -200,6 +200,12 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             pass
 
+    def send_oversize_head(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(OVERSIZE_BYTES))
+        self.end_headers()
+
     def send_fault(self, kind, arg=""):
         if kind == "nest":
             element, _, depth = arg.partition(":")
@@ -245,10 +251,7 @@ class Handler(BaseHTTPRequestHandler):
                 pass
             return
         if kind == "oversizehead":
-            self.send_response(200)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(OVERSIZE_BYTES))
-            self.end_headers()
+            self.send_oversize_head()
             self.wfile.flush()
             self.server.stopping.wait(600)
             self.close_connection = True
@@ -258,10 +261,7 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             return
         if kind == "oversize":
-            self.send_response(200)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(OVERSIZE_BYTES))
-            self.end_headers()
+            self.send_oversize_head()
             chunk = b" " * (1 << 16)
             try:
                 for _ in range(OVERSIZE_BYTES // len(chunk)):
