@@ -413,6 +413,8 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
     const QString photoId = data.elements.value(QStringLiteral("photoid")).text.trimmed();
     if (err.ok() && !photoId.isEmpty())
         m_run.accept(m_currentUploadPath, photoId);
+    else if (err.possiblyDelivered)
+        m_run.possiblyUploaded(m_currentUploadPath, err.message);
     else
         m_run.fail(m_currentUploadPath, err.ok() ? tr("The service did not confirm the photo.") : err.message);
     if (err.unreachable) {

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
@@ -283,17 +284,23 @@ void CMySpaceWidget::onFinished()
     const ServiceAddresses addresses = ServiceAddresses::current();
 
     if (step == Step::Photo) {
+        if (call->possiblyDelivered())
+            m_run.possiblyUploaded(m_currentPath, call->errorString());
         if (call->succeeded()) {
             m_run.accept(m_currentPath);
         } else if (call->outcome() == HttpCall::Outcome::Aborted) {
             m_stopRequested = true;
         } else {
-            m_run.fail(m_currentPath, failureText(call));
-            // A refused token or an unreachable service fails every photo alike.
+            if (!call->possiblyDelivered())
+                m_run.fail(m_currentPath, failureText(call));
+            // A refused token, a lost connection or an unreachable service fails every photo alike; the
+            // photos not tried are named.
             if (call->outcome() != HttpCall::Outcome::HttpError || call->status() == 401)
                 m_stopRequested = true;
             if (call->serviceUnreachable())
                 m_run.failRemaining(tr("not sent: MySpace stopped answering."));
+            else if (m_stopRequested)
+                m_run.failRemaining(tr("not sent after the failure of %1.").arg(QFileInfo(m_currentPath).fileName()));
         }
         progressBar->setValue(progressBar->value() + progressBar->maximum() / int(m_run.files().size()));
         sendNextPhoto();
@@ -432,7 +439,7 @@ void CMySpaceWidget::finishRun()
     btnCancel->setText(tr("Cancel"));
     txtAlbum->clear();
     emit idle();
-    if (!m_run.failures().isEmpty()) {
+    if (m_run.hasProblems()) {
         setStatus(m_run.summary());
         CMessageBoxes::showInformation(tr("Upload Failed") + QLatin1Char('\n') + m_run.summary());
         return;

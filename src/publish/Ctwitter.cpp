@@ -213,6 +213,8 @@ void Ctwitter::readRply()
     if (!call)
         return;
     call->deleteLater();
+    if (call->possiblyDelivered())
+        m_run.possiblyUploaded(m_currentPath, call->errorString());
     if (call->outcome() == HttpCall::Outcome::Aborted) {
         m_stopRequested = true;
         finishRun();
@@ -221,7 +223,8 @@ void Ctwitter::readRply()
     if (call->succeeded()) {
         uploadFinished(call->body());
     } else {
-        m_run.fail(m_currentPath, call->errorString());
+        if (!call->possiblyDelivered())
+            m_run.fail(m_currentPath, call->errorString());
         // The service cannot be reached or stopped answering: the other photos would fail the same way, so
         // they are not tried and one message says so.
         if (call->serviceUnreachable()) {
@@ -255,7 +258,7 @@ void Ctwitter::finishRun()
     emit uploadRunFinished();
     if (m_stopRequested && !m_networkFailed)
         return;
-    if (!m_run.failures().isEmpty()) {
+    if (m_run.hasProblems()) {
         CMessageBoxes::showInformation(tr("Error::") + m_run.summary());
         return;
     }

@@ -29,9 +29,14 @@ void TraceLog::log(const QString &message)
     const QString line = QStringLiteral("FBApi ") + timestamp() + QStringLiteral("  ") + TraceRedactor::hideSecrets(message);
     // Lines stay whole even if a worker thread logs while the GUI thread does.
     QMutexLocker locker(&m_mutex);
-    // Binary append: the line ends with a bare line feed on every platform.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Binary append: the line ends with a bare line feed on every platform. The requests and replies are
+    // the user's own business: the file is made readable by its owner only, and a log an earlier version
+    // left readable by others is closed to them too.
+    constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append, OwnerOnly))
         return;
+    if (m_file.permissions() & ~(OwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
+        m_file.setPermissions(OwnerOnly);
     QTextStream stream(&m_file);
     stream.setAutoDetectUnicode(true);
     stream << line << '\n';

@@ -5,10 +5,10 @@
 const QString TraceRedactor::Hidden = QStringLiteral("<hidden>");
 
 namespace {
-// Names of members and elements whose values are secrets: access_token, oauth_token_secret, api_sig,
-// password, pass, signature, state, session_key, auth_token, ...
+// Names of members, fields and elements whose values are secrets: access_token, oauth_token_secret, api_sig,
+// password, pass, signature, state, session_key, auth_token, oauth_verifier, api_key, frob, ...
 const QString SecretName = QStringLiteral(
-    R"([A-Za-z0-9_.:-]*(?:token|secret|pass|pwd|sig|state|session)[A-Za-z0-9_.:-]*)");
+    R"([A-Za-z0-9_.:-]*(?:token|secret|pass|pwd|sig|state|session|verifier|key|frob)[A-Za-z0-9_.:-]*)");
 
 const QRegularExpression &urlParameter()
 {
@@ -17,6 +17,16 @@ const QRegularExpression &urlParameter()
     // come escaped as \u0026.
     static const QRegularExpression pattern(
         QStringLiteral(R"(((?:[?&#;]|\\u0026)[^=&#?;\s"'<>\\]+=)[^&#;\s"'<>\\]+)"));
+    return pattern;
+}
+
+const QRegularExpression &secretPair()
+{
+    // "name=value" with a secret's name wherever it stands: the first pair of a form-encoded reply body
+    // ("oauth_token=...&oauth_token_secret=..."), a pair after a blank, a quoted value of an OAuth header.
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![A-Za-z0-9_.:%-])(%1\s*=\s*)(?!"?<hidden>)("(?:[^"\\]|\\.)*"|[^&#;,\s"'<>\\]+))").arg(SecretName),
+        QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
@@ -42,9 +52,10 @@ const QRegularExpression &xmlAttribute()
     return pattern;
 }
 
-const QRegularExpression &authorizationHeader()
+const QRegularExpression &credentialHeader()
 {
-    static const QRegularExpression pattern(QStringLiteral(R"((Authorization\s*[:=]\s*).*$)"),
+    // Authorization and Proxy-Authorization, Cookie and Set-Cookie: the whole value to the end of the line.
+    static const QRegularExpression pattern(QStringLiteral(R"(((?:Authorization|Cookie)\s*[:=]\s*).*$)"),
                                             QRegularExpression::CaseInsensitiveOption
                                                 | QRegularExpression::MultilineOption);
     return pattern;
@@ -54,10 +65,11 @@ const QRegularExpression &authorizationHeader()
 QString TraceRedactor::hideSecrets(const QString &text)
 {
     QString result = text;
-    result.replace(authorizationHeader(), QStringLiteral("\\1") + Hidden);
+    result.replace(credentialHeader(), QStringLiteral("\\1") + Hidden);
     result.replace(jsonMember(), QStringLiteral("\\1\"") + Hidden + QStringLiteral("\""));
     result.replace(xmlElement(), QStringLiteral("\\1") + Hidden + QStringLiteral("\\3"));
     result.replace(xmlAttribute(), QStringLiteral("\\1\"") + Hidden + QStringLiteral("\""));
     result.replace(urlParameter(), QStringLiteral("\\1") + Hidden);
+    result.replace(secretPair(), QStringLiteral("\\1") + Hidden);
     return result;
 }

@@ -72,7 +72,8 @@ void HttpTestServer::useForServices() const
 bool HttpTestServer::setFault(const QString &pathPrefix, Fault fault, int skip, int count, const QString &argument)
 {
     static const char *const kinds[] = {"none",   "500",     "notjson", "cut",     "hang",
-                                        "oversize", "trickle", "nest",    "entries", "doctype"};
+                                        "oversize", "trickle", "nest",    "entries", "doctype",
+                                        "drop",     "oversizehead"};
     const bool ok = m_process.command(QStringLiteral("fault %1 %2 %3 %4 %5")
                                           .arg(pathPrefix, QLatin1String(kinds[int(fault)]))
                                           .arg(skip)

@@ -31,7 +31,9 @@ public:
     // The server's faults (see http_test_server.py): each answers the matching requests instead of the role.
     // Hang after `skip` normal answers is a service that stops answering. The argument of setFault:
     // Trickle the bytes per second; Nest "<element>:<depth>" (XML) or "json:<depth>"; Entries their count.
-    enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype };
+    // Drop resets the connection once the whole request is in; OversizeHead declares a body larger than any
+    // client limit and sends none.
+    enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead };
 
     HttpTestServer();
     explicit HttpTestServer(const Options &options);

@@ -24,6 +24,9 @@ void addColumnsAndRows()
                              << QStringLiteral("did not answer in time");
     QTest::newRow("oversize") << int(HttpTestServer::Fault::Oversize) << int(HttpCall::Outcome::TooLarge)
                               << QStringLiteral("larger than 16 MB");
+    // The head alone says it: refused before any body comes, so well within the deadline.
+    QTest::newRow("oversize declared") << int(HttpTestServer::Fault::OversizeHead) << int(HttpCall::Outcome::TooLarge)
+                                       << QStringLiteral("larger than 16 MB");
 }
 
 } // namespace ReplyFaults

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -36,6 +37,10 @@ QByteArray fileBytes(const QString &path);
 
 // A TCP port on 127.0.0.1 that was free a moment ago, so tests running side by side do not collide.
 quint16 freeLocalPort();
+
+// Fetches the page as the user's web browser would (waiting for it in an event loop) and returns the HTTP
+// status, 0 when none came.
+int visitPage(const QUrl &url);
 
 // Call before the application is made in a test that builds web views: the web engine must share its
 // OpenGL contexts, and its browser process refuses to run as root inside its sandbox.

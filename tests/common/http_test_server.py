@@ -17,7 +17,9 @@ Commands on standard input, one per line, each answered by "OK" (or "ERR <why>")
         answer at `arg` bytes a second, default 1), nest (`arg` "<element>:<depth>": an "ok" XML reply whose
         element nests that deep; "json:<depth>": a JSON "data" of nested lists), entries (`arg` N: a JSON
         "data" list of N albums or photos, each photo's only address on a host no service uses), doctype (an
-        "ok" XML reply with a DOCTYPE whose external entity is the text of every element the clients read) or
+        "ok" XML reply with a DOCTYPE whose external entity is the text of every element the clients read), drop
+        (the whole request is read and recorded, then the connection is reset without a word of answer),
+        oversizehead (a reply head that declares a body larger than any client limit, and then nothing) or
         none (clears it); the first `skip` matching requests are answered normally, then `count` of them
         (default: all) get the fault.
   set <key> <value>                           sets state[key] (a JSON value, or else the text) for the roles
@@ -32,6 +34,7 @@ import json
 import os
 import socket
 import ssl
+import struct
 import sys
 import threading
 import time
@@ -197,6 +200,12 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             pass
 
+    def send_oversize_head(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(OVERSIZE_BYTES))
+        self.end_headers()
+
     def send_fault(self, kind, arg=""):
         if kind == "nest":
             element, _, depth = arg.partition(":")
@@ -232,15 +241,27 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             self.request.shutdown(socket.SHUT_RDWR) if not isinstance(self.request, ssl.SSLSocket) else None
             return
+        if kind == "drop":
+            # As a server that crashed after taking the request, or a route lost on the way back: a reset.
+            self.close_connection = True
+            try:
+                self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                self.request.close()
+            except OSError:
+                pass
+            return
+        if kind == "oversizehead":
+            self.send_oversize_head()
+            self.wfile.flush()
+            self.server.stopping.wait(600)
+            self.close_connection = True
+            return
         if kind == "hang":
             self.server.stopping.wait(600)
             self.close_connection = True
             return
         if kind == "oversize":
-            self.send_response(200)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(OVERSIZE_BYTES))
-            self.end_headers()
+            self.send_oversize_head()
             chunk = b" " * (1 << 16)
             try:
                 for _ in range(OVERSIZE_BYTES // len(chunk)):

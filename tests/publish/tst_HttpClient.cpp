@@ -96,8 +96,9 @@ void TestHttpClient::encodesFormsAndFileNames()
     QFETCH(QString, text);
     QFETCH(QByteArray, formValue);
     QFETCH(QByteArray, fileName);
+    // In key order, every pair ending with "&".
     QCOMPARE(HttpClient::encodePostArguments({{QStringLiteral("name"), text}, {QStringLiteral("k"), QStringLiteral("v")}}),
-             "name=" + formValue + "&k=v");
+             "k=v&name=" + formValue + '&');
     QCOMPARE(HttpClient::contentDisposition(QStringLiteral("source"), text),
              "form-data; name=\"source\"; filename=" + fileName);
 }

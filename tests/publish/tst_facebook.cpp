@@ -284,7 +284,9 @@ void TestFacebook::stopEndsAHangingUploadAtOnce()
     QVERIFY(window.isVisible());
     QCOMPARE(window.btnCancel->text(), QStringLiteral("Cancel"));
     QVERIFY(window.btnUpload->isEnabled());
-    QVERIFY2(statusOf(window).startsWith(QStringLiteral("Stopped: 0 of 2 photos uploaded to Facebook.\nNot uploaded:\ns1.jpg: Stopped.")),
+    // The server had the whole request when Stop came: the photo may be on Facebook, and it says so.
+    QVERIFY2(statusOf(window).startsWith(QStringLiteral("Stopped: 0 of 2 photos uploaded to Facebook.\n"
+                                                        "s1.jpg: possibly uploaded; it is not sent again. Stopped.")),
              qPrintable(statusOf(window)));
     QCOMPARE(int(m_server.requests(path).size()), 1); // the second photo was never sent
 }

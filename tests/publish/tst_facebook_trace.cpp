@@ -1,33 +1,22 @@
 // The trace log after a real Facebook run against the local web-service server: the login in the web view,
 // the album list, a new album, an upload and an album import are all traced, and not one token, state or
 // query value of theirs reaches log.txt.
+#include "FacebookRoad.h"
 #include "HttpTestServer.h"
-#include "ModalDialogs.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
-#include "publish/CFacebook.h"
-#include "publish/CFacebookImportWidget.h"
-#include "publish/CFacebookWebView.h"
-#include "publish/core/FacebookSession.h"
-
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace TestFixtures;
 
 namespace {
 const QString Token = QStringLiteral("EAAB-test-token|1-100001");
-constexpr int Wait = 30000; // only keeps a broken run from hanging; nothing here is timed
 } // namespace
 
 class TestFacebookTrace : public QObject
@@ -50,33 +39,9 @@ void TestFacebookTrace::traceOfARunHoldsNoSecret()
 
     SelectedPhotos photos;
     photos.add(QStringLiteral("harbour.jpg"), markerImage(320, 200));
-    {
-        CFacebook window;
-        window.show();
-        CFacebookWebView *login = CFacebook::showLoginDialog(&window);
-        QSignalSpy status(login, &CFacebookWebView::loginStatus);
-        QVERIFY(status.wait(Wait));
-        QVERIFY(status.first().first().toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(window.cmbAlbum->count(), 2, Wait);
-
-        window.rdoCreate->click();
-        window.txtAlbum->setText(QStringLiteral("Harbour & \"boats\""));
-        QSignalSpy finished(&window, &CFacebook::uploadFinished);
-        ModalDialogs::answerNextMessageBox(QMessageBox::No);
-        window.btnUpload->click();
-        QVERIFY(finished.wait(Wait * 2));
-        QCOMPARE(m_server.requests(QStringLiteral("/facebook/graph/me/albums"), QStringLiteral("POST")).size(), 1);
-    }
-    {
-        CFacebookImportWidget dialog;
-        QSignalSpy finished(&dialog, &CFacebookImportWidget::importFinished);
-        dialog.show();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.btnImport->isEnabled(), Wait);
-        dialog.cmbAlbum->setCurrentIndex(dialog.cmbAlbum->findText(QStringLiteral("Harbour & \"boats\"")));
-        QVERIFY(dialog.cmbAlbum->currentIndex() >= 0);
-        dialog.btnImport->click();
-        QVERIFY(finished.wait(Wait * 2));
-    }
+    const QString failure = FacebookRoad::loginUploadAndImport(QStringLiteral("Harbour & \"boats\""));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(m_server.requests(QStringLiteral("/facebook/graph/me/albums"), QStringLiteral("POST")).size(), 1);
 
     QFile file(logPath);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(logPath));

@@ -16,13 +16,10 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
@@ -49,15 +46,8 @@ public slots:
     void open(const QUrl &url)
     {
         opened << url;
-        if (!visit)
-            return;
-        QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(url));
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        delete reply;
+        if (visit)
+            status = TestFixtures::visitPage(url);
     }
 };
 

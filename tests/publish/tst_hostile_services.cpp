@@ -1,8 +1,10 @@
 // Every service client against a server that misbehaves: replies nested without end, lists of tens of thousands
 // of entries, a document type with an external entity, a body trickled a byte a second, a service that stops
-// answering in the middle of a batch, ids that are no ids, and files that are no photos. Whatever comes, the
-// window ends with a clear message within the request deadline, counts only what the service confirmed,
-// offers no home page after a failure, keeps only real photos and sends nothing outside the service.
+// answering in the middle of a batch, a connection reset once the server has a photo's whole request, ids that
+// are no ids, and files that are no photos. Whatever comes, the window ends with a clear message within the
+// request deadline, counts only what the service confirmed, never posts a photo twice (one that may have
+// arrived is named as possibly uploaded), offers no home page after a failure, keeps only real photos and
+// sends nothing outside the service.
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
@@ -110,6 +112,7 @@ private slots:
     void everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data();
     void everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed();
     void importKeepsOnlyRealPhotos();
+    void importEndsWhenThePhotoHostStopsAnswering();
     void albumListFetchHasStop();
 
 private:
@@ -288,10 +291,16 @@ void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_dat
     const QString twitpic = QStringLiteral("/twitpic/api/uploadAndPost");
     const QString none;
     const int F = int(Fault::None);
+    const auto possibly = [](const char *name) {
+        return QLatin1String(name) + QStringLiteral(": possibly uploaded; it is not sent again.");
+    };
 
     QTest::newRow("facebook stops answering after the first photo")
         << "facebook" << fbPhotos << int(Fault::Hang) << none << 1 << none << none << 3
         << "Facebook stopped answering: 1 of 3 photos uploaded." << 1;
+    // The second photo goes over the connection the first one left open.
+    QTest::newRow("facebook reset after the request") << "facebook" << fbPhotos << int(Fault::Drop) << none << 1 << none
+                                                      << none << 2 << possibly("fb2.jpg") << 1;
     QTest::newRow("facebook trickles") << "facebook" << fbPhotos << int(Fault::Trickle) << "1" << 0 << none << none << 1
                                        << "did not answer in time" << 0;
     QTest::newRow("facebook answers id -1") << "facebook" << fbPhotos << F << none << 0 << "facebook.reply_id" << "\"-1\""
@@ -326,6 +335,8 @@ void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_dat
                                                << none << 2 << "The service did not confirm the photo." << 0;
     QTest::newRow("flickr photoid with a document type") << "flickr" << flickrUpload << int(Fault::Doctype) << none << 0
                                                          << none << none << 1 << "document type declaration" << 0;
+    QTest::newRow("flickr reset after the request") << "flickr" << flickrUpload << int(Fault::Drop) << none << 1 << none
+                                                    << none << 2 << possibly("fl2.jpg") << 1;
     QTest::newRow("flickr stops answering after the first photo")
         << "flickr" << flickrUpload << int(Fault::Hang) << none << 1 << none << none << 3
         << "fl3.jpg: not sent: Flickr stopped answering." << 1;
@@ -338,6 +349,8 @@ void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_dat
                                                   << 1 << "document type declaration" << 0;
     QTest::newRow("twitpic trickles") << "twitpic" << twitpic << int(Fault::Trickle) << "1" << 0 << none << none << 1
                                       << "did not answer in time" << 0;
+    QTest::newRow("twitpic reset after the request") << "twitpic" << twitpic << int(Fault::Drop) << none << 1 << none
+                                                     << none << 2 << possibly("tw2.jpg") << 1;
     QTest::newRow("twitpic stops answering after the first photo")
         << "twitpic" << twitpic << int(Fault::Hang) << none << 1 << none << none << 3
         << "tw3.jpg: not sent: twitpic stopped answering." << 1;
@@ -375,6 +388,9 @@ void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed()
 
     QVERIFY2(outcome.message.contains(words), qPrintable(outcome.message));
     QCOMPARE(outcome.accepted, accepted);
+    // No photo went twice, whatever the fault.
+    if (photos > 0)
+        QVERIFY(m_server->requests(path, QStringLiteral("POST")).size() <= photos);
     // After a failure no window offers the service's home page as if it had worked, nor opens anything.
     for (const QString &box : std::as_const(outcome.boxes))
         QVERIFY2(!box.contains(QStringLiteral("homepage")), qPrintable(box));
@@ -421,6 +437,31 @@ void TestHostileServices::importKeepsOnlyRealPhotos()
     QCOMPARE(CPhotoReader::read(outcome.saved.first()).size(), QSize(64, 48));
     // Only the one photo is in the hand-over folder.
     QCOMPARE(QDir(CPhotoImport::facebookHandOverDirPath()).entryList(QDir::Files).size(), 1);
+}
+
+void TestHostileServices::importEndsWhenThePhotoHostStopsAnswering()
+{
+    QTemporaryDir cdn;
+    const QString good = cdn.filePath(QStringLiteral("good.png"));
+    writeImage(markerImage(64, 48), good);
+    QVERIFY(m_server->setState(QStringLiteral("facebook.cdn"), QStringLiteral(R"({"good.png": "%1"})").arg(good)));
+    QString list;
+    for (int i = 0; i < 5; ++i)
+        list += QStringLiteral(R"({"images": [{"source": "%1/facebook/cdn/good.png"}]},)").arg(m_server->baseUrl().toString());
+    list.chop(1);
+    QVERIFY(m_server->setState(QStringLiteral("facebook.extra_photos"), QStringLiteral(R"({"1001": [%1]})").arg(list)));
+    // The photo host answers once, then never again.
+    QVERIFY(m_server->setFault(QStringLiteral("/facebook/cdn/"), Fault::Hang, 1));
+
+    const Outcome outcome = runFacebookImport();
+    QVERIFY2(outcome.message.startsWith(QStringLiteral("1 of 5 photos downloaded.")), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(QStringLiteral("\nPhoto 2: The server 127.0.0.1 did not answer in time.")),
+             qPrintable(outcome.message));
+    // One line for the rest, which were never asked for: one deadline for the run, not one per photo.
+    QVERIFY2(outcome.message.endsWith(QStringLiteral("\nPhotos 3 to 5: not fetched: the photo server stopped answering.")),
+             qPrintable(outcome.message));
+    QCOMPARE(m_server->requests(QStringLiteral("/facebook/cdn/")).size(), 2);
+    QCOMPARE(outcome.saved.size(), 1);
 }
 
 void TestHostileServices::albumListFetchHasStop()

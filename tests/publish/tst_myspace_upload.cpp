@@ -1,6 +1,7 @@
 // The MySpace window against the local server's MySpace role, which checks every request's OAuth signature
 // with oauthlib and accepts each nonce once: the login granted and refused, a rejected signature, the album
-// list, uploads with a failure in the middle and a retry, a revoked token and a request that hangs.
+// list, uploads with a failure in the middle and a retry, a connection reset once the server has a photo (never
+// sent again, also not by a retry), a revoked token and a request that hangs.
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
@@ -12,11 +13,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -37,14 +35,8 @@ public slots:
     void open(const QUrl &url)
     {
         opened << url;
-        if (!visit || !url.path().endsWith(QLatin1String("/authorize")))
-            return;
-        QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(url));
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        delete reply;
+        if (visit && url.path().endsWith(QLatin1String("/authorize")))
+            TestFixtures::visitPage(url);
     }
 };
 
@@ -65,6 +57,7 @@ private slots:
     void loginRefusedKeepsNothing_data();
     void loginRefusedKeepsNothing();
     void uploadsWithAFailureInTheMiddleAndRetry();
+    void resetAfterTheRequestNeverSendsAPhotoTwice();
     void revokedTokenAndHangingServerEndTheRun_data();
     void revokedTokenAndHangingServerEndTheRun();
 
@@ -224,6 +217,32 @@ void TestMySpaceUpload::uploadsWithAFailureInTheMiddleAndRetry()
     // A fresh signature and nonce per request: the server verified and accepted each one.
     QCOMPARE(nonces.size(), 4);
     QVERIFY(window->run().complete());
+}
+
+void TestMySpaceUpload::resetAfterTheRequestNeverSendsAPhotoTwice()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window && window->isLoggedIn());
+    SelectedPhotos photos;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+        photos.add(QLatin1String(name), TestFixtures::markerImage(40, 30));
+    window->cmbAlbum->setCurrentIndex(1);
+    const QString mediaItems = QStringLiteral("/myspace/1.0/mediaItems");
+    QVERIFY(m_server->setFault(mediaItems, HttpTestServer::Fault::Drop, 1, 1));
+    QString message = runUpload(*window);
+    QVERIFY2(message.startsWith(QStringLiteral("Upload Failed")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("1 of 3 photos were uploaded.")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("b.jpg: possibly uploaded; it is not sent again. The server 127.0.0.1 closed")), qPrintable(message));
+    // The run stops there, and the photo it never tried is named.
+    QVERIFY2(message.contains(QStringLiteral("c.jpg: not sent after the failure of b.jpg.")), qPrintable(message));
+    QCOMPARE(m_server->requests(mediaItems, QStringLiteral("POST")).size(), 2);
+
+    // Upload again: only the photo that was never tried goes; the one that may be there is named again.
+    message = runUpload(*window);
+    QVERIFY2(message.contains(QStringLiteral("2 of 3 photos were uploaded.")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("b.jpg: possibly uploaded")), qPrintable(message));
+    QCOMPARE(m_server->requests(mediaItems, QStringLiteral("POST")).size(), 3);
+    QVERIFY(!window->run().complete());
 }
 
 void TestMySpaceUpload::revokedTokenAndHangingServerEndTheRun_data()

@@ -1,7 +1,8 @@
 // Photo uploads go over a connection of their own (not the network manager's): against the local
 // web-service server over TLS, each fault of the server still ends the upload with its own message, an
 // untrusted certificate and Stop end it at once, and every following upload arrives byte for byte on the
-// kept connection or a new one.
+// kept connection or a new one. No POST is ever sent twice: a connection reset once the server has the whole
+// request ends the call as possibly delivered, with the one request the server counted.
 #include "HttpTestServer.h"
 #include "ReplyFaults.h"
 #include "TestFixtures.h"
@@ -12,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,8 @@ private slots:
     void faultsEndWithTheirOwnMessage_data();
     void faultsEndWithTheirOwnMessage();
     void untrustedCertificateAndStopEndTheUpload();
+    void postsAreNeverSentTwice_data();
+    void postsAreNeverSentTwice();
 
 private:
     HttpCall *upload(const QUrl &url);
@@ -132,6 +136,87 @@ void TestStreamedUpload::untrustedCertificateAndStopEndTheUpload()
     delete owner;
     QVERIFY(orphan.isNull());
     uploadArrivesWhole();
+}
+
+void TestStreamedUpload::postsAreNeverSentTwice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("photo upload") << QStringLiteral("file") << QStringLiteral("/facebook/graph/1001/photos");
+    QTest::newRow("form post") << QStringLiteral("form") << QStringLiteral("/facebook/graph/me/albums");
+    QTest::newRow("raw body post") << QStringLiteral("raw") << QStringLiteral("/facebook/graph/1001/photos");
+}
+
+void TestStreamedUpload::postsAreNeverSentTwice()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, path);
+    QUrl url = ServiceAddresses::join(ServiceAddresses::current().facebookGraph, path.mid(int(strlen("/facebook/graph"))));
+    url.setQuery(m_photos.query());
+    const auto post = [&] {
+        if (kind == QLatin1String("form"))
+            return HttpClient::getInstance()->postForm(url, {{QStringLiteral("name"), QStringLiteral("Trip")}}, this);
+        if (kind == QLatin1String("raw"))
+            return HttpClient::getInstance()->sendWithHeaders("POST", url, {{"Content-Type", "image/jpeg"}},
+                                                              TestFixtures::fileBytes(m_photo), this);
+        return upload(url);
+    };
+    // Nothing here waits for a deadline (Stop ends the hanging request), so a busy machine gets all the time
+    // it needs; the other tests' short deadline comes back at the end.
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "120000");
+    const auto restoreDeadline = qScopeGuard([] { qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500"); });
+    uploadArrivesWhole(); // leaves a kept connection the next request goes over
+    const auto count = [&] { return int(m_server.requests(path, QStringLiteral("POST")).size()); };
+
+    // Reset once the server has read the whole request: the call ends, nothing is sent again, and the caller
+    // learns the server may have acted on it.
+    int before = count();
+    QVERIFY(m_server.setFault(path, HttpTestServer::Fault::Drop, 0, 1));
+    HttpCall *call = post();
+    QVERIFY(waitFor(call));
+    QVERIFY2(!call->succeeded(), qPrintable(call->errorString()));
+    QVERIFY2(call->possiblyDelivered(), qPrintable(call->errorString()));
+    QCOMPARE(count(), before + 1);
+    delete call;
+
+    // Stop while the server holds the whole request unanswered: possibly delivered too.
+    before = count();
+    QVERIFY(m_server.setFault(path, HttpTestServer::Fault::Hang, 0, 1));
+    call = post();
+    QTRY_COMPARE_WITH_TIMEOUT(count(), before + 1, 60000);
+    call->abort();
+    QVERIFY(waitFor(call));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::Aborted);
+    QVERIFY(call->possiblyDelivered());
+    delete call;
+
+    // An answer, even a refusal, is no doubt; nor is a server nobody listens on.
+    QVERIFY(m_server.setFault(path, HttpTestServer::Fault::ServerError, 0, 1));
+    call = post();
+    QVERIFY(waitFor(call));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::HttpError);
+    QVERIFY(!call->possiblyDelivered());
+    delete call;
+    QUrl nobody = url;
+    nobody.setPort(TestFixtures::freeLocalPort());
+    call = kind == QLatin1String("form")
+        ? HttpClient::getInstance()->postForm(nobody, {{QStringLiteral("name"), QStringLiteral("Trip")}}, this)
+        : upload(nobody);
+    QVERIFY(waitFor(call));
+    QCOMPARE(call->outcome(), HttpCall::Outcome::NetworkError);
+    QVERIFY(!call->possiblyDelivered());
+    delete call;
+
+    // The next one is answered normally again (a photo that is no form part is refused by the role).
+    before = count();
+    call = post();
+    QVERIFY(waitFor(call));
+    if (kind == QLatin1String("raw"))
+        QCOMPARE(call->status(), 400);
+    else
+        QVERIFY2(call->succeeded(), qPrintable(call->errorString()));
+    QCOMPARE(count(), before + 1);
+    delete call;
 }
 
 QTEST_MAIN(TestStreamedUpload)

@@ -19,6 +19,7 @@ private slots:
     void appendsLinesInCallOrder();
     void followsTheCurrentFolder();
     void unwritableLogIsIgnored();
+    void logIsReadableByItsOwnerOnly();
     void secretsAreHidden_data();
     void secretsAreHidden();
 
@@ -84,6 +85,23 @@ void TraceLogTest::unwritableLogIsIgnored()
     QVERIFY(QFileInfo("log.txt").isDir());
 }
 
+void TraceLogTest::logIsReadableByItsOwnerOnly()
+{
+    constexpr QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    TraceLog::instance().log("made");
+    QVERIFY(QFile::exists("log.txt"));
+    QCOMPARE(QFile::permissions("log.txt") & Others, QFileDevice::Permissions());
+
+    // A log an earlier version left open to everyone is closed to them at the next line.
+    QVERIFY(QFile::setPermissions("log.txt", QFile::permissions("log.txt") | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    TraceLog::instance().log("again");
+    QCOMPARE(QFile::permissions("log.txt") & Others, QFileDevice::Permissions());
+    QVERIFY(logIn(dir.path()).endsWith("  again\n"));
+}
+
 void TraceLogTest::secretsAreHidden_data()
 {
     QTest::addColumn<QString>("message");
@@ -108,6 +126,18 @@ void TraceLogTest::secretsAreHidden_data()
     QTest::newRow("authorization header")
         << "Authorization: OAuth oauth_consumer_key=\"k\",oauth_signature=\"c2ln\"\nnext line"
         << "Authorization: <hidden>\nnext line";
+    QTest::newRow("form-encoded reply body")
+        << "response data from FB: oauth_token=at1&oauth_token_secret=as1%26x&oauth_callback_confirmed=true"
+        << "response data from FB: oauth_token=<hidden>&oauth_token_secret=<hidden>&oauth_callback_confirmed=<hidden>";
+    QTest::newRow("form body with verifier and keys") // (every pair after the first is a query value anyway)
+        << "oauth_verifier=v3r&api_key=k3y&title=Trip&password=pw"
+        << "oauth_verifier=<hidden>&api_key=<hidden>&title=<hidden>&password=<hidden>";
+    QTest::newRow("OAuth parameters without their header name")
+        << R"(OAuth oauth_consumer_key="c0n", oauth_token="at1", oauth_signature="c2ln%3D", oauth_nonce="n1")"
+        << R"(OAuth oauth_consumer_key="<hidden>", oauth_token="<hidden>", oauth_signature="<hidden>", oauth_nonce="n1")";
+    QTest::newRow("cookie headers")
+        << "Cookie: c_user=1; xs=s3ss10n\nSet-Cookie: datr=abc; Path=/\nHost: h"
+        << "Cookie: <hidden>\nSet-Cookie: <hidden>\nHost: h";
 }
 
 void TraceLogTest::secretsAreHidden()

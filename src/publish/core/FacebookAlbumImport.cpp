@@ -103,6 +103,17 @@ void FacebookAlbumImport::downloadPhoto()
         else
             m_saved << path;
         ++m_next;
+        if (call->serviceUnreachable() && m_next < m_sources.size()) {
+            // The photo server stopped answering: the rest would each wait the whole deadline in vain. One
+            // line names them all, and the run ends here.
+            const int total = int(m_sources.size());
+            m_failures << (m_next + 1 == total
+                               ? tr("Photo %1: not fetched: the photo server stopped answering.").arg(total)
+                               : tr("Photos %1 to %2: not fetched: the photo server stopped answering.")
+                                     .arg(m_next + 1)
+                                     .arg(total));
+            m_next = total;
+        }
         emit progress(m_next, int(m_sources.size()));
         // The next download starts from the event loop, so the stack stays flat whatever the album holds.
         QMetaObject::invokeMethod(this, &FacebookAlbumImport::downloadPhoto, Qt::QueuedConnection);

@@ -13,6 +13,8 @@ class QJsonObject;
 // configured photo hosts (scheme, host and port) are fetched; a photo is kept only when its bytes arrived
 // whole and decode as a JPEG, PNG, BMP or TIFF picture within the photo reader's size, written under a name
 // of its own so no download replaces another. stop() ends the run at once; the photos saved so far stay.
+// When the photo server stops answering (no answer within the deadline, the network gone), the photos after
+// that one are not asked for: one failure line names them.
 class FacebookAlbumImport : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "publish/core/FacebookSession.h"
 #include "publish/core/HttpCall.h"
 #include "publish/core/HttpClient.h"
+#include "publish/core/UploadRun.h"
 
 #include <QFileInfo>
 #include <QJsonValue>
@@ -57,6 +58,7 @@ void FacebookUpload::start(const QStringList &files, const QString &albumId, con
     m_next = 0;
     m_photoIds.clear();
     m_failures.clear();
+    m_possiblyUploaded.clear();
     m_runError.clear();
     m_serviceLost = false;
     m_stopped = false;
@@ -106,6 +108,8 @@ void FacebookUpload::sendNext()
         const QString id = createdId(m_call, tr("Facebook did not confirm the photo."), &failure);
         if (failure.isEmpty())
             m_photoIds << id;
+        else if (m_call->possiblyDelivered())
+            m_possiblyUploaded << Failure{path, failure}; // never sent again: it may be on Facebook already
         else
             m_failures << Failure{path, failure};
         ++m_next;
@@ -149,5 +153,7 @@ QString FacebookUpload::summary() const
         text += QLatin1Char('\n') + tr("Not uploaded:");
     for (const Failure &failure : m_failures)
         text += QStringLiteral("\n%1: %2").arg(QFileInfo(failure.file).fileName(), failure.reason);
+    for (const Failure &photo : m_possiblyUploaded)
+        text += QLatin1Char('\n') + UploadRun::possiblyUploadedLine(photo.file, photo.reason);
     return text;
 }

@@ -11,7 +11,8 @@ class HttpCall;
 // One upload run to Facebook: optionally creates the album first, then sends the photos one after another,
 // each streamed from its file. A photo counts as uploaded only when the service answered with its id; every
 // other photo is listed with the reason. stop() ends the run at once: the photo being sent is abandoned (and
-// listed), the photos after it are not sent. When the service stops answering (no answer within the deadline,
+// listed), the photos after it are not sent. No photo is ever sent twice: one whose request went out whole but
+// whose answer never came is named as possibly uploaded. When the service stops answering (no answer within the deadline,
 // the network gone), the photos after that one are not tried: they are listed at once as not sent.
 class FacebookUpload : public QObject
 {
@@ -35,6 +36,8 @@ public:
     int uploadedCount() const { return int(m_photoIds.size()); }
     QStringList photoIds() const { return m_photoIds; }
     QList<Failure> failures() const { return m_failures; }
+    // Photos whose request went out whole but whose answer never came: they may be on Facebook.
+    QList<Failure> possiblyUploaded() const { return m_possiblyUploaded; }
     bool wasStopped() const { return m_stopped; }
     // The service stopped answering during the run; the rest was not sent.
     bool lostService() const { return m_serviceLost; }
@@ -58,6 +61,7 @@ private:
     int m_next = 0;
     QStringList m_photoIds;
     QList<Failure> m_failures;
+    QList<Failure> m_possiblyUploaded;
     QString m_runError;
     bool m_running = false;
     bool m_stopped = false;

@@ -40,6 +40,7 @@ void HttpCall::attach(QNetworkReply *reply)
     connect(reply, &QNetworkReply::finished, this, &HttpCall::onReplyFinished);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpCall::onDownloadProgress);
     connect(reply, &QNetworkReply::uploadProgress, this, &HttpCall::onUploadProgress);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpCall::onMetaDataChanged);
     m_deadlineMs = ServiceAddresses::current().timeoutMs;
     m_deadline = new QTimer(this);
     m_deadline->setSingleShot(true);
@@ -56,6 +57,7 @@ void HttpCall::onUploadProgress(qint64 sent, qint64 total)
         const qint64 left = m_deadline->remainingTime() + total * 1000 / SlowestUploadRate;
         m_deadline->start(int(qMin<qint64>(left, std::numeric_limits<int>::max())));
     }
+    m_requestSent = m_requestSent || (total > 0 && sent == total);
     emit uploadProgress(sent, total);
 }
 
@@ -86,10 +88,39 @@ void HttpCall::abort()
 
 void HttpCall::onDownloadProgress(qint64 received, qint64 total)
 {
-    if (m_tooLarge || (received <= m_maxReplyBytes && total <= m_maxReplyBytes))
+    if (received > m_maxReplyBytes || total > m_maxReplyBytes)
+        refuseTooLarge();
+}
+
+void HttpCall::onMetaDataChanged()
+{
+    // A reply that declares more than the limit is refused as soon as its head is in, before a byte of its
+    // body comes (or while none comes at all).
+    const QVariant declared = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+    if (declared.isValid() && declared.toLongLong() > m_maxReplyBytes)
+        refuseTooLarge();
+}
+
+void HttpCall::refuseTooLarge()
+{
+    if (m_tooLarge || !m_reply || !isRunning())
         return;
     m_tooLarge = true;
     m_reply->abort();
+}
+
+bool HttpCall::possiblyDelivered() const
+{
+    switch (m_outcome) {
+    case Outcome::CutShort:
+    case Outcome::TimedOut:
+    case Outcome::NetworkError:
+    case Outcome::Aborted:
+    case Outcome::TooLarge:
+        return m_requestSent;
+    default:
+        return false;
+    }
 }
 
 void HttpCall::onReplyFinished()

@@ -31,6 +31,10 @@ public:
     // The server did not answer within the deadline or could not be reached: a request right after would
     // fare alike, so a batch stops here.
     bool serviceUnreachable() const { return m_outcome == Outcome::TimedOut || m_outcome == Outcome::NetworkError; }
+    // The whole request went out but no whole answer came back (the connection dropped or was reset, the
+    // deadline passed, Stop): the server may have acted on it. Such an upload must not be sent again on its
+    // own; the user is told the photo may have been uploaded.
+    bool possiblyDelivered() const;
     int status() const { return m_status; }
     // What the server sent; after an HTTP error its explanation, if any.
     QByteArray body() const { return m_body; }
@@ -59,6 +63,8 @@ private:
     void failBeforeSending(Outcome outcome, const QString &error);
     void onReplyFinished();
     void onDownloadProgress(qint64 received, qint64 total);
+    void onMetaDataChanged();
+    void refuseTooLarge();
     void finish(Outcome outcome, const QString &error);
     QString hostText() const;
 
@@ -73,6 +79,7 @@ private:
     Outcome m_outcome = Outcome::Running;
     bool m_abortedByUser = false;
     bool m_tooLarge = false;
+    bool m_requestSent = false;
     int m_status = 0;
     QByteArray m_body;
     QString m_error;

@@ -16,6 +16,8 @@
 #include <QSslError>
 #include <QUrl>
 
+#include <algorithm>
+
 HttpClient *HttpClient::getInstance()
 {
     static HttpClient *instance = [] {
@@ -74,25 +76,48 @@ HttpCall *HttpClient::deleteResource(const QUrl &url, QObject *owner)
     return send("DELETE", url, owner, ReplyLimit);
 }
 
-HttpCall *HttpClient::sendWithHeaders(const QByteArray &method, const QUrl &url,
-                                      const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
-                                      QObject *owner, qint64 maxReplyBytes)
+HttpCall *HttpClient::sendWithHeaders(const QByteArray &method, const QUrl &url, const Headers &headers,
+                                      const QByteArray &body, QObject *owner, qint64 maxReplyBytes)
 {
     auto *call = new HttpCall(method, url, maxReplyBytes, owner);
-    QNetworkRequest request = makeRequest(url);
-    for (const auto &header : headers)
-        request.setRawHeader(header.first, header.second);
-    call->attach(m_pManager->sendCustomRequest(request, method, body));
+    if (method == "POST") {
+        QByteArray contentType = QByteArrayLiteral("application/octet-stream");
+        for (const auto &header : headers) {
+            if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+                contentType = header.second;
+        }
+        call->attach(postOnce(url, headers, contentType, body));
+    } else {
+        QNetworkRequest request = makeRequest(url);
+        for (const auto &header : headers)
+            request.setRawHeader(header.first, header.second);
+        call->attach(m_pManager->sendCustomRequest(request, method, body));
+    }
     return traced(call, method, url);
 }
 
 HttpCall *HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *owner)
 {
     auto *call = new HttpCall("POST", url, ReplyLimit, owner);
-    QNetworkRequest request = makeRequest(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    call->attach(m_pManager->post(request, encodePostArguments(fields)));
+    call->attach(postOnce(url, {}, QByteArrayLiteral("application/x-www-form-urlencoded"), encodePostArguments(fields)));
     return traced(call, "POST", url, &fields);
+}
+
+QNetworkReply *HttpClient::postOnce(const QUrl &url, const Headers &headers, const QByteArray &contentType,
+                                    const QByteArray &head, const QString &filePath, const QByteArray &tail) const
+{
+    // Not through the network manager: it sends a request again when the connection closes before the
+    // answer starts, and a POST the server had already acted on would post a second photo or album.
+    QNetworkRequest request = makeRequest(url);
+    for (const auto &header : headers)
+        request.setRawHeader(header.first, header.second);
+    StreamedUploadReply::Part part;
+    part.head = head;
+    part.filePath = filePath;
+    part.tail = tail;
+    part.contentType = contentType;
+    part.proxy = m_pManager->proxy();
+    return new StreamedUploadReply(request, part);
 }
 
 HttpCall *HttpClient::postFile(const QUrl &url, const Fields &fields, const QString &fileField,
@@ -111,29 +136,28 @@ HttpCall *HttpClient::postFile(const QUrl &url, const Fields &fields, const QStr
     // boundary is random per request.
     const QByteArray boundary = "pelicanstone-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
         + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    StreamedUploadReply::Part part;
+    QByteArray head;
     for (const auto &field : fields)
-        part.head += "--" + boundary + "\r\nContent-Disposition: " + contentDisposition(field.first) + "\r\n\r\n"
+        head += "--" + boundary + "\r\nContent-Disposition: " + contentDisposition(field.first) + "\r\n\r\n"
             + field.second.toUtf8() + "\r\n";
-    part.head += "--" + boundary + "\r\nContent-Disposition: "
-        + contentDisposition(fileField, QFileInfo(filePath).fileName()) + "\r\nContent-Type: " + contentType
-        + "\r\n\r\n";
-    part.filePath = filePath;
-    part.tail = "\r\n--" + boundary + "--\r\n";
-    part.contentType = "multipart/form-data; boundary=" + boundary;
-    part.proxy = m_pManager->proxy();
-    call->attach(new StreamedUploadReply(makeRequest(url), part));
+    head += "--" + boundary + "\r\nContent-Disposition: " + contentDisposition(fileField, QFileInfo(filePath).fileName())
+        + "\r\nContent-Type: " + contentType + "\r\n\r\n";
+    call->attach(postOnce(url, {}, "multipart/form-data; boundary=" + boundary, head, filePath,
+                          "\r\n--" + boundary + "--\r\n"));
     return traced(call, "POST", url);
+}
+
+HttpClient::Fields HttpClient::inKeyOrder(Fields fields)
+{
+    std::stable_sort(fields.begin(), fields.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return fields;
 }
 
 QByteArray HttpClient::encodePostArguments(const Fields &fields)
 {
     QByteArray body;
-    for (const auto &field : fields) {
-        if (!body.isEmpty())
-            body += '&';
-        body += QUrl::toPercentEncoding(field.first) + '=' + QUrl::toPercentEncoding(field.second);
-    }
+    for (const auto &field : inKeyOrder(fields))
+        body += QUrl::toPercentEncoding(field.first) + '=' + QUrl::toPercentEncoding(field.second) + '&';
     return body;
 }
 

@@ -7,10 +7,13 @@
 
 class HttpCall;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QSslCertificate;
 class QUrl;
 
-// The program's one web client: every request of the photo services goes through its network access manager.
+// The program's one web client: every request of the photo services goes through it, the others through its
+// network access manager and a POST exactly once over a connection of the client's own (StreamedUploadReply):
+// nothing sends a POST again after a dropped connection, since the service may have acted on it already.
 // Requests are asynchronous: each returns an HttpCall owned by the asking object that reports finished().
 // Every request has the time-out of ServiceAddresses both as its whole deadline (see HttpCall) and as the
 // longest it may wait without a byte moving, and a limit on the size of its reply; only the method, host,
@@ -21,6 +24,7 @@ class HttpClient : public QObject
     Q_OBJECT
 public:
     using Fields = QList<QPair<QString, QString>>;
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
 
     // Replies of the services' programming interfaces are small; photos may be large.
     static constexpr qint64 ReplyLimit = 16 * 1024 * 1024;
@@ -35,9 +39,8 @@ public:
     HttpCall *get(const QUrl &url, QObject *owner, qint64 maxReplyBytes = ReplyLimit);
     HttpCall *deleteResource(const QUrl &url, QObject *owner);
     // Any method with the given raw headers (an "Authorization" value, a "Content-Type") and body.
-    HttpCall *sendWithHeaders(const QByteArray &method, const QUrl &url,
-                              const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
-                              QObject *owner, qint64 maxReplyBytes = ReplyLimit);
+    HttpCall *sendWithHeaders(const QByteArray &method, const QUrl &url, const Headers &headers,
+                              const QByteArray &body, QObject *owner, qint64 maxReplyBytes = ReplyLimit);
     // A form POST, application/x-www-form-urlencoded.
     HttpCall *postForm(const QUrl &url, const Fields &fields, QObject *owner);
     // A multipart/form-data POST of the text fields and one file, streamed from the disk as it is sent over
@@ -46,7 +49,10 @@ public:
     HttpCall *postFile(const QUrl &url, const Fields &fields, const QString &fileField, const QString &filePath,
                        const QByteArray &contentType, QObject *owner);
 
-    // name=value pairs joined by "&", each percent-encoded as RFC 3986 says (only unreserved characters stay).
+    // The fields in ascending order of their names, as a form sends them; fields of one name keep their order.
+    static Fields inKeyOrder(Fields fields);
+    // "name=value&" for each field in key order, each name and value percent-encoded as RFC 3986 says (only
+    // unreserved characters stay, so an "&" or "=" inside a value cannot split it).
     static QByteArray encodePostArguments(const Fields &fields);
     // A Content-Disposition value for a form field, with a file name when given. Names keep their UTF-8
     // bytes; the quote, carriage return and line feed are percent-encoded (RFC 7578).
@@ -60,6 +66,10 @@ private:
     // Writes the request to the trace log and the reply once it is in, for the shared client only.
     HttpCall *traced(HttpCall *call, const QByteArray &method, const QUrl &url, const Fields *form = nullptr);
     HttpCall *send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes);
+    // The reply of a POST of head, the file's bytes and tail, sent once.
+    QNetworkReply *postOnce(const QUrl &url, const Headers &headers, const QByteArray &contentType,
+                            const QByteArray &head, const QString &filePath = QString(),
+                            const QByteArray &tail = QByteArray()) const;
 
     QNetworkAccessManager *m_pManager = nullptr;
     bool m_traced = false; // the shared client's requests go to the trace log

@@ -13,9 +13,10 @@ constexpr qsizetype kMaxTracedText = 64 * 1024;
 QString hiddenBody(const HttpClient::Fields &fields)
 {
     QStringList pairs;
-    for (const auto &field : fields)
-        pairs << QString::fromLatin1(QUrl::toPercentEncoding(field.first)) + QLatin1Char('=') + TraceRedactor::Hidden;
-    return pairs.join(QLatin1Char('&'));
+    for (const auto &field : HttpClient::inKeyOrder(fields))
+        pairs << QString::fromLatin1(QUrl::toPercentEncoding(field.first)) + QLatin1Char('=') + TraceRedactor::Hidden
+                + QLatin1Char('&');
+    return pairs.join(QString());
 }
 
 QString replyText(const QByteArray &body)
@@ -43,7 +44,7 @@ void HttpTrace::formPost(const QUrl &url, const HttpClient::Fields &fields)
 {
     TraceLog &log = TraceLog::instance();
     log.log(QStringLiteral("Args to be used"));
-    for (const auto &field : fields)
+    for (const auto &field : HttpClient::inKeyOrder(fields))
         log.log(field.first + QLatin1Char('=') + TraceRedactor::Hidden);
     const QString body = hiddenBody(fields);
     log.log(QStringLiteral("The Request url befor encoding:") + url.toString() + QLatin1Char('?') + body);

@@ -120,6 +120,7 @@ void QtFlickr::replyFinished(HttpCall *call)
         error.unreachable = call->serviceUnreachable();
         break;
     }
+    error.possiblyDelivered = call->possiblyDelivered();
     qCDebug(lcFlickr) << "request" << pending.requestId << "ended with code" << error.code;
     emit requestFinished(pending.requestId, response, error, pending.userData);
 }

@@ -24,6 +24,10 @@ QSslSocket *takeIdleConnection(const QString &key)
     if (!socket)
         return nullptr;
     QObject::disconnect(socket, nullptr, socket, nullptr);
+    // A request is never sent twice (see onSocketError), so a connection the server has closed must be found
+    // out before it is used: what already arrived on it, its end among it, is read now without waiting.
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->waitForReadyRead(0);
     // Closed by the server meanwhile, or holding bytes nobody asked for: not to be used again.
     if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesAvailable() > 0) {
         socket->abort();
@@ -109,12 +113,13 @@ StreamedUploadReply::StreamedUploadReply(const QNetworkRequest &request, const P
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &StreamedUploadReply::onIdleTimeout);
 
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    // A body held in memory whole (head alone) has no file.
+    if (!m_part.filePath.isEmpty() && !m_file.open(QIODevice::ReadOnly)) {
         const QString reason = m_file.errorString();
         QTimer::singleShot(0, this, [this, reason] { fail(ContentAccessDenied, reason); });
         return;
     }
-    m_totalBytes = m_part.head.size() + m_file.size() + m_part.tail.size();
+    m_totalBytes = m_part.head.size() + fileSize() + m_part.tail.size();
     QTimer::singleShot(0, this, [this] {
         QSslSocket *idle = takeIdleConnection(connectionKey());
         startOn(idle ? idle : new QSslSocket, idle != nullptr);
@@ -136,7 +141,6 @@ QString StreamedUploadReply::connectionKey() const
 void StreamedUploadReply::startOn(QSslSocket *socket, bool reused)
 {
     m_socket = socket;
-    m_reusedConnection = reused;
     socket->setParent(this);
     connect(socket, &QSslSocket::encrypted, this, &StreamedUploadReply::sendRequestHead);
     connect(socket, &QAbstractSocket::connected, this, [this] {
@@ -198,20 +202,27 @@ void StreamedUploadReply::sendRequestHead()
     head += "\r\n";
 
     m_stage = Stage::Sending;
-    m_sentBytes = 0;
-    m_file.seek(0);
     m_socket->write(head);
     m_socket->write(m_part.head);
     m_sentBytes = m_part.head.size();
     writeMore();
 }
 
+qint64 StreamedUploadReply::fileSize() const
+{
+    return m_part.filePath.isEmpty() ? 0 : m_file.size();
+}
+
 void StreamedUploadReply::writeMore()
 {
-    if (m_finished || !m_socket || m_stage != Stage::Sending)
+    if (m_finished || !m_socket)
         return;
+    if (m_stage != Stage::Sending) {
+        reportSent();
+        return;
+    }
     touch();
-    const qint64 fileEnd = m_part.head.size() + m_file.size();
+    const qint64 fileEnd = m_part.head.size() + fileSize();
     while (m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kWriteAhead) {
         if (m_sentBytes < fileEnd) {
             const QByteArray piece = m_file.read(qMin(kPieceSize, fileEnd - m_sentBytes));
@@ -229,10 +240,24 @@ void StreamedUploadReply::writeMore()
             break;
         }
     }
-    emit uploadProgress(m_sentBytes, m_totalBytes);
+    reportSent();
     // The server may have answered before the whole body went out (an error); it is read now.
     if (!m_finished && m_stage != Stage::Sending && !m_in.isEmpty())
         readMore();
+}
+
+void StreamedUploadReply::reportSent()
+{
+    if (m_finished || !m_socket)
+        return;
+    // The last byte counts as sent only once the connection has handed everything to the system: only then
+    // did the whole request go out, and a server that has it may act on it even if its answer never comes.
+    const bool drained = m_socket->bytesToWrite() == 0 && m_socket->encryptedBytesToWrite() == 0;
+    const qint64 sent = m_stage != Stage::Sending && drained ? m_totalBytes : qMin(m_sentBytes, m_totalBytes - 1);
+    if (sent == m_reportedBytes)
+        return;
+    m_reportedBytes = sent;
+    emit uploadProgress(sent, m_totalBytes);
 }
 
 void StreamedUploadReply::readMore()
@@ -374,15 +399,9 @@ void StreamedUploadReply::onSocketError()
     if (m_finished || !m_socket)
         return;
     const QAbstractSocket::SocketError error = m_socket->error();
-    // A kept connection the server had closed meanwhile: the same upload again on a new one.
-    if (m_reusedConnection && m_received == 0 && m_stage != Stage::ReadingBody && m_stage != Stage::ReadingChunkSize
-        && m_stage != Stage::ReadingChunk && m_stage != Stage::ReadingTrailer && m_in.isEmpty()
-        && attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) {
-        releaseSocket(false);
-        m_stage = Stage::Connecting;
-        startOn(new QSslSocket, false);
-        return;
-    }
+    // Never sent again on a new connection, not even on a kept one the server may have closed meanwhile: a
+    // server that had read the request may have acted on it (a photo posted), and a second copy would post
+    // it twice. The caller tells the user instead.
     if (error == QAbstractSocket::RemoteHostClosedError && m_stage == Stage::ReadingBody && m_bodyLength < 0) {
         readMore();
         if (!m_finished)

@@ -22,6 +22,10 @@ class QSslSocket;
 // OperationCanceledError), abort(), TLS verified against the request's configuration and the manager's
 // proxy. Connections are kept alive and reused for the next upload to the same server (one idle connection
 // per server and thread). A redirect is reported as it stands, never followed.
+//
+// Unlike the manager, it never sends a request a second time, whatever happens to the connection: a POST
+// may have been acted on before its answer was lost. uploadProgress reports the whole size only once the
+// last byte has left for the network, so a caller knows whether the server may have the whole request.
 class StreamedUploadReply : public QNetworkReply
 {
     Q_OBJECT
@@ -29,7 +33,7 @@ public:
     struct Part
     {
         QByteArray head;         // the text fields and the file part's headers, boundaries included
-        QString filePath;        // streamed from the disk
+        QString filePath;        // streamed from the disk; empty for a body that is the head alone
         QByteArray tail;         // the closing boundary
         QByteArray contentType;  // "multipart/form-data; boundary=..."
         QNetworkProxy proxy;     // the manager's; DefaultProxy: the application's
@@ -54,6 +58,8 @@ private:
     void startOn(QSslSocket *socket, bool reused);
     void sendRequestHead();
     void writeMore();
+    void reportSent();
+    qint64 fileSize() const;
     void readMore();
     bool parseHead();
     bool parseBody();
@@ -69,8 +75,8 @@ private:
     Part m_part;
     QFile m_file;
     qint64 m_totalBytes = 0;
-    qint64 m_sentBytes = 0;
-    bool m_reusedConnection = false;
+    qint64 m_sentBytes = 0;     // handed to the connection
+    qint64 m_reportedBytes = -1; // last reported by uploadProgress
     bool m_keepAlive = true;
 
     QPointer<QSslSocket> m_socket;

@@ -6,8 +6,10 @@
 void UploadRun::start(const QStringList &files)
 {
     // Only an unfinished run is resumed; a finished one sends everything again when asked to.
-    if (files != m_files || complete())
+    if (files != m_files || complete()) {
         m_accepted.clear();
+        m_uncertain.clear();
+    }
     m_files = files;
     m_failures.clear();
 }
@@ -16,7 +18,7 @@ QStringList UploadRun::pending() const
 {
     QStringList out;
     for (const QString &file : m_files) {
-        if (!m_accepted.contains(file))
+        if (!m_accepted.contains(file) && !m_uncertain.contains(file))
             out << file;
     }
     return out;
@@ -25,7 +27,7 @@ QStringList UploadRun::pending() const
 QString UploadRun::next() const
 {
     for (const QString &file : m_files) {
-        if (!m_accepted.contains(file) && !m_failures.contains(file))
+        if (!m_accepted.contains(file) && !m_uncertain.contains(file) && !m_failures.contains(file))
             return file;
     }
     return QString();
@@ -42,6 +44,12 @@ void UploadRun::fail(const QString &file, const QString &reason)
     m_failures.insert(file, reason);
 }
 
+void UploadRun::possiblyUploaded(const QString &file, const QString &reason)
+{
+    m_uncertain.insert(file, reason);
+    m_failures.remove(file);
+}
+
 void UploadRun::failRemaining(const QString &reason)
 {
     for (QString file = next(); !file.isEmpty(); file = next())
@@ -55,5 +63,13 @@ QString UploadRun::summary() const
                        .arg(m_files.size());
     for (auto it = m_failures.cbegin(); it != m_failures.cend(); ++it)
         text += QLatin1Char('\n') + QFileInfo(it.key()).fileName() + QStringLiteral(": ") + it.value();
+    for (auto it = m_uncertain.cbegin(); it != m_uncertain.cend(); ++it)
+        text += QLatin1Char('\n') + possiblyUploadedLine(it.key(), it.value());
     return text;
+}
+
+QString UploadRun::possiblyUploadedLine(const QString &file, const QString &reason)
+{
+    return QCoreApplication::translate("UploadRun", "%1: possibly uploaded; it is not sent again. %2")
+        .arg(QFileInfo(file).fileName(), reason);
 }

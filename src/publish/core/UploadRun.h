@@ -6,7 +6,9 @@
 #include <QStringList>
 
 // The photos of one upload run and what became of each. A run started again for the same photos keeps the
-// ones the service already accepted, so a retry sends only the rest and nothing goes twice.
+// ones the service already accepted, so a retry sends only the rest and nothing goes twice. A photo whose
+// request went out whole but whose answer never came may be on the service: it is named as possibly
+// uploaded and, like an accepted one, not sent again by a retry.
 class UploadRun
 {
 public:
@@ -21,16 +23,27 @@ public:
     bool isAccepted(const QString &file) const { return m_accepted.contains(file); }
     void accept(const QString &file, const QString &remoteId = QString());
     void fail(const QString &file, const QString &reason);
+    // The request of this file went out whole, but no answer came back (reason: what happened instead).
+    void possiblyUploaded(const QString &file, const QString &reason);
+    QStringList possiblyUploadedFiles() const { return m_uncertain.keys(); }
     // Every file not tried yet in this attempt fails for the same reason (the service stopped answering).
     void failRemaining(const QString &reason);
     int acceptedCount() const { return int(m_accepted.size()); }
     QMap<QString, QString> failures() const { return m_failures; }
-    bool complete() const { return !m_files.isEmpty() && pending().isEmpty(); }
-    // "3 of 5 photos were uploaded." followed by one line per failed photo with its reason.
+    // Every photo accepted. A photo that may have been uploaded keeps the run unfinished, so starting it again
+    // sends neither it nor the accepted ones.
+    bool complete() const { return !m_files.isEmpty() && pending().isEmpty() && m_uncertain.isEmpty(); }
+    // Something the user must be told of: a failed photo or one that may have been uploaded.
+    bool hasProblems() const { return !m_failures.isEmpty() || !m_uncertain.isEmpty(); }
+    // "3 of 5 photos were uploaded." followed by one line per failed photo with its reason, then one per photo
+    // that may have been uploaded.
     QString summary() const;
+    // The line that names a photo which may have been uploaded: "<name>: possibly uploaded; ... <reason>".
+    static QString possiblyUploadedLine(const QString &file, const QString &reason);
 
 private:
     QStringList m_files;
     QMap<QString, QString> m_accepted; // file -> the service's id
     QMap<QString, QString> m_failures; // file -> reason, for this attempt
+    QMap<QString, QString> m_uncertain; // file -> reason: sent whole without an answer, in this run or an earlier attempt
 };

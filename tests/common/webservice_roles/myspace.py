@@ -5,7 +5,7 @@ nonce is accepted once.
 State (under "myspace."): consumer_key, consumer_secret; request_tokens {token: [secret, "new"|"approved"|
 "denied"]}; access_tokens {token: secret}; revoked (access tokens withdrawn); nonces; deny (the authorisation
 page refuses); fail_uploads (upload numbers, from 1, refused); photos (accepted: album, sha256, size,
-content_type); albums.
+content_type); albums; token_suffix (appended to every token and secret handed out, to make them stand out).
 """
 from urllib.parse import urlencode
 
@@ -85,7 +85,8 @@ def handle(request, state):
         if refusal:
             return refusal
         number = len(state["myspace.request_tokens"]) + 1
-        token, secret = f"rt{number}", f"rs{number}/+="
+        suffix = state.get("myspace.token_suffix", "")
+        token, secret = f"rt{number}{suffix}", f"rs{number}/+={suffix}"
         state["myspace.request_tokens"][token] = [secret, "new"]
         return Response.text(urlencode({"oauth_token": token, "oauth_token_secret": secret}), 200,
                              "application/x-www-form-urlencoded")
@@ -97,7 +98,8 @@ def handle(request, state):
             return problem("permission_denied")
         state["myspace.request_tokens"][token][1] = "used"
         number = len(state["myspace.access_tokens"]) + 1
-        access, secret = f"at{number}", f"as{number}&x"
+        suffix = state.get("myspace.token_suffix", "")
+        access, secret = f"at{number}{suffix}", f"as{number}&x{suffix}"
         state["myspace.access_tokens"][access] = secret
         return Response.text(urlencode({"oauth_token": access, "oauth_token_secret": secret}), 200,
                              "application/x-www-form-urlencoded")
