@@ -128,10 +128,9 @@ QByteArray commandValue(const QByteArray &value)
 }
 
 // exiv2 0.27's insert keeps one value of an IPTC dataset that occurs several times (the last of five
-// keywords). Every dataset the sidecar holds more than once is written again in the target: removed, then
-// each value added in its order, through a command file, which carries the bytes as they are.
-CExiv2Tool::Outcome restoreRepeatedIptc(const QString &sidecar, const QString &target, const QString &folder,
-                                        int timeoutMs)
+// keywords). The commands that write every dataset the sidecar holds more than once again after the insert:
+// removed, then each value added in its order. Empty when nothing repeats.
+CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, QByteArray *commands)
 {
     CExiv2Tool::Outcome step =
         CExiv2Tool::run({QStringLiteral("-b"), QStringLiteral("-PIkysv"), QStringLiteral("--"), sidecar}, timeoutMs);
@@ -146,21 +145,23 @@ CExiv2Tool::Outcome restoreRepeatedIptc(const QString &sidecar, const QString &t
         if (occurrences[value.key]++ == 0)
             keys.append(value.key);
     }
-    QByteArray commands;
     for (const QByteArray &key : std::as_const(keys)) {
         if (occurrences.value(key) < 2)
             continue;
-        commands += "del " + key + '\n';
+        *commands += "del " + key + '\n';
         for (const IptcValue &value : std::as_const(values)) {
             if (value.key == key)
-                commands += "add " + key + ' ' + value.type + ' ' + commandValue(value.value) + '\n';
+                *commands += "add " + key + ' ' + value.type + ' ' + commandValue(value.value) + '\n';
         }
     }
-    CExiv2Tool::Outcome done;
-    done.ok = true;
-    if (commands.isEmpty())
-        return done;
-    QFile file(QDir(folder).filePath(QStringLiteral("iptc.txt")));
+    return step;
+}
+
+// Runs the commands on the target through a command file, which carries the values' bytes as they are.
+CExiv2Tool::Outcome runCommandFile(const QByteArray &commands, const QString &target, const QString &folder,
+                                   int timeoutMs)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("commands.txt")));
     if (!file.open(QIODevice::WriteOnly) || file.write(commands) != commands.size() || !file.flush())
         return failure(QObject::tr("the IPTC entries could not be prepared (%1).").arg(file.errorString()));
     file.close();
@@ -235,10 +236,14 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
         if (!step.ok)
             return step;
     }
+    QByteArray iptcCommands;
+    step = repeatedIptcCommands(sidecar, timeoutMs, &iptcCommands);
+    if (!step.ok)
+        return step;
     step = CExiv2Tool::run({insertOption(targetFile.absoluteFilePath()), QStringLiteral("-l"), folder.path(),
                             QStringLiteral("--"), targetFile.absoluteFilePath()},
                            timeoutMs);
-    if (!step.ok)
+    if (!step.ok || iptcCommands.isEmpty())
         return step;
-    return restoreRepeatedIptc(sidecar, targetFile.absoluteFilePath(), folder.path(), timeoutMs);
+    return runCommandFile(iptcCommands, targetFile.absoluteFilePath(), folder.path(), timeoutMs);
 }
