@@ -31,9 +31,11 @@ void tagWithExiv2(const QString &path, const QStringList &modifications)
     QCOMPARE(QProcess::execute(exiv2Program(), arguments), 0);
 }
 
-QMap<QString, QString> readTags(const QString &path, const QString &printOption)
+namespace {
+// Every tag exiv2 prints with the option, key and value, in the file's order.
+QList<QPair<QString, QString>> readTagList(const QString &path, const QString &printOption)
 {
-    QMap<QString, QString> tags;
+    QList<QPair<QString, QString>> tags;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
@@ -43,21 +45,74 @@ QMap<QString, QString> readTags(const QString &path, const QString &printOption)
         return tags;
     // The key is padded to a column of its own; a line that does not begin with a key continues a value.
     constexpr int ValueColumn = 46;
-    QString lastKey;
     for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const QString key = line.section(QLatin1Char(' '), 0, 0);
         static const QRegularExpression keyPattern(QStringLiteral("^(Exif|Iptc|Xmp)\\.[^.\\s]+\\.\\S+$"));
-        if (keyPattern.match(key).hasMatch()) {
-            lastKey = key;
-            tags.insert(key, line.mid(qMax(ValueColumn, int(key.size()) + 1)));
-        } else if (!lastKey.isEmpty()) {
-            tags[lastKey] += QLatin1Char('\n') + line;
-        }
+        if (keyPattern.match(key).hasMatch())
+            tags.append({key, line.mid(qMax(ValueColumn, int(key.size()) + 1))});
+        else if (!tags.isEmpty())
+            tags.last().second += QLatin1Char('\n') + line;
     }
     // The output's own final line break is no part of the last value.
-    if (!lastKey.isEmpty() && tags[lastKey].endsWith(QLatin1Char('\n')))
-        tags[lastKey].chop(1);
+    if (!tags.isEmpty() && tags.last().second.endsWith(QLatin1Char('\n')))
+        tags.last().second.chop(1);
     return tags;
+}
+} // namespace
+
+QMap<QString, QString> readTags(const QString &path, const QString &printOption)
+{
+    QMap<QString, QString> tags;
+    for (const auto &[key, value] : readTagList(path, printOption))
+        tags.insert(key, value);
+    return tags;
+}
+
+QStringList tagValues(const QString &path, const QString &key)
+{
+    QStringList values;
+    for (const auto &[tagKey, value] : readTagList(path, QStringLiteral("-Pkv"))) {
+        if (tagKey == key)
+            values.append(value);
+    }
+    return values;
+}
+
+void commentWithExiv2(const QString &path, const QString &comment)
+{
+    QVERIFY2(!exiv2Program().isEmpty(), "exiv2 must be installed (scripts/install-deps.sh)");
+    QCOMPARE(QProcess::execute(exiv2Program(), {QStringLiteral("-c"), comment, QStringLiteral("--"), path}), 0);
+}
+
+QString commentOf(const QString &path)
+{
+    QProcess process;
+    process.start(exiv2Program(), {QStringLiteral("-pc"), QStringLiteral("--"), path});
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QList<QPair<QString, QStringList>> repeatedIptc()
+{
+    return {
+        {QStringLiteral("Iptc.Application2.Keywords"),
+         {QStringLiteral("harbour"), QStringLiteral("  fishing boats  "), QStringLiteral("say \"hi\""),
+          QStringLiteral("C:\\ships\\new"), QStringLiteral("two\nlines")}},
+        {QStringLiteral("Iptc.Application2.Byline"), {QStringLiteral("Ann Artist"), QStringLiteral("Bo Second")}},
+    };
+}
+
+void tagRepeatedIptc(const QString &path)
+{
+    QStringList modifications;
+    for (const auto &[key, values] : repeatedIptc()) {
+        modifications << QStringLiteral("del ") + key;
+        // Quoted so the blanks at the ends stay; exiv2 reads a doubled backslash as one.
+        for (const QString &value : values)
+            modifications << QStringLiteral("add %1 String \"%2\"").arg(key, QString(value).replace(u'\\', QStringLiteral("\\\\")));
+    }
+    tagWithExiv2(path, modifications);
 }
 
 void writeTaggedJpeg(const QString &path)
@@ -85,6 +140,8 @@ QMap<QString, QString> cameraTags()
         {QStringLiteral("Exif.Photo.LensModel"), QStringLiteral("Pelican 50mm F1.8")},
         {QStringLiteral("Exif.Photo.BodySerialNumber"), QStringLiteral("SN-4711")},
         {QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2021:03:04 05:06:07")},
+        // When the file was last changed, after the photo was taken.
+        {QStringLiteral("Exif.Image.DateTime"), QStringLiteral("2022:11:12 13:14:15")},
         {QStringLiteral("Exif.Photo.FNumber"), QStringLiteral("14/5")},
         {QStringLiteral("Exif.Photo.ExposureTime"), QStringLiteral("1/250")},
         {QStringLiteral("Exif.Photo.FocalLength"), QStringLiteral("50/1")},

@@ -20,6 +20,12 @@ void tagWithExiv2(const QString &path, const QStringList &modifications);
 // The EXIF, IPTC and XMP tags exiv2 reads from the file, key -> value as printed by the option ("-Pkv" raw values such as
 // "28/5", "-Pkt" interpreted ones such as "F5.6"). A value that holds line breaks keeps them.
 QMap<QString, QString> readTags(const QString &path, const QString &printOption = QStringLiteral("-Pkv"));
+// Every value of the key in the file's order, as "-Pkv" prints the raw values: all of a repeated IPTC dataset.
+QStringList tagValues(const QString &path, const QString &key);
+// Gives the file a comment (a JPEG's COM segment) with exiv2; fails the test when exiv2 does not succeed.
+void commentWithExiv2(const QString &path, const QString &comment);
+// The file's comment as exiv2 reads it; empty when it has none.
+QString commentOf(const QString &path);
 // A 64 x 48 JPEG (TestFixtures::markerImage) tagged as a camera would: make "Pelican", model "Heron 5",
 // original time "2021:03:04 05:06:07", f/2.8, 1/250 s, 50 mm, ISO 400, flash fired, copyright "Jo: Doe".
 void writeTaggedJpeg(const QString &path);
@@ -33,6 +39,13 @@ QString cameraComment();
 // keyword and rating, an IPTC keyword, a user comment, a thumbnail of the old picture, and, when profile is
 // valid, that embedded colour profile.
 void writeCameraPhoto(const QString &path, int orientation, const QColorSpace &profile);
+
+// IPTC datasets that a photo carries several times, as an agency tags it: five keywords and two by-lines,
+// in their order, among them texts a command line would bend (blanks at the ends, quotes, a backslash, a
+// line break).
+QList<QPair<QString, QStringList>> repeatedIptc();
+// Replaces the photo's values of those datasets with repeatedIptc().
+void tagRepeatedIptc(const QString &path);
 
 // Waits until the program's shared EXIF reader has nothing queued or running; false after the timeout.
 bool sharedReaderIdle(int timeoutMs = 20000);

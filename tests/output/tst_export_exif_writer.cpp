@@ -217,8 +217,9 @@ void TestExportExifWriter::writtenTagsReadBack()
     // The exported file's size, not the original's 6000 x 4000.
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("96"));
     QCOMPARE(raw.value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("64"));
-    QCOMPARE(raw.value(QStringLiteral("Exif.Photo.DateTimeOriginal")), QStringLiteral("2021:03:04 05:06:07"));
-    QCOMPARE(raw.value(QStringLiteral("Exif.Image.DateTime")), QStringLiteral("2022:11:12 13:14:15"));
+    // The record's date and time is the capture time; when the file was changed is not the record's to say.
+    QCOMPARE(raw.value(QStringLiteral("Exif.Photo.DateTimeOriginal")), QStringLiteral("2022:11:12 13:14:15"));
+    QVERIFY(!raw.contains(QStringLiteral("Exif.Image.DateTime")));
     QVERIFY(!raw.contains(QStringLiteral("Exif.Photo.Flash")));
 
     const QMap<QString, QString> shown = ExifFixtures::readTags(path, QStringLiteral("-Pkt"));
@@ -301,7 +302,8 @@ void TestExportExifWriter::hostileTextsArriveLiterally()
     const QString path = m_dir.filePath(QStringLiteral("-o \"odd\" name.jpg"));
     writeImage(markerImage(64, 48), path);
     CImageInfo info;
-    const QString make = QStringLiteral("He said \"hi\"; rm -rf ~ `x` $(y)");
+    // exiv2 reads backslash escapes: a Windows path, an escape and a backslash before the closing quote.
+    const QString make = QStringLiteral("He said \"hi\"; rm -rf ~ `x` $(y) C:\\new\\u0041 \\\\ end\\");
     const QString model = QStringLiteral("\"Heron\"\nsecond line");
     const QString description = QStringLiteral("charset=Ascii -M add Exif.Image.Artist Ascii Mallory  Grüße, Åsa ");
     info.setMake(make);

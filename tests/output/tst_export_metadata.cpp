@@ -5,6 +5,7 @@
 // they were. The reader's side: every record field filled from the real exiv2, and the rename tokens.
 #include "ExifFixtures.h"
 #include "Exiv2StandIn.h"
+#include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
 #include "library/core/CExifReader.h"
@@ -14,6 +15,7 @@
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportJob.h"
 #include "output/core/CRenameNameBuilder.h"
+#include "workspace/core/CCropEdit.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -67,6 +69,53 @@ QColorSpace profileOf(const QString &path)
     return QImageReader(path).read().colorSpace();
 }
 
+// The one photo exported into folder with "Preserve EXIF Data" checked.
+CExportJob::Result exportPhoto(CImageInfo *record, const QString &source, int format, const QString &folder)
+{
+    QDir().mkpath(folder);
+    CExportJob::Settings settings;
+    settings.folder = folder;
+    settings.format = format;
+    settings.preserveExif = true;
+    CExportJob job(settings);
+    return job.run({{record, source}});
+}
+
+quint16 bigEndian16(const QByteArray &bytes, qsizetype at)
+{
+    return quint16(quint8(bytes.at(at)) << 8 | quint8(bytes.at(at + 1)));
+}
+
+quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
+{
+    return quint32(bigEndian16(bytes, at)) << 16 | bigEndian16(bytes, at + 2);
+}
+
+// A JPEG's JFIF density as "unit x y" (unit 1: per inch), from its APP0 segment; empty without one.
+QString jfifDensity(const QString &path)
+{
+    const QByteArray bytes = fileBytes(path);
+    qsizetype at = 2;
+    while (bytes.startsWith("\xff\xd8") && at + 4 <= bytes.size() && quint8(bytes.at(at)) == 0xff) {
+        const int length = bigEndian16(bytes, at + 2);
+        if (quint8(bytes.at(at + 1)) == 0xe0 && length >= 14 && at + 2 + length <= bytes.size()
+            && bytes.mid(at + 4, 5) == QByteArray("JFIF", 5))
+            return QStringLiteral("%1 %2 %3").arg(quint8(bytes.at(at + 11))).arg(bigEndian16(bytes, at + 12)).arg(bigEndian16(bytes, at + 14));
+        at += 2 + length;
+    }
+    return {};
+}
+
+// A PNG's pHYs chunk as "x y unit" (unit 1: per metre); empty without one.
+QString pngDensity(const QString &path)
+{
+    const QByteArray bytes = fileBytes(path);
+    const qsizetype chunk = bytes.indexOf("pHYs");
+    if (chunk < 4 || chunk + 13 > bytes.size())
+        return {};
+    return QStringLiteral("%1 %2 %3").arg(bigEndian32(bytes, chunk + 4)).arg(bigEndian32(bytes, chunk + 8)).arg(quint8(bytes.at(chunk + 12)));
+}
+
 } // namespace
 
 class TestExportMetadata : public QObject
@@ -79,6 +128,12 @@ private slots:
     void badPhotosAreReportedAloneAndSourcesStay_data();
     void badPhotosAreReportedAloneAndSourcesStay();
     void exiv2CutOffIsReportedWhole();
+    void repeatedIptcDatasetsSurvive_data();
+    void repeatedIptcDatasetsSurvive();
+    void chosenResolutionWins_data();
+    void chosenResolutionWins();
+    void commentedJpegKeepsItsMetadata_data();
+    void commentedJpegKeepsItsMetadata();
 
 private:
     QTemporaryDir m_dir;
@@ -338,6 +393,143 @@ void TestExportMetadata::exiv2CutOffIsReportedWhole()
         QVERIFY2(result.message.startsWith(QLatin1String("The EXIF data of cutoff.jpg was not written")), qPrintable(result.message));
         QVERIFY2(result.message.contains(expected), qPrintable(result.message));
     }
+}
+
+void TestExportMetadata::repeatedIptcDatasetsSurvive_data()
+{
+    QTest::addColumn<int>("format"); // -1: the photo is cropped in place
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("jpeg") << int(CExportFormats::Jpeg) << "jpg";
+    QTest::newRow("png") << int(CExportFormats::Png) << "jpg";
+    QTest::newRow("tiff") << int(CExportFormats::Tiff) << "jpg";
+    QTest::newRow("own format jpeg") << int(CExportFormats::KeepOriginal) << "jpg";
+    QTest::newRow("own format tiff") << int(CExportFormats::KeepOriginal) << "tif";
+    QTest::newRow("crop jpeg") << -1 << "jpg";
+    QTest::newRow("crop png") << -1 << "png";
+    QTest::newRow("crop tiff") << -1 << "tif";
+}
+
+void TestExportMetadata::repeatedIptcDatasetsSurvive()
+{
+    QFETCH(int, format);
+    QFETCH(QString, suffix);
+    QTemporaryDir dir(LibraryFixtures::libraryFolderTemplate());
+    const QString source = dir.filePath(QStringLiteral("IMG_0042.") + suffix);
+    ExifFixtures::writeCameraPhoto(source, 1, QColorSpace());
+    ExifFixtures::tagRepeatedIptc(source);
+    for (const auto &[key, values] : ExifFixtures::repeatedIptc())
+        QCOMPARE(ExifFixtures::tagValues(source, key), values);
+    const std::unique_ptr<CImageInfo> record = readRecord(source);
+
+    QString written;
+    if (format < 0) {
+        // Shown 96 x 64; its left half is kept.
+        QString error;
+        const CCropRequest request{QRect(0, 0, 96, 64), QRect(0, 0, 48, 64), 0, QRect()};
+        QCOMPARE(CCropEdit::cropPhoto(record.get(), source, request, &error), QSize(48, 64));
+        written = source;
+    } else {
+        const CExportJob::Result result = exportPhoto(record.get(), source, format, dir.filePath(QStringLiteral("out")));
+        QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+        QCOMPARE(result.writtenFiles.size(), 1);
+        written = result.writtenFiles.first();
+    }
+
+    // Every value in its order, the texts exactly as they were.
+    for (const auto &[key, values] : ExifFixtures::repeatedIptc())
+        QCOMPARE(ExifFixtures::tagValues(written, key), values);
+    const QMap<QString, QString> tags = ExifFixtures::readTags(written);
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Artist")), QStringLiteral("Ann Artist"));
+    QCOMPARE(tags.value(QStringLiteral("Xmp.xmp.Label")), QStringLiteral("Red"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), QStringLiteral("1"));
+}
+
+void TestExportMetadata::chosenResolutionWins_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("sourceDpi");
+    QTest::addColumn<int>("dpiMode");
+    QTest::addColumn<int>("expectedDpi");
+    const QList<std::tuple<const char *, int>> formats{
+        {"jpeg", CExportFormats::Jpeg}, {"png", CExportFormats::Png}, {"tiff", CExportFormats::Tiff}};
+    for (const auto &[name, format] : formats) {
+        for (const int sourceDpi : {72, 256})
+            QTest::addRow("%s, 300 dpi over %d dpi", name, sourceDpi) << format << sourceDpi << 4 << 300;
+    }
+    QTest::newRow("jpeg, 600 dpi over 72 dpi") << int(CExportFormats::Jpeg) << 72 << 3 << 600;
+    // No resolution chosen: the photo's own stays.
+    QTest::newRow("jpeg, own 256 dpi kept") << int(CExportFormats::Jpeg) << 256 << 0 << 256;
+}
+
+void TestExportMetadata::chosenResolutionWins()
+{
+    QFETCH(int, format);
+    QFETCH(int, sourceDpi);
+    QFETCH(int, dpiMode);
+    QFETCH(int, expectedDpi);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("IMG_0042.jpg"));
+    ExifFixtures::writeCameraPhoto(source, 1, QColorSpace());
+    const QString dpi = QStringLiteral("%1/1").arg(sourceDpi);
+    ExifFixtures::tagWithExiv2(source, {QStringLiteral("set Exif.Image.XResolution Rational ") + dpi,
+                                        QStringLiteral("set Exif.Image.YResolution Rational ") + dpi,
+                                        QStringLiteral("set Exif.Image.ResolutionUnit Short 2"),
+                                        QStringLiteral("set Xmp.tiff.XResolution ") + dpi});
+    const std::unique_ptr<CImageInfo> record = readRecord(source);
+    record->setDpiMode(dpiMode);
+
+    const CExportJob::Result result = exportPhoto(record.get(), source, format, dir.filePath(QStringLiteral("out")));
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(result.writtenFiles.size(), 1);
+    const QString exported = result.writtenFiles.first();
+
+    const QMap<QString, QString> tags = ExifFixtures::readTags(exported);
+    const QString expected = QStringLiteral("%1/1").arg(expectedDpi);
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.XResolution")), expected);
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.YResolution")), expected);
+    QCOMPARE(tags.value(QStringLiteral("Exif.Image.ResolutionUnit")), QStringLiteral("2"));
+    if (dpiMode == 0)
+        return;
+    QVERIFY(!tags.contains(QStringLiteral("Xmp.tiff.XResolution")));
+    const int dotsPerMetre = int(expectedDpi * 39.3700787402);
+    if (format == CExportFormats::Jpeg)
+        QCOMPARE(jfifDensity(exported), QStringLiteral("1 %1 %1").arg(expectedDpi));
+    if (format == CExportFormats::Png)
+        QCOMPARE(pngDensity(exported), QStringLiteral("%1 %1 1").arg(dotsPerMetre));
+    QCOMPARE(QImageReader(exported).read().dotsPerMeterX(), dotsPerMetre);
+}
+
+void TestExportMetadata::commentedJpegKeepsItsMetadata_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("commentKept");
+    QTest::newRow("jpeg") << int(CExportFormats::Jpeg) << true;
+    QTest::newRow("png") << int(CExportFormats::Png) << true;
+    // A TIFF has no place for the comment; everything else arrives.
+    QTest::newRow("tiff") << int(CExportFormats::Tiff) << false;
+}
+
+void TestExportMetadata::commentedJpegKeepsItsMetadata()
+{
+    QFETCH(int, format);
+    QFETCH(bool, commentKept);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("IMG_0042.jpg"));
+    ExifFixtures::writeCameraPhoto(source, 6, QColorSpace());
+    ExifFixtures::commentWithExiv2(source, QStringLiteral("Scanned at the harbour office"));
+    const std::unique_ptr<CImageInfo> record = readRecord(source);
+
+    const CExportJob::Result result = exportPhoto(record.get(), source, format, dir.filePath(QStringLiteral("out")));
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(result.writtenFiles.size(), 1);
+    const QString exported = result.writtenFiles.first();
+
+    const QMap<QString, QString> tags = ExifFixtures::readTags(exported);
+    const QMap<QString, QString> camera = ExifFixtures::cameraTags();
+    for (auto it = camera.cbegin(); it != camera.cend(); ++it)
+        QVERIFY2(tags.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(": ") + tags.value(it.key())));
+    QCOMPARE(ExifFixtures::commentOf(exported),
+             commentKept ? QStringLiteral("Scanned at the harbour office") : QString());
 }
 
 QTEST_MAIN(TestExportMetadata)

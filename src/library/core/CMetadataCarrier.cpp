@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -50,9 +52,124 @@ CExiv2Tool::Outcome failure(const QString &message)
     outcome.message = message;
     return outcome;
 }
+
+// The source's resolution (72 from most cameras, whatever a scanner wrote) must not stand beside the one the
+// new picture was written with: viewers read the EXIF tags before a JPEG's JFIF density or a PNG's pHYs.
+// XMP copies of the old values go as well.
+void addResolution(QStringList &options, int dotsPerInch)
+{
+    if (dotsPerInch <= 0)
+        return;
+    addCommand(options, QStringLiteral("set Exif.Image.XResolution Rational %1/1").arg(dotsPerInch));
+    addCommand(options, QStringLiteral("set Exif.Image.YResolution Rational %1/1").arg(dotsPerInch));
+    addCommand(options, QStringLiteral("set Exif.Image.ResolutionUnit Short 2")); // inches
+    for (const char *key : {"Xmp.tiff.XResolution", "Xmp.tiff.YResolution", "Xmp.tiff.ResolutionUnit"})
+        addCommand(options, QStringLiteral("del %1").arg(QLatin1String(key)));
+}
+
+// exiv2 keeps a comment only in a JPEG or a PNG file. Asked to insert one into any other kind (a TIFF) it
+// refuses the whole insert, and the file would get no metadata at all; there only EXIF, IPTC and XMP go in.
+QString insertOption(const QString &target)
+{
+    QFile file(target);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    const bool holdsComment = head.startsWith("\xff\xd8\xff") || head.startsWith("\x89PNG\r\n\x1a\n");
+    return holdsComment ? QStringLiteral("-ia") : QStringLiteral("-iexi");
+}
+
+struct IptcValue
+{
+    QByteArray key;
+    QByteArray type;
+    QByteArray value;
+};
+
+// The IPTC values exiv2 lists with "-b -PIkysv": per value its key, type and size in bytes, two blanks, then
+// the value as stored. A text is taken by its size, so one holding line breaks stays whole; other values
+// fill the rest of their line. False when the listing is not of that shape.
+bool parseIptcListing(const QByteArray &listing, QList<IptcValue> *values)
+{
+    static const QRegularExpression header(QStringLiteral("^(Iptc\\.\\S+) +(\\S+) +(\\d{1,9})  "));
+    qsizetype at = 0;
+    while (at < listing.size()) {
+        qsizetype lineEnd = listing.indexOf('\n', at);
+        if (lineEnd < 0)
+            lineEnd = listing.size();
+        // Latin-1 maps each byte to one character, so positions in the line are positions in the listing.
+        const QRegularExpressionMatch match = header.match(QString::fromLatin1(listing.constData() + at, lineEnd - at));
+        if (!match.hasMatch())
+            return false;
+        IptcValue value;
+        value.key = match.captured(1).toLatin1();
+        value.type = match.captured(2).toLatin1();
+        const qsizetype start = at + match.capturedLength(0);
+        if (value.type == "String") {
+            const qsizetype size = match.captured(3).toLongLong();
+            if (size > listing.size() - start || (start + size < listing.size() && listing.at(start + size) != '\n'))
+                return false;
+            value.value = listing.mid(start, size);
+            at = start + size + 1;
+        } else {
+            value.value = listing.mid(start, lineEnd - start);
+            at = lineEnd + 1;
+        }
+        values->append(value);
+    }
+    return true;
+}
+
+// A value for a line of an exiv2 command file: in quotes, so blanks at its ends stay, with exiv2's escapes
+// for what would end the line or start an escape.
+QByteArray commandValue(const QByteArray &value)
+{
+    QByteArray text = value;
+    text.replace('\\', "\\\\").replace('\n', "\\n").replace('\r', "\\r");
+    return '"' + text + '"';
+}
+
+// exiv2 0.27's insert keeps one value of an IPTC dataset that occurs several times (the last of five
+// keywords). The commands that write every dataset the sidecar holds more than once again after the insert:
+// removed, then each value added in its order. Empty when nothing repeats.
+CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, QByteArray *commands)
+{
+    CExiv2Tool::Outcome step =
+        CExiv2Tool::run({QStringLiteral("-b"), QStringLiteral("-PIkysv"), QStringLiteral("--"), sidecar}, timeoutMs);
+    if (!step.ok)
+        return step;
+    QList<IptcValue> values;
+    if (!parseIptcListing(step.output, &values))
+        return failure(QObject::tr("the IPTC entries could not be read whole."));
+    QList<QByteArray> keys;
+    QHash<QByteArray, int> occurrences;
+    for (const IptcValue &value : std::as_const(values)) {
+        if (occurrences[value.key]++ == 0)
+            keys.append(value.key);
+    }
+    for (const QByteArray &key : std::as_const(keys)) {
+        if (occurrences.value(key) < 2)
+            continue;
+        *commands += "del " + key + '\n';
+        for (const IptcValue &value : std::as_const(values)) {
+            if (value.key == key)
+                *commands += "add " + key + ' ' + value.type + ' ' + commandValue(value.value) + '\n';
+        }
+    }
+    return step;
+}
+
+// Runs the commands on the target through a command file, which carries the values' bytes as they are.
+CExiv2Tool::Outcome runCommandFile(const QByteArray &commands, const QString &target, const QString &folder,
+                                   int timeoutMs)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("commands.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(commands) != commands.size() || !file.flush())
+        return failure(QObject::tr("the IPTC entries could not be prepared (%1).").arg(file.errorString()));
+    file.close();
+    return CExiv2Tool::run({QStringLiteral("-m"), file.fileName(), QStringLiteral("--"), target}, timeoutMs);
+}
 } // namespace
 
-QStringList CMetadataCarrier::fitTo(const QSize &size)
+QStringList CMetadataCarrier::fitTo(const QSize &size, int dotsPerInch)
 {
     QStringList options;
     for (const char *key : SourceLayoutTags)
@@ -67,6 +184,7 @@ QStringList CMetadataCarrier::fitTo(const QSize &size)
         addCommand(options, QStringLiteral("set Exif.Photo.PixelXDimension Long %1").arg(size.width()));
         addCommand(options, QStringLiteral("set Exif.Photo.PixelYDimension Long %1").arg(size.height()));
     }
+    addResolution(options, dotsPerInch);
     return options;
 }
 
@@ -118,8 +236,14 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
         if (!step.ok)
             return step;
     }
-    step = CExiv2Tool::run({QStringLiteral("-ia"), QStringLiteral("-l"), folder.path(), QStringLiteral("--"),
-                            targetFile.absoluteFilePath()},
+    QByteArray iptcCommands;
+    step = repeatedIptcCommands(sidecar, timeoutMs, &iptcCommands);
+    if (!step.ok)
+        return step;
+    step = CExiv2Tool::run({insertOption(targetFile.absoluteFilePath()), QStringLiteral("-l"), folder.path(),
+                            QStringLiteral("--"), targetFile.absoluteFilePath()},
                            timeoutMs);
-    return step;
+    if (!step.ok || iptcCommands.isEmpty())
+        return step;
+    return runCommandFile(iptcCommands, targetFile.absoluteFilePath(), folder.path(), timeoutMs);
 }

@@ -15,15 +15,18 @@ class CMetadataCarrier
 public:
     // The modifications (as "-M" options) that make carried metadata describe a new, upright picture of the
     // given size: orientation 1, its pixel size, no thumbnail of the old picture, and none of the tags that
-    // describe the source file's own layout (a TIFF's strips and sample format, its profile tag).
-    static QStringList fitTo(const QSize &size);
+    // describe the source file's own layout (a TIFF's strips and sample format, its profile tag). With
+    // dotsPerInch above 0 the resolution tags give that resolution, the one the picture was written with.
+    static QStringList fitTo(const QSize &size, int dotsPerInch = 0);
 
     // Copies the source's metadata into the target, changed on the way by the "-M" options in modifications.
     // The target's pixels and colour profile stay as they are. The source is only read; the target is changed
     // in the last step only, so a failure before it leaves the target as it was. Each of the three exiv2
     // runs (read the source, fit the metadata, put it in) may take at most timeoutMs.
     // A source of a kind exiv2 holds no metadata for (a GIF) gives nothing to carry: the modifications are
-    // then made on the target alone.
+    // then made on the target alone. Every value of a repeated IPTC dataset (five keywords, two by-lines)
+    // arrives; a comment arrives where the target's format has room for one (JPEG, PNG), and a target
+    // without (TIFF) gets everything else all the same.
     static CExiv2Tool::Outcome carry(const QString &source, const QString &target, const QStringList &modifications,
                                      int timeoutMs = 30000);
 };

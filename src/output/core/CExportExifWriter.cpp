@@ -3,6 +3,7 @@
 #include "library/core/CExiv2Tool.h"
 #include "library/core/CMetadataCarrier.h"
 #include "model/CImageInfo.h"
+#include "render/CRenderPipeline.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -17,14 +18,22 @@ Q_LOGGING_CATEGORY(lcExifWriter, "pelicanstone.export.exif", QtWarningMsg)
 
 namespace {
 
+// exiv2 reads escapes in a value (a backslash and an n become a line break, two backslashes one): a
+// backslash the text holds (a Windows path in a description) must reach the file as it is.
+QString literalValue(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+}
+
 // One "set" modification: it replaces a value the photo's own metadata already holds, where "add" would put a
 // second one beside it. The type is always named: without it exiv2 would take a first word such as "Short" or
 // "Ascii" as the type. The value is always quoted: exiv2 drops one pair of surrounding quotes and keeps the
-// rest, blanks, quotes and line breaks of the value included, exactly as it stands.
+// rest, blanks, quotes and line breaks of the value included, exactly as it stands, once its backslashes are
+// doubled (see literalValue).
 void addTag(QStringList &arguments, const QString &key, const QString &type, const QString &value)
 {
     arguments << QStringLiteral("-M")
-              << QStringLiteral("set %1 %2 \"%3\"").arg(key, type, value);
+              << QStringLiteral("set %1 %2 \"%3\"").arg(key, type, literalValue(value));
 }
 
 // The first decimal number in a text such as "F2.8", "50.0 mm" or "+1.5 EV"; NaN when there is none.
@@ -88,10 +97,25 @@ QString commentCharset(const QString &text)
     return QStringLiteral("charset=Ascii ");
 }
 
+// The record's date and time is when the photo was taken (the reader fills it, like the original date and
+// time, from the photo's timestamp), so it is written as the original's. Exif.Image.DateTime, when the file
+// was last changed, is not the record's to give: the photo's own comes along with its metadata.
+QString captureTime(const CImageInfo &info)
+{
+    return info.getDateTime().trimmed().isEmpty() ? info.getDateTimeOriginal() : info.getDateTime();
+}
+
 QString photoName(const CImageInfo &info, const QString &exportedFile)
 {
     const QString name = info.getFileName().isEmpty() ? QFileInfo(info.getFilePath()).fileName() : info.getFileName();
     return name.isEmpty() ? QFileInfo(exportedFile).fileName() : name;
+}
+
+// The carried metadata made to describe the exported picture: upright, its size, and the output resolution
+// chosen for the photo, which the picture itself was written with.
+QStringList fitted(const QSize &exportedSize, const CImageInfo &info)
+{
+    return CMetadataCarrier::fitTo(exportedSize, CRenderPipeline::dotsPerInchFor(info.getDpiMode()));
 }
 
 } // namespace
@@ -234,9 +258,7 @@ QStringList CExportExifWriter::arguments(const CImageInfo &info, const QSize &ex
         addValue(QStringLiteral("Exif.Photo.PixelYDimension"), QStringLiteral("Long"),
                  QString::number(exportedSize.height()));
     }
-    addValue(QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("Ascii"),
-             exifDateTime(info.getDateTimeOriginal()));
-    addValue(QStringLiteral("Exif.Image.DateTime"), QStringLiteral("Ascii"), exifDateTime(info.getDateTime()));
+    addValue(QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("Ascii"), exifDateTime(captureTime(info)));
 
     list << QStringLiteral("--") << file;
     return list;
@@ -260,7 +282,7 @@ CExifWriteResult CExportExifWriter::writeCarrying(const QString &exportedFile, c
     if (!sourceFile.isEmpty()) {
         // Everything the photo carries comes along, fitted to the exported picture; the record's values are
         // written over it.
-        outcome = CMetadataCarrier::carry(sourceFile, exportedFile, CMetadataCarrier::fitTo(exportedSize) + modifications,
+        outcome = CMetadataCarrier::carry(sourceFile, exportedFile, fitted(exportedSize, info) + modifications,
                                           timeoutMs);
     } else if (modifications.isEmpty()) {
         result.ok = true;
