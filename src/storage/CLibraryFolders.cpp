@@ -26,6 +26,16 @@ bool entryExists(const QString &path)
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
+
+// The last part of a path written on this or another system ("/" or "\\" between folders).
+QString lastPart(const QString &path)
+{
+    QString clean = path;
+    while (clean.size() > 1 && (clean.endsWith(QLatin1Char('/')) || clean.endsWith(QLatin1Char('\\'))))
+        clean.chop(1);
+    const qsizetype slash = qMax(clean.lastIndexOf(QLatin1Char('/')), clean.lastIndexOf(QLatin1Char('\\')));
+    return clean.mid(slash + 1);
+}
 } // namespace
 
 bool CLibraryFolders::isSafeLibraryName(const QString &name)
@@ -118,4 +128,29 @@ QString CLibraryFolders::thumbnailPathOf(const QString &photoPath)
 {
     const QFileInfo photo(photoPath);
     return photo.absolutePath() + QStringLiteral("/thumb/") + photo.fileName();
+}
+
+QString CLibraryFolders::locateLibraryFolder(const QString &storedFolder)
+{
+    if (storedFolder.isEmpty() || QFileInfo(storedFolder).isDir())
+        return storedFolder;
+    const QString name = lastPart(storedFolder);
+    if (!isSafeLibraryName(name))
+        return storedFolder;
+    const QString here = CDataFolder::getImportDirPath() + QLatin1Char('/') + name;
+    return QFileInfo(here).isDir() && !QFileInfo(here).isSymLink() ? here : storedFolder;
+}
+
+QString CLibraryFolders::relocatedPath(const QString &storedPath, const QString &folder)
+{
+    if (storedPath.isEmpty() || folder.isEmpty() || entryExists(storedPath))
+        return storedPath;
+    const QStringList parts = QString(storedPath).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    const QString folderName = lastPart(folder);
+    const qsizetype n = parts.size();
+    if (n >= 2 && parts.at(n - 2) == folderName)
+        return folder + QLatin1Char('/') + parts.at(n - 1);
+    if (n >= 3 && parts.at(n - 2) == QLatin1String("thumb") && parts.at(n - 3) == folderName)
+        return folder + QStringLiteral("/thumb/") + parts.at(n - 1);
+    return storedPath;
 }
