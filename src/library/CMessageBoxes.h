@@ -14,4 +14,7 @@ public:
     static int askYesNo(QWidget *parent, const QString &text);
     // Application-modal, above all other windows, with an OK button.
     static void showInformation(const QString &text);
+    // The same box without waiting for it: returns at once and the box goes when closed. For news that
+    // must not hold up what the caller still has to do (answering the device-import program).
+    static void showInformationLater(const QString &text);
 };
