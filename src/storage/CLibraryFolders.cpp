@@ -143,14 +143,29 @@ QString CLibraryFolders::locateLibraryFolder(const QString &storedFolder)
 
 QString CLibraryFolders::relocatedPath(const QString &storedPath, const QString &folder)
 {
-    if (storedPath.isEmpty() || folder.isEmpty() || entryExists(storedPath))
+    if (storedPath.isEmpty() || folder.isEmpty())
         return storedPath;
-    const QStringList parts = QString(storedPath).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    // Looked at from the end, without splitting: this runs for every photo at start.
+    auto separatorBefore = [&storedPath](qsizetype end) {
+        return qMax(storedPath.lastIndexOf(QLatin1Char('/'), end - 1), storedPath.lastIndexOf(QLatin1Char('\\'), end - 1));
+    };
+    const qsizetype fileStart = separatorBefore(storedPath.size()) + 1;
+    if (fileStart <= 1)
+        return storedPath;
+    const QStringView file = QStringView(storedPath).mid(fileStart);
+    const qsizetype parentStart = separatorBefore(fileStart - 1) + 1;
+    const QStringView parent = QStringView(storedPath).mid(parentStart, fileStart - 1 - parentStart);
     const QString folderName = lastPart(folder);
-    const qsizetype n = parts.size();
-    if (n >= 2 && parts.at(n - 2) == folderName)
-        return folder + QLatin1Char('/') + parts.at(n - 1);
-    if (n >= 3 && parts.at(n - 2) == QLatin1String("thumb") && parts.at(n - 3) == folderName)
-        return folder + QStringLiteral("/thumb/") + parts.at(n - 1);
-    return storedPath;
+    QString candidate;
+    if (parent == folderName) {
+        candidate = folder + QLatin1Char('/') + file.toString();
+    } else if (parent == QLatin1String("thumb") && parentStart > 1) {
+        const qsizetype libraryStart = separatorBefore(parentStart - 1) + 1;
+        if (QStringView(storedPath).mid(libraryStart, parentStart - 1 - libraryStart) == folderName)
+            candidate = folder + QStringLiteral("/thumb/") + file.toString();
+    }
+    // The usual case, a path inside the folder it names, needs no look at the disk.
+    if (candidate.isEmpty() || candidate == storedPath || entryExists(storedPath))
+        return storedPath;
+    return candidate;
 }
