@@ -397,6 +397,8 @@ void CImportWidget::prepareAlbumImport(const QStringList &files, bool overwrite,
 {
     Q_UNUSED(overwrite);
     Q_UNUSED(folder);
+    // The window may have served the camera roll before: an album's messages are its own to show.
+    m_bDeviceImport = false;
     QStringList existing;
     for (const QString &file : files) {
         if (QFileInfo(file).isFile())
