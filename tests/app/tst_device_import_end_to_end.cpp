@@ -280,12 +280,7 @@ private Q_SLOTS:
     {
         startApplication();
         const QString card = QDir::homePath() + QStringLiteral("/cards/trip/DCIM");
-        QDir().mkpath(card);
-        QStringList expected;
-        for (int i = 1; i <= 16; ++i)
-            expected << QStringLiteral("trip_%1.jpg").arg(i);
-        for (int i : {9, 2, 16, 5, 12, 1, 14, 7, 3, 11, 6, 15, 10, 4, 13, 8})
-            TestFixtures::writeImage(TestFixtures::markerImage(40, 30), card + QStringLiteral("/trip_%1.jpg").arg(i));
+        const QStringList expected = TestFixtures::writeNumberedPhotos(card, QStringLiteral("trip"), 16);
         auto program = startDeviceProgram(card);
         expectTakenIn(*program);
         QStringList landed;

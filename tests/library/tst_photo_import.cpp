@@ -316,11 +316,7 @@ private slots:
     {
         QTemporaryDir src;
         const QString folder = src.filePath("trip");
-        QStringList expected;
-        for (int i = 1; i <= 16; ++i)
-            expected << QStringLiteral("trip_%1.jpg").arg(i);
-        for (int i : {7, 16, 1, 12, 3, 10, 5, 14, 9, 2, 11, 6, 15, 4, 13, 8})
-            writePicture(QStringLiteral("%1/trip_%2.jpg").arg(folder).arg(i), {24, 16});
+        const QStringList expected = TestFixtures::writeNumberedPhotos(folder, QStringLiteral("trip"), 16);
         auto names = [](const QStringList &paths) {
             QStringList list;
             for (const QString &path : paths)

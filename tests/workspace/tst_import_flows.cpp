@@ -276,11 +276,7 @@ private slots:
     {
         QTemporaryDir src;
         const QString folder = src.filePath("Trip");
-        QStringList expected;
-        for (int i = 1; i <= 16; ++i)
-            expected << QStringLiteral("trip_%1.jpg").arg(i);
-        for (int i : {12, 3, 16, 1, 9, 5, 14, 2, 11, 7, 15, 4, 10, 6, 13, 8})
-            writePicture(QStringLiteral("%1/trip_%2.jpg").arg(folder).arg(i));
+        const QStringList expected = TestFixtures::writeNumberedPhotos(folder, QStringLiteral("trip"), 16);
         auto gridNames = [](CCentralWidget &workspace) {
             QStringList names;
             for (CLibraryItemThumbnail *tile : workspace.m_listLibraryItems)
