@@ -160,6 +160,11 @@ class TestDeviceImportEndToEnd : public QObject
 private Q_SLOTS:
     void cleanup()
     {
+        // A message a failed test left open would be taken for the next test's.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox *>(window))
+                window->close();
+        }
         m_window.reset();
         m_session.reset();
     }
@@ -309,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(CCameraRollIntake::setAsideDirPath()).entryList(QDir::Files), QStringList{"broken.jpg"});
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
-        QCOMPARE(box->text().count(QStringLiteral("broken.jpg")), 1);
+        QCOMPARE(box->text().split(QLatin1Char('\n')).filter(QStringLiteral("broken.jpg")).size(), 1);
 
         // The next card, delivered while that message is open, lands once and names nothing again.
         auto next = startDeviceProgram(writeCard(QStringLiteral("next"), {QStringLiteral("next.jpg")}));

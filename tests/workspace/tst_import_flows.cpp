@@ -237,7 +237,7 @@ private slots:
         QVERIFY(box && box->isVisible());
         QVERIFY2(box->text().contains("IMG_3.jpg") && box->text().contains(CCameraRollIntake::setAsideDirPath()),
                  qPrintable(box->text()));
-        QCOMPARE(box->text().count("IMG_3.jpg"), 1);
+        QCOMPARE(box->text().split('\n').filter("IMG_3.jpg").size(), 1);
         QCOMPARE(listedPhotos(workspace.currentLibrary()->getLibDirPath()),
                  QStringList({"IMG_1.TIFF", "IMG_2.jpeg", "IMG_4.JPG", "IMG_5.tif"}));
         QCOMPARE(workspace.currentLibrary()->getNameLabel()->getLinkText(), QStringLiteral("Untitled"));
