@@ -15,7 +15,6 @@ public:
     // Negative, zero or positive as a comes before, with or after b.
     static int compare(QStringView a, QStringView b);
     static int comparePaths(QStringView a, QStringView b);
-    static bool lessThan(const QString &a, const QString &b) { return comparePaths(a, b) < 0; }
 
     static void sortPaths(QStringList &paths);
 };
