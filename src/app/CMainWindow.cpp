@@ -8,6 +8,7 @@
 #include "app/core/CShellEnvironment.h"
 #include "app/core/CWindowGeometry.h"
 #include "library/CLibraryItemThumbnail.h"
+#include "library/CMessageBoxes.h"
 #include "library/CUtils.h"
 #include "render/CPhotoReader.h"
 
@@ -324,6 +325,12 @@ void CMainWindow::startTcpServer()
 {
     m_deviceServer.startTcpServer(CShellEnvironment::deviceImportPort());
     connect(&m_deviceServer, &CDeviceImportServer::cameraRollDelivered, this, &CMainWindow::importCameraRoll);
+    // A run that made no library says why in its own words (no camera mounted, nothing readable): never silence.
+    connect(&m_deviceLauncher, &CDeviceImportLauncher::deviceProcessEnded, this, [this](int exitCode, const QString &output) {
+        const QString message = CDeviceImportLauncher::endMessage(exitCode, output, m_deviceServer.isListening());
+        if (!message.isEmpty())
+            CMessageBoxes::showInformationLater(message);
+    });
 }
 
 void CMainWindow::importCameraRoll()

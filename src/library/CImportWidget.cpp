@@ -39,7 +39,6 @@ namespace {
 constexpr int SideWidth = 250;
 constexpr int BarHeight = 50;
 constexpr int TilesPerRow = 3;
-constexpr int MaxListedSkips = 10;
 
 bool s_importing = false;
 
@@ -49,17 +48,6 @@ QFrame *makeArea(const char *name, const QString &style)
     frame->setObjectName(QLatin1String(name));
     frame->setStyleSheet(style);
     return frame;
-}
-
-// The pictures left out, for the user: at most a few named, the rest counted.
-QString skippedText(const QList<CImportSkip> &skipped)
-{
-    QStringList lines;
-    for (int i = 0; i < skipped.size() && i < MaxListedSkips; ++i)
-        lines.append(QStringLiteral("%1: %2").arg(QFileInfo(skipped.at(i).source).fileName(), skipped.at(i).reason));
-    if (skipped.size() > MaxListedSkips)
-        lines.append(QStringLiteral("... and %1 more").arg(skipped.size() - MaxListedSkips));
-    return lines.join(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -389,8 +377,11 @@ void CImportWidget::importDroppedPaths(const QStringList &paths, bool IsDevice)
     QString folderName;
     const QStringList pictures = CPhotoImport::collectDroppedPictures(paths, &folderName);
     m_strLibraryName = (IsDevice || folderName.isEmpty()) ? uniqueLibraryName(QStringLiteral("Untitled")) : folderName;
+    m_bDeviceImport = IsDevice;
     if (pictures.isEmpty()) {
-        CMessageBoxes::showInformation(QStringLiteral("Image not found"));
+        // The camera roll's caller tells the user itself, without holding up the device-import program.
+        if (!IsDevice)
+            CMessageBoxes::showInformation(QStringLiteral("Image not found"));
         return;
     }
     setDirectTiles(pictures);
@@ -406,6 +397,8 @@ void CImportWidget::prepareAlbumImport(const QStringList &files, bool overwrite,
 {
     Q_UNUSED(overwrite);
     Q_UNUSED(folder);
+    // The window may have served the camera roll before: an album's messages are its own to show.
+    m_bDeviceImport = false;
     QStringList existing;
     for (const QString &file : files) {
         if (QFileInfo(file).isFile())
@@ -466,21 +459,26 @@ CLibraryThumbnail *CImportWidget::runImport(const CImportRequest &request, const
     m_lastOutcome = watcher.result();
     progress.reset();
     progress.close();
-    s_importing = false;
 
     CLibraryThumbnail *tile = nullptr;
     if (m_lastOutcome.created)
         tile = addLibraryTile(m_lastOutcome, request.kind);
-    if (!m_lastOutcome.created) {
+    // The import counts as running until its messages are closed: a message box runs the event loop, and a
+    // drop or a camera-roll batch handled from there would delete this window under it.
+    if (m_bDeviceImport) {
+        // What a camera-roll import left out is reported by the camera roll's caller, which first moves it
+        // aside and answers the device-import program.
+    } else if (!m_lastOutcome.created) {
         QString text = tr("No library was made: %1").arg(m_lastOutcome.error);
         if (!m_lastOutcome.skipped.isEmpty())
-            text += QStringLiteral("\n\n") + skippedText(m_lastOutcome.skipped);
+            text += QStringLiteral("\n\n") + CPhotoImport::skippedText(m_lastOutcome.skipped);
         CMessageBoxes::showInformation(text);
     } else if (!m_lastOutcome.skipped.isEmpty() && !m_lastOutcome.aborted) {
         CMessageBoxes::showInformation(tr("%n picture(s) could not be imported and were left where they are:", nullptr,
                                           m_lastOutcome.skipped.size())
-                                       + QStringLiteral("\n\n") + skippedText(m_lastOutcome.skipped));
+                                       + QStringLiteral("\n\n") + CPhotoImport::skippedText(m_lastOutcome.skipped));
     }
+    s_importing = false;
     return tile;
 }
 

@@ -38,7 +38,7 @@ public:
     void createThumbnail(CLibraryItemThumbnail *photo, const QString &fileName, const QString &libraryFolder);
     // What the last import did (which sources were copied, which left out).
     const CImportOutcome &lastOutcome() const { return m_lastOutcome; }
-    // True while an import copies anywhere in the program: a second one must wait.
+    // True while an import copies anywhere in the program, or its messages are open: a second one must wait.
     static bool isImporting();
 
     CCentralWidget *m_pCentralWidget = nullptr;
@@ -64,6 +64,8 @@ public:
     CImageLoaderThread m_loaderThread;
     QList<CLibraryItemThumbnail *> m_listImportTiles;
     bool m_bDirectImport = false;
+    // The running direct import takes in the device-import program's camera roll.
+    bool m_bDeviceImport = false;
     QString m_strLibraryName;
 
 public Q_SLOTS:

@@ -41,3 +41,15 @@ void CMessageBoxes::showInformation(const QString &text, const QString &details)
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.exec();
 }
+
+void CMessageBoxes::showInformationLater(const QString &text)
+{
+    auto *box = new QMessageBox();
+    giveCommonLook(*box, text);
+    box->setIcon(QMessageBox::Information);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    box->show();
+}

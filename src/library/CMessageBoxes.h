@@ -15,4 +15,7 @@ public:
     // Application-modal, above all other windows, with an OK button; details, when given, behind the box's
     // details button.
     static void showInformation(const QString &text, const QString &details = QString());
+    // The same box without waiting for it: returns at once and the box goes when closed. For news that
+    // must not hold up what the caller still has to do (answering the device-import program).
+    static void showInformationLater(const QString &text);
 };

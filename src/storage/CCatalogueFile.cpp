@@ -235,7 +235,7 @@ CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libr
 
     // Another entry naming the same folder (catalogues written before folders were made unique) keeps it.
     for (const CXmlElement *entry : catalogue.document.descendants(LibraryElementName)) {
-        if (samePath(entry->attribute(QStringLiteral("libDirPath")), libDirPath))
+        if (samePath(CLibraryFolders::locateLibraryFolder(entry->attribute(QStringLiteral("libDirPath"))), libDirPath))
             return catalogue.result;
     }
     if (libDirPath.isEmpty())

@@ -17,8 +17,9 @@ CXmlElement imageElement(const QString &imagePath, const QString &thumbPath)
     return image;
 }
 
-// The first entry with exactly that path, else the first equal to it regardless of case.
-CXmlElement *findImage(const QList<CXmlElement *> &images, const QString &imagePath)
+// The first entry with exactly that path, else the first equal to it regardless of case, else (a list written
+// under another home) the first whose file is not where it says but whose place in the library folder is.
+CXmlElement *findImage(const QList<CXmlElement *> &images, const QString &imagePath, const QString &libDirPath)
 {
     for (CXmlElement *image : images) {
         if (image->attribute(QStringLiteral("path")) == imagePath)
@@ -26,6 +27,10 @@ CXmlElement *findImage(const QList<CXmlElement *> &images, const QString &imageP
     }
     for (CXmlElement *image : images) {
         if (image->attribute(QStringLiteral("path")).compare(imagePath, Qt::CaseInsensitive) == 0)
+            return image;
+    }
+    for (CXmlElement *image : images) {
+        if (CLibraryFolders::relocatedPath(image->attribute(QStringLiteral("path")), libDirPath) == imagePath)
             return image;
     }
     return nullptr;
@@ -56,8 +61,9 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
         const QXmlStreamAttributes attributes = reader.attributes();
         if (name == u"image") {
             CPhotoEntry photo;
-            photo.path = attributes.value(QStringLiteral("path")).toString();
-            photo.thumbPath = attributes.value(QStringLiteral("libThumbImage")).toString();
+            // Paths written under another home name the photos where the library folder is now.
+            photo.path = CLibraryFolders::relocatedPath(attributes.value(QStringLiteral("path")).toString(), libDirPath);
+            photo.thumbPath = CLibraryFolders::relocatedPath(attributes.value(QStringLiteral("libThumbImage")).toString(), libDirPath);
             photo.selected = attributes.value(QStringLiteral("selected")) == u"true";
             result.photos.append(photo);
         } else if (name == u"Library" && !seenLibrary) {
@@ -128,7 +134,7 @@ CFileChangeResult CImageListFile::removeImageFromList(const QString &libDirPath,
     if (!loaded.parsed.hasDocumentElement)
         return result;
     CXmlElement &document = loaded.parsed.documentElement;
-    CXmlElement *image = findImage(document.descendants(QStringLiteral("image")), imagePath);
+    CXmlElement *image = findImage(document.descendants(QStringLiteral("image")), imagePath, libDirPath);
     if (!image)
         return result;
     if (image == &document)

@@ -26,6 +26,16 @@ bool entryExists(const QString &path)
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
+
+// The last part of a path written on this or another system ("/" or "\\" between folders).
+QString lastPart(const QString &path)
+{
+    QString clean = path;
+    while (clean.size() > 1 && (clean.endsWith(QLatin1Char('/')) || clean.endsWith(QLatin1Char('\\'))))
+        clean.chop(1);
+    const qsizetype slash = qMax(clean.lastIndexOf(QLatin1Char('/')), clean.lastIndexOf(QLatin1Char('\\')));
+    return clean.mid(slash + 1);
+}
 } // namespace
 
 bool CLibraryFolders::isSafeLibraryName(const QString &name)
@@ -118,4 +128,44 @@ QString CLibraryFolders::thumbnailPathOf(const QString &photoPath)
 {
     const QFileInfo photo(photoPath);
     return photo.absolutePath() + QStringLiteral("/thumb/") + photo.fileName();
+}
+
+QString CLibraryFolders::locateLibraryFolder(const QString &storedFolder)
+{
+    if (storedFolder.isEmpty() || QFileInfo(storedFolder).isDir())
+        return storedFolder;
+    const QString name = lastPart(storedFolder);
+    if (!isSafeLibraryName(name))
+        return storedFolder;
+    const QString here = CDataFolder::getImportDirPath() + QLatin1Char('/') + name;
+    return QFileInfo(here).isDir() && !QFileInfo(here).isSymLink() ? here : storedFolder;
+}
+
+QString CLibraryFolders::relocatedPath(const QString &storedPath, const QString &folder)
+{
+    if (storedPath.isEmpty() || folder.isEmpty())
+        return storedPath;
+    // Looked at from the end, without splitting: this runs for every photo at start.
+    auto separatorBefore = [&storedPath](qsizetype end) {
+        return qMax(storedPath.lastIndexOf(QLatin1Char('/'), end - 1), storedPath.lastIndexOf(QLatin1Char('\\'), end - 1));
+    };
+    const qsizetype fileStart = separatorBefore(storedPath.size()) + 1;
+    if (fileStart <= 1)
+        return storedPath;
+    const QStringView file = QStringView(storedPath).mid(fileStart);
+    const qsizetype parentStart = separatorBefore(fileStart - 1) + 1;
+    const QStringView parent = QStringView(storedPath).mid(parentStart, fileStart - 1 - parentStart);
+    const QString folderName = lastPart(folder);
+    QString candidate;
+    if (parent == folderName) {
+        candidate = folder + QLatin1Char('/') + file.toString();
+    } else if (parent == QLatin1String("thumb") && parentStart > 1) {
+        const qsizetype libraryStart = separatorBefore(parentStart - 1) + 1;
+        if (QStringView(storedPath).mid(libraryStart, parentStart - 1 - libraryStart) == folderName)
+            candidate = folder + QStringLiteral("/thumb/") + file.toString();
+    }
+    // The usual case, a path inside the folder it names, needs no look at the disk.
+    if (candidate.isEmpty() || candidate == storedPath || entryExists(storedPath))
+        return storedPath;
+    return candidate;
 }

@@ -1,6 +1,7 @@
 #include "storage/CXMLHandler.h"
 
 #include "storage/CImageListFile.h"
+#include "storage/CLibraryFolders.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -51,6 +52,9 @@ bool CXMLHandler::startElement(const QString &, const QString &, const QString &
         }
         // An entry without a folder has no photo list; its path would otherwise point at the disk's root.
         if (!library.libDirPath.isEmpty()) {
+            // A data folder restored under another home: the library is opened where it is now, and the file
+            // keeps the paths it has.
+            library.libDirPath = CLibraryFolders::locateLibraryFolder(library.libDirPath);
             CImageListFile::ReadResult list = CImageListFile::readImageList(library.libDirPath);
             library.photos = std::move(list.photos);
             if (list.damaged)

@@ -2,6 +2,7 @@
 
 #include "library/CAppModel.h"
 #include "library/CImportWidget.h"
+#include "library/core/CCameraRollIntake.h"
 #include "library/core/CPhotoImport.h"
 #include "workspace/core/CImportFolderListing.h"
 #include "storage/CSessionSettingsFiles.h"
@@ -2462,14 +2463,22 @@ void CCentralWidget::checkCameraRoll()
         return;
     }
     droppedPath(QStringList{folder}, true);
-    if (m_pImportWidget && m_pImportWidget->isDirectImport() && m_pImportWidget->lastOutcome().created) {
+    const CImportOutcome outcome = m_pImportWidget ? m_pImportWidget->lastOutcome() : CImportOutcome();
+    const bool takenIn = m_pImportWidget && m_pImportWidget->isDirectImport() && outcome.created;
+    // Files that cannot be imported leave the camera roll, so no later batch offers them again.
+    const CCameraRollIntake::SetAside setAside = CCameraRollIntake::setAsideBadFiles(outcome.skipped, folder);
+    removeImportedSources(folder);
+    if (takenIn) {
         m_bCameraRollImport = true;
-        removeImportedSources(folder);
         emit cameraRollTakenIn();
     } else {
-        // The import has told the user why; the photos stay in the camera roll for the next batch.
+        // What could be imported waits in the camera roll for the next batch.
         emit cameraRollNotTakenIn();
     }
+    // The device-import program has its answer; the user's message does not hold it up, nor a later batch.
+    const QString report = CCameraRollIntake::report(outcome, setAside);
+    if (!report.isEmpty())
+        CMessageBoxes::showInformationLater(report);
     if (m_bCameraRollPending)
         QTimer::singleShot(0, this, &CCentralWidget::checkCameraRoll);
 }

@@ -8,19 +8,26 @@
 #include "library/CImportWidget.h"
 #include "library/CSession.h"
 #include "library/CUtils.h"
+#include "library/core/CCameraRollIntake.h"
+#include "storage/CAppSettings.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
 #include "workspace/CCentralWidget.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -153,6 +160,11 @@ class TestDeviceImportEndToEnd : public QObject
 private Q_SLOTS:
     void cleanup()
     {
+        // A message a failed test left open would be taken for the next test's.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox *>(window))
+                window->close();
+        }
         m_window.reset();
         m_session.reset();
     }
@@ -168,16 +180,17 @@ private Q_SLOTS:
     void everyPhotoTypeLandsAndOtherFilesAreNamed()
     {
         startApplication();
-        const QString card = writeCard(QStringLiteral("types"), {QStringLiteral("a.jpeg"), QStringLiteral("b.TIFF"), QStringLiteral("c.JPG")},
-                                       {QStringLiteral("d.tif"), QStringLiteral("notes.txt")});
+        const QString card = writeCard(QStringLiteral("types"),
+                                       {QStringLiteral("a.jpeg"), QStringLiteral("b.TIFF"), QStringLiteral("c.JPG"),
+                                        QStringLiteral("d.tif"), QStringLiteral("e.TIF")},
+                                       {QStringLiteral("notes.txt")});
         auto program = startDeviceProgram(card);
         QByteArray output;
         QCOMPARE(finish(*program, &output), 0);
         QVERIFY2(output.contains("took the photos in"), output.constData());
-        // What it left is named; ".tif" is no suffix the program takes.
-        for (const char *left : {"d.tif: not a photo", "notes.txt: not a photo"})
-            QVERIFY2(output.contains(left), output.constData());
-        QCOMPARE(cataloguedPhotoNames(), QStringList({"a.jpeg", "b.TIFF", "c.JPG"}));
+        // What it left is named.
+        QVERIFY2(output.contains("notes.txt: not a photo"), output.constData());
+        QCOMPARE(cataloguedPhotoNames(), QStringList({"a.jpeg", "b.TIFF", "c.JPG", "d.tif", "e.TIF"}));
         for (const CPhotoEntry &photo : cataloguedPhotos())
             QVERIFY2(QImageReader(photo.path).canRead(), qPrintable(photo.path));
         expectCameraRollGone();
@@ -261,10 +274,81 @@ private Q_SLOTS:
         const int exitCode = finish(*program, &output);
         QVERIFY2(output.contains("took the photos in"), output.constData());
         QVERIFY2(output.contains(named), output.constData());
-        // Only a photo that could not be taken makes the run end in failure; a folder link is no photo.
-        QCOMPARE(exitCode, kind == QLatin1String("folder loop") ? 0 : 1);
+        // A library was made: what was left is named, and the run succeeded.
+        QCOMPARE(exitCode, 0);
         QCOMPARE(cataloguedPhotoNames(), QStringList({"good1.jpg", "good2.png"}));
         expectCameraRollGone();
+    }
+
+    // A camera's sixteen photos, written to the card in no order, are in the library by name.
+    void aCardsPhotosLandInNameOrder()
+    {
+        startApplication();
+        const QString card = QDir::homePath() + QStringLiteral("/cards/trip/DCIM");
+        const QStringList expected = TestFixtures::writeNumberedPhotos(card, QStringLiteral("trip"), 16);
+        auto program = startDeviceProgram(card);
+        expectTakenIn(*program);
+        QStringList landed;
+        for (const CPhotoEntry &photo : cataloguedPhotos())
+            landed << QFileInfo(photo.path).fileName();
+        QCOMPARE(landed, expected);
+    }
+
+    // A photo the application cannot read: the others land, it is moved out of the camera roll and named
+    // once, and the program hears "ok" while that message is still open.
+    void aPhotoThatCannotBeReadIsSetAside()
+    {
+        startApplication();
+        const QString card = writeCard(QStringLiteral("broken"), {QStringLiteral("good1.jpg"), QStringLiteral("good2.png")});
+        QFile broken(card + QStringLiteral("/broken.jpg"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("the transfer broke off here");
+        broken.close();
+
+        auto program = startDeviceProgram(card);
+        QByteArray output;
+        QCOMPARE(finish(*program, &output), 0);
+        QVERIFY2(output.contains("took the photos in"), output.constData());
+        QCOMPARE(cataloguedPhotoNames(), QStringList({"good1.jpg", "good2.png"}));
+        expectCameraRollGone();
+        QCOMPARE(QDir(CCameraRollIntake::setAsideDirPath()).entryList(QDir::Files), QStringList{"broken.jpg"});
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->text().split(QLatin1Char('\n')).filter(QStringLiteral("broken.jpg")).size(), 1);
+
+        // The next card, delivered while that message is open, lands once and names nothing again.
+        auto next = startDeviceProgram(writeCard(QStringLiteral("next"), {QStringLiteral("next.jpg")}));
+        expectTakenIn(*next);
+        QCOMPARE(cataloguedPhotoNames(), QStringList({"good1.jpg", "good2.png", "next.jpg"}));
+        QCOMPARE(CCatalogueReader::readCatalogue(CDataFolder::getRootXMLFilePath()).rows.value(0).libraries.size(), 2);
+        QCOMPARE(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()), box);
+        box->close();
+        expectCameraRollGone();
+    }
+
+    // With no camera or card mounted, the Device button and "Import From Device..." say so in the device-import
+    // program's own words.
+    void noCameraMountedIsSaid()
+    {
+        startApplication();
+        CAppSettings::setAppSetting(QStringLiteral("DeviceImport"), QStringLiteral("ProgramPath"), QStringLiteral(DEVICE_IMPORT_BINARY));
+        // Mounted cards are looked for under the user's name: no such user has any.
+        const QByteArray user = qgetenv("USER");
+        qputenv("USER", "pelicanstone-test-without-cards");
+        auto *workspace = static_cast<CCentralWidget *>(m_window->workspace());
+        QAction *menuAction = m_window->findChild<QAction *>(QStringLiteral("actionImport_From_Device"));
+        QVERIFY(menuAction);
+        for (const std::function<void()> &start : std::initializer_list<std::function<void()>>{
+                 [&] { workspace->pDeviceButton->click(); }, [&] { menuAction->trigger(); }}) {
+            start();
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())), 60000);
+            QVERIFY2(box->text().contains(QStringLiteral("No photos to import: no camera or card is mounted")), qPrintable(box->text()));
+            box->close();
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        qputenv("USER", user);
+        QVERIFY(cataloguedPhotos().isEmpty());
     }
 
     void batchesArriveWhileAnotherIsTakenIn()

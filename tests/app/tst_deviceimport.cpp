@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void launcherExplainsAMissingProgram_data();
     void launcherExplainsAMissingProgram();
     void launcherEndsTheEarlierProgram();
+    void launcherPassesOnWhyTheProgramStopped_data();
+    void launcherPassesOnWhyTheProgramStopped();
 };
 
 void TestDeviceImport::initTestCase()
@@ -351,6 +354,7 @@ void TestDeviceImport::launcherEndsTheEarlierProgram()
     QVERIFY(CAppSettings::setAppSetting(QStringLiteral("DeviceImport"), QStringLiteral("ProgramPath"), program));
 
     CDeviceImportLauncher launcher;
+    QSignalSpy ended(&launcher, &CDeviceImportLauncher::deviceProcessEnded);
     QCOMPARE(launcher.startDeviceProcess(), QString());
     QPointer<QProcess> first = launcher.process();
     QVERIFY(first && first->waitForStarted(10000));
@@ -359,6 +363,46 @@ void TestDeviceImport::launcherEndsTheEarlierProgram()
     QVERIFY(!first || first->state() == QProcess::NotRunning);
     QVERIFY(launcher.process() && launcher.process() != first);
     QVERIFY(launcher.process()->waitForStarted(10000));
+    // The program ended by the new start is no news to the user.
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.size(), 0);
+}
+
+void TestDeviceImport::launcherPassesOnWhyTheProgramStopped_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("channelListening");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("library made") << QByteArray("echo 'Left notes.txt: not a photo' >&2\nexit 0") << true << 0 << QString();
+    QTest::newRow("nothing mounted")
+        << QByteArray("echo 'No photos to import: no camera or card is mounted' >&2\nexit 3") << true << 3
+        << QStringLiteral("No photos to import: no camera or card is mounted");
+    QTest::newRow("not taken in, the application said why") << QByteArray("echo 'did not take' >&2\nexit 2") << true << 2 << QString();
+    QTest::newRow("not taken in, no channel") << QByteArray("echo 'did not take: refused' >&2\nexit 2") << false << 2
+                                             << QStringLiteral("did not take: refused");
+    QTest::newRow("killed") << QByteArray("kill -9 $$") << true << -1 << QStringLiteral("stopped before it could say why");
+}
+
+void TestDeviceImport::launcherPassesOnWhyTheProgramStopped()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, channelListening);
+    QFETCH(int, exitCode);
+    QFETCH(QString, told);
+    const QString program = QDir::homePath() + QStringLiteral("/fake-device-import");
+    makeExecutable(program, "#!/bin/sh\n" + script + "\n");
+    QVERIFY(CAppSettings::setAppSetting(QStringLiteral("DeviceImport"), QStringLiteral("ProgramPath"), program));
+    CDeviceImportLauncher launcher;
+    QSignalSpy ended(&launcher, &CDeviceImportLauncher::deviceProcessEnded);
+    QCOMPARE(launcher.startDeviceProcess(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
+    QCOMPARE(ended.at(0).at(0).toInt(), exitCode);
+    const QString message = CDeviceImportLauncher::endMessage(exitCode, ended.at(0).at(1).toString(), channelListening);
+    if (told.isEmpty())
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+    else
+        QVERIFY2(message.contains(told), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceImport)

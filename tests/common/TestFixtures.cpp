@@ -1,5 +1,7 @@
 #include "TestFixtures.h"
 
+#include <QDir>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -102,6 +104,23 @@ int countPixels(const QImage &image, const std::function<bool(QRgb)> &test)
 void writeImage(const QImage &image, const QString &path, int quality)
 {
     QVERIFY2(image.save(path, nullptr, quality), qPrintable(path));
+}
+
+QStringList writeNumberedPhotos(const QString &folder, const QString &stem, int count)
+{
+    QDir().mkpath(folder);
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("%1_%2.jpg").arg(stem).arg(i);
+    // The even numbers downwards, then the odd ones upwards: neither the name order nor its reverse.
+    QList<int> order;
+    for (int i = count - (count % 2); i >= 2; i -= 2)
+        order << i;
+    for (int i = 1; i <= count; i += 2)
+        order << i;
+    for (int i : std::as_const(order))
+        writeImage(markerImage(40, 30), folder + QLatin1Char('/') + names.at(i - 1));
+    return names;
 }
 
 QByteArray fileBytes(const QString &path)

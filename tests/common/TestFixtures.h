@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QUrl>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,6 +33,9 @@ QRect inkBounds(const QImage &image, const QColor &background, int tolerance = 8
 int countPixels(const QImage &image, const std::function<bool(QRgb)> &test);
 // Writes the picture to the path in the format of its suffix; fails the test when it cannot.
 void writeImage(const QImage &image, const QString &path, int quality = 95);
+// Small JPEGs "<stem>_1.jpg" ... "<stem>_<count>.jpg" written into the folder (made when missing) in a
+// scrambled order, so a listing in file-system order is not by name; returns their names in name order.
+QStringList writeNumberedPhotos(const QString &folder, const QString &stem, int count);
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString &path);
 

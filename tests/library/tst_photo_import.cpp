@@ -3,6 +3,7 @@
 #include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
+#include "library/core/CNaturalOrder.h"
 #include "library/core/CPhotoFileTypes.h"
 #include "library/core/CPhotoImport.h"
 #include "storage/CCatalogueReader.h"
@@ -264,7 +265,8 @@ private slots:
         QTest::newRow("camera capitals") << "DSC_0001.JPG" << true;
         QTest::newRow("jpeg") << "a.jpeg" << true;
         QTest::newRow("TIFF") << "scan.TIFF" << true;
-        QTest::newRow("tif is not tiff") << "scan.tif" << false;
+        QTest::newRow("tif") << "scan.tif" << true;
+        QTest::newRow("TIF") << "SCAN.TIF" << true;
         QTest::newRow("png after another suffix") << "shot.raw.png" << true;
         QTest::newRow("a word anywhere in the complete suffix") << "shot.png.txt" << true;
         QTest::newRow("bmp") << "old.Bmp" << true;
@@ -283,6 +285,57 @@ private slots:
         QCOMPARE(CImportFolderListing::pictureFiles(src.path()).size(), photo ? 1 : 0);
         QCOMPARE(CPhotoImport::collectDroppedPictures({src.filePath(name)}).size(), photo ? 1 : 0);
         QCOMPARE(CPhotoImport::collectDroppedPictures({src.path()}).size(), photo ? 1 : 0);
+    }
+
+    void namesCompareAsPeopleReadThem_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("a number by its value") << "trip_2.jpg" << "trip_10.jpg";
+        QTest::newRow("leading zeros count as the number") << "DSC_0009.JPG" << "DSC_10.JPG";
+        QTest::newRow("letter case aside") << "IMG_3.jpg" << "img_4.jpg";
+        QTest::newRow("same number, fewer zeros first") << "a_2.jpg" << "a_02.jpg";
+        QTest::newRow("same name, capitals first") << "A.jpg" << "a.jpg";
+        QTest::newRow("a shorter name first") << "trip.jpg" << "trip_1.jpg";
+        QTest::newRow("numbers longer than any integer") << "n_99999999999999999999.jpg" << "n_100000000000000000000.jpg";
+        QTest::newRow("folder by folder") << "/cards/day 2/z.jpg" << "/cards/day 10/a.jpg";
+        QTest::newRow("a folder's files before a longer folder name") << "/cards/day/z.jpg" << "/cards/day 1/a.jpg";
+    }
+    void namesCompareAsPeopleReadThem()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QVERIFY(CNaturalOrder::comparePaths(first, second) < 0);
+        QVERIFY(CNaturalOrder::comparePaths(second, first) > 0);
+        QCOMPARE(CNaturalOrder::comparePaths(first, first), 0);
+    }
+
+    // Sixteen photos written in a scrambled order come in by name on every road that lists a folder, and the
+    // library records them so.
+    void aFoldersPhotosComeInByName()
+    {
+        QTemporaryDir src;
+        const QString folder = src.filePath("trip");
+        const QStringList expected = TestFixtures::writeNumberedPhotos(folder, QStringLiteral("trip"), 16);
+        auto names = [](const QStringList &paths) {
+            QStringList list;
+            for (const QString &path : paths)
+                list << QFileInfo(path).fileName();
+            return list;
+        };
+        QCOMPARE(names(CImportFolderListing::pictureFiles(folder)), expected);
+        const QStringList dropped = CPhotoImport::collectDroppedPictures({folder});
+        QCOMPARE(names(dropped), expected);
+
+        CImportRequest request;
+        request.sources = dropped;
+        request.libraryName = QStringLiteral("trip");
+        const CImportOutcome outcome = CPhotoImport::run(request);
+        QVERIFY(outcome.created);
+        QStringList listed;
+        for (const CPhotoEntry &photo : CImageListFile::readImageList(outcome.library.libDirPath).photos)
+            listed << QFileInfo(photo.path).fileName();
+        QCOMPARE(listed, expected);
     }
 
     void droppedPicturesAndLibraryNames()

@@ -1,9 +1,15 @@
 // What the program mends when it starts: settings files that were damaged, and what a killed or crashed run
 // left in its own folders. All of it through the real start-up step (CSession) on real files.
+#include "LibraryFixtures.h"
 #include "ModalDialogs.h"
 
 #include "app/Wizard.h"
+#include "library/CAppModel.h"
+#include "library/CChildImageNode.h"
+#include "library/CChildNode.h"
+#include "library/CRootNode.h"
 #include "library/CSession.h"
+#include "storage/CImageListFile.h"
 #include "storage/CAppSettings.h"
 #include "storage/CDataFolder.h"
 #include "storage/CIniWorkingCopy.h"
@@ -216,6 +222,28 @@ private Q_SLOTS:
         QVERIFY(!Wizard::isDontShowAgainChecked()); // the defaults, not the damaged file's CheckState=2
         QVERIFY(!QFileInfo::exists(wizard));
         QCOMPARE(readBytes(wizard + QStringLiteral(".damaged")), damaged);
+    }
+
+    // A data folder restored or copied under another home names the old home's folders: its libraries open as
+    // usual from this data folder, with every photo, and nothing is reported or rewritten.
+    void aDataFolderFromAnotherHomeOpensAsUsual()
+    {
+        const CLibraryEntry library = LibraryFixtures::addLibrary(QStringLiteral("Summer"), {{60, 40}, {40, 60}});
+        const QByteArray here = CDataFolder::getDataDirPath().toUtf8();
+        for (const QString &file : {CDataFolder::getRootXMLFilePath(), CImageListFile::imageListPath(library.libDirPath)})
+            writeBytes(file, readBytes(file).replace(here, "/home/before/.local/share/Pelicanstone"));
+        const QByteArray catalogue = readBytes(CDataFolder::getRootXMLFilePath());
+
+        QCOMPARE(startSession(), QString());
+        const QList<CRootNode *> &rows = CAppModel::getInstance()->getRootNodes();
+        QVERIFY(!rows.isEmpty() && rows.first()->getChildren().size() == 1);
+        const CChildNode *opened = rows.first()->getChildren().first();
+        QCOMPARE(opened->getLibDirPath(), library.libDirPath);
+        QStringList photos;
+        for (const CChildImageNode *image : opened->getChildImages())
+            photos << image->name();
+        QCOMPARE(photos, QStringList({library.photos[0].path, library.photos[1].path}));
+        QCOMPARE(readBytes(CDataFolder::getRootXMLFilePath()), catalogue);
     }
 
     void workingCopiesLiveInTheDataFolder()

@@ -315,6 +315,53 @@ private slots:
         QVERIFY(!QFileInfo::exists(CImageListFile::imageListPath(noList)));
     }
 
+    // The data folder restored under another home: the files name folders of the old home. Libraries found in
+    // this data folder's "Import" open as usual, and the files keep what they say until a change is made.
+    void aDataFolderRestoredUnderAnotherHomeOpens()
+    {
+        CLibraryEntry trip = makeLibrary(QStringLiteral("Trip 2"), 2);
+        for (const CPhotoEntry &photo : std::as_const(trip.photos)) {
+            writeBytes(photo.path, "photo");
+            writeBytes(photo.thumbPath, "thumb");
+        }
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(trip, 0).ok);
+        const CLibraryEntry gone = makeLibrary(QStringLiteral("Gone"), 1);
+        QVERIFY(CCatalogueFile::addLibraryToCatalogue(gone, 0).ok);
+        QVERIFY(CDataFolder::removeDirRecursively(gone.libDirPath));
+        const QByteArray here = CDataFolder::getDataDirPath().toUtf8();
+        const QByteArray oldHome = "/home/someone else/.local/share/Pelicanstone";
+        const QString list = CImageListFile::imageListPath(trip.libDirPath);
+        for (const QString &file : {catalogue(), list})
+            writeBytes(file, readBytes(file).replace(here, oldHome));
+        const QByteArray catalogueBefore = readBytes(catalogue());
+        QVERIFY(catalogueBefore.contains(oldHome + "/Import/Trip 2"));
+
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(read.opened && !read.damaged);
+        const CLibraryEntry &back = read.rows[0].libraries[0];
+        QCOMPARE(back.libDirPath, trip.libDirPath);
+        QCOMPARE(back.photos.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(back.photos[i].path, trip.photos[i].path);
+            QCOMPARE(back.photos[i].thumbPath, trip.photos[i].thumbPath);
+        }
+        // A library that is nowhere stays as it was recorded: no photos to show.
+        QCOMPARE(read.rows[0].libraries[1].libDirPath, QString::fromUtf8(oldHome) + QStringLiteral("/Import/Gone"));
+        QCOMPARE(readBytes(catalogue()), catalogueBefore);
+
+        // Removing a photo finds its entry by its place in the library.
+        QVERIFY(CImageListFile::removeImageFromList(back.libDirPath, back.photos[0].path).changed);
+        const QList<CPhotoEntry> left = CImageListFile::readImageList(back.libDirPath).photos;
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].path, trip.photos[1].path);
+        // Deleting the library takes its entry and its folder here.
+        bool folderDeleted = false;
+        QVERIFY(CCatalogueFile::removeLibraryFromCatalogue(back.id, back.libDirPath, 0, &folderDeleted).ok);
+        QVERIFY(folderDeleted);
+        QVERIFY(!QFileInfo::exists(trip.libDirPath));
+        QCOMPARE(summary(CCatalogueReader::readCatalogue(catalogue()).rows), QStringLiteral("Library[Gone(0)] Album[]"));
+    }
+
     void damagedFilesAreCopiedOnceThenRebuiltFromWhatWasRead_data()
     {
         QTest::addColumn<QByteArray>("content");

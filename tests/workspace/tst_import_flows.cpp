@@ -13,6 +13,7 @@
 #include "app/core/CCapturedPhotoFiles.h"
 #include "library/CSession.h"
 #include "library/CViewerThumbnail.h"
+#include "library/core/CCameraRollIntake.h"
 #include "model/CImageInfo.h"
 #include "storage/CAppSettings.h"
 #include "storage/CCatalogueFile.h"
@@ -22,12 +23,15 @@
 #include "workspace/CCentralWidget.h"
 #include "workspace/CLinkLable.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImageReader>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -210,44 +214,97 @@ private slots:
         QCOMPARE(libraryNames(0), QStringList{"Garden"});
     }
 
-    void cameraRollKeepsWhatWasNotCopied()
+    // A file of the batch that is no readable picture leaves the camera roll for a folder of the data folder
+    // and is named once, in a message that does not hold up the answer to the device-import program.
+    void cameraRollSetsAsideWhatCannotBeRead()
     {
         const QString roll = CDataFolder::getCameraRollDirPathNoCreate();
         writePicture(roll + "/IMG_1.TIFF");
         writePicture(roll + "/IMG_2.jpeg");
         writePicture(roll + "/IMG_4.JPG");
+        writePicture(roll + "/IMG_5.tif");
         writeBytes(roll + "/IMG_3.jpg", "broken transfer");
         CSession session;
         CCentralWidget workspace;
         QSignalSpy takenIn(&workspace, &CCentralWidget::cameraRollTakenIn);
         QSignalSpy notTakenIn(&workspace, &CCentralWidget::cameraRollNotTakenIn);
         QSignalSpy empty(&workspace, &CCentralWidget::cameraRollEmpty);
+        workspace.checkCameraRoll();
+        // Settled before anyone closed the message: it is still open.
+        QCOMPARE(takenIn.size(), 1);
+        QVERIFY(workspace.cameraRollImport());
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box && box->isVisible());
+        QVERIFY2(box->text().contains("IMG_3.jpg") && box->text().contains(CCameraRollIntake::setAsideDirPath()),
+                 qPrintable(box->text()));
+        QCOMPARE(box->text().split('\n').filter("IMG_3.jpg").size(), 1);
+        QCOMPARE(listedPhotos(workspace.currentLibrary()->getLibDirPath()),
+                 QStringList({"IMG_1.TIFF", "IMG_2.jpeg", "IMG_4.JPG", "IMG_5.tif"}));
+        QCOMPARE(workspace.currentLibrary()->getNameLabel()->getLinkText(), QStringLiteral("Untitled"));
+        QVERIFY(!QFileInfo::exists(roll));
+        QCOMPARE(QDir(CCameraRollIntake::setAsideDirPath()).entryList(QDir::Files), QStringList{"IMG_3.jpg"});
+
+        // A second batch while the message is open lands once, and only its own photo; nothing is named again.
+        writePicture(roll + "/IMG_6.jpg");
+        workspace.checkCameraRoll();
+        QCOMPARE(takenIn.size(), 2);
+        QCOMPARE(libraryNames(0), QStringList({"Untitled", "Untitled - 1"}));
+        QCOMPARE(listedPhotos(workspace.currentLibrary()->getLibDirPath()), QStringList{"IMG_6.jpg"});
+        QCOMPARE(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()), box);
+        box->close();
+
+        // A batch of nothing readable makes no library: said to be so, and the file is set aside as well.
+        writeBytes(roll + "/IMG_3.jpg", "broken again");
         QString message;
         ModalDialogs::closeNextMessageBox(&message);
         workspace.checkCameraRoll();
-        QVERIFY2(message.contains("IMG_3.jpg"), qPrintable(message));
-        QVERIFY(workspace.cameraRollImport());
-        QCOMPARE(takenIn.size(), 1);
-        QCOMPARE(workspace.currentLibrary()->getLibraryItemThumbnailCount(), 3);
-        QCOMPARE(workspace.currentLibrary()->getNameLabel()->getLinkText(), QStringLiteral("Untitled"));
-        // Only the copied pictures left the camera roll.
-        QCOMPARE(QDir(roll).entryList(QDir::Files), QStringList{"IMG_3.jpg"});
-
-        // A camera roll whose photos cannot be taken in is said to be so, and its files stay.
-        workspace.setCameraRollImport(false);
-        ModalDialogs::closeNextMessageBox(&message);
-        workspace.checkCameraRoll();
         QCOMPARE(notTakenIn.size(), 1);
-        QVERIFY(!workspace.cameraRollImport());
-        QCOMPARE(QDir(roll).entryList(QDir::Files), QStringList{"IMG_3.jpg"});
+        QTRY_VERIFY2(message.contains("No library was made"), qPrintable(message));
+        QCOMPARE(QDir(CCameraRollIntake::setAsideDirPath()).entryList(QDir::Files, QDir::Name),
+                 QStringList({"IMG_3-1.jpg", "IMG_3.jpg"}));
+        QCOMPARE(libraryNames(0).size(), 2);
 
         // An empty or missing camera roll imports nothing.
-        QVERIFY(QFile::remove(roll + "/IMG_3.jpg"));
         workspace.checkCameraRoll();
         QCOMPARE(empty.size(), 1);
-        QVERIFY(!workspace.cameraRollImport());
-        QCOMPARE(libraryNames(0).size(), 1);
-        QCOMPARE(takenIn.size(), 1);
+        QCOMPARE(takenIn.size(), 2);
+    }
+
+    // Sixteen photos come in by name order through the import window and a drop, and keep it in the
+    // workspace's grid and the photo list.
+    void aFoldersPhotosKeepTheirNameOrder()
+    {
+        QTemporaryDir src;
+        const QString folder = src.filePath("Trip");
+        const QStringList expected = TestFixtures::writeNumberedPhotos(folder, QStringLiteral("trip"), 16);
+        auto gridNames = [](CCentralWidget &workspace) {
+            QStringList names;
+            for (CLibraryItemThumbnail *tile : workspace.m_listLibraryItems)
+                names << QFileInfo(tile->getImagePath()).fileName();
+            return names;
+        };
+        CSession session;
+        CCentralWidget workspace;
+        workspace.onClick_ImportButton();
+        CImportWidget *window = workspace.m_pImportWidget;
+        window->onTreeItemClick(window->m_pFileSystemModel->index(folder));
+        QTRY_VERIFY(window->m_pSelectAllButton->isEnabled());
+        QStringList offered;
+        for (CLibraryItemThumbnail *tile : window->m_listImportTiles)
+            offered << QFileInfo(tile->getImagePath()).fileName();
+        QCOMPARE(offered, expected);
+        // The tiles stand in the grid in the same order, three to a row.
+        QCOMPARE(window->m_pTileGridLayout->itemAtPosition(3, 1)->widget(), window->m_listImportTiles.at(10));
+        window->onClickSelectAll();
+        window->m_pImportButton->click();
+        waitForGrid(workspace);
+        QCOMPARE(gridNames(workspace), expected);
+        QCOMPARE(listedPhotos(workspace.currentLibrary()->getLibDirPath()), expected);
+
+        workspace.droppedPath(QStringList{folder});
+        waitForGrid(workspace);
+        QCOMPARE(gridNames(workspace), expected);
+        QCOMPARE(listedPhotos(workspace.currentLibrary()->getLibDirPath()), expected);
     }
 
     void doneArrivingDuringAnImportTakesTheBatchInOnce()

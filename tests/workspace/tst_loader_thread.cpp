@@ -132,14 +132,14 @@ private slots:
     void importFolderListsPicturesInRowsOfThree()
     {
         QTemporaryDir dir;
-        for (int i = 0; i < 7; ++i)
+        for (int i : {20, 3, 11, 1, 9, 2, 10})
             TestFixtures::writeImage(TestFixtures::flatImage(40, 30, Qt::red), dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
         TestFixtures::writeImage(TestFixtures::flatImage(30, 40, Qt::red), dir.filePath(QStringLiteral("UPPER.PNG")));
         writeBytes(dir.filePath(QStringLiteral("broken.jpg")), QByteArray("not a picture at all"));
         TestFixtures::writeImage(TestFixtures::flatImage(40, 30, Qt::red), dir.filePath(QStringLiteral("other.jpeg")));
-        // None listed: other endings (".tif" holds no "tiff"), and a folder whose name looks like a picture.
+        TestFixtures::writeImage(TestFixtures::flatImage(40, 30, Qt::red), dir.filePath(QStringLiteral("scan.tif")));
+        // None listed: other endings, and a folder whose name looks like a picture.
         writeBytes(dir.filePath(QStringLiteral("anim.gif")), QByteArray("GIF89a"));
-        writeBytes(dir.filePath(QStringLiteral("scan.tif")), QByteArray("II*"));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.jpg")));
 
         CImageLoaderThread loader;
@@ -148,18 +148,23 @@ private slots:
         loader.start(QThread::InheritPriority);
         QTRY_VERIFY_WITH_TIMEOUT(log.entries.contains(QStringLiteral("not loaded 1")), Patience);
 
-        QCOMPARE(log.entries.size(), 12);
-        QCOMPARE(log.entries.at(10), QStringLiteral("import done"));
+        QCOMPARE(log.entries.size(), 13);
+        QCOMPARE(log.entries.at(11), QStringLiteral("import done"));
+        QStringList names;
         QStringList cells;
-        for (const QString &entry : log.entries.mid(0, 10)) {
+        for (const QString &entry : log.entries.mid(0, 11)) {
             const QStringList parts = entry.split(QLatin1Char(' '));
+            names << parts.at(1);
             cells << parts.at(2);
             const QString expectedSize = parts.at(1) == QLatin1String("broken.jpg") ? QStringLiteral("null")
                 : parts.at(1) == QLatin1String("UPPER.PNG")                        ? QStringLiteral("150x200")
                                                                                    : QStringLiteral("200x150");
             QCOMPARE(parts.at(3), expectedSize);
         }
-        QCOMPARE(cells, QStringList({"0,0", "0,1", "0,2", "1,0", "1,1", "1,2", "2,0", "2,1", "2,2", "3,0"}));
+        // By name, numbers by their value, letter case aside.
+        QCOMPARE(names, QStringList({"broken.jpg", "other.jpeg", "p1.jpg", "p2.jpg", "p3.jpg", "p9.jpg", "p10.jpg",
+                                     "p11.jpg", "p20.jpg", "scan.tif", "UPPER.PNG"}));
+        QCOMPARE(cells, QStringList({"0,0", "0,1", "0,2", "1,0", "1,1", "1,2", "2,0", "2,1", "2,2", "3,0", "3,1"}));
         QVERIFY(!log.offThread);
 
         // A missing folder: nothing but the end.

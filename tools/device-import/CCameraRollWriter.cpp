@@ -1,5 +1,6 @@
 #include "CCameraRollWriter.h"
 
+#include "library/core/CNaturalOrder.h"
 #include "library/core/CPhotoFileTypes.h"
 #include "storage/CDataFolder.h"
 
@@ -27,9 +28,8 @@ bool hasControlCharacter(const QString &name)
 void classify(const QFileInfo &entry, CCameraRollWriter::Batch *batch)
 {
     const QString path = entry.absoluteFilePath();
-    const bool namedAsPhoto = CPhotoFileTypes::isPhotoName(entry.fileName());
-    auto leave = [&](const QString &reason) { batch->left.append({path, reason, namedAsPhoto}); };
-    if (!namedAsPhoto) {
+    auto leave = [&](const QString &reason) { batch->left.append({path, reason}); };
+    if (!CPhotoFileTypes::isPhotoName(entry.fileName())) {
         leave(QStringLiteral("not a photo (Pelicanstone takes files whose suffix holds %1)")
                   .arg(CPhotoFileTypes::words().join(QStringLiteral(", "))));
         return;
@@ -117,7 +117,7 @@ CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &source
         const QFileInfo info(source);
         if (!info.isDir()) {
             if (!info.exists() && !info.isSymLink())
-                batch.left.append({info.absoluteFilePath(), QStringLiteral("there is no such file or folder"), false});
+                batch.left.append({info.absoluteFilePath(), QStringLiteral("there is no such file or folder")});
             else
                 classify(info, &batch);
             continue;
@@ -128,7 +128,7 @@ CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &source
         while (!folders.isEmpty()) {
             const QDir folder(folders.takeFirst());
             if (!folder.isReadable()) {
-                batch.left.append({folder.absolutePath(), QStringLiteral("the folder cannot be read"), false});
+                batch.left.append({folder.absolutePath(), QStringLiteral("the folder cannot be read")});
                 continue;
             }
             const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -136,7 +136,7 @@ CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &source
                 if (entry.isDir() && !entry.isSymLink()) {
                     folders.append(entry.absoluteFilePath());
                 } else if (entry.isDir()) {
-                    batch.left.append({entry.absoluteFilePath(), QStringLiteral("a link to a folder, not followed"), false});
+                    batch.left.append({entry.absoluteFilePath(), QStringLiteral("a link to a folder, not followed")});
                 } else {
                     Batch one;
                     classify(entry, &one);
@@ -145,7 +145,8 @@ CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &source
                 }
             }
         }
-        found.sort();
+        // The order the application takes them in: by name, as every road in does.
+        CNaturalOrder::sortPaths(found);
         batch.photos.append(found);
     }
     return batch;
@@ -189,7 +190,7 @@ int CCameraRollWriter::copyPhotos(const QStringList &photos, QList<Left> *failur
         if (placed)
             ++copied;
         else
-            failures->append({photo, QStringLiteral("it could not be copied (%1)").arg(error), true});
+            failures->append({photo, QStringLiteral("it could not be copied (%1)").arg(error)});
     }
     return copied;
 }

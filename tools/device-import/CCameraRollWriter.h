@@ -14,7 +14,6 @@ public:
     {
         QString path;
         QString reason;
-        bool isPhoto = false; // a photo by name that cannot be taken (as opposed to another kind of file)
     };
 
     struct Batch

@@ -32,7 +32,7 @@ CDeviceChannelClient::Outcome CDeviceChannelClient::reportBatch(int pollInterval
         if (reply == CDeviceImportProtocol::okReply())
             return TakenIn;
         if (reply == CDeviceImportProtocol::failedReply()) {
-            m_errorString = QStringLiteral("it could not take them in (it has said why in its window); they wait in the camera roll");
+            m_errorString = QStringLiteral("it could not take them in (it has said why in its window)");
             return NotTakenIn;
         }
         QThread::msleep(static_cast<unsigned long>(pollIntervalMs));

@@ -11,14 +11,12 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <algorithm>
 
 namespace {
-// 0: every photo found is in the library (files that are no photos may have been left, and are named).
-// 1: the photos copied are in the library, but some photos were not copied; each is named.
+// 0: the application made a library of the photos copied; every file left behind is named.
 // 2: the application did not take the copied photos in (or could not be reached).
 // 3: there was nothing to copy.
-enum ExitCode { Success = 0, PhotosLeft = 1, NotTakenIn = 2, NothingToImport = 3 };
+enum ExitCode { Success = 0, NotTakenIn = 2, NothingToImport = 3 };
 
 int intOption(const QCommandLineParser &parser, const QString &name, int fallback)
 {
@@ -38,9 +36,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Copies photos into Pelicanstone's camera roll and reports them to the running program.\n"
-        "Photos are files whose suffix holds jpeg, jpg, png, bmp or tiff (any case; \".tif\" is not taken).\n"
-        "Every file left behind is named with the reason. Exit status: 0 all photos are in the library,\n"
-        "1 they are, but some photos could not be copied, 2 Pelicanstone did not take them in, 3 no photos."));
+        "Photos are files whose suffix holds jpeg, jpg, png, bmp, tiff or tif (any case), taken in name order.\n"
+        "Every file left behind is named with the reason. Exit status: 0 Pelicanstone made a library of\n"
+        "the photos copied, 2 Pelicanstone did not take them in, 3 no photos."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Photo files or folders. Default: the DCIM folders of mounted cameras and cards."), QStringLiteral("[source...]"));
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port of the device-import channel (default: PELICANSTONE_DEVICE_PORT or 9999)."), QStringLiteral("port")});
@@ -87,6 +85,6 @@ int main(int argc, char *argv[])
         return NotTakenIn;
     }
     out << "Pelicanstone took the photos in" << Qt::endl;
-    const bool photoLeft = std::any_of(left.cbegin(), left.cend(), [](const CCameraRollWriter::Left &file) { return file.isPhoto; });
-    return photoLeft ? PhotosLeft : Success;
+    // What was left is named above; the library was made, and that is what the run was for.
+    return Success;
 }

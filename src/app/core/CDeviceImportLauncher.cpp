@@ -9,6 +9,8 @@
 #include <QLoggingCategory>
 #include <QProcess>
 
+#include <memory>
+
 Q_LOGGING_CATEGORY(lcDeviceImportLauncher, "pelicanstone.app", QtWarningMsg)
 
 CDeviceImportLauncher::CDeviceImportLauncher(QObject *parent)
@@ -48,14 +50,49 @@ QString CDeviceImportLauncher::startDeviceProcess()
     endRunningProcess();
     auto *process = new QProcess(this);
     process->setProcessChannelMode(QProcess::MergedChannels);
-    // Its output is not read; drop it so a talkative program can never fill a pipe and stall.
-    process->setStandardOutputFile(QProcess::nullDevice());
-    connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+    // Its output is read as it comes, so a talkative program never fills the pipe and stalls; only the end
+    // is kept, for the message when it stops without a library made.
+    auto output = std::make_shared<QByteArray>();
+    connect(process, &QProcess::readyRead, process, [process, output] {
+        output->append(process->readAll());
+        if (output->size() > MaxOutputBytes)
+            output->remove(0, output->size() - MaxOutputBytes);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         qCDebug(lcDeviceImportLauncher) << "CDeviceImportLauncher: the device-import program failed" << error << process->errorString();
+        // A program that ran and crashed also reports finished(); only a start that failed ends here.
+        if (error == QProcess::FailedToStart && process == m_pDeviceProcess)
+            Q_EMIT deviceProcessEnded(-1, process->errorString());
+    });
+    connect(process, &QProcess::finished, this, [this, process, output](int exitCode, QProcess::ExitStatus status) {
+        output->append(process->readAll());
+        if (process != m_pDeviceProcess)
+            return;
+        Q_EMIT deviceProcessEnded(status == QProcess::NormalExit ? exitCode : -1,
+                                  QString::fromLocal8Bit(*output).trimmed());
     });
     process->start(path, QStringList());
     m_pDeviceProcess = process;
     return QString();
+}
+
+QString CDeviceImportLauncher::endMessage(int exitCode, const QString &output, bool channelListening)
+{
+    // The program's exit codes: 0 a library was made, 2 the application did not take the photos in.
+    constexpr int LibraryMade = 0;
+    constexpr int NotTakenIn = 2;
+    constexpr int MaxLines = 15;
+    if (exitCode == LibraryMade || (exitCode == NotTakenIn && channelListening))
+        return QString();
+    QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() > MaxLines)
+        lines = lines.mid(lines.size() - MaxLines);
+    if (lines.isEmpty()) {
+        return exitCode < 0 ? tr("The device-import program \"%1\" stopped before it could say why.").arg(programPath())
+                            : tr("The device-import program \"%1\" ended with status %2 and said nothing.")
+                                  .arg(programPath()).arg(exitCode);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void CDeviceImportLauncher::endRunningProcess()

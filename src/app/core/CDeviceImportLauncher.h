@@ -28,6 +28,17 @@ public:
     QProcess *process() const { return m_pDeviceProcess; }
 
     static constexpr const char *ProgramFileName = "pelicanstone-device-import";
+    // The most of the program's output that is kept: its last lines say why it ended.
+    static constexpr int MaxOutputBytes = 16 * 1024;
+    // What the user is told when the program ended: its own last lines, or why it could not run; empty when
+    // a library was made, or when the application could not take the photos in (it told the user itself then,
+    // unless the channel never listened: then no one else says it).
+    static QString endMessage(int exitCode, const QString &output, bool channelListening);
+
+Q_SIGNALS:
+    // The program of the latest start ended: its exit code (-1 when it crashed or could not be started) and
+    // what it wrote, which names what it left and why it stopped. A program ended by a newer start says nothing.
+    void deviceProcessEnded(int exitCode, const QString &output);
 
 private:
     void endRunningProcess();

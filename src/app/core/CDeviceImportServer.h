@@ -18,6 +18,7 @@ public:
     // absent; it is logged and returned.
     bool startTcpServer(quint16 port);
     quint16 serverPort() const { return m_tcpServer.serverPort(); }
+    bool isListening() const { return m_tcpServer.isListening(); }
     QHostAddress serverAddress() const { return m_tcpServer.serverAddress(); }
 
     // The camera-roll import tells the channel when it looks at the camera roll and how that ended. Every

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 namespace {
-const char *const PhotoWords[] = {"jpeg", "jpg", "png", "bmp", "tiff"};
+const char *const PhotoWords[] = {"jpeg", "jpg", "png", "bmp", "tiff", "tif"};
 } // namespace
 
 bool CPhotoFileTypes::isPhotoName(const QString &fileName)

@@ -1,5 +1,6 @@
 #include "library/core/CPhotoImport.h"
 
+#include "library/core/CNaturalOrder.h"
 #include "library/core/CPhotoFileTypes.h"
 
 #include "storage/CCatalogueFile.h"
@@ -45,6 +46,7 @@ struct ImportItem
     bool copied = false;
     bool hasThumb = false;
     QString reason;   // why it was left out
+    bool badFile = false;
 };
 
 // Target file names in the library folder: the source's own name, "<base> - 2.<suffix>"... when two
@@ -72,11 +74,13 @@ void copyOne(ImportItem &item)
     }
     if (!source.isFile()) {
         item.reason = QStringLiteral("it is not a file");
+        item.badFile = true;
         return;
     }
     QFile in(item.source);
     if (!in.open(QIODevice::ReadOnly)) {
         item.reason = QStringLiteral("the file cannot be read (%1)").arg(in.errorString());
+        item.badFile = true;
         return;
     }
     in.close();
@@ -98,6 +102,7 @@ void copyOne(ImportItem &item)
     if (thumbnail.isNull()) {
         QFile::remove(item.target);
         item.reason = QStringLiteral("it is not a readable picture (%1)").arg(read.error);
+        item.badFile = true;
         return;
     }
     item.copied = true;
@@ -118,6 +123,17 @@ QString CPhotoImport::recountedDescription(const QString &description, int newCo
     QStringList words = description.split(QLatin1Char(' '));
     words.first() = QString::number(newCount);
     return words.join(QLatin1Char(' '));
+}
+
+QString CPhotoImport::skippedText(const QList<CImportSkip> &skipped)
+{
+    constexpr int MaxListed = 10;
+    QStringList lines;
+    for (int i = 0; i < skipped.size() && i < MaxListed; ++i)
+        lines.append(QStringLiteral("%1: %2").arg(QFileInfo(skipped.at(i).source).fileName(), skipped.at(i).reason));
+    if (skipped.size() > MaxListed)
+        lines.append(QStringLiteral("... and %1 more").arg(skipped.size() - MaxListed));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QStringList CPhotoImport::collectDroppedPictures(const QStringList &paths, QString *folderName)
@@ -143,8 +159,8 @@ QStringList CPhotoImport::collectDroppedPictures(const QStringList &paths, QStri
                 if (CPhotoFileTypes::isPhotoName(it.fileName()))
                     found.append(it.filePath());
             }
-            // The order a folder is listed in is the file system's: sort for a stable photo order.
-            found.sort();
+            // The order a folder is listed in is the file system's: photos come in by name.
+            CNaturalOrder::sortPaths(found);
             for (const QString &file : found)
                 take(file);
             if (!found.isEmpty() && folderName)
@@ -206,7 +222,7 @@ CImportOutcome CPhotoImport::run(const CImportRequest &request, CImportControl *
     if (folder.isEmpty()) {
         outcome.error = error;
         for (const QString &source : request.sources)
-            outcome.skipped.append({source, error});
+            outcome.skipped.append({source, error, false});
         return outcome;
     }
     QDir().mkpath(folder + QStringLiteral("/thumb"));
@@ -241,7 +257,7 @@ CImportOutcome CPhotoImport::run(const CImportRequest &request, CImportControl *
     CLibraryEntry &library = outcome.library;
     for (const ImportItem &item : std::as_const(items)) {
         if (!item.copied) {
-            outcome.skipped.append({item.source, item.reason});
+            outcome.skipped.append({item.source, item.reason, item.badFile});
             continue;
         }
         CPhotoEntry photo;

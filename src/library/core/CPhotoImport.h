@@ -25,6 +25,8 @@ struct CImportSkip
 {
     QString source;
     QString reason;
+    // The file itself is the trouble (not a file, unreadable, no picture): offering it again changes nothing.
+    bool badFile = false;
 };
 
 // How an import ran. Only when created is true is there a library folder and a catalogue entry, and only
@@ -62,6 +64,9 @@ public:
     // The description of a library whose photo count changed: its first word (up to the first blank)
     // becomes the new count, the rest stays as it was, blanks included: "12 Photo(s)" becomes "10 Photo(s)".
     static QString recountedDescription(const QString &description, int newCount);
+    // The pictures left out, for the user, one line each ("<file name>: <reason>"): at most a few named, the
+    // rest counted.
+    static QString skippedText(const QList<CImportSkip> &skipped);
 
     // The photos (CPhotoFileTypes) among dropped files and folders: folders are searched in all sub-folders (symbolic
     // links are not followed), each file is taken once. *folderName gets the name of the last dropped folder

@@ -1,5 +1,6 @@
 #include "workspace/core/CImportFolderListing.h"
 
+#include "library/core/CNaturalOrder.h"
 #include "library/core/CPhotoFileTypes.h"
 
 #include <QDir>
@@ -14,5 +15,6 @@ QStringList CImportFolderListing::pictureFiles(const QString &folder)
         if (CPhotoFileTypes::isPhotoName(name))
             paths.append(dir.absoluteFilePath(name));
     }
+    CNaturalOrder::sortPaths(paths);
     return paths;
 }

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // The pictures of a folder the import window offers: files only, photos by the rule of CPhotoFileTypes,
-// in the order the file system lists them, laid out in rows of three.
+// in name order (CNaturalOrder), laid out in rows of three.
 class CImportFolderListing
 {
 public:
