@@ -4,6 +4,7 @@
 #include "render/CEffects.h"
 #include "render/CFrameRenderer.h"
 #include "render/CPhotoReader.h"
+#include "render/CPixelLimit.h"
 #include "render/CWatermarkCompositor.h"
 
 #include <QBuffer>
@@ -23,6 +24,17 @@ bool turnsPicture(int angle)
     default:
         return false;
     }
+}
+
+// A render the record asks to be larger than the renderer can make is refused before anything is decoded.
+bool refuseTooLarge(const QSize &target, QString *error)
+{
+    if (CPixelLimit::allows(target))
+        return false;
+    if (error)
+        *error = CPixelLimit::refusal(target);
+    qCDebug(lcRenderPipeline) << "refused a render of" << target;
+    return true;
 }
 
 // Effects and frames may build new pictures, which carry no colour profile. The photo's profile still
@@ -52,7 +64,8 @@ bool CRenderPipeline::isQuarterTurn(int angle)
 
 void CRenderPipeline::scaleTo(QImage *image, const QSize &target)
 {
-    if (target == image->size() || target.isEmpty())
+    // A target the renderer cannot make leaves the picture as it is (the file renders refuse it outright).
+    if (target == image->size() || target.isEmpty() || !CPixelLimit::allows(target))
         return;
     *image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -109,6 +122,8 @@ void CRenderPipeline::renderEffectFrameAndWatermarks(const CImageInfo *info, QIm
 
 QImage CRenderPipeline::renderForPrint(const CImageInfo *info, const QString &path, QString *error)
 {
+    if (info && refuseTooLarge(renderedSize(info, CPhotoReader::pixelSize(path), FullRender), error))
+        return QImage();
     QImage image = CPhotoReader::read(path, QSize(), error);
     if (image.isNull() || !info)
         return image;
@@ -142,6 +157,8 @@ QImage CRenderPipeline::renderFile(const CImageInfo *info, const QString &path, 
         const QSize fileSize = CPhotoReader::pixelSize(path);
         const bool turned = rotatesFile(info, stage);
         const QSize target = renderedSize(info, fileSize, stage);
+        if (refuseTooLarge(target, error))
+            return QImage();
         const QSize decodeTarget = turned ? target.transposed() : target;
         // Decoding straight to the target gives the same picture as decoding in full and scaling down,
         // as long as the target is smaller in both directions.
@@ -168,6 +185,8 @@ QImage CRenderPipeline::renderPreviewBase(const CImageInfo *info, const QString 
     const bool pixelSizeFree = !info || (info->getEffectType() == CEffects::NoEffect && !info->getFrameSettingChanged());
     if (pixelSizeFree && fileSize.isValid()) {
         const QSize shown = fittedSize(renderedSize(info, fileSize, SkipWatermarks), maxSize);
+        if (refuseTooLarge(shown, error))
+            return QImage();
         const bool turned = rotatesFile(info, SkipWatermarks);
         const QSize decodeSize = turned ? shown.transposed() : shown;
         // The reader scales down while decoding (a JPEG at a fraction of its cost); the resize step is then
