@@ -363,42 +363,6 @@ private slots:
         QCOMPARE(exportedSizes(page, 1), QList<QSize>{cut / 2});
     }
 
-    void projectPictureWatermarksLoadTheirPicturesOrAreNamed()
-    {
-        EditPage page({QSize(60, 40)});
-        CCentralWidget &workspace = page.workspace;
-        QTemporaryDir dir;
-        // "Business" has no folder on this computer: its picture comes from the path the project names.
-        QVERIFY(!QDir(CImageWatermarkWidget::categoryFolderPath(3)).exists());
-        const QString beside = dir.filePath(QStringLiteral("logo.png"));
-        writeImage(markerImage(20, 20), beside);
-        // A project from another computer names a picture that is here under this computer's own folder.
-        const QString symbols = CImageWatermarkWidget::categoryFolderPath(0);
-        QVERIFY(QDir().mkpath(symbols));
-        writeImage(markerImage(10, 10), symbols + QStringLiteral("/seal.png"));
-        const QString gone = dir.filePath(QStringLiteral("gone.png"));
-        CImageInfo source;
-        source.addWatermark(pictureWatermark(beside, 3));
-        source.addWatermark(pictureWatermark(QStringLiteral("/elsewhere/ImageWatermark/Symbols/seal.png"), 0));
-        source.addWatermark(pictureWatermark(gone, 2));
-        const QString project = dir.filePath(QStringLiteral("pictures.wlt"));
-        QVERIFY(CWatermarkProjectFiles::saveWatermarkProjectFile(project, &source).ok());
-
-        QString message;
-        ModalDialogs::closeNextMessageBox(&message);
-        QVERIFY(workspace.loadWatermarkProjectFrom(project));
-        const QList<CWatermarkPtr> held = page.record(0)->getWatermarks();
-        QCOMPARE(held.size(), 2);
-        QCOMPARE(static_cast<CImageWatermark *>(held.at(0).data())->getWatermarkSrcFile(), beside);
-        QCOMPARE(static_cast<CImageWatermark *>(held.at(1).data())->getWatermarkSrcFile(), symbols + QStringLiteral("/seal.png"));
-        QCOMPARE(workspace.m_listWatermarkRows.size(), 2);
-        // The one left out is named, and nothing claims it was loaded.
-        QVERIFY2(message.contains(gone), qPrintable(message));
-        QVERIFY2(!message.contains(beside) && !message.contains(QStringLiteral("seal.png")), qPrintable(message));
-        QVERIFY2(!message.contains(QStringLiteral("loaded"), Qt::CaseInsensitive), qPrintable(message));
-        QVERIFY(workspace.m_pImageWatermarkWidget->isHidden());
-    }
-
     void projectFilesRoundTripAndRememberTheLastLoad()
     {
         EditPage page({QSize(60, 40)});
@@ -460,6 +424,42 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("70000")), qPrintable(message));
         QCOMPARE(page.record(0)->getDestWidth(), 0);
         QCOMPARE(page.record(0)->getEffectType(), 5);
+    }
+
+    void projectPictureWatermarksLoadTheirPicturesOrAreNamed()
+    {
+        EditPage page({QSize(60, 40)});
+        CCentralWidget &workspace = page.workspace;
+        QTemporaryDir dir;
+        // "Business" has no folder on this computer: its picture comes from the path the project names.
+        QVERIFY(QDir(CImageWatermarkWidget::categoryFolderPath(3)).removeRecursively());
+        const QString beside = dir.filePath(QStringLiteral("logo.png"));
+        writeImage(markerImage(20, 20), beside);
+        // A project from another computer names a picture that is here under this computer's own folder.
+        const QString symbols = CImageWatermarkWidget::categoryFolderPath(0);
+        QVERIFY(QDir().mkpath(symbols));
+        writeImage(markerImage(10, 10), symbols + QStringLiteral("/seal.png"));
+        const QString gone = dir.filePath(QStringLiteral("gone.png"));
+        CImageInfo source;
+        source.addWatermark(pictureWatermark(beside, 3));
+        source.addWatermark(pictureWatermark(QStringLiteral("/elsewhere/ImageWatermark/Symbols/seal.png"), 0));
+        source.addWatermark(pictureWatermark(gone, 2));
+        const QString project = dir.filePath(QStringLiteral("pictures.wlt"));
+        QVERIFY(CWatermarkProjectFiles::saveWatermarkProjectFile(project, &source).ok());
+
+        QString message;
+        ModalDialogs::closeNextMessageBox(&message);
+        QVERIFY(workspace.loadWatermarkProjectFrom(project));
+        const QList<CWatermarkPtr> held = page.record(0)->getWatermarks();
+        QCOMPARE(held.size(), 2);
+        QCOMPARE(static_cast<CImageWatermark *>(held.at(0).data())->getWatermarkSrcFile(), beside);
+        QCOMPARE(static_cast<CImageWatermark *>(held.at(1).data())->getWatermarkSrcFile(), symbols + QStringLiteral("/seal.png"));
+        QCOMPARE(workspace.m_listWatermarkRows.size(), 2);
+        // The one left out is named, and nothing claims it was loaded.
+        QVERIFY2(message.contains(gone), qPrintable(message));
+        QVERIFY2(!message.contains(beside) && !message.contains(QStringLiteral("seal.png")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("loaded"), Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY(workspace.m_pImageWatermarkWidget->isHidden());
     }
 };
 
