@@ -26,16 +26,6 @@ bool turnsPicture(int angle)
     }
 }
 
-// A render the record asks to be larger than the renderer can make is refused before anything is decoded.
-bool refuseTooLarge(const QSize &target, QString *error)
-{
-    if (CPixelLimit::allows(target))
-        return false;
-    if (error)
-        *error = CPixelLimit::refusal(target);
-    qCDebug(lcRenderPipeline) << "refused a render of" << target;
-    return true;
-}
 
 // Effects and frames may build new pictures, which carry no colour profile. The photo's profile still
 // describes their pixels, so it is put back once the steps are done: an export then keeps the photo's colours.
@@ -55,6 +45,19 @@ private:
     QImage *m_image;
     QColorSpace m_space;
 };
+
+// True, with the reason in *error, when the record asks for a resize to a picture larger than CPixelLimit
+// allows: the render is refused before anything is decoded. A file too large to open is the photo reader's to
+// report.
+bool refusesResize(const CImageInfo *info, const QSize &target, QString *error)
+{
+    if (!info || (info->getDestWidth() <= 0 && info->getDestHeight() <= 0) || CPixelLimit::allows(target))
+        return false;
+    if (error)
+        *error = CPixelLimit::refusal(target);
+    qCDebug(lcRenderPipeline) << "refused a render of" << target;
+    return true;
+}
 } // namespace
 
 bool CRenderPipeline::isQuarterTurn(int angle)
@@ -122,7 +125,7 @@ void CRenderPipeline::renderEffectFrameAndWatermarks(const CImageInfo *info, QIm
 
 QImage CRenderPipeline::renderForPrint(const CImageInfo *info, const QString &path, QString *error)
 {
-    if (info && refuseTooLarge(renderedSize(info, CPhotoReader::pixelSize(path), FullRender), error))
+    if (refusesResize(info, renderedSize(info, CPhotoReader::pixelSize(path), FullRender), error))
         return QImage();
     QImage image = CPhotoReader::read(path, QSize(), error);
     if (image.isNull() || !info)
@@ -157,7 +160,7 @@ QImage CRenderPipeline::renderFile(const CImageInfo *info, const QString &path, 
         const QSize fileSize = CPhotoReader::pixelSize(path);
         const bool turned = rotatesFile(info, stage);
         const QSize target = renderedSize(info, fileSize, stage);
-        if (refuseTooLarge(target, error))
+        if (refusesResize(info, target, error))
             return QImage();
         const QSize decodeTarget = turned ? target.transposed() : target;
         // Decoding straight to the target gives the same picture as decoding in full and scaling down,
@@ -184,9 +187,9 @@ QImage CRenderPipeline::renderPreviewBase(const CImageInfo *info, const QString 
     const QSize fileSize = CPhotoReader::pixelSize(path);
     const bool pixelSizeFree = !info || (info->getEffectType() == CEffects::NoEffect && !info->getFrameSettingChanged());
     if (pixelSizeFree && fileSize.isValid()) {
-        const QSize shown = fittedSize(renderedSize(info, fileSize, SkipWatermarks), maxSize);
-        if (refuseTooLarge(shown, error))
+        if (refusesResize(info, renderedSize(info, fileSize, SkipWatermarks), error))
             return QImage();
+        const QSize shown = fittedSize(renderedSize(info, fileSize, SkipWatermarks), maxSize);
         const bool turned = rotatesFile(info, SkipWatermarks);
         const QSize decodeSize = turned ? shown.transposed() : shown;
         // The reader scales down while decoding (a JPEG at a fraction of its cost); the resize step is then
