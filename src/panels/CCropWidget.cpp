@@ -80,6 +80,8 @@ QRect CCropWidget::getShownBandRect() const
 
 void CCropWidget::handleRestoreClickSignal()
 {
+    // The whole photo comes back: the band may cut it again.
+    m_pDialog->applyButton()->setEnabled(true);
     emit broadcastCropWidgetRestoreClickSignal(rect(), m_pDialog->scopeChoice()->scope());
     emit broadcastCropWidgetResetSignal(m_band.left(), m_band.top(), m_band.width(), m_band.height());
 }
@@ -95,14 +97,21 @@ void CCropWidget::handleResetClickSignal()
 
 void CCropWidget::handleApplyClickSignal()
 {
+    // One band cuts once: pressed again, Apply would cut the photo it just cut. It comes back when the user
+    // moves the band (or a restore brings the whole photo back).
+    QPushButton *apply = m_pDialog->applyButton();
+    if (!apply->isEnabled())
+        return;
+    apply->setEnabled(false);
     // The band goes with the area it was given in: the photo's pixels as typed, else the preview's.
     const bool typed = !m_typedBand.isNull();
     const QRect area = typed ? QRect(QPoint(0, 0), photoSize()) : rect();
     const QRect band = typed ? m_typedBand : m_band;
+    const QSize cut = m_band.size();
     emit broadcastCropWidgetApplyClickSignal(area, band, croppedPictureData(), m_pDialog->scopeChoice()->scope());
     // The preview shows the cut picture next: the band starts again on the whole of it.
     setBand(rect());
-    emit broadcastCropWidgetResetSignal(0, 0, width(), height());
+    emit broadcastCropWidgetResetSignal(0, 0, cut.width(), cut.height());
 }
 
 void CCropWidget::onAlertClickApply()
@@ -163,6 +172,8 @@ void CCropWidget::placeBand(const QRect &band, bool keepSize)
 
 void CCropWidget::setTypedBand(const QRect &photoBand)
 {
+    const QRect before = m_band;
+    const QRect typedBefore = m_typedBand;
     const QSize photo = photoSize();
     const QRect onPreview = mapBetween(photoBand, photo, size());
     setBand(onPreview);
@@ -171,6 +182,13 @@ void CCropWidget::setTypedBand(const QRect &photoBand)
         m_typedBand = photoBand;
         m_pDialog->showBand(photoBand, photo);
     }
+    bandMoved(before != m_band || typedBefore != m_typedBand);
+}
+
+void CCropWidget::bandMoved(bool moved)
+{
+    if (moved)
+        m_pDialog->applyButton()->setEnabled(true);
 }
 
 QSize CCropWidget::photoSize() const
@@ -257,8 +275,10 @@ void CCropWidget::mouseMoveEvent(QMouseEvent *event)
                     qBound(0, event->position().toPoint().y(), height() - 1));
     const QPoint step = at - m_lastPoint;
     m_lastPoint = at;
+    const QRect before = m_band;
     if (m_drag == MoveBand) {
         placeBand(m_band.translated(step), true);
+        bandMoved(m_band != before);
         return;
     }
     // A corner follows the pointer, but never past the band's other corners.
@@ -273,6 +293,7 @@ void CCropWidget::mouseMoveEvent(QMouseEvent *event)
     else
         band.setBottom(qMax(band.bottom() + step.y(), band.top() + minimum));
     placeBand(band, false);
+    bandMoved(m_band != before);
 }
 
 void CCropWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -47,6 +47,9 @@ signals:
 public slots:
     void handleRestoreClickSignal();
     void handleResetClickSignal();
+    // Apply: reports the band and disables Apply until the user moves the band; does nothing while Apply
+    // is disabled.
+    void handleApplyClickSignal();
     // Declared for the unapplied-changes sheet; the crop panel connects no sheet to them.
     void onAlertClickApply();
     void onAlertClickDontApply();
@@ -63,7 +66,8 @@ protected:
 private:
     enum Drag { NoDrag, MoveBand, DragTopLeft, DragTopRight, DragBottomLeft, DragBottomRight };
 
-    void handleApplyClickSignal();
+    // The user moved the band: Apply may cut again.
+    void bandMoved(bool moved);
     // A band the user typed in the dialog, in the photo's own pixels.
     void setTypedBand(const QRect &photoBand);
     // The pixel size of the photo as the preview shows it (turned when the preview shows it on its side); the

@@ -6,6 +6,7 @@
 #include "panels/CScopeChoiceBox.h"
 #include "panels/CToolPanelLook.h"
 #include "panels/core/CResizePresets.h"
+#include "render/CPixelLimit.h"
 #include "workspace/core/CEditScope.h"
 #include "workspace/core/CResizeEdit.h"
 
@@ -233,18 +234,24 @@ void CResizeWidget::setLibraryItem(CLibraryItemThumbnail *item)
     keepShownValues();
 }
 
-void CResizeWidget::applyClicked()
+bool CResizeWidget::applyClicked()
 {
+    const QSize destination(m_nDestinationWidth, m_nDestinationHeight);
+    // A size the renderer cannot make is refused here, with the values left for the user to correct.
+    if (!CPixelLimit::allows(destination)) {
+        CUtils::showInformation(CPixelLimit::refusal(destination));
+        return false;
+    }
     const bool percent = m_nPublishingMode == P::PercentMode;
-    emit broadcastResizeWidgetApplySignal(originalSize(), QSize(m_nDestinationWidth, m_nDestinationHeight),
-                                          m_nPublishingMode, m_pScope->scope(), m_nDpiMode, percent,
-                                          percent ? m_pPercent->value() : 0);
+    emit broadcastResizeWidgetApplySignal(originalSize(), destination, m_nPublishingMode, m_pScope->scope(), m_nDpiMode,
+                                          percent, percent ? m_pPercent->value() : 0, m_pLock->isChecked());
     // Percents of a later apply are taken of the size just applied.
     m_reference = QSize(m_nDestinationWidth, m_nDestinationHeight);
     m_pApply->setEnabled(false);
     m_pRestore->setEnabled(true);
     m_guard.markApplied();
     keepShownValues();
+    return true;
 }
 
 void CResizeWidget::handleRestoreClickSignal()
@@ -415,8 +422,9 @@ QString CResizeWidget::photoPath() const
 
 void CResizeWidget::onAlertClickApply()
 {
-    applyClicked();
-    close();
+    // A refused size keeps the panel open on it.
+    if (applyClicked())
+        close();
 }
 
 void CResizeWidget::onAlertClickDontApply()

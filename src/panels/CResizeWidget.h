@@ -44,7 +44,7 @@ public:
 signals:
     void broadcastResizeWidgetApplySignal(QSize sourceSize, QSize destSize, PublishingMode publishingMode,
                                           ISettings applySetting, Dpi dpMode, bool percentResize = false,
-                                          int percent = 0);
+                                          int percent = 0, bool lockAspectRatio = false);
     void broadcastResizeWidgetRestoreSignal(QSize size, ISettings applySetting);
 
 public slots:
@@ -59,7 +59,8 @@ protected:
 private:
     void buildForm();
     QButtonGroup *makeChoiceGroup(QWidget *box, const QList<std::tuple<int, QString, QString>> &choices, int columns);
-    void applyClicked();
+    // False, after telling the user, when the size is one the renderer cannot make: nothing is applied.
+    bool applyClicked();
     void presetChosen(int mode);
     void resolutionChosen(int dpi);
     void widthEdited(int width);

@@ -157,8 +157,14 @@ void CWatermarkEditor::changed()
 
 void CWatermarkEditor::onClickOK()
 {
+    if (canApply())
+        applyEdited();
+}
+
+void CWatermarkEditor::applyEdited()
+{
     CWatermark *watermark = edited();
-    if (!m_pViewer || !watermark || !canApply())
+    if (!m_pViewer || !watermark)
         return;
     prepareApply(watermark);
     const auto outcome = m_session.apply(m_pViewer, m_pApplyTo->applyMode());

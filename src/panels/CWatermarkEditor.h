@@ -63,6 +63,9 @@ protected:
     void changed();
     void startNew(const CWatermarkPtr &watermark);
     void take(CWatermark *watermark, bool keepBackup);
+    // Apply without asking canApply(): a watermark that comes whole from elsewhere (a project file) has
+    // what it needs even when the editor's own controls have nothing to offer.
+    void applyEdited();
 
     // The subclass's part: show the edited watermark in every control without writing it, announce a
     // preview (null: drop the unapplied one), announce an Apply, begin a new watermark for the photo.

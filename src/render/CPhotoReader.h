@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/CPixelLimit.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QImageIOHandler>
@@ -15,9 +17,9 @@ class QImageReader;
 class CPhotoReader
 {
 public:
-    // The most pixels a photo may have. Well above the largest camera sensors; a file that claims more is
-    // refused before anything is allocated for it.
-    static constexpr qint64 MaxPixels = 250'000'000;
+    // The most pixels a photo may have, the renderer's own limit. Well above the largest camera sensors; a
+    // file that claims more is refused before anything is allocated for it.
+    static constexpr qint64 MaxPixels = CPixelLimit::MaxPixels;
 
     // The upright picture of the file, decoded straight to decodeSize (upright too) when that is valid (JPEG
     // then decodes at a reduced scale, which is much faster for large photos).

@@ -4,6 +4,7 @@
 #include "render/CEffects.h"
 #include "render/CFrameRenderer.h"
 #include "render/CPhotoReader.h"
+#include "render/CPixelLimit.h"
 #include "render/CWatermarkCompositor.h"
 
 #include <QBuffer>
@@ -25,6 +26,7 @@ bool turnsPicture(int angle)
     }
 }
 
+
 // Effects and frames may build new pictures, which carry no colour profile. The photo's profile still
 // describes their pixels, so it is put back once the steps are done: an export then keeps the photo's colours.
 class ColourSpaceKeeper
@@ -43,6 +45,19 @@ private:
     QImage *m_image;
     QColorSpace m_space;
 };
+
+// True, with the reason in *error, when the record asks for a resize to a picture larger than CPixelLimit
+// allows: the render is refused before anything is decoded. A file too large to open is the photo reader's to
+// report.
+bool refusesResize(const CImageInfo *info, const QSize &target, QString *error)
+{
+    if (!info || (info->getDestWidth() <= 0 && info->getDestHeight() <= 0) || CPixelLimit::allows(target))
+        return false;
+    if (error)
+        *error = CPixelLimit::refusal(target);
+    qCDebug(lcRenderPipeline) << "refused a render of" << target;
+    return true;
+}
 } // namespace
 
 bool CRenderPipeline::isQuarterTurn(int angle)
@@ -52,7 +67,8 @@ bool CRenderPipeline::isQuarterTurn(int angle)
 
 void CRenderPipeline::scaleTo(QImage *image, const QSize &target)
 {
-    if (target == image->size() || target.isEmpty())
+    // A target the renderer cannot make leaves the picture as it is (the file renders refuse it outright).
+    if (target == image->size() || target.isEmpty() || !CPixelLimit::allows(target))
         return;
     *image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -109,6 +125,8 @@ void CRenderPipeline::renderEffectFrameAndWatermarks(const CImageInfo *info, QIm
 
 QImage CRenderPipeline::renderForPrint(const CImageInfo *info, const QString &path, QString *error)
 {
+    if (refusesResize(info, renderedSize(info, CPhotoReader::pixelSize(path), FullRender), error))
+        return QImage();
     QImage image = CPhotoReader::read(path, QSize(), error);
     if (image.isNull() || !info)
         return image;
@@ -142,6 +160,8 @@ QImage CRenderPipeline::renderFile(const CImageInfo *info, const QString &path, 
         const QSize fileSize = CPhotoReader::pixelSize(path);
         const bool turned = rotatesFile(info, stage);
         const QSize target = renderedSize(info, fileSize, stage);
+        if (refusesResize(info, target, error))
+            return QImage();
         const QSize decodeTarget = turned ? target.transposed() : target;
         // Decoding straight to the target gives the same picture as decoding in full and scaling down,
         // as long as the target is smaller in both directions.
@@ -167,6 +187,8 @@ QImage CRenderPipeline::renderPreviewBase(const CImageInfo *info, const QString 
     const QSize fileSize = CPhotoReader::pixelSize(path);
     const bool pixelSizeFree = !info || (info->getEffectType() == CEffects::NoEffect && !info->getFrameSettingChanged());
     if (pixelSizeFree && fileSize.isValid()) {
+        if (refusesResize(info, renderedSize(info, fileSize, SkipWatermarks), error))
+            return QImage();
         const QSize shown = fittedSize(renderedSize(info, fileSize, SkipWatermarks), maxSize);
         const bool turned = rotatesFile(info, SkipWatermarks);
         const QSize decodeSize = turned ? shown.transposed() : shown;

@@ -32,10 +32,12 @@ public:
     static void renderEffectFrameAndWatermarks(const CImageInfo *info, QImage *image, int stage);
     // Reads the photo file and renders it with rotation, flips, resize, frame and watermarks (no effect, no
     // frame preview): the picture that goes onto a printed page. A null image, with the reason in *error,
-    // when the file cannot be read.
+    // when the file cannot be read or the record asks for a picture larger than CPixelLimit allows.
     static QImage renderForPrint(const CImageInfo *info, const QString &path, QString *error = nullptr);
     // Reads the photo file and runs the whole pipeline on it. When the render comes out smaller than the
     // file, the file is decoded at a reduced size first (the resize step then scales to the same result).
+    // A null image, with the reason in *error, when the file cannot be read or the record asks for a picture
+    // larger than CPixelLimit allows.
     static QImage renderFile(const CImageInfo *info, const QString &path, int stage, QString *error = nullptr);
     // The size renderFile's picture comes out at for a file of the given pixel size.
     static QSize renderedSize(const CImageInfo *info, const QSize &fileSize, int stage);

@@ -2,6 +2,7 @@
 
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "render/CPixelLimit.h"
 #include "storage/CDataFolder.h"
 #include "storage/CIniValue.h"
 #include "storage/CIniWorkingCopy.h"
@@ -210,6 +211,10 @@ CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &f
         return CStorageResult::failure(failureText(status, filePath, detail));
     if (!isProject)
         return CStorageResult::failure(failureText(CIniWorkingCopy::NotText, filePath, QString()));
+    // A size the renderer cannot make would only fail later, in the middle of a preview or an export.
+    QString tooLarge;
+    if (!CPixelLimit::allowsRecord(*staged, &tooLarge))
+        return CStorageResult::failure(QStringLiteral("\"%1\" was not loaded: %2").arg(filePath, tooLarge));
 
     imageInfo->copyFrom(*staged);
     loadedWatermarks.append(found);

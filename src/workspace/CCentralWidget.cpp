@@ -1317,10 +1317,12 @@ void CCentralWidget::handleCropWidgetApplySignal(QRect previewImageRect, QRect c
 }
 
 void CCentralWidget::handleResizeWidgetApplySignal(QSize sourceSize, QSize destSize, PublishingMode publishingMode,
-                                                   ISettings applySetting, Dpi dpiMode, bool percentFlag, int percent)
+                                                   ISettings applySetting, Dpi dpiMode, bool percentFlag, int percent,
+                                                   bool lockAspectRatio)
 {
     CEditApplication::showFailures(editApplication()->applyResize(m_pSelectedViewerThumb, sourceSize, destSize, publishingMode,
-                                                                  applySetting, dpiMode, percentFlag, percent));
+                                                                  applySetting, dpiMode, percentFlag, percent,
+                                                                  lockAspectRatio));
 }
 
 void CCentralWidget::handleCropWidgetRestoreSignal(const QRect &rect, ISettings applyOption)

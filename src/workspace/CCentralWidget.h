@@ -202,7 +202,7 @@ public Q_SLOTS:
     void handleResizeWidgetRestoreSignal(QSize size, ISettings applySetting);
     void handleResizeWidgetApplySignal(QSize sourceSize, QSize destSize, PublishingMode publishingMode,
                                        ISettings applySetting, Dpi dpiMode = 0, bool percentFlag = false,
-                                       int percent = 0);
+                                       int percent = 0, bool lockAspectRatio = false);
     void handleRotateWidgetApplySignal(int rotation, ISettings applySetting);
     void handleRotateWidgetRestoreSignal(ISettings applySetting);
 

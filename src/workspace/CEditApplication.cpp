@@ -5,6 +5,7 @@
 #include "library/CMessageBoxes.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
+#include "render/CPixelLimit.h"
 #include "render/CRenderPipeline.h"
 #include "storage/CStyleSheets.h"
 #include "workspace/CCropPanelAccess.h"
@@ -115,7 +116,8 @@ QStringList CEditApplication::applyCrop(CViewerThumbnail *current, const QRect &
             return;
         }
         view->setCropButtonHidden(false);
-        setSizeText(view, cut);
+        // What an export makes of the cut: its resize follows it.
+        setSizeText(view, resizedSizeOf(*record, view));
     };
 
     if (scope == CEditScope::CurrentPhoto) {
@@ -173,10 +175,14 @@ QStringList CEditApplication::restoreCrop(CViewerThumbnail *current, int scope, 
 }
 
 QStringList CEditApplication::applyResize(CViewerThumbnail *current, const QSize &sourceSize, const QSize &destSize,
-                                          int publishingMode, int scope, int dpiMode, bool percentFlag, int percent)
+                                          int publishingMode, int scope, int dpiMode, bool percentFlag, int percent,
+                                          bool keepProportions)
 {
     QStringList failures;
-    const CResizeRequest request{sourceSize, destSize, publishingMode, dpiMode, percentFlag, percent};
+    const CResizeRequest request{sourceSize, destSize, publishingMode, dpiMode, percentFlag, percent, keepProportions};
+    // The panel's size goes as it is on these photos: one that cannot be made is stored in none of them.
+    if (scope != CEditScope::AllPhotos && !CPixelLimit::allows(destSize))
+        return {CPixelLimit::refusal(destSize)};
     if (scope == CEditScope::CurrentPhoto) {
         if (CImageInfo *record = recordOf(current, "applyResize")) {
             CResizeEdit::applyAsGiven(*record, request, scope);

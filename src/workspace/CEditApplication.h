@@ -47,9 +47,12 @@ public:
     QStringList restoreCrop(CViewerThumbnail *current, int scope, CCropPanelAccess *cropPanel);
     // Stores a resize in the photos of the scope (0 current, 1 those of sourceSize as shown, 2 all, each
     // with its own target for a percent or an output resolution). The sizes are those of the current photo
-    // as shown: every photo keeps its own rotation.
+    // as shown: every photo keeps its own rotation. With keepProportions the scope of all photos gives each
+    // photo the panel's width on its matching side and keeps its proportions (CResizeEdit::applyToAllPhotos).
+    // A size larger than CPixelLimit allows is stored in no photo and named in the sentences.
     QStringList applyResize(CViewerThumbnail *current, const QSize &sourceSize, const QSize &destSize, int publishingMode,
-                            int scope, int dpiMode = 0, bool percentFlag = false, int percent = 0);
+                            int scope, int dpiMode = 0, bool percentFlag = false, int percent = 0,
+                            bool keepProportions = false);
     // Takes the resize off the photos of the scope (0 current, 1 those of size as shown, 2 all); closes
     // the crop panel when it is shown.
     QStringList restoreResize(CViewerThumbnail *current, const QSize &size, int scope, CCropPanelAccess *cropPanel);

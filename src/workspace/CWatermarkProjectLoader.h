@@ -3,17 +3,19 @@
 #include "model/CWatermark.h"
 
 #include <QList>
-#include <QStringList>
+#include <QString>
 
+class CImageWatermark;
 class CImageWatermarkWidget;
 class CTextWatermarkWidget;
 class CViewerThumbnail;
 
 // Loads a watermark project onto the current photo: the file's edit settings go on the photo, and each of
-// its watermarks goes through its editor's Apply as if the user had made it there. The editors go on
-// editing the very watermarks the photos hold, so whatever the user changes next (the "More Effects"
-// window included) reaches the photos. Pictures the file names that are not on this computer are reported;
-// their watermarks are kept and drawn without a picture until one is chosen.
+// its watermarks is applied by its editor as if the user had made it there. The editors go on editing the
+// very watermarks the photos hold, so whatever the user changes next (the "More Effects" window included)
+// reaches the photos. A picture watermark shows the picture the file names, or one of the same name in its
+// category folder on this computer; one whose picture is in neither place is left out, and the user is told
+// which.
 class CWatermarkProjectLoader
 {
 public:
@@ -22,8 +24,9 @@ public:
     // False, after telling the user why, when the file cannot be read or there is no current photo.
     bool load(const QString &path, CViewerThumbnail *current);
 
-    // The picture files the image watermarks name that do not exist, each once, in watermark order.
-    static QStringList missingPictures(const QList<CWatermarkPtr> &watermarks);
+    // The picture a loaded picture watermark shows here: the file's own path when that file exists, else a
+    // file of the same name in the watermark's category folder; empty when there is none.
+    static QString pictureOnThisComputer(const CImageWatermark &watermark);
 
 private:
     CTextWatermarkWidget *m_pTextEditor;

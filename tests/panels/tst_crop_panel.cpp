@@ -59,6 +59,7 @@ private slots:
     void typedValuesMoveTheBand();
     void typedNumbersAreThePhotosPixelsAndOnlyApplyCrops();
     void applySendsTheBandAndTheCutPicture();
+    void applyCutsOnceUntilTheBandMoves();
     void restoreAndResetReport();
     void scopeChoicesAndSingleImageMode();
     void followsThePreviewSize();
@@ -225,10 +226,48 @@ void TestCropPanel::applySendsTheBandAndTheCutPicture()
     // The cut shows the photo's top-left marker and none of the others.
     QCOMPARE(cut.pixelColor(0, 0), TopLeft);
     QCOMPARE(inkBounds(cut, QColor(128, 128, 128), 30), QRect(0, 0, 2, 2));
-    // The band starts again on the whole preview, which shows the cut photo next.
+    // The band starts again on the whole preview, which shows the cut photo next; the reset names the cut.
     QCOMPARE(reset.count(), 1);
-    QCOMPARE(reset.at(0), QVariantList({0, 0, 400, 300}));
+    QCOMPARE(reset.at(0), QVariantList({0, 0, 200, 100}));
     QCOMPARE(crop.bandRect(), QRect(0, 0, 400, 300));
+}
+
+void TestCropPanel::applyCutsOnceUntilTheBandMoves()
+{
+    Preview preview;
+    CCropWidget crop(&preview.label, QString(), false);
+    QPushButton *apply = crop.cropDialog()->applyButton();
+    QSignalSpy applied(&crop, &CCropWidget::broadcastCropWidgetApplyClickSignal);
+    crop.setCropRect(QRect(40, 30, 200, 100));
+    click(crop, "btnApply");
+    QCOMPARE(applied.count(), 1);
+    QVERIFY(!apply->isEnabled());
+
+    // Neither a second press nor the workspace calling the slot cuts again.
+    click(crop, "btnApply");
+    crop.handleApplyClickSignal();
+    QCOMPARE(applied.count(), 1);
+    // Nor does anything that does not move the band: a press without a drag, a new scope, a program reset.
+    drag(&crop, QPoint(100, 100), QPoint(100, 100));
+    click(crop, "allImagesRadioBtn");
+    crop.resetControlPoints(QSize(400, 300));
+    QVERIFY(!apply->isEnabled());
+
+    // Moving the band brings it back, for one more cut.
+    drag(&crop, QPoint(395, 295), QPoint(295, 195));
+    QVERIFY(apply->isEnabled());
+    click(crop, "btnApply");
+    QCOMPARE(applied.count(), 2);
+    QCOMPARE(applied.at(1).at(1).toRect(), QRect(QPoint(0, 0), QPoint(299, 199)));
+    QVERIFY(!apply->isEnabled());
+
+    // A typed band moves it too, and so does a restore, which brings the whole photo back.
+    emit crop.cropDialog()->bandEdited(QRect(10, 10, 100, 100));
+    QVERIFY(apply->isEnabled());
+    click(crop, "btnApply");
+    QVERIFY(!apply->isEnabled());
+    click(crop, "btnRestore");
+    QVERIFY(apply->isEnabled());
 }
 
 void TestCropPanel::restoreAndResetReport()

@@ -24,7 +24,8 @@ QSize destination(const CResizeWidget &panel)
                  control<QLineEdit>(panel, "destinationHeightLineEdit")->text().toInt());
 }
 
-// The arguments of one apply signal: source, destination, preset, scope, resolution, percent flag, percent.
+// The arguments of one apply signal: source, destination, preset, scope, resolution, percent flag, percent,
+// aspect-ratio lock.
 QVariantList applied(const CResizeWidget &panel)
 {
     QSignalSpy spy(&panel, &CResizeWidget::broadcastResizeWidgetApplySignal);
@@ -56,13 +57,14 @@ void TestResizePanel::lockedWidthKeepsTheProportions()
 
     control<QSpinBox>(panel, "resizeWidthSpinBox")->setValue(800);
     QCOMPARE(control<QSpinBox>(panel, "resizeHeightSpinBox")->value(), 600);
-    QCOMPARE(applied(panel), QVariantList({QSize(4000, 3000), QSize(800, 600), 0, 0, 0, false, 0}));
+    QCOMPARE(applied(panel), QVariantList({QSize(4000, 3000), QSize(800, 600), 0, 0, 0, false, 0, true}));
 
     // Unlocked, the height is the user's.
     control<QCheckBox>(panel, "lockAspectRatioCheckBox")->setChecked(false);
     control<QSpinBox>(panel, "resizeHeightSpinBox")->setValue(700);
     control<QSpinBox>(panel, "resizeWidthSpinBox")->setValue(900);
     QCOMPARE(destination(panel), QSize(900, 700));
+    QCOMPARE(applied(panel).at(7).toBool(), false);
 }
 
 void TestResizePanel::presetsSetTheirSize_data()
@@ -88,7 +90,7 @@ void TestResizePanel::presetsSetTheirSize()
     // A preset is its own size, whatever the lock, and goes back to the photo's own resolution.
     QCOMPARE(destination(panel), size);
     QVERIFY(control<QRadioButton>(panel, "originalDPIBtn")->isChecked());
-    QCOMPARE(applied(panel), QVariantList({QSize(1000, 1000), size, mode, 0, 0, false, 0}));
+    QCOMPARE(applied(panel), QVariantList({QSize(1000, 1000), size, mode, 0, 0, false, 0, true}));
 
     // Typing a size makes it a custom one.
     control<QSpinBox>(panel, "resizeWidthSpinBox")->setValue(500);
@@ -105,7 +107,7 @@ void TestResizePanel::percentIsTakenOfTheLastAppliedSize()
     QVERIFY(percent->isEnabled());
     percent->setValue(150);
     QCOMPARE(destination(panel), QSize(1500, 1125));
-    QCOMPARE(applied(panel), QVariantList({QSize(1000, 750), QSize(1500, 1125), 9, 0, 0, true, 150}));
+    QCOMPARE(applied(panel), QVariantList({QSize(1000, 750), QSize(1500, 1125), 9, 0, 0, true, 150, true}));
 
     percent->setValue(50);
     QCOMPARE(destination(panel), QSize(750, 563));
@@ -132,7 +134,7 @@ void TestResizePanel::resolutionSizesFromTheFile()
     // As large on paper at 300 dpi as the file is at its 72.
     control<QRadioButton>(panel, "printDPIBtn")->click();
     QCOMPARE(destination(panel), QSize(1250, 833));
-    QCOMPARE(applied(panel), QVariantList({QSize(300, 200), QSize(1250, 833), 0, 0, 4, false, 0}));
+    QCOMPARE(applied(panel), QVariantList({QSize(300, 200), QSize(1250, 833), 0, 0, 4, false, 0, true}));
 
     control<QRadioButton>(panel, "originalDPIBtn")->click();
     QCOMPARE(destination(panel), QSize(1250, 833));

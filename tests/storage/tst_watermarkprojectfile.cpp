@@ -571,7 +571,7 @@ void TestWatermarkProjectFile::outOfRangeValuesAreKeptInTheEditorsRanges()
         {"Item1", "Brightness", "250", 100},          {"Item1", "Contrast", "-250", -100},
         {"Item1", "Opacity", "11", 10},               {"Item1", "YOffset", "-99999999", -16777215},
         {"Item1", "WatermarkAplyMode", "many", 0},    {"Effect", "EffectType", "99", 23},
-        {"Resize", "DestWidth", "2000000000", 999999999}, {"Resize", "DestHeight", "-10", 0},
+        {"Resize", "DestWidth", "-2000000000", 0},  {"Resize", "DestHeight", "-10", 0},
         {"Resize", "PublishingMode", "12", 0},        {"Resize", "DpiMode", "9", 0},
         {"Resize", "ResizeSetting", "4", 0},          {"Frame", "FrameSize", "100000", 300},
         {"Frame", "PScaleRatio", "5", 100},           {"Frame", "FrameOpacity", "50", 10},
@@ -674,6 +674,14 @@ void TestWatermarkProjectFile::corruptOrForeignFilesAreRefused_data()
     QTest::newRow("empty file") << QByteArray() << foreign;
     QTest::newRow("count is no number") << QByteArray("[Count]\nValue=lots\n[Item0]\nType=1\n") << foreign;
     QTest::newRow("negative count") << QByteArray("[Count]\nValue=-3\n") << foreign;
+    // A resize the renderer cannot make would only fail in the middle of a preview or an export.
+    const QString tooLarge = QStringLiteral("cannot be made");
+    QTest::newRow("resize wider than a picture can be")
+        << QByteArray("[Count]\nValue=0\n[Resize]\nIsResizeApplied=true\nDestWidth=2000000000\nDestHeight=10\n")
+        << tooLarge;
+    QTest::newRow("resize of too many pixels")
+        << QByteArray("[Count]\nValue=0\n[Resize]\nIsResizeApplied=true\nDestWidth=60000\nDestHeight=60000\n")
+        << tooLarge;
 }
 
 void TestWatermarkProjectFile::corruptOrForeignFilesAreRefused()

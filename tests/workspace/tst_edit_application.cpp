@@ -13,6 +13,7 @@
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportJob.h"
 #include "render/CCropWriter.h"
+#include "render/CPixelLimit.h"
 #include "render/CRenderPipeline.h"
 #include "workspace/CCropPanelAccess.h"
 #include "workspace/CEditApplication.h"
@@ -139,6 +140,11 @@ private Q_SLOTS:
     void resizeScopes_data();
     void resizeScopes();
     void resizeRestoreKeepsResolutionAndClosesCropPanel();
+    void allImagesWithTheLockKeepEachPhotosProportions_data();
+    void allImagesWithTheLockKeepEachPhotosProportions();
+    void cropAfterResizeExportsInTheCropsProportions();
+    void sizesBeyondThePixelLimitAreRefused_data();
+    void sizesBeyondThePixelLimitAreRefused();
     void turnedAndFlippedPhotosExportResizedInTheirOwnOrientation_data();
     void turnedAndFlippedPhotosExportResizedInTheirOwnOrientation();
 
@@ -453,6 +459,129 @@ void TestEditApplication::turnedAndFlippedPhotosExportResizedInTheirOwnOrientati
         if (set.record(i)->getDestWidth() > 0)
             QCOMPARE(set.view(i)->getImageSizeText(), sizeText(expected(i)));
     }
+}
+
+namespace {
+// The photos exported as PNG files, in photo order.
+QList<QSize> exportedSizes(const EditSet &set)
+{
+    QTemporaryDir out;
+    CExportJob::Settings settings;
+    settings.folder = out.path();
+    settings.format = CExportFormats::Png;
+    QList<CExportPhoto> photos;
+    for (int i = 0; i < set.count(); ++i)
+        photos.append({set.record(i), set.path(i)});
+    const CExportJob::Result result = CExportJob(settings).run(photos);
+    QList<QSize> sizes;
+    for (const QString &file : result.writtenFiles)
+        sizes << QImageReader(file).size();
+    return sizes;
+}
+} // namespace
+
+void TestEditApplication::allImagesWithTheLockKeepEachPhotosProportions_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QSize>("dest");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QList<QSize>>("exported");
+
+    // A 4:3 and a 1:2 photo. Locked, the width typed for the current photo is each photo's matching side
+    // (the height of the one that stands the other way) and the other side follows that photo.
+    QTest::newRow("locked, from the 4:3") << 0 << QSize(200, 150) << true << QList<QSize>{{200, 150}, {100, 200}};
+    QTest::newRow("locked, from the 1:2") << 1 << QSize(60, 120) << true << QList<QSize>{{80, 60}, {60, 120}};
+    QTest::newRow("locked, same shape as given") << 0 << QSize(100, 75) << true << QList<QSize>{{100, 75}, {50, 100}};
+    // Unlocked, the one size goes on every photo (turned for the one standing the other way).
+    QTest::newRow("unlocked") << 0 << QSize(200, 150) << false << QList<QSize>{{200, 150}, {150, 200}};
+}
+
+void TestEditApplication::allImagesWithTheLockKeepEachPhotosProportions()
+{
+    QFETCH(int, current);
+    QFETCH(QSize, dest);
+    QFETCH(bool, locked);
+    QFETCH(QList<QSize>, exported);
+    EditSet set({QSize(400, 300), QSize(100, 200)});
+    CEditApplication edit;
+    const QSize source = current == 0 ? QSize(400, 300) : QSize(100, 200);
+    QVERIFY(edit.applyResize(set.view(current), source, dest, 0, 2, 0, false, 0, locked).isEmpty());
+    QCOMPARE(exportedSizes(set), exported);
+    for (int i = 0; i < set.count(); ++i)
+        QCOMPARE(set.view(i)->getImageSizeText(), sizeText(exported.at(i)));
+}
+
+void TestEditApplication::cropAfterResizeExportsInTheCropsProportions()
+{
+    // A 400 x 600 photo resized to half, then cut to 360 x 500 of its own pixels: the export is the cut at
+    // half its size, not the cut squeezed into 200 x 300.
+    EditSet set({QSize(400, 600)});
+    FakeCropPanel panel;
+    CEditApplication edit;
+    QVERIFY(edit.applyResize(set.view(0), QSize(400, 600), QSize(200, 300), 0, 0).isEmpty());
+    QVERIFY(edit.applyCrop(set.view(0), QRect(0, 0, 400, 600), QRect(20, 40, 360, 500), 0, &panel).isEmpty());
+    QCOMPARE(set.fileSize(0), QSize(360, 500));
+    QCOMPARE(set.view(0)->getImageSizeText(), QStringLiteral("180 x 250"));
+    QCOMPARE(exportedSizes(set), QList<QSize>{QSize(180, 250)});
+
+    // A second cut follows the first; the restore brings the whole photo back at its resized size.
+    QVERIFY(edit.applyCrop(set.view(0), QRect(0, 0, 360, 500), QRect(0, 0, 180, 500), 0, &panel).isEmpty());
+    QCOMPARE(exportedSizes(set), QList<QSize>{QSize(90, 250)});
+    QVERIFY(edit.restoreCrop(set.view(0), 0, &panel).isEmpty());
+    QVERIFY(set.isOriginal(0));
+    QCOMPARE(set.view(0)->getImageSizeText(), QStringLiteral("200 x 300"));
+    QCOMPARE(exportedSizes(set), QList<QSize>{QSize(200, 300)});
+}
+
+void TestEditApplication::sizesBeyondThePixelLimitAreRefused_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QSize>("dest");
+    QTest::addColumn<bool>("percentFlag");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("locked");
+
+    const int side = CPixelLimit::MaxSide;
+    QTest::newRow("current, too wide") << 0 << QSize(side + 1, 10) << false << 0 << false;
+    QTest::newRow("same size, too many pixels") << 1 << QSize(side, side) << false << 0 << false;
+    QTest::newRow("all, too many pixels") << 2 << QSize(30000, 30000) << false << 0 << false;
+    QTest::newRow("all, locked width too wide") << 2 << QSize(side + 1, 1) << false << 0 << true;
+    QTest::newRow("all, 9999 percent") << 2 << QSize(400, 300) << true << 9999 << false;
+}
+
+void TestEditApplication::sizesBeyondThePixelLimitAreRefused()
+{
+    QFETCH(int, scope);
+    QFETCH(QSize, dest);
+    QFETCH(bool, percentFlag);
+    QFETCH(int, percent);
+    QFETCH(bool, locked);
+    EditSet set({QSize(400, 300), QSize(400, 300)});
+    CEditApplication edit;
+    const QStringList failures =
+        edit.applyResize(set.view(0), QSize(400, 300), dest, percentFlag ? 9 : 0, scope, 0, percentFlag, percent, locked);
+    QVERIFY(!failures.isEmpty());
+    QVERIFY2(failures.first().contains(QString::number(CPixelLimit::MaxSide)), qPrintable(failures.first()));
+    for (int i = 0; i < set.count(); ++i) {
+        QCOMPARE(set.record(i)->getDestWidth(), 0);
+        QCOMPARE(set.view(i)->getImageSizeText(), QStringLiteral("400 x 300"));
+    }
+
+    // A record that asks for such a size anyway (set behind the panels' back) is refused by the render and
+    // the export, which name the size; nothing is written.
+    set.record(0)->setDestWidth(CPixelLimit::MaxSide + 1);
+    set.record(0)->setDestHeight(300);
+    QString error;
+    QVERIFY(CRenderPipeline::renderFile(set.record(0), set.path(0), CRenderPipeline::FullRender, &error).isNull());
+    QVERIFY2(error.contains(QString::number(CPixelLimit::MaxSide + 1)), qPrintable(error));
+    QTemporaryDir out;
+    CExportJob::Settings settings;
+    settings.folder = out.path();
+    const CExportJob::Result result = CExportJob(settings).run({{set.record(0), set.path(0)}});
+    QVERIFY(result.writtenFiles.isEmpty());
+    QCOMPARE(result.problems.size(), 1);
+    QVERIFY2(result.problems.first().contains(QString::number(CPixelLimit::MaxSide + 1)), qPrintable(result.problems.first()));
+    QVERIFY(QDir(out.path()).isEmpty());
 }
 
 void TestEditApplication::resizeRestoreKeepsResolutionAndClosesCropPanel()

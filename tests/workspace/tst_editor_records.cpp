@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(Editor::moreEffectsValue(applied, text), 34);
     }
 
-    void aProjectNamingMissingPicturesLoadsAndSaysWhich()
+    void aProjectNamingMissingPicturesLeavesThemOutAndSaysWhich()
     {
         WorkspaceEditPage page({QSize(300, 200)});
         CCentralWidget &workspace = page.workspace;
@@ -176,12 +176,20 @@ private slots:
         ModalDialogs::closeNextMessageBox(&message);
         QVERIFY(workspace.loadWatermarkProjectFrom(project));
         QVERIFY2(message.contains(gone), qPrintable(message));
-        QCOMPARE(page.record(0)->getWatermarks().size(), 2);
-        QCOMPARE(workspace.m_listWatermarkRows.size(), 2);
+        // A picture watermark without its picture would show nothing: only the text watermark is on the photo.
+        QCOMPARE(page.record(0)->getWatermarks().size(), 1);
+        QVERIFY(firstHeld(page.record(0), true));
+        QCOMPARE(workspace.m_listWatermarkRows.size(), 1);
 
-        // The picture watermark stays editable: a "More Effects" change reaches it.
+        // With its picture in place it loads and stays editable: a "More Effects" change reaches it.
+        const QString here = dir.filePath(QStringLiteral("logo.png"));
+        writeImage(markerImage(16, 16), here);
+        const QString complete = dir.filePath(QStringLiteral("complete.wlt"));
+        writeProject(complete, here);
+        QVERIFY(workspace.loadWatermarkProjectFrom(complete));
         auto *image = static_cast<CImageWatermark *>(firstHeld(page.record(0), false));
         QVERIFY(image);
+        QCOMPARE(image->getWatermarkSrcFile(), here);
         const Editor editor{workspace, false};
         editor.openFromList(image);
         QVERIFY(editor.window()->isVisible());

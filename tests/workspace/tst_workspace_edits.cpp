@@ -11,24 +11,35 @@
 #include "library/CSession.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
+#include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "output/core/CExportFormats.h"
+#include "output/core/CExportJob.h"
 #include "panels/CCropWidget.h"
+#include "panels/CCropWidgetDialog.h"
 #include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
+#include "panels/CImageWatermarkWidget.h"
 #include "panels/CResizeWidget.h"
 #include "panels/CRotate.h"
 #include "panels/CTextWatermarkWidget.h"
 #include "panels/CWatermarkListWidget.h"
 #include "render/CCropWriter.h"
+#include "render/CPixelLimit.h"
+#include "storage/CWatermarkProjectFiles.h"
 #include "workspace/CCentralWidget.h"
 #include "workspace/CImagePreviewLabel.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -50,6 +61,41 @@ QSharedPointer<CTextWatermark> textWatermark(const QString &text)
     watermark->setTextWatermark(true);
     watermark->setText(text);
     return watermark;
+}
+
+QSharedPointer<CImageWatermark> pictureWatermark(const QString &picture, int category)
+{
+    auto watermark = QSharedPointer<CImageWatermark>::create();
+    watermark->setImageWatermark(true);
+    watermark->setWatermarkID(QFileInfo(picture).fileName());
+    watermark->setWatermarkSrcFile(picture);
+    watermark->setCategoryIndex(category);
+    return watermark;
+}
+
+template <class Control>
+Control *control(QWidget *panel, const char *name)
+{
+    auto *found = panel->findChild<Control *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// The photos of the edit page exported as PNG files, in photo order.
+QList<QSize> exportedSizes(const WorkspaceEditPage &page, int count)
+{
+    QTemporaryDir out;
+    CExportJob::Settings settings;
+    settings.folder = out.path();
+    settings.format = CExportFormats::Png;
+    QList<CExportPhoto> photos;
+    for (int i = 0; i < count; ++i)
+        photos.append({page.record(i), page.photos.path(i)});
+    QList<QSize> sizes;
+    for (const QString &file : CExportJob(settings).run(photos).writtenFiles)
+        sizes << QImageReader(file).size();
+    return sizes;
 }
 } // namespace
 
@@ -272,6 +318,51 @@ private slots:
         QVERIFY(page.record(2)->getWatermarks().isEmpty());
     }
 
+    void resizePanelAndCropKeepEachPhotosProportions()
+    {
+        // A 4:3 and a 1:2 photo, the 4:3 one current.
+        EditPage page({QSize(400, 300), QSize(100, 200)});
+        CCentralWidget &workspace = page.workspace;
+        workspace.onClickResizeButton();
+        CResizeWidget *panel = workspace.m_pResizeWidget;
+        QVERIFY(panel && control<QCheckBox>(panel, "lockAspectRatioCheckBox")->isChecked());
+        control<QRadioButton>(panel, "allImagesRadioBtn")->click();
+        auto *width = control<QSpinBox>(panel, "resizeWidthSpinBox");
+        width->setValue(200);
+        QCOMPARE(control<QSpinBox>(panel, "resizeHeightSpinBox")->value(), 150);
+        control<QPushButton>(panel, "applyBtn")->click();
+        // Each photo keeps its own proportions: the 1:2 one gets the typed side as its long side.
+        QCOMPARE(exportedSizes(page, 2), (QList<QSize>{QSize(200, 150), QSize(100, 200)}));
+        QCOMPARE(page.photos.entry(1)->getImageSizeText(), QStringLiteral("100 x 200"));
+
+        // A size the renderer cannot make is refused with a message and reaches no photo.
+        width->setValue(CPixelLimit::MaxSide + 1);
+        QString message;
+        ModalDialogs::closeNextMessageBox(&message);
+        control<QPushButton>(panel, "applyBtn")->click();
+        QVERIFY2(message.contains(QString::number(CPixelLimit::MaxSide)), qPrintable(message));
+        QCOMPARE(page.record(0)->getDestWidth(), 200);
+        QCOMPARE(page.record(1)->getDestHeight(), 200);
+        QVERIFY(control<QPushButton>(panel, "applyBtn")->isEnabled());
+        panel->hide();
+
+        // A crop of the resized photo, typed in the photo's own pixels: the export is the cut at the resized
+        // scale. Apply cuts once; pressed again it leaves the cut photo alone.
+        workspace.onClickCropButton();
+        CCropWidget *crop = workspace.m_pCropWidget;
+        QVERIFY(crop);
+        emit crop->cropDialog()->bandEdited(QRect(0, 0, 200, 300));
+        QPushButton *apply = crop->cropDialog()->applyButton();
+        apply->click();
+        const QSize cut = QImageReader(page.photos.path(0)).size();
+        QVERIFY2(cut.width() < 400 && cut.height() == 300, qPrintable(QStringLiteral("%1 x %2").arg(cut.width()).arg(cut.height())));
+        const QByteArray once = fileBytes(page.photos.path(0));
+        apply->click();
+        crop->handleApplyClickSignal();
+        QCOMPARE(fileBytes(page.photos.path(0)), once);
+        QCOMPARE(exportedSizes(page, 1), QList<QSize>{cut / 2});
+    }
+
     void projectFilesRoundTripAndRememberTheLastLoad()
     {
         EditPage page({QSize(60, 40)});
@@ -319,6 +410,56 @@ private slots:
         QCOMPARE(page.record(0)->getWatermarks().size(), 1);
         QCOMPARE(page.record(0)->getEffectType(), 5);
         QCOMPARE(CCentralWidget::loadProjectFolder(), project);
+
+        // So is a project whose resize the renderer cannot make: nothing of it reaches the photo.
+        const QString huge = dir.filePath(QStringLiteral("huge.wlt"));
+        QFile hugeFile(huge);
+        QVERIFY(hugeFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hugeFile.write("[Count]\nValue=0\n[Effect]\nEffectType=7\n[Resize]\nIsResizeApplied=true\nSourceWidth=60\n"
+                       "SourceHeight=40\nDestWidth=70000\nDestHeight=40\n");
+        hugeFile.close();
+        message.clear();
+        ModalDialogs::closeNextMessageBox(&message);
+        QVERIFY(!workspace.loadWatermarkProjectFrom(huge));
+        QVERIFY2(message.contains(QStringLiteral("70000")), qPrintable(message));
+        QCOMPARE(page.record(0)->getDestWidth(), 0);
+        QCOMPARE(page.record(0)->getEffectType(), 5);
+    }
+
+    void projectPictureWatermarksLoadTheirPicturesOrAreNamed()
+    {
+        EditPage page({QSize(60, 40)});
+        CCentralWidget &workspace = page.workspace;
+        QTemporaryDir dir;
+        // "Business" has no folder on this computer: its picture comes from the path the project names.
+        QVERIFY(QDir(CImageWatermarkWidget::categoryFolderPath(3)).removeRecursively());
+        const QString beside = dir.filePath(QStringLiteral("logo.png"));
+        writeImage(markerImage(20, 20), beside);
+        // A project from another computer names a picture that is here under this computer's own folder.
+        const QString symbols = CImageWatermarkWidget::categoryFolderPath(0);
+        QVERIFY(QDir().mkpath(symbols));
+        writeImage(markerImage(10, 10), symbols + QStringLiteral("/seal.png"));
+        const QString gone = dir.filePath(QStringLiteral("gone.png"));
+        CImageInfo source;
+        source.addWatermark(pictureWatermark(beside, 3));
+        source.addWatermark(pictureWatermark(QStringLiteral("/elsewhere/ImageWatermark/Symbols/seal.png"), 0));
+        source.addWatermark(pictureWatermark(gone, 2));
+        const QString project = dir.filePath(QStringLiteral("pictures.wlt"));
+        QVERIFY(CWatermarkProjectFiles::saveWatermarkProjectFile(project, &source).ok());
+
+        QString message;
+        ModalDialogs::closeNextMessageBox(&message);
+        QVERIFY(workspace.loadWatermarkProjectFrom(project));
+        const QList<CWatermarkPtr> held = page.record(0)->getWatermarks();
+        QCOMPARE(held.size(), 2);
+        QCOMPARE(static_cast<CImageWatermark *>(held.at(0).data())->getWatermarkSrcFile(), beside);
+        QCOMPARE(static_cast<CImageWatermark *>(held.at(1).data())->getWatermarkSrcFile(), symbols + QStringLiteral("/seal.png"));
+        QCOMPARE(workspace.m_listWatermarkRows.size(), 2);
+        // The one left out is named, and nothing claims it was loaded.
+        QVERIFY2(message.contains(gone), qPrintable(message));
+        QVERIFY2(!message.contains(beside) && !message.contains(QStringLiteral("seal.png")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("loaded"), Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY(workspace.m_pImageWatermarkWidget->isHidden());
     }
 };
 

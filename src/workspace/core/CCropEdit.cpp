@@ -3,6 +3,7 @@
 #include "model/CImageInfo.h"
 #include "render/CCropWriter.h"
 #include "render/CPhotoReader.h"
+#include "render/CPixelLimit.h"
 #include "render/CRenderPipeline.h"
 
 namespace {
@@ -17,6 +18,25 @@ void setOwnSize(CImageInfo *record, const QSize &size)
 {
     record->setImageWidth(size.width());
     record->setImageHeight(size.height());
+}
+
+// A resize is stored as a target size for the picture as it was: once a crop or its restore changes the
+// picture, the target follows it, each side keeping its scale. Kept as it was, the old target would squeeze
+// the cut into the whole photo's proportions (and the whole photo back into the cut's).
+void followResize(CImageInfo *record, const QSize &from, const QSize &to)
+{
+    if (from.isEmpty() || to.isEmpty() || (record->getDestWidth() <= 0 && record->getDestHeight() <= 0))
+        return;
+    const QSize target(record->getDestWidth() > 0 ? record->getDestWidth() : from.width(),
+                       record->getDestHeight() > 0 ? record->getDestHeight() : from.height());
+    auto scaled = [](int value, int numerator, int denominator) {
+        const qint64 result = (qint64(value) * numerator * 2 + denominator) / (qint64(denominator) * 2);
+        return int(qBound(qint64(1), result, qint64(CPixelLimit::MaxSide)));
+    };
+    record->setSourceWidth(to.width());
+    record->setSourceHeight(to.height());
+    record->setDestWidth(scaled(to.width(), target.width(), from.width()));
+    record->setDestHeight(scaled(to.height(), target.height(), from.height()));
 }
 } // namespace
 
@@ -40,9 +60,12 @@ QSize CCropEdit::cropPhoto(CImageInfo *record, const QString &path, const CCropR
     if (picture.isNull())
         return undo();
     CRenderPipeline::bakeOrientationImage(record, &picture, CRenderPipeline::FullRender);
+    // The picture as shown, which the resize target was given for.
+    const QSize shown = picture.size();
     if (!CCropWriter::cropAndSaveImageTo(record, &picture, path, error))
         return undo();
     record->setCropWidgetRect(request.panelBandRect);
+    followResize(record, shown, picture.size());
     setOwnSize(record, picture.size());
     return picture.size();
 }
@@ -63,6 +86,8 @@ CCropEdit::RestoreOutcome CCropEdit::restorePhoto(CImageInfo *record, const QStr
     outcome.wasCropped = record->getIsImageCropped();
     outcome.band = record->getCropWidgetRect();
     record->setIsImageCropped(false);
+    // The cut as shown, which the resize target is given for now.
+    const QSize cut = record->orientedSize();
     if (result == CCropWriter::Restored) {
         const QSize fileSize = CPhotoReader::pixelSize(path);
         if (fileSize.isValid())
@@ -70,6 +95,8 @@ CCropEdit::RestoreOutcome CCropEdit::restorePhoto(CImageInfo *record, const QStr
     }
     if (result == CCropWriter::Restored || orientationWithoutBackup) {
         putBackSavedOrientation(record);
+        if (result == CCropWriter::Restored && outcome.wasCropped)
+            followResize(record, cut, record->orientedSize());
         outcome.shownSize = CRenderPipeline::resizeTarget(record, CPhotoReader::pixelSize(path));
     }
     return outcome;

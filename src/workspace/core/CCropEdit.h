@@ -24,7 +24,8 @@ class CCropEdit
 public:
     // Crops the photo's file. The band is taken at the same relative place of the photo's own pixels, after
     // the record's rotation and flips were made part of the picture (they are then cleared in the record, the
-    // rotation kept for the restore); the resize stays a setting. The first crop keeps a verified backup.
+    // rotation kept for the restore); the resize stays a setting, its target following the cut side by side.
+    // The first crop keeps a verified backup.
     // Returns the cut's size, which also becomes the record's own size. On failure the record and the file
     // are exactly as before, the size is invalid and *error says why.
     static QSize cropPhoto(CImageInfo *record, const QString &path, const CCropRequest &request, QString *error = nullptr);
@@ -38,7 +39,8 @@ public:
         std::optional<QSize> shownSize;
     };
     // Puts the backup back over the photo's file and marks the photo uncropped. The rotation and flips saved
-    // before the crop come back when the file did; orientationWithoutBackup brings them back even when there
+    // before the crop come back when the file did, and a resize target follows the whole photo back;
+    // orientationWithoutBackup brings the orientation back even when there
     // was no backup (the current photo's restore). On failure nothing changes, ok is false and *error says
     // why.
     static RestoreOutcome restorePhoto(CImageInfo *record, const QString &path, bool orientationWithoutBackup,

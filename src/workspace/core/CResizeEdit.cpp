@@ -2,6 +2,7 @@
 
 #include "model/CImageInfo.h"
 #include "render/CPhotoReader.h"
+#include "render/CPixelLimit.h"
 #include "render/CRenderPipeline.h"
 #include "workspace/core/CEditScope.h"
 
@@ -98,7 +99,17 @@ QSize CResizeEdit::applyToAllPhotos(CImageInfoFields &record, const QString &pat
     const QSize own = ownSize(record, path);
     QSize source = own;
     QSize target;
-    if (request.dpiMode == 0 && !request.percentFlag) {
+    if (request.dpiMode == 0 && !request.percentFlag && request.keepProportions) {
+        const int typed = request.destSize.width();
+        if (own.isEmpty() || typed <= 0) {
+            setError(error, QObject::tr("\"%1\" was not resized: its size could not be read.").arg(name));
+            return QSize();
+        }
+        // The width typed for the panel's photo is this photo's width, or its height when one of the two is
+        // shown lying and the other upright; the other side follows this photo's own proportions.
+        target = otherShape(request.sourceSize, own) ? QSize(scaled(typed, own.width(), own.height()), typed)
+                                                     : QSize(typed, scaled(typed, own.height(), own.width()));
+    } else if (request.dpiMode == 0 && !request.percentFlag) {
         const bool turnBack = otherShape(request.sourceSize, own);
         source = turnBack ? request.sourceSize.transposed() : request.sourceSize;
         target = turnBack ? request.destSize.transposed() : request.destSize;
@@ -123,6 +134,10 @@ QSize CResizeEdit::applyToAllPhotos(CImageInfoFields &record, const QString &pat
             setError(error, QObject::tr("\"%1\" was not resized: its size and resolution could not be read.").arg(name));
             return QSize();
         }
+    }
+    if (!CPixelLimit::allows(target)) {
+        setError(error, QObject::tr("\"%1\" was not resized: %2").arg(name, CPixelLimit::refusal(target)));
+        return QSize();
     }
     storeSizes(record, source, target);
     // A percent resize keeps the resolution choice made before; every other kind stores its own.

@@ -14,6 +14,8 @@ struct CResizeRequest {
     int dpiMode = 0;
     bool percentFlag = false;
     int percent = 0;
+    // "Lock Image Aspect Ratio": a size given for all photos sets one side of each, the other follows it.
+    bool keepProportions = false;
 };
 
 // The resize settings a resize apply or restore stores in a photo's record. Records only: the rendering
@@ -26,12 +28,16 @@ class CResizeEdit
 {
 public:
     // The panel's sizes as they are: the current photo (scope 0) or the photos of the same size (scope 1).
+    // The caller has checked the size against CPixelLimit.
     static void applyAsGiven(CImageInfoFields &record, const CResizeRequest &request, int scope);
     // All photos: each photo's own target from the request, by the output resolution choice first, else the
     // percent, else the panel's size (turned for a photo shown upright when the panel's photo is shown lying,
-    // and the other way round, so a turned photo keeps its turn). Returns the target stored; when it cannot be worked out (the file has
-    // no readable resolution, the percent is not positive, the resolution choice is unknown) the record is
-    // left as it was, the size is invalid and *error says why.
+    // and the other way round, so a turned photo keeps its turn). With keepProportions only the panel's width
+    // is taken, for the photo's matching side (its height when the two photos lie differently); the other
+    // side keeps the photo's own proportions. Returns the target stored; when it cannot be worked out (the
+    // file has no readable size or resolution, the percent is not positive, the resolution choice is
+    // unknown) or is larger than CPixelLimit allows, the record is left as it was, the size is invalid and
+    // *error says why.
     static QSize applyToAllPhotos(CImageInfoFields &record, const QString &path, const CResizeRequest &request,
                                   QString *error = nullptr);
     // Back to no resize, the output resolution choice kept: scope 1 to the given size, the others to the
