@@ -51,6 +51,7 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent)
 bool confirm(const QString &text)
 {
     QMessageBox box;
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -131,6 +132,9 @@ void CFlickrWidget::buildControls()
     m_statusLabel = new QLabel(tr("Connecting Flickr..."), account);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setWordWrap(true);
+    // The service's own words end up here: shown as text, selectable, never rendered as markup.
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_authorizeButton = button(tr("Authorize"), "btnAuthorize", account);
     m_changeAccountButton = button(tr("Change Account"), "btnChangeAccount", account);
     m_changeAccountButton->setEnabled(false);

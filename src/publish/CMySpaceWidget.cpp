@@ -155,6 +155,8 @@ void CMySpaceWidget::buildForm()
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
+    // The service's replies end up here: shown as text, never rendered as markup.
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
 
     auto *grpButton = new QGroupBox(this);

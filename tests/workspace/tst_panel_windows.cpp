@@ -123,24 +123,32 @@ private slots:
     {
         QTest::addColumn<QRect>("preview");
         QTest::addColumn<QRect>("library");
+        QTest::addColumn<QRect>("photo");
         QTest::addColumn<QPoint>("place");
         // The screen is 1920 x 1080; the panel 300 x 400.
         QTest::newRow("room right of the preview") << QRect(200, 50, 1000, 800) << QRect(0, 50, 200, 800)
-                                                   << QPoint(1208, 50);
+                                                   << QRect(400, 50, 600, 800) << QPoint(1208, 50);
         QTest::newRow("over the preview's right edge") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
-                                                      << QPoint(1612, 58);
+                                                      << QRect() << QPoint(1612, 58);
+        QTest::newRow("right of the photo") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
+                                            << QRect(700, 50, 600, 1000) << QPoint(1308, 50);
+        QTest::newRow("left of the photo") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
+                                           << QRect(1000, 50, 700, 1000) << QPoint(692, 50);
+        QTest::newRow("no room beside the photo") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
+                                                  << QRect(400, 50, 1300, 1000) << QPoint(1612, 58);
         QTest::newRow("right of the library, inside the screen") << QRect(0, 0, 400, 600) << QRect(0, 0, 1700, 1080)
-                                                << QPoint(1620, 0);
-        QTest::newRow("kept inside the screen") << QRect(300, 900, 1600, 900) << QRect() << QPoint(1592, 680);
+                                                << QRect() << QPoint(1620, 0);
+        QTest::newRow("kept inside the screen") << QRect(300, 900, 1600, 900) << QRect() << QRect() << QPoint(1592, 680);
     }
 
     void placementRules()
     {
         QFETCH(QRect, preview);
         QFETCH(QRect, library);
+        QFETCH(QRect, photo);
         QFETCH(QPoint, place);
         const QRect screen(0, 0, 1920, 1080);
-        QCOMPARE(CPanelPlacement::besidePreview(preview, QSize(300, 400), library, screen), place);
+        QCOMPARE(CPanelPlacement::besidePreview(preview, QSize(300, 400), library, screen, photo), place);
     }
 
     void aKeptPlaceLandsOnAScreenThatIsThere()
