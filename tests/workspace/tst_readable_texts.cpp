@@ -3,18 +3,10 @@
 // painted behind them by at least the contrast of ordinary readable text (4.5 : 1). Disabled controls are
 // left out: they are meant to look faint.
 #include "ModalDialogs.h"
+#include "PanelOpeners.h"
 #include "WorkspaceEditPage.h"
 
 #include "library/CMessageBoxes.h"
-#include "output/CRenameWidget.h"
-#include "panels/CCropWidget.h"
-#include "panels/CCropWidgetDialog.h"
-#include "panels/CEffectsWidget.h"
-#include "panels/CFrameWidget.h"
-#include "panels/CImageWatermarkWidget.h"
-#include "panels/CResizeWidget.h"
-#include "panels/CRotate.h"
-#include "panels/CTextWatermarkWidget.h"
 #include "publish/CFlickrWidget.h"
 
 #include <QAbstractButton>
@@ -26,7 +18,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 double luminance(const QColor &colour)
@@ -98,30 +89,6 @@ QStringList unreadableTexts(QWidget *window)
     return faults;
 }
 
-using Opener = std::function<QWidget *(CCentralWidget &)>;
-
-Opener opener(const QString &panel)
-{
-    if (panel == QLatin1String("text watermark"))
-        return [](CCentralWidget &w) { w.onClickTextWatermarkButton(); return (QWidget *)w.m_pTextWatermarkWidget; };
-    if (panel == QLatin1String("image watermark"))
-        return [](CCentralWidget &w) { w.onClickImageWatermarkButton(); return (QWidget *)w.m_pImageWatermarkWidget; };
-    if (panel == QLatin1String("effects"))
-        return [](CCentralWidget &w) { w.onClickEffectsButton(); return (QWidget *)w.m_pEffectsWidget; };
-    if (panel == QLatin1String("frame"))
-        return [](CCentralWidget &w) { w.onClickFrameButton(); return (QWidget *)w.m_pFrameWidget; };
-    if (panel == QLatin1String("resize"))
-        return [](CCentralWidget &w) { w.onClickResizeButton(); return (QWidget *)w.m_pResizeWidget; };
-    if (panel == QLatin1String("rename"))
-        return [](CCentralWidget &w) { w.onClickRenameButton(); return (QWidget *)w.m_pRenameWidget; };
-    if (panel == QLatin1String("crop"))
-        return [](CCentralWidget &w) {
-            w.onClickCropButton();
-            return w.m_pCropWidget ? (QWidget *)w.m_pCropWidget->cropDialog() : nullptr;
-        };
-    return [](CCentralWidget &w) { w.onClickRotatetButton(); return (QWidget *)w.m_pRotateWidget; };
-}
-
 // The faults of the next message box, found while it shows; it is then closed.
 void checkNextMessageBox(QStringList *faults, bool *seen)
 {
@@ -143,8 +110,8 @@ private slots:
     void panelCaptions_data()
     {
         QTest::addColumn<QString>("panel");
-        for (const char *panel : {"text watermark", "image watermark", "effects", "frame", "resize", "rotate", "rename", "crop"})
-            QTest::newRow(panel) << panel;
+        for (const QString &panel : PanelOpeners::names())
+            QTest::newRow(qPrintable(panel)) << panel;
     }
 
     void panelCaptions()
@@ -152,7 +119,7 @@ private slots:
         QFETCH(QString, panel);
         WorkspaceEditPage page({QSize(300, 200)});
         page.workspace.show();
-        QWidget *opened = opener(panel)(page.workspace);
+        QWidget *opened = PanelOpeners::open(page.workspace, panel);
         QVERIFY(opened);
         QVERIFY(QTest::qWaitForWindowExposed(opened));
         const QStringList faults = unreadableTexts(opened);
@@ -163,7 +130,7 @@ private slots:
     {
         WorkspaceEditPage page({QSize(300, 200)});
         page.workspace.show();
-        QWidget *frame = opener(QStringLiteral("frame"))(page.workspace);
+        QWidget *frame = PanelOpeners::open(page.workspace, QStringLiteral("frame"));
         QVERIFY(frame);
         QStringList faults;
         bool seen = false;

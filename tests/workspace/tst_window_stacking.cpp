@@ -3,18 +3,10 @@
 // when the user clicks there; the unapplied-changes sheet belongs to its panel the same way. The offscreen
 // platform has no window manager: this runs on Xvfb under openbox (run-test.cmake) and reads the properties
 // with xprop, as any X client sees them.
+#include "PanelOpeners.h"
 #include "TestFixtures.h"
 #include "WorkspaceEditPage.h"
 
-#include "output/CRenameWidget.h"
-#include "panels/CCropWidget.h"
-#include "panels/CCropWidgetDialog.h"
-#include "panels/CEffectsWidget.h"
-#include "panels/CFrameWidget.h"
-#include "panels/CImageWatermarkWidget.h"
-#include "panels/CResizeWidget.h"
-#include "panels/CRotate.h"
-#include "panels/CTextWatermarkWidget.h"
 #include "workspace/CAlertSheetWidget.h"
 #include "workspace/CImagePreviewLabel.h"
 
@@ -25,7 +17,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <functional>
 
 namespace {
 // An X property of a window (or of the root window for 0) as xprop prints it.
@@ -75,30 +66,6 @@ QString describe(const QRect &rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-using Opener = std::function<QWidget *(CCentralWidget &)>;
-
-Opener opener(const QString &panel)
-{
-    if (panel == QLatin1String("text watermark"))
-        return [](CCentralWidget &w) { w.onClickTextWatermarkButton(); return (QWidget *)w.m_pTextWatermarkWidget; };
-    if (panel == QLatin1String("image watermark"))
-        return [](CCentralWidget &w) { w.onClickImageWatermarkButton(); return (QWidget *)w.m_pImageWatermarkWidget; };
-    if (panel == QLatin1String("effects"))
-        return [](CCentralWidget &w) { w.onClickEffectsButton(); return (QWidget *)w.m_pEffectsWidget; };
-    if (panel == QLatin1String("frame"))
-        return [](CCentralWidget &w) { w.onClickFrameButton(); return (QWidget *)w.m_pFrameWidget; };
-    if (panel == QLatin1String("resize"))
-        return [](CCentralWidget &w) { w.onClickResizeButton(); return (QWidget *)w.m_pResizeWidget; };
-    if (panel == QLatin1String("rename"))
-        return [](CCentralWidget &w) { w.onClickRenameButton(); return (QWidget *)w.m_pRenameWidget; };
-    if (panel == QLatin1String("crop"))
-        return [](CCentralWidget &w) {
-            w.onClickCropButton();
-            return w.m_pCropWidget ? (QWidget *)w.m_pCropWidget->cropDialog() : nullptr;
-        };
-    return [](CCentralWidget &w) { w.onClickRotatetButton(); return (QWidget *)w.m_pRotateWidget; };
-}
-
 // The workspace as the maximised main window, on its edit page, under the window manager.
 struct ShownWorkspace : WorkspaceEditPage {
     ShownWorkspace()
@@ -143,8 +110,8 @@ private slots:
     void aPanelStaysAboveTheMainWindow_data()
     {
         QTest::addColumn<QString>("panel");
-        for (const char *panel : {"text watermark", "image watermark", "effects", "frame", "resize", "rotate", "rename", "crop"})
-            QTest::newRow(panel) << panel;
+        for (const QString &panel : PanelOpeners::names())
+            QTest::newRow(qPrintable(panel)) << panel;
     }
 
     void aPanelStaysAboveTheMainWindow()
@@ -152,7 +119,7 @@ private slots:
         QFETCH(QString, panel);
         ShownWorkspace page;
         CCentralWidget &workspace = page.workspace;
-        QWidget *opened = opener(panel)(workspace);
+        QWidget *opened = PanelOpeners::open(workspace, panel);
         QVERIFY(opened);
         QVERIFY(QTest::qWaitForWindowExposed(opened));
         QCOMPARE(transientFor(opened), workspace.winId());
@@ -175,7 +142,7 @@ private slots:
     {
         ShownWorkspace page;
         CCentralWidget &workspace = page.workspace;
-        QWidget *rotate = opener(QStringLiteral("rotate"))(workspace);
+        QWidget *rotate = PanelOpeners::open(workspace, QStringLiteral("rotate"));
         QVERIFY(QTest::qWaitForWindowExposed(rotate));
         // The rotate panel asks at a close that no Apply came before.
         rotate->close();
