@@ -294,8 +294,11 @@ void CMySpaceWidget::onFinished()
             // A refused token or an unreachable service fails every photo alike.
             if (call->outcome() != HttpCall::Outcome::HttpError || call->status() == 401)
                 m_stopRequested = true;
+            // The photos not tried name the real cause: a refused certificate is not a silent service.
             if (call->serviceUnreachable())
-                m_run.failRemaining(tr("not sent: MySpace stopped answering."));
+                m_run.failRemaining(call->outcome() == HttpCall::Outcome::TimedOut
+                                        ? tr("not sent: MySpace stopped answering.")
+                                        : tr("not sent: %1").arg(call->errorString()));
         }
         progressBar->setValue(progressBar->value() + progressBar->maximum() / int(m_run.files().size()));
         sendNextPhoto();
