@@ -12,6 +12,6 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libmagick++-dev libopencv-videoio-dev \
   exiv2 imagemagick ghostscript poppler-utils \
   fonts-liberation fonts-dejavu-core fontconfig \
-  xvfb xauth python3 python3-aiosmtpd python3-oauthlib openssl ca-certificates \
+  xvfb xauth openbox x11-utils python3 python3-aiosmtpd python3-oauthlib openssl ca-certificates \
   qtkeychain-qt6-dev libjpeg-turbo-progs ccache \
   desktop-file-utils appstream dbus gnome-keyring libsecret-1-0

@@ -16,6 +16,10 @@ if(TEST_SESSION STREQUAL "keyring")
     message(FATAL_ERROR "dbus-run-session is missing: run scripts/install-deps.sh")
   endif()
   set(command "${DBUS_RUN_SESSION}" -- sh "${CMAKE_CURRENT_LIST_DIR}/common/with-keyring.sh" "${TEST_EXECUTABLE}")
+elseif(TEST_SESSION STREQUAL "x11")
+  # A real X server of its own (Xvfb) with a real window manager (openbox): what the window manager makes of
+  # the program's windows cannot be seen on the offscreen platform.
+  set(command sh "${CMAKE_CURRENT_LIST_DIR}/common/with-x11.sh" "${TEST_EXECUTABLE}")
 endif()
 execute_process(COMMAND ${command} WORKING_DIRECTORY "${TEST_HOME}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

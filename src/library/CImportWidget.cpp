@@ -12,6 +12,7 @@
 #include "workspace/CCentralWidget.h"
 #include "workspace/CLinkLable.h"
 #include "workspace/core/CImportFolderListing.h"
+#include "storage/CStyleSheets.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -58,8 +59,7 @@ CImportWidget::CImportWidget(QWidget *parent)
     setMinimumSize(1000, 600);
     setMaximumSize(1000, 600);
     setWindowTitle(tr("Import"));
-    setStyleSheet(QStringLiteral("QLabel{color: gray;} QRadioButton{color: gray;} QCheckBox{color: gray;} "
-                                 "QGroupBox{color: gray;}"));
+    setStyleSheet(CStyleSheets::greyTextStyleSheet());
 
     left = makeArea("left", QStringLiteral("QWidget#left{background-color: rgb(76, 76, 76);}"));
     left->setFixedWidth(SideWidth);
@@ -122,7 +122,7 @@ void CImportWidget::initFolderTree()
     m_pFileSystemModel->setRootPath(QStringLiteral("/"));
     treeView = new QTreeView();
     treeView->setObjectName(QStringLiteral("treeView"));
-    treeView->setStyleSheet(QStringLiteral("QTreeView#treeView{background-color: rgb(76, 76, 76); color: gray;}"));
+    treeView->setStyleSheet(QStringLiteral("QTreeView#treeView{background-color: rgb(76, 76, 76); color: %1;}").arg(CStyleSheets::textColour().name()));
     treeView->setAnimated(true);
     treeView->setModel(m_pFileSystemModel);
     treeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -361,7 +361,7 @@ void CImportWidget::onClickImport(bool IsDevice)
     // A device's camera roll is emptied by the workspace, only of what was copied.
     request.deleteSources = !IsDevice && m_pDeleteSourcesRadio->isChecked();
     if (!request.sources.isEmpty()) {
-        if (CLibraryThumbnail *tile = runImport(request, QStringLiteral("QProgressDialog#progress{background-color:rgb(76, 76, 76); color: gray;}")))
+        if (CLibraryThumbnail *tile = runImport(request, QStringLiteral("QProgressDialog#progress{background-color:rgb(76, 76, 76); color: %1;}").arg(CStyleSheets::textColour().name())))
             m_pLibraryDescriptionEdit->setText(tile->getDescriptionLabel()->getLinkText());
     }
     hide();

@@ -13,6 +13,8 @@ void giveCommonLook(QMessageBox &box, const QString &text)
     box.setStyleSheet(CStyleSheets::messageBoxStyleSheet());
     box.setWindowTitle(QStringLiteral("Pelicanstone"));
     box.setWindowIcon(QIcon(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
+    // Texts here carry services' replies and file names: shown as they are, never rendered as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "library/CAppModel.h"
 #include "library/CLibraryThumbnail.h"
+#include "storage/CStyleSheets.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -32,7 +33,7 @@ CRootNodeWidget::~CRootNodeWidget()
 void CRootNodeWidget::initGUI()
 {
     // Reaches the captions of the tiles too.
-    setStyleSheet(QStringLiteral("QLabel { color: gray; }"));
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(CStyleSheets::textColour().name()));
 
     // Never shown, so rows stay expanded.
     m_pExpanderBtn = new QPushButton(this);

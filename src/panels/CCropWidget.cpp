@@ -59,13 +59,20 @@ void CCropWidget::resetControlPoints(const QSize &size)
 
 void CCropWidget::restoreDialogPosition()
 {
+    if (const std::optional<QPoint> stored = storedDialogPosition())
+        m_pDialog->move(*stored);
+    handleResetClickSignal();
+}
+
+std::optional<QPoint> CCropWidget::storedDialogPosition() const
+{
     const QString x = CUtils::getAppSetting(QStringLiteral("Crop"), QStringLiteral("xPos"));
     const QString y = CUtils::getAppSetting(QStringLiteral("Crop"), QStringLiteral("yPos"));
     bool xOk = false, yOk = false;
     const int left = x.toInt(&xOk), top = y.toInt(&yOk);
-    if (xOk && yOk)
-        m_pDialog->move(left, top);
-    handleResetClickSignal();
+    if (!xOk || !yOk)
+        return std::nullopt;
+    return QPoint(left, top);
 }
 
 void CCropWidget::setSingleImageMode(bool single)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class CCropWidgetDialog;
 
 // The crop overlay: a child of the preview label showing a band with four 10 x 10 corner handles, with its
@@ -26,6 +28,8 @@ public:
     // Moves the crop dialog to the position stored under "Crop" ("xPos", "yPos") when both are set, then
     // resets the band.
     void restoreDialogPosition();
+    // The position stored under "Crop" ("xPos", "yPos") when both are set.
+    std::optional<QPoint> storedDialogPosition() const;
     // True checks "Only Current Image"; the other scope choices are enabled only when false.
     void setSingleImageMode(bool single);
     // The band rectangle recorded when the overlay was shown.

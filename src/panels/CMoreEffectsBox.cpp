@@ -1,5 +1,7 @@
 #include "panels/CMoreEffectsBox.h"
 
+#include "storage/CStyleSheets.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,7 +11,8 @@ CMoreEffectsBox::CMoreEffectsBox(QWidget *parent)
 {
     setObjectName(QStringLiteral("groupBoxEffects"));
     setStyleSheet(QStringLiteral("QWidget#groupBoxEffects{background-color: rgb(76, 76, 76);}\n"
-                                 "QLabel, QCheckBox { color: gray; }"));
+                                 "QLabel, QCheckBox { color: %1; }")
+                      .arg(CStyleSheets::textColour().name()));
     m_pContent = new QVBoxLayout(this);
     m_pContent->setContentsMargins(10, 10, 10, 0);
 }

@@ -1,7 +1,7 @@
 #include "panels/CTextEffectsBox.h"
 
 #include "model/CTextWatermark.h"
-#include "panels/CColourButton.h"
+#include "panels/CColorLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -29,8 +29,10 @@ CTextEffectsBox::CTextEffectsBox(QWidget *parent)
     m_pShadowOpacity = addBox(QStringLiteral("spinShadowOpacity"), 0, 255, 128);
     m_pShadowAngle = addBox(QStringLiteral("spinShadowRotate"), 0, 359, 45);
     m_pShadowAngle->setSuffix(QStringLiteral("\u00b0"));
-    m_pShadowColour = new CColourButton(Qt::gray, this);
-    m_pShadowColour->setObjectName(QStringLiteral("btnShadowColor"));
+    m_pShadowColour = new CColorLabel;
+    m_pShadowColour->setObjectName(QStringLiteral("lblShadowColor"));
+    m_pShadowColour->setFixedSize(50, 20);
+    m_pShadowColour->setLabelColor(Qt::gray);
     layout->addWidget(m_pShadow);
     row({label(tr("Distance")), m_pShadowDistance, label(tr("Opacity")), m_pShadowOpacity}, false);
     row({label(tr("Rotate")), m_pShadowAngle, label(tr("Color")), m_pShadowColour}, false);
@@ -39,8 +41,10 @@ CTextEffectsBox::CTextEffectsBox(QWidget *parent)
     m_pBackgroundRadius = addBox(QStringLiteral("spinBackgroundRadius"), 0, 99, 0);
     m_pBackgroundOpacity = addBox(QStringLiteral("spinBackgroundOpacity"), 0, 255, 255);
     m_pBackgroundMargin = addBox(QStringLiteral("spinBackgroundMargin"), 0, 99, 0);
-    m_pBackgroundColour = new CColourButton(Qt::white, this);
-    m_pBackgroundColour->setObjectName(QStringLiteral("btnBackgroundColor"));
+    m_pBackgroundColour = new CColorLabel;
+    m_pBackgroundColour->setObjectName(QStringLiteral("lblBackgroundColor"));
+    m_pBackgroundColour->setFixedSize(50, 20);
+    m_pBackgroundColour->setLabelColor(Qt::white);
     layout->addWidget(m_pBackground);
     row({label(tr("Radius")), m_pBackgroundRadius, label(tr("Opacity")), m_pBackgroundOpacity}, false);
     row({label(tr("Margin")), m_pBackgroundMargin, label(tr("Color")), m_pBackgroundColour}, false);
@@ -100,9 +104,9 @@ void CTextEffectsBox::connectControls()
     connectBox(m_pBackgroundOpacity, &F::setBackgroundOpacity);
     connectBox(m_pBackgroundMargin, &F::setBackgroundMargin);
     connectBox(m_pTranslucentOpacity, &F::setTranslucentOpacity);
-    connect(m_pShadowColour, &CColourButton::colourChosen, this,
+    connect(m_pShadowColour, &CColorLabel::setColor, this,
             [this](const QColor &colour) { edit([colour](CTextWatermark *w) { w->setShadowColor(colour); }); });
-    connect(m_pBackgroundColour, &CColourButton::colourChosen, this,
+    connect(m_pBackgroundColour, &CColorLabel::setColor, this,
             [this](const QColor &colour) { edit([colour](CTextWatermark *w) { w->setBackgroundColor(colour); }); });
 }
 
@@ -138,12 +142,12 @@ void CTextEffectsBox::setWatermark(CTextWatermark *watermark)
     m_pShadowOpacity->setValue(watermark->getShadowOpacity());
     m_pShadowDistance->setValue(watermark->getShadowDistance());
     m_pShadowAngle->setValue(watermark->getShadowAngle());
-    m_pShadowColour->setColour(watermark->getShadowColor());
+    m_pShadowColour->setLabelColor(watermark->getShadowColor());
     m_pBackground->setChecked(watermark->getIsBackgroundEnabled());
     m_pBackgroundOpacity->setValue(watermark->getBackgroundOpacity());
     m_pBackgroundMargin->setValue(watermark->getBackgroundMargin());
     m_pBackgroundRadius->setValue(watermark->getBackgroundRadius());
-    m_pBackgroundColour->setColour(watermark->getBackgroundColor());
+    m_pBackgroundColour->setLabelColor(watermark->getBackgroundColor());
     m_pEmboss->setChecked(watermark->getIsEmbossedEnabled());
     m_pEngrave->setChecked(watermark->getIsEngraveEnabled());
     m_pOutline->setChecked(watermark->getIsOutlineEnabled());

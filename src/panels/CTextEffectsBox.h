@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class CColourButton;
+class CColorLabel;
 class CTextWatermark;
 class CTextWatermarkFields;
 class QCheckBox;
@@ -38,12 +38,12 @@ private:
     QSpinBox *m_pShadowDistance = nullptr;
     QSpinBox *m_pShadowOpacity = nullptr;
     QSpinBox *m_pShadowAngle = nullptr;
-    CColourButton *m_pShadowColour = nullptr;
+    CColorLabel *m_pShadowColour = nullptr;
     QCheckBox *m_pBackground = nullptr;
     QSpinBox *m_pBackgroundRadius = nullptr;
     QSpinBox *m_pBackgroundOpacity = nullptr;
     QSpinBox *m_pBackgroundMargin = nullptr;
-    CColourButton *m_pBackgroundColour = nullptr;
+    CColorLabel *m_pBackgroundColour = nullptr;
     QCheckBox *m_pEmboss = nullptr;
     QCheckBox *m_pOutline = nullptr;
     QCheckBox *m_pEngrave = nullptr;

@@ -4,7 +4,7 @@
 #include "model/CTextWatermark.h"
 #include "output/CEXIFTemplate.h"
 #include "panels/CApplyToBox.h"
-#include "panels/CColourButton.h"
+#include "panels/CColorLabel.h"
 #include "panels/CPictureButtonLook.h"
 #include "panels/CTextEffectsBox.h"
 #include "panels/CWatermarkPropertiesBox.h"
@@ -109,8 +109,10 @@ QWidget *CTextWatermarkWidget::buildFontGroup(QWidget *parent)
     m_pSize->setMinimumContentsLength(4);
     sizeRow->addWidget(m_pSize);
     sizeRow->addWidget(new QLabel(tr("Color"), font));
-    m_pColour = new CColourButton(Qt::black, font);
-    m_pColour->setObjectName(QStringLiteral("btnFontColor"));
+    m_pColour = new CColorLabel;
+    m_pColour->setObjectName(QStringLiteral("lblFontColor"));
+    m_pColour->setFixedSize(50, 20);
+    m_pColour->setLabelColor(Qt::black);
     sizeRow->addWidget(m_pColour);
     sizeRow->addStretch();
     fontLayout->addLayout(sizeRow);
@@ -142,7 +144,7 @@ void CTextWatermarkWidget::connectControls()
     connect(m_pFont, &QFontComboBox::currentFontChanged, this, &CTextWatermarkWidget::findSizes);
     connect(m_pFont, &QFontComboBox::currentFontChanged, this, &CTextWatermarkWidget::updateFont);
     connect(m_pSize, &QComboBox::currentTextChanged, this, &CTextWatermarkWidget::updateSize);
-    connect(m_pColour, &CColourButton::colourChosen, this, &CTextWatermarkWidget::changeFontColor);
+    connect(m_pColour, &CColorLabel::setColor, this, &CTextWatermarkWidget::changeFontColor);
     // A style button shows whether its style is on, whoever switched it.
     for (QPushButton *style : {m_pBold, m_pItalic, m_pUnderline}) {
         connect(style, &QPushButton::toggled, this, [style](bool on) {
@@ -239,7 +241,7 @@ void CTextWatermarkWidget::showWatermark()
         m_pSize->setEditText(QString::number(watermark->getFontSize()));
     else
         m_pSize->setCurrentIndex(-1);
-    m_pColour->setColour(watermark->getFontColor());
+    m_pColour->setLabelColor(watermark->getFontColor());
     m_pBold->setChecked(watermark->getFontBold());
     m_pItalic->setChecked(watermark->getFontItalic());
     m_pUnderline->setChecked(watermark->getFontUnderline());

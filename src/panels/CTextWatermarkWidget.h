@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class CColourButton;
+class CColorLabel;
 class CTextEffectsBox;
 class CTextWatermark;
 class CWatermark;
@@ -67,7 +67,7 @@ private:
     QTextEdit *m_pText = nullptr;
     QFontComboBox *m_pFont = nullptr;
     QComboBox *m_pSize = nullptr;
-    CColourButton *m_pColour = nullptr;
+    CColorLabel *m_pColour = nullptr;
     QPushButton *m_pBold = nullptr;
     QPushButton *m_pItalic = nullptr;
     QPushButton *m_pUnderline = nullptr;

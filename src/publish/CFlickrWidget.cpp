@@ -51,6 +51,7 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent)
 bool confirm(const QString &text)
 {
     QMessageBox box;
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -131,6 +132,9 @@ void CFlickrWidget::buildControls()
     m_statusLabel = new QLabel(tr("Connecting Flickr..."), account);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setWordWrap(true);
+    // The service's own words end up here: shown as text, selectable, never rendered as markup.
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_authorizeButton = button(tr("Authorize"), "btnAuthorize", account);
     m_changeAccountButton = button(tr("Change Account"), "btnChangeAccount", account);
     m_changeAccountButton->setEnabled(false);
@@ -343,7 +347,19 @@ void CFlickrWidget::forgetLogin()
 
 void CFlickrWidget::onLoginClicked()
 {
+    if (m_loginAddressShown && !m_frob.isEmpty()) {
+        requestToken();
+        return;
+    }
     requestFrob();
+}
+
+void CFlickrWidget::requestToken()
+{
+    m_loginAddressShown = false;
+    m_tokenRequestId = m_pFlickr->get({QStringLiteral("flickr.auth.getToken"), {{QStringLiteral("frob"), m_frob}}},
+                                      {{QStringLiteral("token"), QString()},
+                                       {QStringLiteral("user"), QStringLiteral("username,fullname")}});
 }
 
 void CFlickrWidget::onChangeAccountClicked()
@@ -384,14 +400,21 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
                                        + tr("The service's reply held no login ticket."));
                 return;
             }
-            QDesktopServices::openUrl(m_pFlickr->authorizationUrl(m_frob, QStringLiteral("write")));
+            const QUrl loginPage = m_pFlickr->authorizationUrl(m_frob, QStringLiteral("write"));
+            if (!QDesktopServices::openUrl(loginPage)) {
+                // Nothing opened: a question about a page the user never saw would lead nowhere. The address
+                // stands in the window to be copied, and Authorize carries on once the user was there.
+                m_loginAddressShown = true;
+                m_statusLabel->setText(tr("No web browser could be opened. Open this address in a browser, "
+                                          "authorize the uploader there, then press Authorize:")
+                                       + QLatin1Char('\n') + loginPage.toString());
+                return;
+            }
             QMessageBox box;
             box.setText(tr("Press Ok button when you have completed authorization through web browser"));
             box.setStandardButtons(QMessageBox::Ok);
             if (box.exec() == QMessageBox::Ok)
-                m_tokenRequestId = m_pFlickr->get({QStringLiteral("flickr.auth.getToken"), {{QStringLiteral("frob"), m_frob}}},
-                                                  {{QStringLiteral("token"), QString()},
-                                                   {QStringLiteral("user"), QStringLiteral("username,fullname")}});
+                requestToken();
             return;
         }
         const QString token = data.elements.value(QStringLiteral("token")).text.trimmed();

@@ -39,6 +39,8 @@ public:
     void enableUploadIfImages();
     // Restores the stored login, or starts a new one with a frob.
     void requestFrob();
+    // Asks for the token of the login ticket the user has approved on the login page.
+    void requestToken();
 
     QtFlickr *client() const { return m_pFlickr; }
     // "/Lofthawk/History" in the home folder: the pictures the history page shows.
@@ -123,6 +125,8 @@ private:
     int m_tokenRequestId = 0;
     int m_uploadRequestId = 0;
     QString m_frob;
+    // No browser opened the login page: its address stands in the window and Authorize asks for the token.
+    bool m_loginAddressShown = false;
     QString m_currentUploadPath;
     UploadRun m_run;
     bool m_maintainHistory = true;

@@ -156,6 +156,8 @@ void CMySpaceWidget::buildForm()
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
+    // The service's replies end up here: shown as text, never rendered as markup.
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
 
     auto *grpButton = new QGroupBox(this);
@@ -297,8 +299,11 @@ void CMySpaceWidget::onFinished()
             // photos not tried are named.
             if (call->outcome() != HttpCall::Outcome::HttpError || call->status() == 401)
                 m_stopRequested = true;
+            // The photos not tried name the real cause: a refused certificate is not a silent service.
             if (call->serviceUnreachable())
-                m_run.failRemaining(tr("not sent: MySpace stopped answering."));
+                m_run.failRemaining(call->outcome() == HttpCall::Outcome::TimedOut
+                                        ? tr("not sent: MySpace stopped answering.")
+                                        : tr("not sent: %1").arg(call->errorString()));
             else if (m_stopRequested)
                 m_run.failRemaining(tr("not sent after the failure of %1.").arg(QFileInfo(m_currentPath).fileName()));
         }

@@ -9,6 +9,8 @@ CStatusText::CStatusText(QWidget *parent)
 {
     m_pLabel->setObjectName(QStringLiteral("lblStatus"));
     m_pLabel->setWordWrap(true);
+    // Services' replies end up here: their markup is shown as the text it is, never rendered.
+    m_pLabel->setTextFormat(Qt::PlainText);
     m_pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setWidget(m_pLabel);

@@ -78,6 +78,7 @@ Ctwitter::Ctwitter(QWidget *parent)
     m_pNotice = new QLabel(this);
     m_pNotice->setObjectName(QStringLiteral("lblNotice"));
     m_pNotice->setWordWrap(true);
+    m_pNotice->setTextFormat(Qt::PlainText);
     column->addWidget(m_pNotice);
 
     m_secrets = new SecretStore(QStringLiteral("Pelicanstone Twitter"), this);
@@ -226,11 +227,13 @@ void Ctwitter::readRply()
         if (!call->possiblyDelivered())
             m_run.fail(m_currentPath, call->errorString());
         // The service cannot be reached or stopped answering: the other photos would fail the same way, so
-        // they are not tried and one message says so.
+        // they are not tried, and their line names the cause (a refused certificate is not a silent service).
         if (call->serviceUnreachable()) {
             m_networkFailed = true;
             m_stopRequested = true;
-            m_run.failRemaining(tr("not sent: twitpic stopped answering."));
+            m_run.failRemaining(call->outcome() == HttpCall::Outcome::TimedOut
+                                    ? tr("not sent: twitpic stopped answering.")
+                                    : tr("not sent: %1").arg(call->errorString()));
         }
     }
     qCDebug(lcTwitter) << "photo answered; accepted so far" << m_run.acceptedCount();
@@ -270,9 +273,15 @@ void Ctwitter::finishRun()
 
 void Ctwitter::cancelClicked()
 {
+    const bool wasRunning = isRunning();
     m_stopRequested = true;
     if (m_pCall)
         m_pCall->abort();
+    // Photos posted before the Cancel stay posted: the user is told how many before the window goes.
+    if (wasRunning)
+        CMessageBoxes::showInformation(tr("Upload cancelled: %1 of %2 photos were posted.")
+                                           .arg(m_run.acceptedCount())
+                                           .arg(m_run.files().size()));
     close();
 }
 

@@ -29,8 +29,12 @@ QString CStyleSheets::darkWindowStyleSheet()
 
 QString CStyleSheets::greyTextStyleSheet()
 {
-    return QStringLiteral("QLabel {\n color: gray;\n}\n\nQRadioButton {\n color: gray;\n}\n\n"
-                          "QCheckBox { \n color: gray;\n}\n\nQGroupBox { \n color: gray;\n}\n");
+    // A light grey: the plain grey of old could hardly be read on the dark grounds.
+    return QStringLiteral("QLabel {\n color: %1;\n}\n\nQRadioButton {\n color: %1;\n}\n\n"
+                          "QCheckBox { \n color: %1;\n}\n\nQGroupBox { \n color: %1;\n}\n"
+                          // A switched-off control still looks switched off.
+                          "QLabel:disabled, QRadioButton:disabled, QCheckBox:disabled, QGroupBox:disabled { color: %2; }\n")
+        .arg(textColour().name(), disabledTextColour().name());
 }
 
 QString CStyleSheets::darkDialogStyleSheet()
@@ -40,7 +44,10 @@ QString CStyleSheets::darkDialogStyleSheet()
 
 QString CStyleSheets::messageBoxStyleSheet()
 {
-    return QStringLiteral("QMessageBox#msgBox{background-color: rgb(76, 76, 76);}");
+    // The text is set here too: a box inherits the captions' colour of the window it stands on, or none.
+    return QStringLiteral("QMessageBox#msgBox{background-color: rgb(76, 76, 76);}\n"
+                          "QMessageBox#msgBox QLabel { color: %1; }")
+        .arg(textColour().name());
 }
 
 QString CStyleSheets::progressDialogStyleSheet()

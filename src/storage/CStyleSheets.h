@@ -27,4 +27,7 @@ public:
     // The frames of tiles: blue around what is selected, orange around what is under the pointer.
     static QColor selectionFrameColour() { return QColor(0, 158, 255); }
     static QColor hoverFrameColour() { return QColor(249, 153, 95); }
+    // Captions on the dark grounds (rgb(60, 60, 60) to rgb(100, 100, 100)).
+    static QColor textColour() { return QColor(210, 210, 210); }
+    static QColor disabledTextColour() { return QColor(150, 150, 150); }
 };

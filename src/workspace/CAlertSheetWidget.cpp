@@ -1,18 +1,20 @@
 #include "workspace/CAlertSheetWidget.h"
 
 #include "storage/CStyleSheets.h"
+#include "workspace/CToolPanelHost.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 
 CAlertSheetWidget::CAlertSheetWidget(QWidget *parent)
     : QWidget(parent)
 {
     setupUi();
+    // A dialog kind of window, so that the window manager learns that it belongs to its panel.
+    setWindowFlags(Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     // The dark style addresses the sheet by this name.
     setObjectName(QStringLiteral("this"));
@@ -83,9 +85,8 @@ void CAlertSheetWidget::showOver(QWidget *panel)
 {
     setWindowTitle(panel->windowTitle());
     move(panel->pos());
+    // The sheet has no parent widget, yet it belongs to the panel: it stays above it, and so above the main
+    // window, however the user clicks.
+    CToolPanelHost::keepAbove(this, panel);
     show();
-    QWindow *own = windowHandle();
-    QWindow *panelWindow = panel->window()->windowHandle();
-    if (own && panelWindow)
-        own->setTransientParent(panelWindow);
 }

@@ -176,7 +176,14 @@ CCentralWidget::CCentralWidget(QWidget *parent)
     };
     m_pPanelHost = new CToolPanelHost(
         this, [this, globalRect] { return globalRect(pRightMiddleWidget); },
-        [this, globalRect] { return globalRect(pLeftUpperWidget).united(globalRect(pLeftLowerWidget)); });
+        [this, globalRect] { return globalRect(pLeftUpperWidget).united(globalRect(pLeftLowerWidget)); },
+        [this] {
+            const CImagePreviewLabel *label = previewLabel();
+            if (!label || !label->isVisible())
+                return QRect();
+            const QRect picture = label->pictureRect();
+            return QRect(label->mapToGlobal(picture.topLeft()), picture.size());
+        });
     if (!m_pTextWatermarkWidget) {
         m_pTextWatermarkWidget = new CTextWatermarkWidget(this);
         m_pPanelHost->adopt(m_pTextWatermarkWidget);
@@ -1608,21 +1615,28 @@ void CCentralWidget::onClickCropButton()
         m_pCropWidget = new CCropWidget(label, m_pSelectedViewerThumb->getImagePath(), record->getIsImageCropped());
         if (record->getIsImageCropped())
             m_pCropWidget->setCropRect(record->getCropRect());
-        m_pCropWidget->show();
-        m_pCropWidget->restoreDialogPosition();
+        presentCropDialog();
         connect(m_pCropWidget, &CCropWidget::broadcastCropWidgetRestoreClickSignal, this,
                 &CCentralWidget::handleCropWidgetRestoreSignal);
         connect(m_pCropWidget, &CCropWidget::broadcastCropWidgetApplyClickSignal, this,
                 &CCentralWidget::handleCropWidgetApplySignal);
     } else if (!m_pCropWidget->isVisible()) {
-        m_pCropWidget->restoreDialogPosition();
-        m_pCropWidget->show();
+        presentCropDialog();
     } else {
         m_pPanelHost->bringToFront(m_pCropWidget->cropDialog());
         return;
     }
     m_pCropWidget->setSingleImageMode(m_bCropForSingleImage);
     m_bCropForSingleImage = false;
+}
+
+void CCentralWidget::presentCropDialog()
+{
+    // The dialog opens beside the preview as the other panels do (or where the user last put it), not
+    // over the photo it crops; the overlay then shows over the photo with a fresh band.
+    m_pPanelHost->present(m_pCropWidget->cropDialog(), m_pCropWidget->storedDialogPosition());
+    m_pCropWidget->show();
+    m_pCropWidget->handleResetClickSignal();
 }
 
 void CCentralWidget::onClickFrameButton()

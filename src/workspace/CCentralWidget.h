@@ -297,6 +297,8 @@ private:
     void startPanelOpening();
     void quickFlip(bool horizontal);
     CResizeWidget *newResizePanel(const QSize &size);
+    // Shows the crop dialog at its place and the crop overlay over the photo.
+    void presentCropDialog();
 
     // ---- watermarks and project files ----
     void addWatermarkRow(CWatermark *watermark, CTextWatermark *text, CImageWatermark *image);

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QResizeEvent>
+#include <QStyle>
 
 Q_LOGGING_CATEGORY(lcImagePreviewLabel, "pelicanstone.workspace", QtWarningMsg)
 
@@ -41,6 +42,14 @@ void CImagePreviewLabel::setSelectedPreviewImage(QImage img)
 {
     showPixmap(QPixmap::fromImage(img));
     qCDebug(lcImagePreviewLabel) << "setSelectedPreviewImage::" << size();
+}
+
+QRect CImagePreviewLabel::pictureRect() const
+{
+    const QPixmap shown = pixmap();
+    if (shown.isNull())
+        return QRect();
+    return QStyle::alignedRect(layoutDirection(), alignment(), shown.deviceIndependentSize().toSize(), contentsRect());
 }
 
 void CImagePreviewLabel::resizeEvent(QResizeEvent *event)

@@ -23,6 +23,8 @@ public:
     void setImage(CViewerThumbnail *viewer);
     // Shows a picture rendered elsewhere, scaled to the label.
     void showPixmap(const QPixmap &picture);
+    // Where the picture lies in the label; empty while none is shown.
+    QRect pictureRect() const;
 
 signals:
     void imagePreviewLabelSizeChanged(QSize newSize);

@@ -7,6 +7,7 @@
 #include "library/CViewEXIFInformation.h"
 #include "library/CViewerThumbnail.h"
 #include "storage/LibraryType.h"
+#include "storage/CStyleSheets.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -74,8 +75,10 @@ bool CLinkLable::eventFilter(QObject *watched, QEvent *event)
 {
     // A library tile's caption takes its font from the tile and from the style of the panel it lands in,
     // possibly after its text was set: the link is sized again to the font it is drawn in.
-    if (watched == m_pLabel && event->type() == QEvent::FontChange && m_nMode == LibraryTileLink)
+    if (watched == m_pLabel && event->type() == QEvent::FontChange && m_nMode == LibraryTileLink) {
         fitToText();
+        refreshCaption();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -107,8 +110,22 @@ void CLinkLable::refreshCaption()
 {
     // Every link lies on a dark ground (library tiles, selected-photo entries, watermark rows), where dark
     // blue cannot be read: links are a light blue.
-    const QString colour = isDrawnAsLink() ? QStringLiteral("#7fb8ff") : QStringLiteral("gray");
-    m_pLabel->setText(QStringLiteral("<font color='%1'>%2</font>").arg(colour, m_strText.toHtmlEscaped()));
+    const QString colour = isDrawnAsLink() ? QStringLiteral("#7fb8ff") : CStyleSheets::textColour().name();
+    // A text too long for its room ends in "..." and shows whole in the tooltip, instead of being cut
+    // in the middle of a letter.
+    const QFontMetrics metrics(m_pLabel->font());
+    QString shown = m_strText;
+    if (metrics.horizontalAdvance(shown) > m_pLabel->width()) {
+        const QString dots = QStringLiteral("...");
+        while (!shown.isEmpty() && metrics.horizontalAdvance(shown + dots) > m_pLabel->width()) {
+            shown.chop(1);
+            if (!shown.isEmpty() && shown.back().isHighSurrogate())
+                shown.chop(1);
+        }
+        shown = shown.trimmed() + dots;
+    }
+    setToolTip(shown == m_strText ? QString() : m_strText);
+    m_pLabel->setText(QStringLiteral("<font color='%1'>%2</font>").arg(colour, shown.toHtmlEscaped()));
 }
 
 void CLinkLable::handleNextPreviousRequest(CViewerThumbnail *thumb)

@@ -8,11 +8,12 @@
 #include <QWidget>
 #include <QWindow>
 
-CToolPanelHost::CToolPanelHost(QWidget *workspace, Area previewArea, Area keepClear)
+CToolPanelHost::CToolPanelHost(QWidget *workspace, Area previewArea, Area keepClear, Area photoArea)
     : QObject(workspace)
     , m_pWorkspace(workspace)
     , m_previewArea(std::move(previewArea))
     , m_keepClear(std::move(keepClear))
+    , m_photoArea(std::move(photoArea))
 {
 }
 
@@ -22,8 +23,22 @@ void CToolPanelHost::adopt(QWidget *panel)
         return;
     if (panel->parentWidget() != m_pWorkspace)
         panel->setParent(m_pWorkspace);
-    panel->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    // A tool window, not a plain one: the window system tells the window manager whose window a plain
+    // window belongs to only for dialogs and tool windows.
+    panel->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     panel->installEventFilter(this);
+}
+
+void CToolPanelHost::keepAbove(QWidget *window, const QWidget *owner)
+{
+    if (!window || !owner || !owner->window()->windowHandle())
+        return;
+    // The native window is made here, before show(), so that the link is there when it is mapped.
+    window->winId();
+    QWindow *own = window->windowHandle();
+    QWindow *main = owner->window()->windowHandle();
+    if (own && own != main && own->transientParent() != main)
+        own->setTransientParent(main);
 }
 
 bool CToolPanelHost::bringToFront(QWidget *panel)
@@ -37,10 +52,12 @@ bool CToolPanelHost::bringToFront(QWidget *panel)
     return true;
 }
 
-void CToolPanelHost::present(QWidget *panel)
+void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &remembered)
 {
     if (!panel)
         return;
+    // Panels the host did not adopt (the crop dialog, owned by its overlay) keep their place too.
+    panel->installEventFilter(this);
     if (!panel->isVisible()) {
         const QString key = placeKey(panel);
         QList<QRect> screens;
@@ -50,12 +67,14 @@ void CToolPanelHost::present(QWidget *panel)
         QPoint place;
         if (m_kept.contains(key))
             place = CPanelPlacement::onVisibleScreen(m_kept.value(key), size, screens);
+        else if (remembered)
+            place = CPanelPlacement::onVisibleScreen(*remembered, size, screens);
         else
             place = firstPlace(panel);
         m_placed.insert(key, place);
         panel->move(place);
+        keepAbove(panel, m_pWorkspace);
         panel->show();
-        keepTransientParent(panel);
     }
     bringToFront(panel);
 }
@@ -70,17 +89,8 @@ QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
     const QSize size = panel->frameGeometry().size().expandedTo(panel->sizeHint());
     // Without a preview on show (the browse page), the main window stands in for it.
     const QRect beside = preview.isValid() ? preview : window->frameGeometry();
-    return CPanelPlacement::besidePreview(beside, size, keepClear, available);
-}
-
-void CToolPanelHost::keepTransientParent(QWidget *panel) const
-{
-    // Qt links a child window to its parent's window when it makes the native window; a panel moved between
-    // parents, or made before the main window had one, gets the link here.
-    QWindow *own = panel->windowHandle();
-    QWindow *main = m_pWorkspace->window()->windowHandle();
-    if (own && main && own != main && own->transientParent() != main)
-        own->setTransientParent(main);
+    const QRect photo = m_photoArea && preview.isValid() ? m_photoArea() : QRect();
+    return CPanelPlacement::besidePreview(beside, size, keepClear, available, photo);
 }
 
 bool CToolPanelHost::eventFilter(QObject *watched, QEvent *event)

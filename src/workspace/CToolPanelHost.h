@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,11 +23,17 @@ public:
     using Area = std::function<QRect()>;
 
     // previewArea: the photo preview the panels open beside; keepClear: what they must not cover (the
-    // library panel). Both in global coordinates, asked each time a panel opens.
-    CToolPanelHost(QWidget *workspace, Area previewArea, Area keepClear);
+    // library panel); photoArea: the photo inside the preview, which they leave in view where the screen has
+    // room. All in global coordinates, asked each time a panel opens.
+    CToolPanelHost(QWidget *workspace, Area previewArea, Area keepClear, Area photoArea = Area());
 
     // Makes the panel a tool window of the workspace, with a close button and no other frame buttons.
     void adopt(QWidget *panel);
+    // Links the window to its owner's window for the window manager (WM_TRANSIENT_FOR), so that it stays
+    // above the owner whatever the user clicks there. The window system reads the link when a window is
+    // shown, and only for windows of a kind that belongs to another (a tool window, a dialog): this comes
+    // before show().
+    static void keepAbove(QWidget *window, const QWidget *owner);
     // The panel, made with make() and adopted on first use.
     template <typename Panel, typename Make>
     Panel *obtain(Panel *&panel, Make make)
@@ -39,8 +46,9 @@ public:
     }
     // True when the panel is open: it is then brought to the front and given the focus.
     bool bringToFront(QWidget *panel);
-    // Shows the panel at its place (see above), in front, with the focus.
-    void present(QWidget *panel);
+    // Shows the panel at its place (see above), in front, with the focus. A remembered place (from an
+    // earlier session) stands in for the place of this session when the user gave it none yet.
+    void present(QWidget *panel, const std::optional<QPoint> &remembered = std::nullopt);
     // Hands the single-photo choice of this opening to the panel; the next opening is for all photos again.
     template <typename Panel>
     static void passSinglePhotoMode(Panel *panel, bool &forSinglePhoto)
@@ -56,11 +64,11 @@ private:
     // Panels of a kind share a place: one deleted when editing ends finds it again when made anew.
     static QString placeKey(const QWidget *panel);
     QPoint firstPlace(const QWidget *panel) const;
-    void keepTransientParent(QWidget *panel) const;
 
     QWidget *m_pWorkspace;
     Area m_previewArea;
     Area m_keepClear;
+    Area m_photoArea;
     // Where the host put each kind of panel, and where the user moved it since.
     QHash<QString, QPoint> m_placed;
     QHash<QString, QPoint> m_kept;

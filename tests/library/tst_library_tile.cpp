@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -163,6 +164,29 @@ private slots:
         QCOMPARE(deleted.count(), emitted < 0 ? 0 : 1);
         if (emitted >= 0)
             QCOMPARE(int(deleted.first().at(1).value<ActionType>()), emitted);
+    }
+
+    void aLongNameEndsInDotsAndShowsWholeInItsTooltip()
+    {
+        CLibraryThumbnail tile;
+        CLinkLable *name = tile.getNameLabel();
+        auto *caption = name->findChild<QLabel *>();
+        const QString shortName = QStringLiteral("Trip");
+        name->setLinkText(shortName);
+        QVERIFY(caption->text().contains(shortName));
+        QVERIFY(name->toolTip().isEmpty());
+
+        const QString longName = QStringLiteral("Summer holiday at the seaside with the whole family 2026");
+        name->setLinkText(longName);
+        QCOMPARE(name->getLinkText(), longName);
+        QCOMPARE(name->toolTip(), longName);
+        // What is shown is the start of the name and "...", and it fits the caption whole.
+        QString shown = caption->text();
+        shown.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown));
+        QVERIFY(longName.startsWith(shown.chopped(3)));
+        QVERIFY(QFontMetrics(caption->font()).horizontalAdvance(shown) <= caption->width());
+        QVERIFY(name->width() < QFontMetrics(caption->font()).horizontalAdvance(longName));
     }
 
     void editDialogValidatesTheNameOnly()

@@ -58,14 +58,18 @@ private slots:
         Qt::WindowModality modality = Qt::NonModal;
         bool onTop = false;
         bool parentless = false;
+        Qt::TextFormat format = Qt::AutoText;
         ModalDialogs::whenShown("QMessageBox", [&](QWidget *widget) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             modality = box->windowModality();
+            format = box->textFormat();
             onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             parentless = box->parentWidget() == nullptr;
             box->button(QMessageBox::Ok)->click();
         });
-        CMessageBoxes::showInformation(QStringLiteral("The catalogue could not be written."));
+        // A service's reply in the text is shown as the text it is, its markup never rendered.
+        CMessageBoxes::showInformation(QStringLiteral("Error::a.jpg: <b>Invalid</b> <a href=\"x\">image</a>"));
+        QCOMPARE(format, Qt::PlainText);
         QCOMPARE(modality, Qt::ApplicationModal);
         QVERIFY(onTop);
         QVERIFY(parentless);

@@ -76,6 +76,7 @@ private slots:
     void cleanup();
     void login_data();
     void login();
+    void withoutABrowserTheLoginAddressIsShown();
     void storedLoginSendsNothing();
     void uploadsTitlesInAnyScriptWithTheChosenFields();
     void failureInTheMiddleAndRetrySendsOnlyTheRest();
@@ -171,6 +172,31 @@ void TestFlickrUpload::login()
     QVERIFY(window.findChild<QPushButton *>(QStringLiteral("btnAuthorize"))->isEnabled());
     QVERIFY(!window.m_uploadButton->isEnabled());
     QVERIFY(FlickrSettings::value(QStringLiteral("username")).isEmpty());
+}
+
+void TestFlickrUpload::withoutABrowserTheLoginAddressIsShown()
+{
+    // No browser on this desktop: nothing opens the login page.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    CFlickrWidget window;
+    auto *status = window.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QStringLiteral("/flickr/services/auth/")), 20000);
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
+    // The address stands in the window as text the user can select and copy; no question was asked.
+    QVERIFY2(status->text().startsWith(QStringLiteral("No web browser could be opened.")), qPrintable(status->text()));
+    QCOMPARE(status->textFormat(), Qt::PlainText);
+    QVERIFY(status->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(!QApplication::activeModalWidget());
+    const QUrl address(status->text().section(QLatin1Char('\n'), -1));
+    QCOMPARE(address.path(), QStringLiteral("/flickr/services/auth/"));
+
+    // The user opens it elsewhere and approves, then presses Authorize: the window logs in.
+    m_browser.open(address);
+    auto *authorize = window.findChild<QPushButton *>(QStringLiteral("btnAuthorize"));
+    QVERIFY(authorize->isEnabled());
+    authorize->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window.isAuthorized(), 20000);
+    QCOMPARE(status->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Welcome, Юлия Ф."));
 }
 
 std::unique_ptr<CFlickrWidget> TestFlickrUpload::loggedInWindow()

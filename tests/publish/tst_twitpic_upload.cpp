@@ -45,6 +45,8 @@ private slots:
     void refusalInTheMiddleAndRetrySendsOnlyTheRest();
     void serverFaultsEndWithAClearMessage_data();
     void serverFaultsEndWithAClearMessage();
+    void aRefusedCertificateIsNamedForThePhotosNotSent();
+    void cancelSaysHowManyWerePosted();
 
 private:
     std::unique_ptr<Ctwitter> authorisedWindow(const QString &user, const QString &password);
@@ -201,6 +203,51 @@ void TestTwitpicUpload::serverFaultsEndWithAClearMessage()
     if (!expected.isEmpty())
         QVERIFY2(message.contains(expected), qPrintable(message));
     QVERIFY(window->btnUpload->isEnabled());
+}
+
+void TestTwitpicUpload::aRefusedCertificateIsNamedForThePhotosNotSent()
+{
+    auto window = authorisedWindow(User, Password);
+    QVERIFY(window);
+    // A server whose certificate is made out to another host: the client refuses it before anything is sent.
+    HttpTestServer::Options options;
+    options.roles = {QStringLiteral("twitpic")};
+    options.certificateCommonName = QStringLiteral("elsewhere.example");
+    options.certificateNames = QStringLiteral("DNS:elsewhere.example");
+    HttpTestServer impostor(options);
+    QVERIFY2(impostor.start(), qPrintable(impostor.errorString()));
+    impostor.useForServices();
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), TestFixtures::markerImage(40, 30));
+    photos.add(QStringLiteral("b.jpg"), TestFixtures::markerImage(30, 40));
+    const QString message = runUpload(*window);
+    QVERIFY2(message.startsWith(QStringLiteral("Error::0 of 2 photos were uploaded.")), qPrintable(message));
+    // The photo never tried names the same cause as the one that met it, not a silent service.
+    QVERIFY2(!message.contains(QStringLiteral("stopped answering")), qPrintable(message));
+    const QString notTried = message.section(QStringLiteral("b.jpg: "), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(notTried.contains(QStringLiteral("certificate"), Qt::CaseInsensitive), qPrintable(message));
+    QVERIFY(impostor.requests(QStringLiteral("/twitpic/")).isEmpty());
+}
+
+void TestTwitpicUpload::cancelSaysHowManyWerePosted()
+{
+    auto window = authorisedWindow(User, Password);
+    QVERIFY(window);
+    window->show();
+    SelectedPhotos photos;
+    for (int i = 0; i < 3; ++i)
+        photos.add(QStringLiteral("photo%1.jpg").arg(i), TestFixtures::markerImage(40 + i, 30));
+    // The first photo is posted, the second hangs until the user cancels.
+    QVERIFY(m_server->setFault(QStringLiteral("/twitpic/"), HttpTestServer::Fault::Hang, 1, -1));
+    window->btnUpload->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(QStringLiteral("/twitpic/api/uploadAndPost")).size(), 2, 30000);
+    QString text;
+    ModalDialogs::closeNextMessageBox(&text);
+    window->btnCancel->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 20000);
+    QCOMPARE(text, QStringLiteral("Upload cancelled: 1 of 3 photos were posted."));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->run().acceptedCount(), 1);
 }
 
 int main(int argc, char **argv)

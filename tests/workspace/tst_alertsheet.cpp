@@ -2,6 +2,8 @@
 
 #include "workspace/CAlertSheetWidget.h"
 
+#include "storage/CStyleSheets.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,10 +25,10 @@ private slots:
         QCOMPARE(sheet.maximumSize(), QSize(406, 99));
         QCOMPARE(sheet.windowModality(), Qt::ApplicationModal);
         QVERIFY(sheet.isWindow());
-        QCOMPARE(sheet.styleSheet(),
-                 QStringLiteral("QWidget#this {\n background-color: rgb(76, 76, 76);\n}\nQLabel {\n color: gray;\n}\n\n"
-                                "QRadioButton {\n color: gray;\n}\n\nQCheckBox { \n color: gray;\n}\n\n"
-                                "QGroupBox { \n color: gray;\n}\n"));
+        // The dark dialog style, with captions light enough to be read on it.
+        QCOMPARE(sheet.styleSheet(), CStyleSheets::darkDialogStyleSheet());
+        QVERIFY(sheet.styleSheet().startsWith(QStringLiteral("QWidget#this {\n background-color: rgb(76, 76, 76);\n}\n")));
+        QVERIFY(sheet.styleSheet().contains(QStringLiteral("QLabel {\n color: #d2d2d2;\n}")));
 
         auto *layoutWidget = sheet.findChild<QWidget *>(QStringLiteral("layoutWidget"));
         QVERIFY(layoutWidget);

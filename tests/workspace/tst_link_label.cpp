@@ -82,7 +82,8 @@ private slots:
         QTest::addColumn<bool>("exifLink");
         QTest::addColumn<bool>("linkStyle");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("selected photo, plain") << 0 << false << false << "gray";
+        // A plain caption is light grey: the plain grey of old could hardly be read on the dark ground.
+        QTest::newRow("selected photo, plain") << 0 << false << false << "#d2d2d2";
         // Every link lies on a dark ground: a light blue, never the dark blue that cannot be read there.
         QTest::newRow("selected photo, EXIF link") << 0 << true << false << "#7fb8ff";
         QTest::newRow("selected photo, link style") << 0 << false << true << "#7fb8ff";

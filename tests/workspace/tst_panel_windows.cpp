@@ -1,16 +1,10 @@
 // The tool panels and editor windows as windows: each stays above the main window, opens beside the photo
 // preview, keeps the place the user gave it for the session (on a screen that is there), and pressing its
 // button while it is open brings it to the front with the focus.
+#include "PanelOpeners.h"
 #include "WorkspaceEditPage.h"
 
-#include "panels/CEffectsWidget.h"
 #include "workspace/CRightMiddleWidget.h"
-#include "panels/CFrameWidget.h"
-#include "panels/CImageWatermarkWidget.h"
-#include "panels/CResizeWidget.h"
-#include "panels/CRotate.h"
-#include "panels/CTextWatermarkWidget.h"
-#include "output/CRenameWidget.h"
 #include "workspace/core/CPanelPlacement.h"
 
 #include <QApplication>
@@ -19,29 +13,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include <functional>
 
 namespace {
-// Presses the panel's tool button and returns the panel it opened.
-using Opener = std::function<QWidget *(CCentralWidget &)>;
-
-Opener opener(const QString &panel)
-{
-    if (panel == QLatin1String("text watermark"))
-        return [](CCentralWidget &w) { w.onClickTextWatermarkButton(); return (QWidget *)w.m_pTextWatermarkWidget; };
-    if (panel == QLatin1String("image watermark"))
-        return [](CCentralWidget &w) { w.onClickImageWatermarkButton(); return (QWidget *)w.m_pImageWatermarkWidget; };
-    if (panel == QLatin1String("effects"))
-        return [](CCentralWidget &w) { w.onClickEffectsButton(); return (QWidget *)w.m_pEffectsWidget; };
-    if (panel == QLatin1String("frame"))
-        return [](CCentralWidget &w) { w.onClickFrameButton(); return (QWidget *)w.m_pFrameWidget; };
-    if (panel == QLatin1String("resize"))
-        return [](CCentralWidget &w) { w.onClickResizeButton(); return (QWidget *)w.m_pResizeWidget; };
-    if (panel == QLatin1String("rename"))
-        return [](CCentralWidget &w) { w.onClickRenameButton(); return (QWidget *)w.m_pRenameWidget; };
-    return [](CCentralWidget &w) { w.onClickRotatetButton(); return (QWidget *)w.m_pRotateWidget; };
-}
-
 QRect globalRect(const QWidget *widget)
 {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
@@ -67,8 +40,10 @@ private slots:
     void anOpenPanelComesBackToTheFront_data()
     {
         QTest::addColumn<QString>("panel");
-        for (const char *panel : {"text watermark", "image watermark", "effects", "frame", "resize", "rotate", "rename"})
-            QTest::newRow(panel) << panel;
+        // The crop tool's dialog comes and goes with its overlay.
+        for (const QString &panel : PanelOpeners::names())
+            if (panel != QLatin1String("crop"))
+                QTest::newRow(qPrintable(panel)) << panel;
     }
 
     void anOpenPanelComesBackToTheFront()
@@ -76,7 +51,7 @@ private slots:
         QFETCH(QString, panel);
         ShownWorkspace page;
         CCentralWidget &workspace = page.workspace;
-        QWidget *opened = opener(panel)(workspace);
+        QWidget *opened = PanelOpeners::open(workspace, panel);
         QVERIFY(opened && opened->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), opened);
         // A window of its own that the window system keeps above the main window.
@@ -87,7 +62,7 @@ private slots:
         // A click on a photo makes the main window the active one; the button brings the panel back.
         workspace.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &workspace);
-        QCOMPARE(opener(panel)(workspace), opened);
+        QCOMPARE(PanelOpeners::open(workspace, panel), opened);
         QTRY_COMPARE(QApplication::activeWindow(), opened);
         QVERIFY(opened->isVisible());
     }
@@ -98,7 +73,7 @@ private slots:
         CCentralWidget &workspace = page.workspace;
         const QRect preview = globalRect(workspace.pRightMiddleWidget);
         const QRect library = globalRect(workspace.pLeftUpperWidget).united(globalRect(workspace.pLeftLowerWidget));
-        QWidget *rotate = opener(QStringLiteral("rotate"))(workspace);
+        QWidget *rotate = PanelOpeners::open(workspace, QStringLiteral("rotate"));
         const QRect first = rotate->frameGeometry();
         QVERIFY2(!first.intersects(library), "the panel covers the library panel");
         QVERIFY2(!first.contains(preview.topLeft() + QPoint(20, 20)), "the panel covers the preview's top-left corner");
@@ -109,13 +84,13 @@ private slots:
         const QPoint chosen = screen.topLeft() + QPoint(30, 40);
         rotate->move(chosen);
         rotate->hide();
-        QCOMPARE(opener(QStringLiteral("rotate"))(workspace), rotate);
+        QCOMPARE(PanelOpeners::open(workspace, QStringLiteral("rotate")), rotate);
         QCOMPARE(rotate->pos(), chosen);
 
         // A place no screen shows any more (a screen unplugged) is brought back onto one.
         rotate->move(screen.right() + 5000, screen.bottom() + 5000);
         rotate->hide();
-        opener(QStringLiteral("rotate"))(workspace);
+        PanelOpeners::open(workspace, QStringLiteral("rotate"));
         QVERIFY(screen.contains(rotate->frameGeometry()));
     }
 
@@ -123,24 +98,32 @@ private slots:
     {
         QTest::addColumn<QRect>("preview");
         QTest::addColumn<QRect>("library");
+        QTest::addColumn<QRect>("photo");
         QTest::addColumn<QPoint>("place");
         // The screen is 1920 x 1080; the panel 300 x 400.
         QTest::newRow("room right of the preview") << QRect(200, 50, 1000, 800) << QRect(0, 50, 200, 800)
-                                                   << QPoint(1208, 50);
+                                                   << QRect(400, 50, 600, 800) << QPoint(1208, 50);
         QTest::newRow("over the preview's right edge") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
-                                                      << QPoint(1612, 58);
+                                                      << QRect() << QPoint(1612, 58);
+        QTest::newRow("right of the photo") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
+                                            << QRect(700, 50, 600, 1000) << QPoint(1308, 50);
+        QTest::newRow("left of the photo") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
+                                           << QRect(1000, 50, 700, 1000) << QPoint(692, 50);
+        QTest::newRow("no room beside the photo") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
+                                                  << QRect(400, 50, 1300, 1000) << QPoint(1612, 58);
         QTest::newRow("right of the library, inside the screen") << QRect(0, 0, 400, 600) << QRect(0, 0, 1700, 1080)
-                                                << QPoint(1620, 0);
-        QTest::newRow("kept inside the screen") << QRect(300, 900, 1600, 900) << QRect() << QPoint(1592, 680);
+                                                << QRect() << QPoint(1620, 0);
+        QTest::newRow("kept inside the screen") << QRect(300, 900, 1600, 900) << QRect() << QRect() << QPoint(1592, 680);
     }
 
     void placementRules()
     {
         QFETCH(QRect, preview);
         QFETCH(QRect, library);
+        QFETCH(QRect, photo);
         QFETCH(QPoint, place);
         const QRect screen(0, 0, 1920, 1080);
-        QCOMPARE(CPanelPlacement::besidePreview(preview, QSize(300, 400), library, screen), place);
+        QCOMPARE(CPanelPlacement::besidePreview(preview, QSize(300, 400), library, screen, photo), place);
     }
 
     void aKeptPlaceLandsOnAScreenThatIsThere()

@@ -8,12 +8,22 @@ constexpr int Gap = 8;
 } // namespace
 
 QPoint CPanelPlacement::besidePreview(const QRect &preview, const QSize &panel, const QRect &keepClear,
-                                      const QRect &screen)
+                                      const QRect &screen, const QRect &photo)
 {
+    const int leftmost = keepClear.isValid() ? keepClear.right() + 1 + Gap : screen.left();
+    const auto roomFor = [&](int x) { return x + panel.width() <= screen.right() + 1; };
+    const auto fits = [&](int x) { return x >= leftmost && roomFor(x); };
     QPoint place(preview.right() + 1 + Gap, preview.top());
-    if (place.x() + panel.width() > screen.right() + 1) {
-        // No room beside it: over the preview's right edge, clear of its top-left corner.
-        place = QPoint(preview.right() + 1 - panel.width() - Gap, preview.top() + Gap);
+    if (!roomFor(place.x())) {
+        if (photo.isValid() && fits(photo.right() + 1 + Gap)) {
+            // Right of the photo, over the empty part of the preview and what lies beyond it.
+            place.setX(photo.right() + 1 + Gap);
+        } else if (photo.isValid() && fits(photo.left() - Gap - panel.width())) {
+            place.setX(photo.left() - Gap - panel.width());
+        } else {
+            // No room beside it: over the preview's right edge, clear of its top-left corner.
+            place = QPoint(preview.right() + 1 - panel.width() - Gap, preview.top() + Gap);
+        }
     }
     if (keepClear.isValid())
         place.setX(qMax(place.x(), keepClear.right() + 1 + Gap));

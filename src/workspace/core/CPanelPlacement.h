@@ -12,9 +12,11 @@ class CPanelPlacement
 {
 public:
     // The first place of a panel of the given frame size: right of the preview, top-aligned with it, when the
-    // screen has room there; else over the preview's right edge. Never left of keepClear (the library panel),
+    // screen has room there; else beside the photo the preview shows (right of it, else left of it), so the
+    // photo stays in view; else over the preview's right edge. Never left of keepClear (the library panel),
     // unless the screen is too narrow for anything else, and always inside the screen.
-    static QPoint besidePreview(const QRect &preview, const QSize &panel, const QRect &keepClear, const QRect &screen);
+    static QPoint besidePreview(const QRect &preview, const QSize &panel, const QRect &keepClear, const QRect &screen,
+                                const QRect &photo = QRect());
     // A position given earlier (by the user, on a screen that may have gone since), moved onto the screen the
     // panel overlaps most, or onto the first screen when it overlaps none, so that the whole panel is seen.
     static QPoint onVisibleScreen(const QPoint &position, const QSize &panel, const QList<QRect> &screens);

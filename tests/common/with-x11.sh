@@ -1,0 +1,56 @@
+#!/bin/sh
+# Runs a command on an X server of its own with a real window manager: Xvfb on a display it picks itself
+# (tests run in parallel, so no number is guessed) and openbox on it. Both are stopped when the command ends.
+set -u
+for tool in Xvfb openbox xprop; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$tool is missing: run scripts/install-deps.sh" >&2
+        exit 1
+    fi
+done
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+stop() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 1' INT TERM
+
+# Waits until the check succeeds, as long as the process it waits for still runs.
+wait_for() {
+    pid=$1
+    shift
+    while ! "$@" >/dev/null 2>&1; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# Xvfb writes the number of the free display it took to the descriptor once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! wait_for "$xvfb_pid" grep -q '[0-9]' "$work/display"; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+export DISPLAY
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+# The window manager is running once it has put its check window on the root window.
+if ! wait_for "$wm_pid" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
+    echo "openbox did not start:" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
+fi
+
+QT_QPA_PLATFORM=xcb "$@"
+result=$?
+exit $result

@@ -1,0 +1,167 @@
+// Every caption is readable on its ground: the texts of the tool panels and the crop dialog, of the questions
+// and result boxes they and the senders show, and of the Flickr window's status stand out from what is
+// painted behind them by at least the contrast of ordinary readable text (4.5 : 1). Disabled controls are
+// left out: they are meant to look faint.
+#include "ModalDialogs.h"
+#include "PanelOpeners.h"
+#include "WorkspaceEditPage.h"
+
+#include "library/CMessageBoxes.h"
+#include "publish/CFlickrWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHash>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        value /= 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The colour most of the widget's area shows in the window's picture: the ground its text stands on.
+QColor groundOf(const QWidget *widget, const QImage &window, const QWidget *top)
+{
+    const QRect area = QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()).intersected(window.rect());
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[window.pixel(x, y)];
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
+// The captions of the window (labels with text, check boxes, radio buttons) that read badly on their ground,
+// one line each; empty when all read well.
+QStringList unreadableTexts(QWidget *window)
+{
+    QStringList faults;
+    const QImage picture = window->grab().toImage();
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window) || !widget->isEnabled() || widget->window() != window)
+            continue;
+        QString text;
+        QPalette::ColorRole role = QPalette::WindowText;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            // Rich text names its own colours (the links of the tiles); pictures have no text.
+            if (label->text().isEmpty() || label->textFormat() == Qt::RichText || label->text().startsWith(QLatin1Char('<')))
+                continue;
+            text = label->text();
+        } else if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+            text = static_cast<QAbstractButton *>(widget)->text();
+            role = widget->foregroundRole();
+        } else {
+            continue;
+        }
+        if (text.trimmed().isEmpty())
+            continue;
+        const QColor ink = widget->palette().color(QPalette::Active, role);
+        const QColor ground = groundOf(widget, picture, window);
+        const double ratio = contrast(ink, ground);
+        if (ratio < 4.5)
+            faults << QStringLiteral("\"%1\": %2 on %3 (%4 : 1)")
+                          .arg(text.left(40), ink.name(), ground.name())
+                          .arg(ratio, 0, 'f', 1);
+    }
+    return faults;
+}
+
+// The faults of the next message box, found while it shows; it is then closed.
+void checkNextMessageBox(QStringList *faults, bool *seen)
+{
+    ModalDialogs::onNextModal([faults, seen](QWidget *box) {
+        *seen = true;
+        *faults = unreadableTexts(box);
+        box->close();
+    });
+}
+} // namespace
+
+class TestReadableTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Q_INIT_RESOURCE(pelicanstone); }
+
+    void panelCaptions_data()
+    {
+        QTest::addColumn<QString>("panel");
+        for (const QString &panel : PanelOpeners::names())
+            QTest::newRow(qPrintable(panel)) << panel;
+    }
+
+    void panelCaptions()
+    {
+        QFETCH(QString, panel);
+        WorkspaceEditPage page({QSize(300, 200)});
+        page.workspace.show();
+        QWidget *opened = PanelOpeners::open(page.workspace, panel);
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        const QStringList faults = unreadableTexts(opened);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void aPanelsQuestionAndAResultBox()
+    {
+        WorkspaceEditPage page({QSize(300, 200)});
+        page.workspace.show();
+        QWidget *frame = PanelOpeners::open(page.workspace, QStringLiteral("frame"));
+        QVERIFY(frame);
+        QStringList faults;
+        bool seen = false;
+        // The frame panel's template question stands on the panel and takes its style.
+        checkNextMessageBox(&faults, &seen);
+        CMessageBoxes::askYesNo(frame, QStringLiteral("Do you wish to resize your image to fit the frame you've selected?"));
+        QVERIFY(seen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // A sender's result box has no parent.
+        seen = false;
+        checkNextMessageBox(&faults, &seen);
+        CMessageBoxes::showInformation(QStringLiteral("Upload unsuccesful.\n1 of 2 photos were uploaded."));
+        QVERIFY(seen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void flickrStatus()
+    {
+        // Nothing answers at this address: the status says so at once.
+        qputenv("PELICANSTONE_WEBSERVICE_ROOT", "https://127.0.0.1:9");
+        CFlickrWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *status = window.findChild<QLabel *>(QStringLiteral("statusLabel"));
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("Error")), 30000);
+        const QStringList faults = unreadableTexts(&window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        qunsetenv("PELICANSTONE_WEBSERVICE_ROOT");
+    }
+};
+
+QTEST_MAIN(TestReadableTexts)
+#include "tst_readable_texts.moc"
