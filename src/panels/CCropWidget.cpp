@@ -54,6 +54,8 @@ void CCropWidget::resetControlPoints(const QSize &size)
 {
     resize(size);
     setBand(rect());
+    // Another photo under the overlay: its band has not cut anything yet.
+    m_pDialog->applyButton()->setEnabled(true);
     emit broadcastCropWidgetResetSignal(0, 0, width(), height());
 }
 
