@@ -256,7 +256,9 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
             continue;
         const QString sourceName = QFileInfo(photo.sourcePath).fileName();
         if (!QFileInfo(photo.sourcePath).isFile()) {
-            problems[i] << QStringLiteral("%1: the photo file no longer exists").arg(sourceName);
+            // A path that is there but is no regular file (a folder, a pipe) is named for what it is.
+            const QString notAFile = CPhotoReader::notAFileReason(photo.sourcePath);
+            problems[i] << (notAFile.isEmpty() ? QStringLiteral("%1: the photo file no longer exists").arg(sourceName) : notAFile);
             finished();
             continue;
         }
