@@ -38,7 +38,7 @@ int useDeadlineOfNormalRequest(const std::function<void()> &normalRequest)
         normalRequest();
         slowest = qMax(slowest, timer.elapsed());
     }
-    const int deadline = int(qBound(qint64(3000), 20 * slowest, qint64(300000)));
+    const int deadline = int(qBound(qint64(10000), 20 * slowest, qint64(300000)));
     qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", QByteArray::number(deadline));
     return deadline;
 }

@@ -10,7 +10,7 @@ void addColumnsAndRows();
 
 // Sets the web client's whole deadline (PELICANSTONE_HTTP_TIMEOUT_MS) for a test of faults from what a request
 // that succeeds takes on this machine now: twenty times the slower of two runs of normalRequest, never below
-// 3 s. A busy or two-core machine then never times out a request that was merely slow, while a request that
+// 10 s. A busy or two-core machine then never times out a request that was merely slow, while a request that
 // hangs still ends in bounded time. Returns the deadline in milliseconds.
 int useDeadlineOfNormalRequest(const std::function<void()> &normalRequest);
 
