@@ -3,6 +3,7 @@
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CMessageBoxes.h"
 #include "library/CTilePainter.h"
+#include "render/CPhotoReader.h"
 #include "storage/CLibraryFolders.h"
 #include "workspace/CLinkLable.h"
 
@@ -102,7 +103,7 @@ void CLibraryThumbnail::makeCataloguePhotoTiles()
     made.reserve(m_cataloguePhotos.size());
     for (const CPhotoEntry &photo : std::as_const(m_cataloguePhotos)) {
         // Only the file's header is read here; the picture itself is decoded when it is first shown.
-        if (!QImageReader(photo.thumbPath).canRead())
+        if (!CPhotoReader::isRegularFile(photo.thumbPath) || !QImageReader(photo.thumbPath).canRead())
             continue;
         auto *item = new CLibraryItemThumbnail();
         item->setThumbnailPath(photo.thumbPath);

@@ -1,6 +1,7 @@
 #include "panels/CPictureTileGrid.h"
 
 #include "panels/CSelectableTile.h"
+#include "render/CPhotoReader.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -44,12 +45,14 @@ void CPictureTileGrid::showPictures(const QStringList &paths, const QString &mar
         // Read at tile size: a folder may hold large pictures, and only the tiles are shown.
         QImageReader reader(path);
         reader.setScaledSize(m_readSize);
-        const QImage picture = reader.read();
+        const QString notAFile = CPhotoReader::notAFileReason(path);
+        const QImage picture = notAFile.isEmpty() ? reader.read() : QImage();
         CSelectableTile *tile = m_makeTile(picture, m_pContents);
         tile->setImagePath(path);
         tile->setInteractive(m_bInteractive);
         if (picture.isNull())
-            tile->setUnreadable(tr("\"%1\" cannot be read: %2").arg(QFileInfo(path).fileName(), reader.errorString()));
+            tile->setUnreadable(notAFile.isEmpty() ? tr("\"%1\" cannot be read: %2").arg(QFileInfo(path).fileName(), reader.errorString())
+                                                   : notAFile);
         else
             tile->setToolTip(QFileInfo(path).fileName());
         const int index = int(m_tiles.size());

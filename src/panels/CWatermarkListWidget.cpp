@@ -5,6 +5,7 @@
 #include "model/CTextWatermark.h"
 #include "panels/CEditSet.h"
 #include "panels/core/CSharedWatermarks.h"
+#include "render/CPhotoReader.h"
 #include "workspace/CLinkLable.h"
 
 #include <QCheckBox>
@@ -126,7 +127,7 @@ void CWatermarkListWidget::showImageWatermark(const CImageWatermark *watermark)
         m_pSizeLabel->clear();
         return;
     }
-    QImageReader reader(path);
+    QImageReader reader(CPhotoReader::isRegularFile(path) ? path : QString());
     const QSize size = reader.size();
     reader.setScaledSize(QSize(PictureSide, PictureSide));
     m_pPictureLabel->setPixmap(QPixmap::fromImage(reader.read()));

@@ -2,6 +2,7 @@
 
 #include "library/core/CMetadataCarrier.h"
 #include "model/CImageInfo.h"
+#include "render/CPhotoReader.h"
 #include "storage/CLibraryFolders.h"
 #include "storage/CWorkingFiles.h"
 
@@ -68,7 +69,7 @@ bool CCropWriter::ensureBackup(const QString &photoPath, QString *error, bool *m
     const QString backup = backupPathFor(photoPath);
     const QString name = QFileInfo(photoPath).fileName();
     if (!QFileInfo::exists(backup)) {
-        if (!QFile::copy(photoPath, backup))
+        if (!CPhotoReader::isRegularFile(photoPath) || !QFile::copy(photoPath, backup))
             return fail(error, QObject::tr("No backup copy of \"%1\" could be made, so the photo was not cropped.").arg(name));
         if (!sameBytes(backup, photoPath)) {
             QFile::remove(backup);

@@ -62,7 +62,7 @@ bool CPhotoReader::turnsSideways(QImageReader &reader)
 bool CPhotoReader::isTruncatedJpeg(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly))
         return false;
     // Cameras and editors may append a few bytes after the end-of-image marker; look for it near the end.
     const qint64 tailSize = qMin<qint64>(file.size(), 64 * 1024);
@@ -90,8 +90,25 @@ void CPhotoReader::orient(QImage *image, QImageIOHandler::Transformations orient
         image->setColorSpace(space);
 }
 
+bool CPhotoReader::isRegularFile(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString CPhotoReader::notAFileReason(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isFile())
+        return QString();
+    if (info.isDir())
+        return QObject::tr("\"%1\" is a folder, not a picture file.").arg(displayName(path));
+    return QObject::tr("\"%1\" is not a regular file (a device or a pipe) and is not opened.").arg(displayName(path));
+}
+
 QSize CPhotoReader::pixelSize(const QString &path)
 {
+    if (!isRegularFile(path))
+        return QSize();
     QImageReader reader(path);
     prepare(reader);
     if (!reader.canRead())
@@ -104,6 +121,10 @@ QImage CPhotoReader::read(const QString &path, const QSize &decodeSize, QString 
 {
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         setError(error, QObject::tr("The photo \"%1\" does not exist any more.").arg(displayName(path)));
+        return QImage();
+    }
+    if (!isRegularFile(path)) {
+        setError(error, notAFileReason(path));
         return QImage();
     }
     QImageReader reader(path);

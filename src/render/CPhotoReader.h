@@ -24,6 +24,11 @@ public:
     // The upright picture of the file, decoded straight to decodeSize (upright too) when that is valid (JPEG
     // then decodes at a reduced scale, which is much faster for large photos).
     static QImage read(const QString &path, const QSize &decodeSize = QSize(), QString *error = nullptr);
+    // True when path is a regular file or a link to one. Anything else (a folder, a device, a named pipe) is
+    // refused before it is opened: reading a pipe or a terminal waits for a writer that may never come.
+    static bool isRegularFile(const QString &path);
+    // The sentence for a path that exists but is not a regular file; empty for a regular or missing one.
+    static QString notAFileReason(const QString &path);
     // The upright pixel size from the file's header, without decoding; invalid when the file is not a picture.
     static QSize pixelSize(const QString &path);
     // Turns and mirrors the picture as a file's orientation says, keeping its colour profile.

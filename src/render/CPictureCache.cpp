@@ -1,6 +1,7 @@
 #include "render/CPictureCache.h"
 
 #include "render/CImageAdjustments.h"
+#include "render/CPhotoReader.h"
 
 #include <QCache>
 #include <QDateTime>
@@ -33,6 +34,8 @@ int costOf(const QImage &image)
 
 QImage CPictureCache::decodeAtSize(const QString &path, const SizeRule &sizeFor)
 {
+    if (!CPhotoReader::isRegularFile(path))
+        return QImage();
     QImageReader reader(path);
     if (!reader.canRead())
         return QImage();

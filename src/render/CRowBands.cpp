@@ -1,8 +1,8 @@
 #include "render/CRowBands.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "render/CParallelSteps.h"
 
-#include <vector>
+#include <QtGlobal>
 
 void CRowBands::forEachBand(int height, const std::function<void(int first, int end)> &work)
 {
@@ -12,8 +12,9 @@ void CRowBands::forEachBand(int height, const std::function<void(int first, int 
             work(0, height);
         return;
     }
-    std::vector<int> starts;
-    for (int y = 0; y < height; y += rowsPerBand)
-        starts.push_back(y);
-    QtConcurrent::blockingMap(starts, [&](int first) { work(first, qMin(height, first + rowsPerBand)); });
+    const int bands = (height + rowsPerBand - 1) / rowsPerBand;
+    CParallelSteps::forEach(bands, [&](int band) {
+        const int first = band * rowsPerBand;
+        work(first, qMin(height, first + rowsPerBand));
+    });
 }

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-// Splits a picture's rows into bands and works them on the worker pool: the pixel loops of the effects run
-// on full-size photos.
+// Splits a picture's rows into bands and works them side by side (CParallelSteps): the pixel loops of the
+// effects run on full-size photos, from the window's thread as well as from inside pool tasks.
 class CRowBands
 {
 public:

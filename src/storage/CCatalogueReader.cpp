@@ -1,6 +1,7 @@
 #include "storage/CCatalogueReader.h"
 
 #include "storage/CXMLHandler.h"
+#include "storage/CXmlLimits.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -14,19 +15,36 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
         return result;
     }
     result.opened = true;
+    const QString tooLarge = CXmlLimits::checkFileSize(file);
+    if (!tooLarge.isEmpty()) {
+        result.damaged = true;
+        result.error = tooLarge;
+        return result;
+    }
 
     CXMLHandler handler;
     QXmlStreamReader reader(&file);
     reader.setNamespaceProcessing(false);
+    CXmlLimits::Guard guard(reader);
+    int libraries = 0;
     bool keepGoing = true;
     bool sawDocumentElement = false;
     while (keepGoing && !reader.atEnd()) {
-        switch (reader.readNext()) {
+        reader.readNext();
+        if (!guard.check())
+            break;
+        switch (reader.tokenType()) {
         case QXmlStreamReader::StartDocument:
             keepGoing = handler.startDocument();
             break;
         case QXmlStreamReader::StartElement: {
             const QString qName = reader.qualifiedName().toString();
+            // Each library's photo list is read as its entry is met: their number is bounded before that.
+            if (qName == QLatin1String("child") && ++libraries > CXmlLimits::MaxLibraries) {
+                guard.refuse(QStringLiteral("more than %1 libraries").arg(CXmlLimits::MaxLibraries));
+                keepGoing = false;
+                break;
+            }
             if (!sawDocumentElement) {
                 sawDocumentElement = true;
                 result.foreign = qName != QLatin1String("quirinelle_root");

@@ -3,6 +3,7 @@
 #include "storage/CLibraryFolders.h"
 
 #include "storage/CXmlDocumentFile.h"
+#include "storage/CXmlLimits.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -51,15 +52,29 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
         return result;
     }
     result.opened = true;
+    const QString tooLarge = CXmlLimits::checkFileSize(file);
+    if (!tooLarge.isEmpty()) {
+        result.damaged = true;
+        result.error = tooLarge;
+        return result;
+    }
     QXmlStreamReader reader(&file);
     reader.setNamespaceProcessing(false);
+    CXmlLimits::Guard guard(reader);
     bool seenLibrary = false;
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        reader.readNext();
+        if (!guard.check())
+            break;
+        if (reader.tokenType() != QXmlStreamReader::StartElement)
             continue;
         const QStringView name = reader.qualifiedName();
         const QXmlStreamAttributes attributes = reader.attributes();
         if (name == u"image") {
+            if (result.photos.size() >= CXmlLimits::MaxPhotosPerLibrary) {
+                guard.refuse(QStringLiteral("more than %1 photos").arg(CXmlLimits::MaxPhotosPerLibrary));
+                break;
+            }
             CPhotoEntry photo;
             // Paths written under another home name the photos where the library folder is now.
             photo.path = CLibraryFolders::relocatedPath(attributes.value(QStringLiteral("path")).toString(), libDirPath);

@@ -28,9 +28,9 @@ QString CIniValue::convert(const QVariant &value, const QString &missing)
     if (!value.isValid())
         return missing;
     // A text with an unquoted comma, as a hand-edited file may hold, comes back as a list.
-    if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    const QString text = value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                                     : value.toString();
+    return text.size() > MaxTextLength ? missing : text;
 }
 
 QColor CIniValue::convert(const QVariant &value, const QColor &missing)

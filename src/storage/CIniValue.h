@@ -12,6 +12,10 @@
 class CIniValue
 {
 public:
+    // The longest text a stored value may be (a watermark's text, a path, a name): a longer one reads as
+    // missing, so no value of a file edited by hand sends a megabyte of text into a layout or a file name.
+    static constexpr int MaxTextLength = 65536;
+
     static int convert(const QVariant &value, int missing);
     // Accepts true/false as written for flags and 0/1 as written for the shadow switch.
     static bool convert(const QVariant &value, bool missing);

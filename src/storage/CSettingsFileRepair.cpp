@@ -27,7 +27,9 @@ QStringList CSettingsFileRepair::settingsFilePaths()
             nativeStorePath("Pelicanstone", "wizard"),
             nativeStorePath("pelicanstone", "Mail"),
             nativeStorePath("pelicanstone", "WatermarkPath"),
-            nativeStorePath("Facebbok", "runningStatus")};
+            nativeStorePath("Facebbok", "runningStatus"),
+            nativeStorePath("QtFlickr", "Lofthawk"),
+            nativeStorePath("Quirinelle", "Facebook")};
 }
 
 bool CSettingsFileRepair::isDamaged(const QString &path)

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -126,14 +127,19 @@ CWatermarkPtr readWatermark(QSettings &settings)
     return made;
 }
 
-// The number of "Item" groups worth visiting: "Count" says how many were written, but removing a saved
-// watermark leaves gaps, and a damaged count must not send the reader through billions of empty groups.
-int itemsToRead(QSettings &settings, int count)
+// The positions of the "Item" groups to read, in order: those the file holds below "Count". Removing a saved
+// watermark leaves gaps, and neither a damaged count nor a group named "Item2000000000" may send the reader
+// through billions of empty groups: only the groups that are there are visited.
+QList<int> itemsToRead(QSettings &settings, int count)
 {
-    int lastPosition = -1;
-    for (const QString &group : settings.childGroups())
-        lastPosition = qMax(lastPosition, Format::itemPosition(group));
-    return qMin(count, lastPosition + 1);
+    QList<int> positions;
+    for (const QString &group : settings.childGroups()) {
+        const int position = Format::itemPosition(group);
+        if (position >= 0 && position < count)
+            positions.append(position);
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
 }
 } // namespace
 
@@ -191,8 +197,7 @@ CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &f
             if (!isProject)
                 return;
             QSet<QString> seenIds;
-            const int items = itemsToRead(settings, count);
-            for (int position = 0; position < items; ++position) {
+            for (const int position : itemsToRead(settings, count)) {
                 settings.beginGroup(Format::itemGroup(position));
                 const CWatermarkPtr watermark = readWatermark(settings);
                 settings.endGroup();

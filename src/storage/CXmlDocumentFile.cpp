@@ -1,6 +1,7 @@
 #include "storage/CXmlDocumentFile.h"
 
 #include "storage/CSafeFileWriter.h"
+#include "storage/CXmlLimits.h"
 #include "storage/CXmlText.h"
 
 #include <QFile>
@@ -58,8 +59,12 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
     // The open elements, innermost last. Only the innermost element gains children, so the pointers into
     // its ancestors' child lists stay valid.
     std::vector<CXmlElement *> open;
+    CXmlLimits::Guard guard(reader);
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        reader.readNext();
+        if (!guard.check())
+            break;
+        switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement: {
             CXmlElement element(reader.qualifiedName().toString());
             const QXmlStreamAttributes attributes = reader.attributes();
@@ -131,6 +136,12 @@ CXmlDocumentFile::LoadResult CXmlDocumentFile::loadForChange(const QString &path
     if (!file.open(QIODevice::ReadOnly)) {
         loaded.state = Unreadable;
         loaded.error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        return loaded;
+    }
+    const QString tooLarge = CXmlLimits::checkFileSize(file);
+    if (!tooLarge.isEmpty()) {
+        loaded.state = Unreadable;
+        loaded.error = QStringLiteral("Cannot read \"%1\": %2").arg(path, tooLarge);
         return loaded;
     }
     const QByteArray content = file.readAll();

@@ -4,6 +4,7 @@
 
 #include "publish/core/HttpCall.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace ReplyFaults {
@@ -27,6 +28,27 @@ void addColumnsAndRows()
     // The head alone says it: refused before any body comes, so well within the deadline.
     QTest::newRow("oversize declared") << int(HttpTestServer::Fault::OversizeHead) << int(HttpCall::Outcome::TooLarge)
                                        << QStringLiteral("larger than 16 MB");
+}
+
+int useDeadlineOfNormalRequest(const std::function<void()> &normalRequest)
+{
+    // Measured without a deadline that could cut the measurement short; the first run also opens the connection.
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "600000");
+    qint64 slowest = 0;
+    for (int run = 0; run < 2; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        normalRequest();
+        slowest = qMax(slowest, timer.elapsed());
+    }
+    const int deadline = int(qBound(qint64(10000), 20 * slowest, qint64(300000)));
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", QByteArray::number(deadline));
+    return deadline;
+}
+
+int callWaitMs()
+{
+    return 10 * qEnvironmentVariableIntValue("PELICANSTONE_HTTP_TIMEOUT_MS") + 60000;
 }
 
 } // namespace ReplyFaults

@@ -10,6 +10,8 @@
 #include "library/CRootNode.h"
 #include "library/CSession.h"
 #include "storage/CImageListFile.h"
+#include "publish/core/FacebookSession.h"
+#include "publish/core/FlickrSettings.h"
 #include "storage/CAppSettings.h"
 #include "storage/CDataFolder.h"
 #include "storage/CIniWorkingCopy.h"
@@ -102,6 +104,8 @@ private Q_SLOTS:
         QTest::newRow("mail store, broken group line") << nativeStore("pelicanstone", "Mail") << brokenGroup;
         QTest::newRow("guide store, binary junk") << nativeStore("Pelicanstone", "wizard") << junk;
         QTest::newRow("saved watermarks, broken group line") << CDataFolder::getWatermarkSettingsFilePath() << brokenGroup;
+        QTest::newRow("Flickr store, broken group line") << nativeStore("QtFlickr", "Lofthawk") << brokenGroup;
+        QTest::newRow("Facebook store, binary junk") << nativeStore("Quirinelle", "Facebook") << junk;
     }
 
     void damagedSettingsAreKeptAsideAndStartFromDefaults()
@@ -205,13 +209,16 @@ private Q_SLOTS:
         // created and its owner not yet written. And a settings file was found damaged.
         const QString appSettings = CDataFolder::getAppSettingsFilePath();
         const QString wizard = nativeStore("Pelicanstone", "wizard");
-        writeBytes(appSettings + QStringLiteral(".lock"), QByteArray());
+        const QString flickr = nativeStore("QtFlickr", "Lofthawk");
+        const QString facebook = nativeStore("Quirinelle", "Facebook");
+        for (const QString &settings : {appSettings, flickr, facebook})
+            writeBytes(settings + QStringLiteral(".lock"), QByteArray());
         const QByteArray damaged("[wizard\nCheckState=2\n");
         writeBytes(wizard, damaged);
 
         const QString message = startSession();
         QVERIFY2(message.contains(wizard), qPrintable(message));
-        for (const QString &settings : {appSettings, wizard})
+        for (const QString &settings : {appSettings, wizard, flickr, facebook})
             QVERIFY2(!QFileInfo::exists(settings + QStringLiteral(".lock")), qPrintable(settings));
         QVERIFY(CAppSettings::setAppSetting(QStringLiteral("Loop"), QStringLiteral("Round"), QStringLiteral("after")));
         QCOMPARE(CAppSettings::getAppSetting(QStringLiteral("Loop"), QStringLiteral("Round")), QStringLiteral("after"));
@@ -244,6 +251,28 @@ private Q_SLOTS:
             photos << image->name();
         QCOMPARE(photos, QStringList({library.photos[0].path, library.photos[1].path}));
         QCOMPARE(readBytes(CDataFolder::getRootXMLFilePath()), catalogue);
+    }
+
+    // A store damaged after the start (by hand, by another program) is left exactly as it is: writing it
+    // back would keep only what QSettings understood of it.
+    void storesDamagedWhileRunningAreNeverRewritten()
+    {
+        QCOMPARE(startSession(), QString());
+        const QString flickr = nativeStore("QtFlickr", "Lofthawk");
+        const QString facebook = nativeStore("Quirinelle", "Facebook");
+        FlickrSettings::setValue(QStringLiteral("maintainHistory"), QStringLiteral("0"));
+        QCOMPARE(FlickrSettings::value(QStringLiteral("maintainHistory")), QStringLiteral("0"));
+
+        const QByteArray damaged("[General\nmaintainHistory=0\nprofile_id=7\n");
+        writeBytes(flickr, damaged);
+        writeBytes(facebook, damaged);
+        FlickrSettings::setValue(QStringLiteral("maintainHistory"), QStringLiteral("1"));
+        FlickrSettings::remove(QStringLiteral("maintainHistory"));
+        FacebookSession::getInstance()->storeToken(QStringLiteral("a|1-42-x|b"));
+        FacebookSession::getInstance()->removeToken();
+        QCOMPARE(readBytes(flickr), damaged);
+        QCOMPARE(readBytes(facebook), damaged);
+        QCOMPARE(FlickrSettings::value(QStringLiteral("maintainHistory")), QString());
     }
 
     void workingCopiesLiveInTheDataFolder()

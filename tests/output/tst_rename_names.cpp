@@ -68,6 +68,8 @@ private slots:
     void runs();
     void exifReadByThePhotoReader();
     void exportNames();
+    void renamedNameThatIsNoUsableNameFallsBack_data();
+    void renamedNameThatIsNoUsableNameFallsBack();
     void distinctNames();
 
 private:
@@ -366,6 +368,38 @@ void TestRenameNames::exportNames()
     const QString cut = CExportNaming::shortened(accents, 101);
     QCOMPARE(cut.size() % 2, 0); // never a letter without its accent
     QVERIFY(cut.toUtf8().size() <= 101);
+}
+
+void TestRenameNames::renamedNameThatIsNoUsableNameFallsBack_data()
+{
+    QTest::addColumn<QString>("renamed");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("exported");
+    QTest::newRow("blanks only") << QStringLiteral("   ") << QStringLiteral("/p/beach.png") << QStringLiteral("beach.jpg");
+    QTest::newRow("control characters only") << QStringLiteral("\a\t") << QStringLiteral("/p/beach.png") << QStringLiteral("beach.jpg");
+    QTest::newRow("a path up and out") << QStringLiteral("../..") << QStringLiteral("/p/beach.png") << QStringLiteral("beach.jpg");
+    QTest::newRow("a hidden name in a folder") << QStringLiteral("/x/.secret") << QStringLiteral("/p/beach.png")
+                                               << QStringLiteral("beach.jpg");
+    QTest::newRow("hidden once its direction mark is dropped") << QStringLiteral("\u202E.jpg") << QStringLiteral("/p/beach.png")
+                                                               << QStringLiteral("beach.jpg");
+    QTest::newRow("hidden behind a blank") << QStringLiteral(" .profile") << QStringLiteral("/p/beach.png")
+                                           << QStringLiteral("beach.jpg");
+    QTest::newRow("a hidden photo is exported visible") << QString() << QStringLiteral("/p/.IMG_1.png")
+                                                        << QStringLiteral("IMG_1.jpg");
+    QTest::newRow("a photo named only with dots") << QStringLiteral(".") << QStringLiteral("/p/...") << QStringLiteral("photo.jpg");
+}
+
+void TestRenameNames::renamedNameThatIsNoUsableNameFallsBack()
+{
+    QFETCH(QString, renamed);
+    QFETCH(QString, source);
+    QFETCH(QString, exported);
+    CImageInfo record;
+    record.getRenameInfo()->setRenameApplied(true);
+    record.getRenameInfo()->setRenamedFileName(renamed);
+    const QString name = CExportNaming::outputFileName(record, source, QStringLiteral(".jpg"));
+    QCOMPARE(name, exported);
+    QVERIFY(!name.startsWith(u'.'));
 }
 
 void TestRenameNames::distinctNames()

@@ -34,7 +34,7 @@ bool waitFor(HttpCall *call)
     if (!call->isRunning())
         return true;
     QSignalSpy spy(call, &HttpCall::finished);
-    return spy.wait(60000);
+    return spy.wait(ReplyFaults::callWaitMs());
 }
 } // namespace
 
@@ -59,6 +59,7 @@ private:
     QUrl graph(const QString &path, bool withToken = true) const;
     HttpTestServer m_server;
     QTemporaryDir m_dir;
+    int m_deadlineMs = 0;
 };
 
 QUrl TestHttpClient::graph(const QString &path, bool withToken) const
@@ -73,7 +74,13 @@ void TestHttpClient::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     m_server.useForServices();
-    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500");
+    // The faults end by the deadline; it is set from how long the faults' own request takes here.
+    m_deadlineMs = ReplyFaults::useDeadlineOfNormalRequest([this] {
+        HttpCall *call = HttpClient::getInstance()->get(graph(QStringLiteral("/me/albums")), this);
+        QVERIFY(waitFor(call));
+        QVERIFY2(call->succeeded(), qPrintable(call->errorString()));
+        delete call;
+    });
 }
 
 void TestHttpClient::encodesFormsAndFileNames_data()
@@ -246,7 +253,7 @@ void TestHttpClient::addressesComeFromTheSwitchesAndPhotoHostsAreChecked()
     const ServiceAddresses local = ServiceAddresses::current();
     QCOMPARE(local.facebookGraph.toString(), QString::fromUtf8(root) + QStringLiteral("/facebook/graph"));
     QCOMPARE(local.facebookWww, QUrl(QStringLiteral("https://example.test/www")));
-    QCOMPARE(local.timeoutMs, 1500);
+    QCOMPARE(local.timeoutMs, m_deadlineMs);
     // The local server's photos are allowed on its own port only.
     QUrl photo = local.facebookGraph;
     QVERIFY(ServiceAddresses::isAllowedHost(photo, local.facebookPhotoHosts));

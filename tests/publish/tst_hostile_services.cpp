@@ -45,8 +45,11 @@ const QString FacebookToken = QStringLiteral("EAAB-test-token|1-100001");
 const QString FlickrToken = QStringLiteral("72157-hostile");
 const QString TwitpicUser = QStringLiteral("pelican_fan");
 const QString TwitpicPassword = QStringLiteral("pa55 wörd");
-constexpr int DeadlineMs = 3000;
-constexpr int Bound = 20000; // only keeps a broken run from hanging; nothing here is timed
+// The whole deadline of every request: the faults that hang or trickle end by it, and the largest reply that
+// must still arrive (a list of 40000 entries, well under a second on an idle machine) took over 3 s with every
+// core busy; this keeps it under a tenth of the deadline there too.
+constexpr int DeadlineMs = 8000;
+constexpr int Bound = 10 * DeadlineMs + 20000; // only keeps a broken run from hanging; nothing here is timed
 
 // Records the addresses the program hands the system web browser.
 class Browser : public QObject

@@ -27,7 +27,7 @@ bool waitFor(HttpCall *call)
     if (!call->isRunning())
         return true;
     QSignalSpy spy(call, &HttpCall::finished);
-    return spy.wait(60000); // only keeps a broken client from hanging the run
+    return spy.wait(ReplyFaults::callWaitMs()); // only keeps a broken client from hanging the run
 }
 } // namespace
 
@@ -57,12 +57,13 @@ void TestStreamedUpload::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     m_server.useForServices();
-    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500");
     m_photo = m_dir.filePath(QStringLiteral("harbour.jpg"));
     // Large enough to take many pieces and fill the connection's buffers.
     TestFixtures::writeImage(TestFixtures::markerImage(2400, 1800), m_photo);
     m_photos = ServiceAddresses::join(ServiceAddresses::current().facebookGraph, QStringLiteral("/1001/photos"));
     m_photos.setQuery(QStringLiteral("access_token=") + QString::fromLatin1(QUrl::toPercentEncoding(Token)));
+    // The faults below end by the deadline; it is set from how long a whole upload takes here.
+    ReplyFaults::useDeadlineOfNormalRequest([this] { uploadArrivesWhole(); });
 }
 
 HttpCall *TestStreamedUpload::upload(const QUrl &url)

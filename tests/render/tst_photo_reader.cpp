@@ -10,6 +10,7 @@
 #include "workspace/core/CThumbnailReader.h"
 
 #include <QColorSpace>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -61,6 +62,8 @@ class TestPhotoReader : public QObject
 private slots:
     void photoOf200MegapixelsDecodesInFullAndReduced();
     void absurdClaimedSizeIsRefused();
+    void pathThatIsNoRegularFileIsNeverOpened_data();
+    void pathThatIsNoRegularFileIsNeverOpened();
     void turnedPhotoComesOutUprightEverywhere();
     void colourProfileSurvivesExport_data();
     void colourProfileSurvivesExport();
@@ -125,6 +128,37 @@ void TestPhotoReader::absurdClaimedSizeIsRefused()
     error.clear();
     QVERIFY(CRenderPipeline::renderFile(&info, path, CRenderPipeline::FullRender, &error).isNull());
     QCOMPARE(error, expected);
+}
+
+void TestPhotoReader::pathThatIsNoRegularFileIsNeverOpened_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    // A named pipe without a writer blocks whoever opens it for reading; /dev/zero never ends.
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.jpg"));
+    QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {fifo}) == 0);
+    const QString device = m_dir.filePath(QStringLiteral("zero.jpg"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString folder = m_dir.filePath(QStringLiteral("folder.jpg"));
+    QVERIFY(QDir().mkpath(folder));
+    QTest::newRow("fifo") << fifo << QStringLiteral("\"pipe.jpg\" is not a regular file (a device or a pipe) and is not opened.");
+    QTest::newRow("device behind a link") << device
+                                          << QStringLiteral("\"zero.jpg\" is not a regular file (a device or a pipe) and is not opened.");
+    QTest::newRow("folder") << folder << QStringLiteral("\"folder.jpg\" is a folder, not a picture file.");
+}
+
+void TestPhotoReader::pathThatIsNoRegularFileIsNeverOpened()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QString error;
+    QVERIFY(CPhotoReader::read(path, QSize(), &error).isNull());
+    QCOMPARE(error, reason);
+    QVERIFY(!CPhotoReader::pixelSize(path).isValid());
+    QVERIFY(!CPhotoReader::isTruncatedJpeg(path));
+    const CThumbnailReader::Result thumbnail = CThumbnailReader::read(path, 200);
+    QVERIFY(thumbnail.image.isNull());
+    QCOMPARE(thumbnail.error, reason);
 }
 
 void TestPhotoReader::turnedPhotoComesOutUprightEverywhere()

@@ -3,15 +3,19 @@
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "render/CParallelSteps.h"
 #include "render/CPictureCache.h"
 #include "render/CRenderPipeline.h"
 #include "render/CTextWatermarkRenderer.h"
 #include "render/CWatermarkCompositor.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace TestFixtures;
@@ -417,7 +421,10 @@ private slots:
         QCOMPARE(result.pixel(110, 10), QColor(Qt::blue).rgb());
     }
 
-    void renderingOnWorkerThreadsGivesTheSamePicture()
+    // Renders run inside pool tasks (thumbnails, imports, exports). Here every thread of the global pool holds
+    // a render at the same moment with as many again queued behind them, and every helper thread of the band
+    // work is held busy: a render that waited on a pool it runs in, or on a full band pool, would never end.
+    void renderingInsideFullPoolsGivesTheSamePicture()
     {
         auto text = textMark(QStringLiteral("#F1 #C"));
         text->setMode(CWatermark::TileMode);
@@ -432,17 +439,49 @@ private slots:
         info.setFrameSettingChanged(true);
         const QImage photo = markerImage(480, 320);
         QImage expected = photo;
+        QElapsedTimer oneRender;
+        oneRender.start();
         CRenderPipeline::renderImage(&info, &expected, CRenderPipeline::FullRender);
+        const qint64 oneRenderMs = qMax<qint64>(1, oneRender.elapsed());
         QVERIFY(expected != photo);
 
+        QThreadPool *outerPool = QThreadPool::globalInstance();
+        const int threads = outerPool->maxThreadCount();
+        const int renders = 2 * threads;
+        // However slow the machine, every render is done once each has had twenty times its own time alone.
+        const int deadlineMs = int(qMax<qint64>(60000, 20 * renders * oneRenderMs));
+
+        QSemaphore bandHelpersHeld;
+        QSemaphore releaseBandHelpers;
+        QThreadPool *bandPool = CParallelSteps::pool();
+        for (int i = 0; i < bandPool->maxThreadCount(); ++i) {
+            bandPool->start([&] {
+                bandHelpersHeld.release();
+                releaseBandHelpers.acquire();
+            });
+        }
+        QVERIFY(bandHelpersHeld.tryAcquire(bandPool->maxThreadCount(), deadlineMs));
+
+        QSemaphore arrived;
+        QSemaphore gate;
         QList<QFuture<QImage>> jobs;
-        for (int i = 0; i < 6; ++i) {
-            jobs.append(QtConcurrent::run([&] {
+        for (int i = 0; i < renders; ++i) {
+            jobs.append(QtConcurrent::run(outerPool, [&, i] {
+                if (i < threads) { // the first ones hold every pool thread before any render starts
+                    arrived.release();
+                    gate.acquire();
+                }
                 QImage image = photo;
                 CRenderPipeline::renderImage(&info, &image, CRenderPipeline::FullRender);
                 return image;
             }));
         }
+        const bool allArrived = arrived.tryAcquire(threads, deadlineMs);
+        gate.release(threads);
+        QVERIFY(allArrived);
+        if (!outerPool->waitForDone(deadlineMs)) // the stuck threads would hang the test's exit too
+            qFatal("renders inside a full pool did not end within %d ms: they wait on each other", deadlineMs);
+        releaseBandHelpers.release(bandPool->maxThreadCount());
         for (QFuture<QImage> &job : jobs)
             QCOMPARE(job.result(), expected);
     }

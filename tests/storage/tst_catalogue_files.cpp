@@ -8,6 +8,7 @@
 #include "storage/CLibraryFolders.h"
 #include "storage/CSafeFileWriter.h"
 #include "storage/CXmlDocumentFile.h"
+#include "storage/CXmlLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -410,6 +411,71 @@ private slots:
         QCOMPARE(read.photos.size(), 2);
         QCOMPARE(read.photos[1].path, QStringLiteral("/b.jpg"));
         QCOMPARE(read.libraryId, QStringLiteral("{b}"));
+    }
+
+    // Nothing in a file decides how deep the readers go, how many entries they keep or how long a value is:
+    // such files are read as damaged, in a time bounded by their size, and say which bound they broke.
+    void absurdCountsDepthsAndLengthsAreRefusedInBoundedTime_data()
+    {
+        QTest::addColumn<QByteArray>("photoList");
+        QTest::addColumn<int>("photosKept");
+        QTest::addColumn<QString>("reason");
+        const QByteArray photo = "<image path=\"/a.jpg\" selected=\"false\"/>";
+        QTest::newRow("nested two hundred thousand deep")
+            << "<Library id=\"{x}\">" + photo + QByteArray("<g>").repeated(200000) << 1 << "nested more than 64 levels deep";
+        QTest::newRow("a path longer than any folder holds")
+            << "<Library id=\"{x}\">" + photo + "<image path=\"/" + QByteArray(CXmlLimits::MaxValueLength, 'a') + "\"/></Library>"
+            << 1 << "a value longer than 32768 characters";
+        QTest::newRow("an element with thousands of attributes")
+            << "<Library id=\"{x}\">" + photo + "<image " + [] {
+                   QByteArray many;
+                   for (int i = 0; i < 5000; ++i)
+                       many += "a" + QByteArray::number(i) + "=\"1\" ";
+                   return many;
+               }() + "/></Library>"
+            << 1 << "an element with more than 64 attributes";
+    }
+
+    void absurdCountsDepthsAndLengthsAreRefusedInBoundedTime()
+    {
+        QFETCH(QByteArray, photoList);
+        QFETCH(int, photosKept);
+        QFETCH(QString, reason);
+        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Absurd");
+        writeBytes(CImageListFile::imageListPath(folder), photoList);
+        const CImageListFile::ReadResult read = CImageListFile::readImageList(folder);
+        QVERIFY(read.damaged);
+        QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+        QCOMPARE(read.photos.size(), photosKept);
+
+        // A change to such a list keeps it aside and writes what was read, never a tree as deep as the file.
+        const CFileChangeResult changed = CImageListFile::appendImageToList(folder, QStringLiteral("/b.jpg"), QString());
+        QVERIFY2(changed.ok && changed.madeDamagedCopy, qPrintable(changed.error));
+        QCOMPARE(readBytes(changed.damagedCopyPath), photoList);
+        const CImageListFile::ReadResult after = CImageListFile::readImageList(folder);
+        QVERIFY2(!after.damaged, qPrintable(after.error));
+        QCOMPARE(after.photos.size(), photosKept + 1);
+
+        // The catalogue reader applies the same bounds, and bounds the libraries whose lists it reads.
+        QByteArray deep = "<quirinelle_root><left_widget_list><root name=\"Library\"><child name=\"A\"/>";
+        deep += QByteArray("<x>").repeated(200000);
+        writeBytes(catalogue(), deep);
+        const CCatalogueReader::Result catalogueRead = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(catalogueRead.damaged);
+        QVERIFY2(catalogueRead.error.contains(QStringLiteral("nested more than 64 levels deep")), qPrintable(catalogueRead.error));
+        QCOMPARE(summary(catalogueRead.rows), QStringLiteral("Library[A(0)]"));
+    }
+
+    void moreLibrariesThanAnyCatalogueHoldsAreNotAllRead()
+    {
+        QByteArray content = "<quirinelle_root><left_widget_list><root name=\"Library\">";
+        content += QByteArray("<child name=\"L\"/>").repeated(CXmlLimits::MaxLibraries + 5) + "</root></left_widget_list></quirinelle_root>";
+        writeBytes(catalogue(), content);
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(read.damaged);
+        QVERIFY2(read.error.contains(QStringLiteral("more than 100000 libraries")), qPrintable(read.error));
+        QCOMPARE(read.rows.size(), 1);
+        QCOMPARE(read.rows.first().libraries.size(), CXmlLimits::MaxLibraries);
     }
 
     void failedWriteLeavesTheOldFileIntact()

@@ -3,6 +3,7 @@
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
 #include "storage/CDataFolder.h"
+#include "storage/CIniValue.h"
 #include "storage/CWatermarkProjectFiles.h"
 
 #include <QBuffer>
@@ -621,7 +622,8 @@ void TestWatermarkProjectFile::readerSkipsUnknownItemsAndHeldWatermarks()
 {
     // Item0 is of an unknown type, Item1 has none, Item2 is a text watermark without its size, Item3 is a
     // picture watermark the photo already holds, Item4 repeats Item2's id. There is no "Effect" group, and
-    // the count claims far more watermarks than the file holds.
+    // the count claims far more watermarks than the file holds, the last item sits two billion places on,
+    // and Item5 holds a text longer than any watermark's.
     const QString file = path(QStringLiteral("mixed.wlt"));
     writeFile(file, "[Count]\nValue=2147483647\n"
                     "[Item0]\nType=2\nWatermarkID={a}\n"
@@ -629,6 +631,8 @@ void TestWatermarkProjectFile::readerSkipsUnknownItemsAndHeldWatermarks()
                     "[Item2]\nType=1\nWatermarkID={c}\nText=Hello\nIsShadowEnabled=true\n"
                     "[Item3]\nType=0\nWatermarkID={held}\n"
                     "[Item4]\nType=0\nWatermarkID={c}\n"
+                    "[Item5]\nType=1\nWatermarkID={long}\nText=" + QByteArray(CIniValue::MaxTextLength + 1, 'x') + "\n"
+                    "[Item2147483646]\nWatermarkID={far}\n"
                     "[Frame]\nFrameSettingChanged=true\nInnerStrokeWidth=7\n");
     CImageInfo photo;
     photo.setEffectType(5);
@@ -639,13 +643,16 @@ void TestWatermarkProjectFile::readerSkipsUnknownItemsAndHeldWatermarks()
 
     QList<CWatermarkPtr> loaded;
     QVERIFY(CUtils::loadWatermarkProjectFile(file, &photo, loaded).ok());
-    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(loaded.size(), 2);
     const auto text = loaded.first().dynamicCast<CTextWatermark>();
     QVERIFY(text && text->isTextWatermark() && !text->isImageWatermark());
     QCOMPARE(text->getWatermarkID(), QStringLiteral("{c}"));
     QCOMPARE(text->getText(), QStringLiteral("Hello"));
     QCOMPARE(text->getFontSize(), 24);
     QVERIFY(text->getIsShadowEnabled());
+    const auto tooLong = loaded.last().dynamicCast<CTextWatermark>();
+    QVERIFY(tooLong);
+    QCOMPARE(tooLong->getText(), QString()); // read as a missing text is
     QVERIFY(CUtils::isWatermarkAlreadyAdded(held.data(), &photo));
     QVERIFY(!CUtils::isWatermarkAlreadyAdded(text.data(), &photo));
     // A project without an effect means "no effect".

@@ -2,6 +2,7 @@
 
 #include "library/core/CNaturalOrder.h"
 #include "library/core/CPhotoFileTypes.h"
+#include "render/CParallelSteps.h"
 
 #include "storage/CCatalogueFile.h"
 #include "storage/CDataFolder.h"
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 QString cleanAbsolute(const QString &path)
@@ -243,7 +243,9 @@ CImportOutcome CPhotoImport::run(const CImportRequest &request, CImportControl *
         items.append(item);
     }
 
-    QtConcurrent::blockingMap(items, [control](ImportItem &item) {
+    // The import itself runs as a pool task: its copies must not wait on that same pool.
+    CParallelSteps::forEach(int(items.size()), [&items, control](int index) {
+        ImportItem &item = items[index];
         if (control && control->cancel.load()) {
             item.reason = QStringLiteral("the import was stopped");
             return;

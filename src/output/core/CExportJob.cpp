@@ -363,7 +363,11 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
             continue;
         const QString sourceName = QFileInfo(photo.sourcePath).fileName();
         if (!QFileInfo(photo.sourcePath).isFile()) {
-            problems[i] << problemLine(sourceName, QString(), QStringLiteral("the photo file no longer exists"));
+            // A path that is there but is no regular file (a folder, a pipe) is named for what it is.
+            const QString notAFile = CPhotoReader::notAFileReason(photo.sourcePath);
+            problems[i] << (notAFile.isEmpty()
+                                ? problemLine(sourceName, QString(), QStringLiteral("the photo file no longer exists"))
+                                : notAFile);
             finished();
             continue;
         }

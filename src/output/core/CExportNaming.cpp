@@ -147,7 +147,14 @@ QString CExportNaming::outputFileName(const CImageInfo &record, const QString &s
         if (!renamed.isEmpty() && !renamed.startsWith(u'.'))
             return fittedFileName(withExtension(renamed, extension));
     }
-    return fittedFileName(withExtension(safeFileName(QFileInfo(sourcePath).fileName()), extension));
+    // The photo's own name is cleaned the same way; a photo that is itself a hidden file (".IMG_1.jpg") is
+    // exported under its name without the leading dots, so no export is ever hidden.
+    QString own = cleanNamePart(safeFileName(QFileInfo(sourcePath).fileName())).trimmed();
+    while (own.startsWith(u'.'))
+        own = own.mid(1).trimmed();
+    if (own.isEmpty())
+        own = QStringLiteral("photo");
+    return fittedFileName(withExtension(own, extension));
 }
 
 QString CExportNaming::distinctFileName(const QString &fileName, TakenNames *takenNames)

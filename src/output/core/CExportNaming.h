@@ -41,8 +41,8 @@ public:
     static QString fittedFileName(const QString &fileName);
 
     // The file name a photo is exported under: the name the rename editor gave it when its rename is
-    // applied and that name is usable, else the photo file's own name; in both cases with the extension,
-    // cleaned and cut to 255 bytes.
+    // applied and that name is usable (not empty, not hidden once cleaned), else the photo file's own name
+    // without leading dots; in both cases with the extension, cleaned and cut to 255 bytes.
     static QString outputFileName(const CImageInfo &record, const QString &sourcePath, const QString &extension);
 
     // The names a run has given so far, for distinctFileName; each run starts with an empty one.

@@ -1,5 +1,7 @@
 #include "panels/core/CPictureFolder.h"
 
+#include "render/CPhotoReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,8 +51,9 @@ QStringList CPictureFolder::pictures(const QString &folder)
 QString CPictureFolder::addPicture(const QString &source, const QString &folder, const QString &targetName,
                                    QString *error)
 {
-    if (!QFileInfo(source).isFile()) {
-        setError(error, QObject::tr("The picture \"%1\" does not exist.").arg(source));
+    if (!CPhotoReader::isRegularFile(source)) {
+        const QString notAFile = CPhotoReader::notAFileReason(source);
+        setError(error, notAFile.isEmpty() ? QObject::tr("The picture \"%1\" does not exist.").arg(source) : notAFile);
         return QString();
     }
     if (!QImageReader(source).canRead()) {

@@ -3,6 +3,8 @@
 #include "publish/core/HttpCall.h"
 #include "publish/core/SecretStore.h"
 #include "publish/core/ServiceAddresses.h"
+#include "storage/CIniFileCheck.h"
+#include "storage/CSessionSettingsFiles.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -17,9 +19,10 @@ const char *const Scope = "user_photos,user_videos,user_activities,user_groups,u
                           "friends_activities,friends_events,friends_groups,friends_likes,friends_notes,"
                           "friends_online_presence,publish_stream,read_mailbox";
 
-QSettings facebookSettings()
+// The store's file, or its stand-in when the file was found damaged at start.
+QString facebookSettingsFile()
 {
-    return QSettings(QStringLiteral("Quirinelle"), QStringLiteral("Facebook"));
+    return CSessionSettingsFiles::storePath(QStringLiteral("Quirinelle"), QStringLiteral("Facebook"));
 }
 
 bool sameAddress(const QUrl &a, const QUrl &b)
@@ -129,8 +132,9 @@ void FacebookSession::storeToken(const QString &token)
     const QStringList pieces = token.split(QLatin1Char('|'));
     if (pieces.size() > 1 && !pieces.at(1).isEmpty()) {
         const QStringList parts = pieces.at(1).split(QLatin1Char('-'));
-        if (parts.size() > 1)
-            facebookSettings().setValue(QStringLiteral("profile_id"), parts.at(1));
+        QSettings settings(facebookSettingsFile(), QSettings::IniFormat);
+        if (parts.size() > 1 && CIniFileCheck::isReadable(settings))
+            settings.setValue(QStringLiteral("profile_id"), parts.at(1));
     }
     emit tokenChanged();
 }
@@ -140,9 +144,12 @@ void FacebookSession::removeToken()
     m_token.clear();
     m_loaded = true;
     m_pStore->remove(TokenKey);
-    QSettings settings = facebookSettings();
-    settings.remove(QStringLiteral("profile_id"));
-    settings.remove(TokenKey); // a token an earlier version kept in clear goes too
+    // A file damaged while the program runs is left as it is: QSettings would write back only what it understood.
+    QSettings settings(facebookSettingsFile(), QSettings::IniFormat);
+    if (CIniFileCheck::isReadable(settings)) {
+        settings.remove(QStringLiteral("profile_id"));
+        settings.remove(TokenKey); // a token an earlier version kept in clear goes too
+    }
     emit tokenChanged();
 }
 

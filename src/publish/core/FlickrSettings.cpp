@@ -1,11 +1,32 @@
 #include "publish/core/FlickrSettings.h"
 
+#include "storage/CIniFileCheck.h"
+#include "storage/CSessionSettingsFiles.h"
+
 #include <QSettings>
+
+#include <functional>
 
 namespace {
 // The key and shared secret the service issued to this application; a settings value overrides them.
 const char DefaultApiKey[] = "0123456789abcdef0123456789abcdef";
 const char DefaultApiSecret[] = "fedcba9876543210";
+
+// The store's file, or its stand-in when the file was found damaged at start.
+QString storeFile()
+{
+    return CSessionSettingsFiles::storePath(FlickrSettings::organisation(), FlickrSettings::application());
+}
+
+// Changes the store only while its file reads as a whole: a file damaged while the program runs (by hand, by
+// another program) would otherwise be replaced by the little QSettings understood of it.
+void change(const std::function<void(QSettings &)> &edit)
+{
+    QSettings settings(storeFile(), QSettings::IniFormat);
+    if (!CIniFileCheck::isReadable(settings))
+        return;
+    edit(settings);
+}
 } // namespace
 
 bool FlickrSettings::readsTrue(const QString &value)
@@ -15,19 +36,18 @@ bool FlickrSettings::readsTrue(const QString &value)
 
 QString FlickrSettings::value(const QString &key)
 {
-    return QSettings(organisation(), application()).value(key).toString();
+    QSettings settings(storeFile(), QSettings::IniFormat);
+    return CIniFileCheck::isReadable(settings) ? settings.value(key).toString() : QString();
 }
 
 void FlickrSettings::setValue(const QString &key, const QString &value)
 {
-    QSettings settings(organisation(), application());
-    settings.setValue(key, value);
+    change([&](QSettings &settings) { settings.setValue(key, value); });
 }
 
 void FlickrSettings::remove(const QString &key)
 {
-    QSettings settings(organisation(), application());
-    settings.remove(key);
+    change([&](QSettings &settings) { settings.remove(key); });
 }
 
 QString FlickrSettings::apiKey()

@@ -59,6 +59,8 @@ QSize CResizeEdit::atResolution(const QSize &filePixels, int logicalDpi, int dpi
 
 int CResizeEdit::fileLogicalDpiX(const QString &path)
 {
+    if (!CPhotoReader::isRegularFile(path))
+        return 0;
     QImageReader reader(path);
     if (!reader.canRead())
         return 0;

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <numeric>
@@ -28,7 +30,7 @@ CThumbnailReader::Result CThumbnailReader::read(const QString &path, int longSid
     if (!QFileInfo(path).isFile()) {
         result.exists = QFileInfo::exists(path);
         result.error = result.exists
-            ? QObject::tr("\"%1\" is a folder, not a picture.").arg(QFileInfo(path).fileName())
+            ? CPhotoReader::notAFileReason(path)
             : QObject::tr("The photo \"%1\" does not exist any more.").arg(QFileInfo(path).fileName());
         return result;
     }
@@ -68,15 +70,43 @@ QImage CThumbnailReader::placeholder()
     return picture;
 }
 
+namespace {
+// The readings run on a pool of their own: the loader thread waits for them one by one, and the global pool
+// may be filled by tasks (an import, renders) that take a while.
+QThreadPool *readingPool()
+{
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool; // kept to the end: a cancelled reading may still be finishing at exit
+        made->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        return made;
+    }();
+    return pool;
+}
+
+thread_local bool insideReading = false;
+} // namespace
+
 void CThumbnailReader::mapInOrder(int count, const std::function<Result(int)> &work,
                                   const std::function<void(int, const Result &)> &deliver,
                                   const std::function<bool()> &cancelled)
 {
     if (count <= 0)
         return;
+    // A reading that lists thumbnails itself is read in order on its own thread: waiting on the reading
+    // pool from inside it could wait for work queued behind itself.
+    if (insideReading) {
+        for (int i = 0; i < count && !(cancelled && cancelled()); ++i)
+            deliver(i, work(i));
+        return;
+    }
     std::vector<int> indexes(count);
     std::iota(indexes.begin(), indexes.end(), 0);
-    QFuture<Result> future = QtConcurrent::mapped(indexes, [&work](int i) { return work(i); });
+    QFuture<Result> future = QtConcurrent::mapped(readingPool(), indexes, [&work](int i) {
+        insideReading = true;
+        Result result = work(i);
+        insideReading = false;
+        return result;
+    });
     for (int i = 0; i < count; ++i) {
         if (cancelled && cancelled()) {
             future.cancel();

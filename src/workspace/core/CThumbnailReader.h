@@ -35,7 +35,7 @@ public:
     // The picture shown in place of a photo that cannot be read: a grey field with a cross.
     static QImage placeholder();
 
-    // Runs work(0) ... work(count - 1) on the shared thread pool, all cores at once, and calls deliver(i,
+    // Runs work(0) ... work(count - 1) on a reading pool of its own, all cores at once, and calls deliver(i,
     // result) on the calling thread in index order as soon as result i and those before it are ready. Stops
     // early, without further deliveries, once cancelled() says so (checked before each delivery).
     static void mapInOrder(int count, const std::function<Result(int)> &work,
