@@ -247,18 +247,23 @@ void TestCropPanel::applyCutsOnceUntilTheBandMoves()
     click(crop, "btnApply");
     crop.handleApplyClickSignal();
     QCOMPARE(applied.count(), 1);
-    // Nor does anything that does not move the band: a press without a drag, a new scope, a program reset.
+    // Nor does anything that does not move the band: a press without a drag, a new scope.
     drag(&crop, QPoint(100, 100), QPoint(100, 100));
     click(crop, "allImagesRadioBtn");
+    QVERIFY(!apply->isEnabled());
+    // Another photo brought under the overlay has cut nothing yet: its band may cut it.
     crop.resetControlPoints(QSize(400, 300));
+    QVERIFY(apply->isEnabled());
+    click(crop, "btnApply");
+    QCOMPARE(applied.count(), 2);
     QVERIFY(!apply->isEnabled());
 
     // Moving the band brings it back, for one more cut.
     drag(&crop, QPoint(395, 295), QPoint(295, 195));
     QVERIFY(apply->isEnabled());
     click(crop, "btnApply");
-    QCOMPARE(applied.count(), 2);
-    QCOMPARE(applied.at(1).at(1).toRect(), QRect(QPoint(0, 0), QPoint(299, 199)));
+    QCOMPARE(applied.count(), 3);
+    QCOMPARE(applied.at(2).at(1).toRect(), QRect(QPoint(0, 0), QPoint(299, 199)));
     QVERIFY(!apply->isEnabled());
 
     // A typed band moves it too, and so does a restore, which brings the whole photo back.
