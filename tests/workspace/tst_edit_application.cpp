@@ -381,6 +381,20 @@ const QList<Orientation> &orientations()
 }
 } // namespace
 
+namespace {
+// Every photo of the set through the real export job, as PNG files into the folder.
+CExportJob::Result exportAsPng(const EditSet &set, const QString &folder)
+{
+    CExportJob::Settings settings;
+    settings.folder = folder;
+    settings.format = CExportFormats::Png;
+    QList<CExportPhoto> photos;
+    for (int i = 0; i < set.count(); ++i)
+        photos.append({set.record(i), set.path(i)});
+    return CExportJob(settings).run(photos);
+}
+} // namespace
+
 void TestEditApplication::turnedAndFlippedPhotosExportResizedInTheirOwnOrientation_data()
 {
     QTest::addColumn<int>("current");   // the orientation of photo 0, the photo the panel was opened on
@@ -442,13 +456,7 @@ void TestEditApplication::turnedAndFlippedPhotosExportResizedInTheirOwnOrientati
     };
 
     QTemporaryDir out;
-    CExportJob::Settings settings;
-    settings.folder = out.path();
-    settings.format = CExportFormats::Png;
-    QList<CExportPhoto> photos;
-    for (int i = 0; i < set.count(); ++i)
-        photos.append({set.record(i), set.path(i)});
-    const CExportJob::Result result = CExportJob(settings).run(photos);
+    const CExportJob::Result result = exportAsPng(set, out.path());
     QCOMPARE(result.writtenFiles.size(), set.count());
     for (int i = 0; i < set.count(); ++i) {
         const QImage exported(result.writtenFiles.at(i));
@@ -466,13 +474,7 @@ namespace {
 QList<QSize> exportedSizes(const EditSet &set)
 {
     QTemporaryDir out;
-    CExportJob::Settings settings;
-    settings.folder = out.path();
-    settings.format = CExportFormats::Png;
-    QList<CExportPhoto> photos;
-    for (int i = 0; i < set.count(); ++i)
-        photos.append({set.record(i), set.path(i)});
-    const CExportJob::Result result = CExportJob(settings).run(photos);
+    const CExportJob::Result result = exportAsPng(set, out.path());
     QList<QSize> sizes;
     for (const QString &file : result.writtenFiles)
         sizes << QImageReader(file).size();
