@@ -441,10 +441,11 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
     else
         m_run.fail(m_currentUploadPath, err.ok() ? tr("The service did not confirm the photo.") : err.message);
     if (err.unreachable) {
-        // The service stopped answering: the other photos are not tried, one message says so.
+        // The service cannot be reached or stopped answering: the other photos are not tried, and their line
+        // names the cause (a refused certificate is not a silent service).
         m_stopRequested = true;
         m_serviceLost = true;
-        m_run.failRemaining(tr("not sent: Flickr stopped answering."));
+        m_run.failRemaining(err.timedOut ? tr("not sent: Flickr stopped answering.") : tr("not sent: %1").arg(err.message));
     }
     m_uploadRequestId = 0;
     m_progressBar->setValue(m_run.files().size() - m_run.pending().size());

@@ -1,6 +1,6 @@
 // The Flickr window against the local server's Flickr role: the frob login through the browser page, uploads
 // checked on the server side, a failure in the middle of a run and a retry, a revoked token, the server's
-// faults, a replaced photo and the proxy of the settings.
+// faults, a refused certificate, a replaced photo and the proxy of the settings.
 #include "HttpTestProxy.h"
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
@@ -83,6 +83,7 @@ private slots:
     void revokedTokenFailsWithTheServiceReason();
     void serverFaultsEndWithAClearMessage_data();
     void serverFaultsEndWithAClearMessage();
+    void aRefusedCertificateIsNamedForThePhotosNotSent();
     void replaceSendsThePhotoIdSigned();
     void proxyFromTheSettingsIsUsed_data();
     void proxyFromTheSettingsIsUsed();
@@ -365,6 +366,40 @@ void TestFlickrUpload::serverFaultsEndWithAClearMessage()
     QVERIFY2(message.contains(QStringLiteral("a.jpg: ")), qPrintable(message));
     if (!expected.isEmpty())
         QVERIFY2(message.contains(expected), qPrintable(message));
+    QVERIFY(window->m_uploadButton->isEnabled());
+}
+
+void TestFlickrUpload::aRefusedCertificateIsNamedForThePhotosNotSent()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    // The service moves to a server whose certificate is made out to another host: the client refuses it
+    // before anything is sent.
+    HttpTestServer::Options options;
+    options.roles = {QStringLiteral("flickr")};
+    options.certificateCommonName = QStringLiteral("elsewhere.example");
+    options.certificateNames = QStringLiteral("DNS:elsewhere.example");
+    HttpTestServer impostor(options);
+    QVERIFY2(impostor.start(), qPrintable(impostor.errorString()));
+    impostor.useForServices();
+    window->client()->setEndpoints(QtFlickr::configuredEndpoints());
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), TestFixtures::markerImage(40, 30));
+    photos.add(QStringLiteral("b.jpg"), TestFixtures::markerImage(30, 40));
+    window->enableUploadIfImages();
+    QString message;
+    runUpload(*window, &message);
+    QVERIFY2(message.contains(QStringLiteral("0 of 2 photos were uploaded.")), qPrintable(message));
+    // The photo never tried names the same cause as the one that met it, not a silent service.
+    QVERIFY2(!message.contains(QStringLiteral("stopped answering")), qPrintable(message));
+    const QString notTried = message.section(QStringLiteral("b.jpg: "), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(notTried.startsWith(QStringLiteral("not sent: ")), qPrintable(message));
+    QVERIFY2(notTried.contains(QStringLiteral("certificate"), Qt::CaseInsensitive), qPrintable(message));
+    // Nothing passed the refused handshake: the first photo failed plainly, it was not possibly uploaded.
+    QVERIFY2(message.contains(QStringLiteral("a.jpg: The secure connection")), qPrintable(message));
+    QVERIFY(window->run().possiblyUploadedFiles().isEmpty());
+    QVERIFY(impostor.requests(QStringLiteral("/flickr/")).isEmpty());
+    QVERIFY(m_server->requests(QStringLiteral("/flickr/services/upload/")).isEmpty());
     QVERIFY(window->m_uploadButton->isEnabled());
 }
 

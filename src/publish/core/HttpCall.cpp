@@ -172,6 +172,9 @@ void HttpCall::onReplyFinished()
     case QNetworkReply::ProxyTimeoutError:
         return finish(Outcome::NetworkError, tr("The proxy could not be reached."));
     case QNetworkReply::SslHandshakeFailedError:
+        // The body counted as sent only went into the socket's buffer while the handshake ran: the server
+        // never got it, so the photo is plainly not sent (and may be sent again).
+        m_requestSent = false;
         return finish(Outcome::NetworkError,
                       tr("The secure connection to %1 failed: its certificate is not trusted.").arg(host));
     default:

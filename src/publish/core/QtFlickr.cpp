@@ -118,6 +118,7 @@ void QtFlickr::replyFinished(HttpCall *call)
         error.code = QtfError::NetworkError;
         error.message = call->errorString();
         error.unreachable = call->serviceUnreachable();
+        error.timedOut = call->outcome() == HttpCall::Outcome::TimedOut;
         break;
     }
     error.possiblyDelivered = call->possiblyDelivered();

@@ -36,6 +36,8 @@ struct QtfError
     QString message = QStringLiteral("No Errors");
     // The service did not answer (in time) or could not be reached: a later request would fare alike.
     bool unreachable = false;
+    // Of those, the service did not answer in time (rather than the connection failing, e.g. a refused certificate).
+    bool timedOut = false;
     // The whole request went out but its answer never came: the service may have acted on it.
     bool possiblyDelivered = false;
     bool ok() const { return code == NoError; }
