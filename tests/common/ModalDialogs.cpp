@@ -48,9 +48,9 @@ void closeNextMessageBox(QString *text, int timeoutMs)
     }, timeoutMs);
 }
 
-void answerNextMessageBox(QMessageBox::StandardButton button, QString *text)
+void answerNextMessageBox(QMessageBox::StandardButton button, QString *text, int timeoutMs)
 {
-    onNextModal([button, text](QWidget *modal) {
+    whenShown("QWidget", [button, text](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box) {
             modal->close();
@@ -62,7 +62,7 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text)
             pressed->click();
         else
             box->close();
-    });
+    }, timeoutMs);
 }
 
 void pickFileInNextDialog(const QString &path)

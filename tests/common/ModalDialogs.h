@@ -18,8 +18,9 @@ void whenShown(const char *className, std::function<void(QWidget *)> handler, in
 void onNextModal(const std::function<void(QWidget *)> &act);
 // Closes the next message box and stores its text in *text.
 void closeNextMessageBox(QString *text, int timeoutMs = 20000);
-// Closes the next message box with that button; its text goes to *text.
-void answerNextMessageBox(QMessageBox::StandardButton button, QString *text = nullptr);
+// Closes the next message box with that button; its text goes to *text. Gives up after timeoutMs (a box that
+// comes only once a request's deadline has passed needs longer than the default).
+void answerNextMessageBox(QMessageBox::StandardButton button, QString *text = nullptr, int timeoutMs = 5000);
 // Picks the file in the next file dialog and accepts it, as the user would.
 void pickFileInNextDialog(const QString &path);
 // Runs the action while closing every modal widget that opens (message boxes with their default button);

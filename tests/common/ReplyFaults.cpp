@@ -3,8 +3,11 @@
 #include "HttpTestServer.h"
 
 #include "publish/core/HttpCall.h"
+#include "publish/core/HttpClient.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QUrl>
 #include <QTest>
 
 namespace ReplyFaults {
@@ -44,6 +47,18 @@ int useDeadlineOfNormalRequest(const std::function<void()> &normalRequest)
     const int deadline = int(qBound(qint64(10000), 20 * slowest, qint64(300000)));
     qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", QByteArray::number(deadline));
     return deadline;
+}
+
+int useDeadlineOfAnAnswerFrom(const QUrl &url)
+{
+    return useDeadlineOfNormalRequest([&url] {
+        HttpCall *call = HttpClient::getInstance()->get(url, nullptr);
+        if (call->isRunning()) {
+            QSignalSpy finished(call, &HttpCall::finished);
+            finished.wait(callWaitMs());
+        }
+        delete call;
+    });
 }
 
 int callWaitMs()

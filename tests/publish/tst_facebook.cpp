@@ -3,6 +3,7 @@
 // the middle of a run, the server's faults and an expired login reported in the window, and an album import
 // that becomes a library. The web page window's title follows a local page's load.
 #include "HttpTestServer.h"
+#include "ReplyFaults.h"
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
@@ -90,13 +91,15 @@ private:
     void upload(CFacebook &window);
 
     HttpTestServer m_server;
+    int m_deadlineMs = 0;
 };
 
 void TestFacebook::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     m_server.useForServices();
-    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "2000");
+    // The faults that hang end by the web client's deadline, set from how long this server takes to answer now.
+    m_deadlineMs = ReplyFaults::useDeadlineOfAnAnswerFrom(m_server.baseUrl());
 }
 
 bool TestFacebook::logIn(QWidget *receiver, const QString &mode)
@@ -279,7 +282,7 @@ void TestFacebook::stopEndsAHangingUploadAtOnce()
     QVERIFY(!window.btnUpload->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(int(m_server.requests(path).size()), 1, Wait);
     window.btnCancel->click();
-    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "2000");
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", QByteArray::number(m_deadlineMs));
     QVERIFY(finished.size() == 1 || finished.wait(Wait));
     QVERIFY(window.isVisible());
     QCOMPARE(window.btnCancel->text(), QStringLiteral("Cancel"));
@@ -311,7 +314,8 @@ void TestFacebook::faultsEndWithAClearMessage()
     QTRY_VERIFY_WITH_TIMEOUT(window.cmbAlbum->count() > 0, Wait);
     QVERIFY(m_server.setFault(QStringLiteral("/facebook/graph/me/albums"), HttpTestServer::Fault(fault), 0, 1));
     window.updateAuthorizationState();
-    QTRY_VERIFY_WITH_TIMEOUT(statusOf(window).startsWith(QStringLiteral("The album list could not be read: ")), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(statusOf(window).startsWith(QStringLiteral("The album list could not be read: ")),
+                             ReplyFaults::callWaitMs());
     QVERIFY2(statusOf(window).contains(words), qPrintable(statusOf(window)));
     QVERIFY(!statusOf(window).contains(Token.left(8)));
     // The window stays usable: the next fetch lists the albums again.

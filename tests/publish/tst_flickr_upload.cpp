@@ -2,6 +2,7 @@
 // checked on the server side, a failure in the middle of a run and a retry, a revoked token, the server's
 // faults, a refused certificate, a replaced photo and the proxy of the settings.
 #include "HttpTestProxy.h"
+#include "ReplyFaults.h"
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
@@ -235,9 +236,9 @@ void TestFlickrUpload::runUpload(CFlickrWidget &window, QString *message)
 {
     QSignalSpy finished(&window, &CFlickrWidget::uploadRunFinished);
     QString text;
-    ModalDialogs::closeNextMessageBox(&text);
+    ModalDialogs::closeNextMessageBox(&text, ReplyFaults::callWaitMs());
     window.m_uploadButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, ReplyFaults::callWaitMs());
     QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
     if (message)
         *message = text;
@@ -348,13 +349,14 @@ void TestFlickrUpload::serverFaultsEndWithAClearMessage()
 {
     QFETCH(int, fault);
     QFETCH(QString, expected);
-    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500");
     auto window = loggedInWindow();
     QVERIFY(window);
     SelectedPhotos photos;
     photos.add(QStringLiteral("a.jpg"), TestFixtures::markerImage(40, 30));
     photos.add(QStringLiteral("b.jpg"), TestFixtures::markerImage(30, 40));
     window->enableUploadIfImages();
+    // The hanging server ends by the web client's deadline, set from how long this server takes to answer now.
+    ReplyFaults::useDeadlineOfAnAnswerFrom(m_server->baseUrl());
     QVERIFY(m_server->setFault(QStringLiteral("/flickr/services/upload/"), HttpTestServer::Fault(fault), 0, 1));
     QString message;
     runUpload(*window, &message);

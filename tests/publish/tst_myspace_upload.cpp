@@ -2,6 +2,7 @@
 // with oauthlib and accepts each nonce once: the login granted and refused, a rejected signature, the album
 // list, uploads with a failure in the middle and a retry, a connection reset once the server has a photo (never
 // sent again, also not by a retry), a revoked token and a request that hangs.
+#include "ReplyFaults.h"
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
@@ -180,9 +181,9 @@ QString TestMySpaceUpload::runUpload(CMySpaceWidget &window)
 {
     QSignalSpy idle(&window, &CMySpaceWidget::idle);
     QString text;
-    ModalDialogs::answerNextMessageBox(QMessageBox::No, &text);
+    ModalDialogs::answerNextMessageBox(QMessageBox::No, &text, ReplyFaults::callWaitMs());
     window.btnUpload->click();
-    if (!idle.wait(30000) && idle.isEmpty())
+    if (!idle.wait(ReplyFaults::callWaitMs()) && idle.isEmpty())
         return QStringLiteral("<no end>");
     QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000);
     return text;
@@ -262,7 +263,8 @@ void TestMySpaceUpload::revokedTokenAndHangingServerEndTheRun()
     SelectedPhotos photos;
     photos.add(QStringLiteral("a.jpg"), TestFixtures::markerImage(40, 30));
     photos.add(QStringLiteral("b.jpg"), TestFixtures::markerImage(30, 40));
-    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500");
+    // The hanging server ends by the web client's deadline, set from how long this server takes to answer now.
+    ReplyFaults::useDeadlineOfAnAnswerFrom(m_server->baseUrl());
     if (revoke)
         QVERIFY(m_server->setState(QStringLiteral("myspace.revoked"), QStringLiteral("[\"at1\"]")));
     else

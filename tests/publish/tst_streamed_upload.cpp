@@ -164,8 +164,9 @@ void TestStreamedUpload::postsAreNeverSentTwice()
     };
     // Nothing here waits for a deadline (Stop ends the hanging request), so a busy machine gets all the time
     // it needs; the other tests' short deadline comes back at the end.
+    const QByteArray deadline = qgetenv("PELICANSTONE_HTTP_TIMEOUT_MS");
     qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "120000");
-    const auto restoreDeadline = qScopeGuard([] { qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500"); });
+    const auto restoreDeadline = qScopeGuard([&deadline] { qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", deadline); });
     uploadArrivesWhole(); // leaves a kept connection the next request goes over
     const auto count = [&] { return int(m_server.requests(path, QStringLiteral("POST")).size()); };
 

@@ -1,5 +1,6 @@
 // The Twitter window against the local server's twitpic role: credentials from the dialog, photos checked on
 // the server side, a refusal in the middle of a run and a retry, withdrawn access, and the server's faults.
+#include "ReplyFaults.h"
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
@@ -92,9 +93,9 @@ QString TestTwitpicUpload::runUpload(Ctwitter &window)
 {
     QSignalSpy finished(&window, &Ctwitter::uploadRunFinished);
     QString text;
-    ModalDialogs::answerNextMessageBox(QMessageBox::No, &text);
+    ModalDialogs::answerNextMessageBox(QMessageBox::No, &text, ReplyFaults::callWaitMs());
     window.btnUpload->click();
-    if (!finished.wait(30000) && finished.isEmpty())
+    if (!finished.wait(ReplyFaults::callWaitMs()) && finished.isEmpty())
         return QStringLiteral("<no end>");
     QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000);
     return text;
@@ -191,11 +192,12 @@ void TestTwitpicUpload::serverFaultsEndWithAClearMessage()
 {
     QFETCH(int, fault);
     QFETCH(QString, expected);
-    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "1500");
     auto window = authorisedWindow(User, Password);
     QVERIFY(window);
     SelectedPhotos photos;
     photos.add(QStringLiteral("a.jpg"), TestFixtures::markerImage(40, 30));
+    // The hanging server ends by the web client's deadline, set from how long this server takes to answer now.
+    ReplyFaults::useDeadlineOfAnAnswerFrom(m_server->baseUrl());
     QVERIFY(m_server->setFault(QStringLiteral("/twitpic/"), HttpTestServer::Fault(fault), 0, 1));
     const QString message = runUpload(*window);
     qunsetenv("PELICANSTONE_HTTP_TIMEOUT_MS");
