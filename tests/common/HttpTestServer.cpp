@@ -9,6 +9,15 @@ HttpTestServer::HttpTestServer()
 {
 }
 
+HttpTestServer::Options HttpTestServer::impostorOf(const QString &role)
+{
+    Options options;
+    options.roles = {role};
+    options.certificateCommonName = QStringLiteral("elsewhere.example");
+    options.certificateNames = QStringLiteral("DNS:elsewhere.example");
+    return options;
+}
+
 HttpTestServer::HttpTestServer(const Options &options)
     : m_options(options)
 {

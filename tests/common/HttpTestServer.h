@@ -27,6 +27,9 @@ public:
         QString certificateCommonName = QStringLiteral("127.0.0.1");
         QString certificateNames = QStringLiteral("IP:127.0.0.1,DNS:localhost");
     };
+    // A server for role whose certificate, signed by the same authority, is made out to another host: one the
+    // client must refuse before it sends anything.
+    static Options impostorOf(const QString &role);
 
     // The server's faults (see http_test_server.py): each answers the matching requests instead of the role.
     // Hang after `skip` normal answers is a service that stops answering. The argument of setFault:

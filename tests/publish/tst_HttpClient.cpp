@@ -276,10 +276,7 @@ void TestHttpClient::redirectElsewhereAndForeignCertificateAreRefused()
     delete call;
 
     // A server whose certificate names another host, though the same authority signed it.
-    HttpTestServer::Options options;
-    options.certificateCommonName = QStringLiteral("elsewhere.test");
-    options.certificateNames = QStringLiteral("DNS:elsewhere.test");
-    HttpTestServer foreign(options);
+    HttpTestServer foreign(HttpTestServer::impostorOf(QStringLiteral("facebook")));
     QVERIFY2(foreign.start(), qPrintable(foreign.errorString()));
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificate(foreign.certificate());

@@ -377,11 +377,7 @@ void TestFlickrUpload::aRefusedCertificateIsNamedForThePhotosNotSent()
     QVERIFY(window);
     // The service moves to a server whose certificate is made out to another host: the client refuses it
     // before anything is sent.
-    HttpTestServer::Options options;
-    options.roles = {QStringLiteral("flickr")};
-    options.certificateCommonName = QStringLiteral("elsewhere.example");
-    options.certificateNames = QStringLiteral("DNS:elsewhere.example");
-    HttpTestServer impostor(options);
+    HttpTestServer impostor(HttpTestServer::impostorOf(QStringLiteral("flickr")));
     QVERIFY2(impostor.start(), qPrintable(impostor.errorString()));
     impostor.useForServices();
     window->client()->setEndpoints(QtFlickr::configuredEndpoints());

@@ -212,11 +212,7 @@ void TestTwitpicUpload::aRefusedCertificateIsNamedForThePhotosNotSent()
     auto window = authorisedWindow(User, Password);
     QVERIFY(window);
     // A server whose certificate is made out to another host: the client refuses it before anything is sent.
-    HttpTestServer::Options options;
-    options.roles = {QStringLiteral("twitpic")};
-    options.certificateCommonName = QStringLiteral("elsewhere.example");
-    options.certificateNames = QStringLiteral("DNS:elsewhere.example");
-    HttpTestServer impostor(options);
+    HttpTestServer impostor(HttpTestServer::impostorOf(QStringLiteral("twitpic")));
     QVERIFY2(impostor.start(), qPrintable(impostor.errorString()));
     impostor.useForServices();
     SelectedPhotos photos;
