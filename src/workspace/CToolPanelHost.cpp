@@ -15,6 +15,10 @@ CToolPanelHost::CToolPanelHost(QWidget *workspace, Area previewArea, Area keepCl
     , m_keepClear(std::move(keepClear))
     , m_photoArea(std::move(photoArea))
 {
+    m_placeAgain.setSingleShot(true);
+    m_placeAgain.setInterval(100);
+    connect(&m_placeAgain, &QTimer::timeout, this, &CToolPanelHost::placeAgainBesidePreview);
+    m_pWorkspace->installEventFilter(this);
 }
 
 void CToolPanelHost::adopt(QWidget *panel)
@@ -65,13 +69,18 @@ void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &rememb
             screens.append(screen->availableGeometry());
         const QSize size = panel->frameGeometry().size().expandedTo(panel->sizeHint());
         QPoint place;
-        if (m_kept.contains(key))
+        m_besidePreview.remove(key);
+        if (m_kept.contains(key)) {
             place = CPanelPlacement::onVisibleScreen(m_kept.value(key), size, screens);
-        else if (remembered)
+        } else if (remembered) {
             place = CPanelPlacement::onVisibleScreen(*remembered, size, screens);
-        else
+        } else {
             place = firstPlace(panel);
+            m_besidePreview.insert(key);
+        }
         m_placed.insert(key, place);
+        if (!m_presented.contains(panel))
+            m_presented.append(panel);
         panel->move(place);
         keepAbove(panel, m_pWorkspace);
         panel->show();
@@ -93,8 +102,26 @@ QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
     return CPanelPlacement::besidePreview(beside, size, keepClear, available, photo);
 }
 
+void CToolPanelHost::placeAgainBesidePreview()
+{
+    m_presented.removeAll(nullptr);
+    for (QWidget *panel : std::as_const(m_presented)) {
+        const QString key = placeKey(panel);
+        if (!panel->isVisible() || !m_besidePreview.contains(key) || panel->pos() != m_placed.value(key))
+            continue;
+        const QPoint place = firstPlace(panel);
+        m_placed.insert(key, place);
+        panel->move(place);
+    }
+}
+
 bool CToolPanelHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pWorkspace) {
+        if (event->type() == QEvent::Resize && !m_presented.isEmpty())
+            m_placeAgain.start();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Hide) {
         auto *panel = qobject_cast<QWidget *>(watched);
         if (panel && panel->isWindow()) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -14,7 +18,8 @@ class QWidget;
 // How the workspace opens its tool panels and editor windows. Each is a window of its own that stays above
 // the main window (a transient child of it, so a click in the main window never buries it). It opens beside
 // the photo preview the first time, and where the user last put it afterwards for the rest of the session,
-// always on a screen that is there. Opening a panel that is open already brings it to the front with the
+// always on a screen that is there. When the workspace changes size (the main window maximised or restored),
+// an open panel still where the host put it moves beside the preview's new place. Opening a panel that is open already brings it to the front with the
 // focus.
 class CToolPanelHost : public QObject
 {
@@ -64,6 +69,8 @@ private:
     // Panels of a kind share a place: one deleted when editing ends finds it again when made anew.
     static QString placeKey(const QWidget *panel);
     QPoint firstPlace(const QWidget *panel) const;
+    // Moves the open panels the user left where the host put them beside the preview as it is now.
+    void placeAgainBesidePreview();
 
     QWidget *m_pWorkspace;
     Area m_previewArea;
@@ -72,4 +79,9 @@ private:
     // Where the host put each kind of panel, and where the user moved it since.
     QHash<QString, QPoint> m_placed;
     QHash<QString, QPoint> m_kept;
+    // The kinds whose open panel stands where the host chose beside the preview (not the user's place).
+    QSet<QString> m_besidePreview;
+    QList<QPointer<QWidget>> m_presented;
+    // Waits for the workspace's layout to settle after a change of size, and takes a run of them as one.
+    QTimer m_placeAgain;
 };

@@ -66,17 +66,35 @@ QString describe(const QRect &rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// The workspace as the maximised main window, on its edit page, under the window manager.
+// The workspace as the main window, on its edit page, under the window manager: maximised, or a small
+// window in the screen's top left corner.
 struct ShownWorkspace : WorkspaceEditPage {
-    ShownWorkspace()
+    explicit ShownWorkspace(bool maximised = true)
         : WorkspaceEditPage({QSize(300, 600)})
     {
         // A tall photo: the wide preview shows it with room beside it.
         workspace.findChild<CImagePreviewLabel *>()->showPixmap(QPixmap::fromImage(TestFixtures::markerImage(300, 600)));
+        if (!maximised) {
+            workspace.setGeometry(QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft(), QSize(700, 600)));
+            workspace.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+            return;
+        }
         workspace.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&workspace));
         // The window manager settles the maximised size before the panels are placed beside the preview.
-        QTRY_VERIFY(workspace.width() > QGuiApplication::primaryScreen()->availableGeometry().width() / 2);
+        QTRY_VERIFY(isMaximisedSize());
+    }
+    bool isMaximisedSize() const
+    {
+        // The small window is as narrow as the workspace can be, well under nine tenths of the screen.
+        return workspace.frameGeometry().width() > QGuiApplication::primaryScreen()->availableGeometry().width() * 9 / 10;
+    }
+    // The photo in the preview, in global coordinates.
+    QRect photo() const
+    {
+        const CImagePreviewLabel *preview = workspace.findChild<CImagePreviewLabel *>();
+        return QRect(preview->mapToGlobal(preview->pictureRect().topLeft()), preview->pictureRect().size());
     }
 };
 
@@ -130,11 +148,45 @@ private slots:
         QVERIFY(opened->isVisible());
 
         // Beside the photo, not over it: the screen has room beside the small photo of this page.
-        const CImagePreviewLabel *preview = workspace.findChild<CImagePreviewLabel *>();
-        const QRect photo(preview->mapToGlobal(preview->pictureRect().topLeft()), preview->pictureRect().size());
+        const QRect photo = page.photo();
         QVERIFY(!photo.isEmpty());
         QVERIFY2(!opened->frameGeometry().intersects(photo),
                  qPrintable(QStringLiteral("the panel %1 covers the photo %2").arg(describe(opened->frameGeometry()), describe(photo))));
+        opened->hide();
+    }
+
+    void aPanelMovesAsideWhenTheWindowIsMaximised_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("crop dialog") << QStringLiteral("crop");
+        QTest::newRow("resize panel") << QStringLiteral("resize");
+    }
+
+    void aPanelMovesAsideWhenTheWindowIsMaximised()
+    {
+        QFETCH(QString, panel);
+        ShownWorkspace page(false);
+        CCentralWidget &workspace = page.workspace;
+        QWidget *opened = PanelOpeners::open(workspace, panel);
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        const QPoint besideTheSmallWindow = opened->pos();
+
+        // The preview grows and the photo moves to its middle: a panel left where it opened would cover it.
+        workspace.showMaximized();
+        QTRY_VERIFY(page.isMaximisedSize());
+        QTRY_VERIFY2(!opened->frameGeometry().intersects(page.photo()),
+                     qPrintable(QStringLiteral("the panel %1 covers the photo %2").arg(describe(opened->frameGeometry()), describe(page.photo()))));
+        QVERIFY(opened->isVisible());
+
+        // A place the user gave the panel is the user's: restoring the window leaves it there.
+        const QPoint chosen = besideTheSmallWindow + QPoint(0, 40);
+        opened->move(chosen);
+        QTRY_COMPARE(opened->pos(), chosen);
+        workspace.showNormal();
+        QTRY_VERIFY(!page.isMaximisedSize());
+        QTest::qWait(500); // longer than the host waits for the layout to settle
+        QCOMPARE(opened->pos(), chosen);
         opened->hide();
     }
 
