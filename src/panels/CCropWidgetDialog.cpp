@@ -4,7 +4,6 @@
 #include "panels/CScopeChoiceBox.h"
 #include "panels/CToolPanelLook.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,9 +101,9 @@ void CCropWidgetDialog::fieldEdited()
     emit bandEdited(band);
 }
 
-void CCropWidgetDialog::closeEvent(QCloseEvent *event)
+void CCropWidgetDialog::reject()
 {
-    emit hideRubberBand();
     CUtils::saveWindowPosition(QStringLiteral("Crop"), geometry().x(), geometry().y());
-    QDialog::closeEvent(event);
+    QDialog::reject();
+    emit hideRubberBand();
 }

@@ -30,11 +30,13 @@ signals:
     // The user finished editing a left, top, width or height (Return, leaving the field, an arrow step):
     // the band of the four fields, kept within the area (a width or height reaching past it is cut there).
     void bandEdited(QRect band);
-    // The window was closed: the overlay hides with it.
+    // The window was closed (its close button or Escape): the overlay hides with it.
     void hideRubberBand();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
+public slots:
+    // Escape and the close button both end up here: the window goes, keeps where it stood, and the overlay
+    // hides with it (a dialog hidden alone would leave an overlay the Crop button cannot reach again).
+    void reject() override;
 
 private:
     QSpinBox *addField(QGridLayout *grid, int row, int column, const QString &caption, const QString &name);

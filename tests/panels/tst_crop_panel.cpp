@@ -63,6 +63,7 @@ private slots:
     void restoreAndResetReport();
     void scopeChoicesAndSingleImageMode();
     void followsThePreviewSize();
+    void dialogPositionIsKept_data();
     void dialogPositionIsKept();
 };
 
@@ -341,8 +342,16 @@ void TestCropPanel::followsThePreviewSize()
     QCOMPARE(field(crop, "widthSpinBox"), 400);
 }
 
+void TestCropPanel::dialogPositionIsKept_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close button") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestCropPanel::dialogPositionIsKept()
 {
+    QFETCH(bool, escape);
     Preview preview;
     {
         CCropWidget crop(&preview.label, QString(), false);
@@ -350,7 +359,11 @@ void TestCropPanel::dialogPositionIsKept()
         crop.show();
         crop.cropDialog()->move(70, 90);
         // Closing the dialog hides the overlay and keeps where the dialog stood.
-        crop.cropDialog()->close();
+        if (escape)
+            QTest::keyClick(crop.cropDialog(), Qt::Key_Escape);
+        else
+            crop.cropDialog()->close();
+        QVERIFY(!crop.cropDialog()->isVisible());
         QVERIFY(!crop.isVisible());
         QCOMPARE(CUtils::getAppSetting(QStringLiteral("Crop"), QStringLiteral("xPos")),
                  QString::number(crop.cropDialog()->geometry().x()));
