@@ -9,7 +9,6 @@
 #include "storage/CStyleSheets.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -238,9 +237,9 @@ void CFacebookImportWidget::on_btnAuthorize_clicked()
     CFacebook::showLoginDialog(this);
 }
 
-void CFacebookImportWidget::closeEvent(QCloseEvent *event)
+void CFacebookImportWidget::reject()
 {
     m_pAlbums->stop();
     m_pImport->stop();
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }

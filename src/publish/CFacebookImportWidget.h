@@ -22,6 +22,9 @@ class CFacebookImportWidget : public QDialog
 public:
     explicit CFacebookImportWidget(QWidget *parent = nullptr);
     ~CFacebookImportWidget() override;
+    // Escape and the close button: whatever is being read or fetched stops with the window, never running on
+    // out of sight.
+    void reject() override;
 
     void updateAuthorizationState();
     // Reads the account's album list afresh (Cancel reads "Stop" meanwhile and stops it).
@@ -59,7 +62,6 @@ public slots:
     void on_btnAuthorize_clicked();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     // The account and import buttons for the login and the running import.

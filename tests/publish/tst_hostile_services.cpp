@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -117,6 +118,7 @@ private slots:
     void importKeepsOnlyRealPhotos();
     void importEndsWhenThePhotoHostStopsAnswering();
     void albumListFetchHasStop();
+    void escapeStopsTheAlbumListFetch();
 
 private:
     Outcome runFacebookUpload(int photoCount);
@@ -484,6 +486,21 @@ void TestHostileServices::albumListFetchHasStop()
     QCOMPARE(dialog.btnCancel->text(), QStringLiteral("Cancel"));
     dialog.btnCancel->click();
     QVERIFY(!dialog.isVisible());
+}
+
+void TestHostileServices::escapeStopsTheAlbumListFetch()
+{
+    QVERIFY(m_server->setFault(QStringLiteral("/facebook/graph/me/albums"), Fault::Hang));
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "600000"); // only Stop can end this one
+    const auto restoreDeadline = qScopeGuard([] { qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", QByteArray::number(DeadlineMs)); });
+    FacebookSession::getInstance()->storeToken(FacebookToken);
+    CFacebookImportWidget dialog;
+    dialog.show();
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_server->requests(QStringLiteral("/facebook/graph/me/albums")).size()), 1, Bound);
+    // Escape closes the window as its close button does: the fetch ends with it instead of running on unseen.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.statusText(), QStringLiteral("The album list could not be read: Stopped."), Bound);
 }
 
 int main(int argc, char **argv)
