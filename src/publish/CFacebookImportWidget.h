@@ -61,8 +61,6 @@ public slots:
     void on_btnChangeAcc_clicked();
     void on_btnAuthorize_clicked();
 
-protected:
-
 private:
     // The account and import buttons for the login and the running import.
     void updateButtons();

@@ -19,8 +19,8 @@ class QWidget;
 // the main window (a transient child of it, so a click in the main window never buries it). It opens beside
 // the photo preview the first time, and where the user last put it afterwards for the rest of the session,
 // always on a screen that is there. When the workspace changes size (the main window maximised or restored),
-// an open panel still where the host put it moves beside the preview's new place. Opening a panel that is open already brings it to the front with the
-// focus.
+// an open panel still where the host put it moves beside the preview's new place. Opening a panel that is
+// open already brings it to the front with the focus.
 class CToolPanelHost : public QObject
 {
     Q_OBJECT
