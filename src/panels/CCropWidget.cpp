@@ -175,7 +175,7 @@ void CCropWidget::placeBand(const QRect &band, bool keepSize)
     m_band = kept;
     m_typedBand = QRect();
     const QSize photo = photoSize();
-    m_pDialog->showBand(mapBetween(m_band, size(), photo), photo);
+    m_pDialog->initControlValue(mapBetween(m_band, size(), photo), photo);
     update();
 }
 
@@ -189,7 +189,7 @@ void CCropWidget::setTypedBand(const QRect &photoBand)
     // The numbers stay as typed when the band they give was kept as it is.
     if (m_band == onPreview) {
         m_typedBand = photoBand;
-        m_pDialog->showBand(photoBand, photo);
+        m_pDialog->initControlValue(photoBand, photo);
     }
     bandMoved(before != m_band || typedBefore != m_typedBand);
 }

@@ -78,7 +78,7 @@ QSpinBox *CCropWidgetDialog::addField(QGridLayout *grid, int row, int column, co
     return box;
 }
 
-void CCropWidgetDialog::showBand(const QRect &band, const QSize &area)
+void CCropWidgetDialog::initControlValue(const QRect &band, const QSize &area)
 {
     const QSignalBlocker blockLeft(m_pLeft), blockTop(m_pTop), blockWidth(m_pWidth), blockHeight(m_pHeight);
     m_area = area;

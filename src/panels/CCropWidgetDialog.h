@@ -20,7 +20,7 @@ public:
     // Shows the band in the fields without announcing an edit. Each field takes any value within the area
     // the band lies in (the photo's own pixels), so a number is never cut while it is being typed; the band
     // as a whole is checked when editing finishes.
-    void showBand(const QRect &band, const QSize &area);
+    void initControlValue(const QRect &band, const QSize &area);
     CScopeChoiceBox *scopeChoice() const { return m_pScope; }
     QPushButton *resetButton() const { return m_pReset; }
     QPushButton *restoreButton() const { return m_pRestore; }
