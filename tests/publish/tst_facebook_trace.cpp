@@ -1,16 +1,22 @@
 // The trace log after a real Facebook run against the local web-service server: the login in the web view,
-// the album list, a new album, an upload and an album import are all traced, and not one token, state or
-// query value of theirs reaches log.txt.
+// the album list (with the address of its next page in JSON's escapes), a new album, an upload, an album
+// import and an error that repeats the token are all traced, and not one token, state or query value of
+// theirs reaches log.txt.
 #include "FacebookRoad.h"
 #include "HttpTestServer.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
+
+#include "publish/core/FacebookSession.h"
+#include "publish/core/HttpCall.h"
+#include "publish/core/HttpClient.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace TestFixtures;
@@ -34,6 +40,10 @@ void TestFacebookTrace::traceOfARunHoldsNoSecret()
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     m_server.useForServices();
     QVERIFY(m_server.setState(QStringLiteral("facebook.login"), QStringLiteral("grant")));
+    // The album list names its next page with the token and a cursor, "=" and "&" escaped as JSON escapes
+    // them; an unknown address is answered with the token repeated in the service's own words.
+    QVERIFY(m_server.setState(QStringLiteral("facebook.paging"), QStringLiteral("true")));
+    QVERIFY(m_server.setState(QStringLiteral("facebook.echo_token"), QStringLiteral("true")));
     const QString logPath = QDir::current().filePath(QStringLiteral("log.txt"));
     QFile::remove(logPath);
 
@@ -42,6 +52,11 @@ void TestFacebookTrace::traceOfARunHoldsNoSecret()
     const QString failure = FacebookRoad::loginUploadAndImport(QStringLiteral("Harbour & \"boats\""));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(m_server.requests(QStringLiteral("/facebook/graph/me/albums"), QStringLiteral("POST")).size(), 1);
+    HttpCall *call = HttpClient::getInstance()->get(FacebookSession::getInstance()->graphUrl(QStringLiteral("/nowhere")), this);
+    QSignalSpy answered(call, &HttpCall::finished);
+    QVERIFY(answered.wait(60000));
+    QVERIFY2(QString::fromUtf8(call->body()).contains(QStringLiteral("Malformed access token EAAB")), call->body().constData());
+    delete call;
 
     QFile file(logPath);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(logPath));
@@ -65,8 +80,10 @@ void TestFacebookTrace::traceOfARunHoldsNoSecret()
                               .first()
                               .toString();
     QVERIFY(state.size() >= 32);
+    for (const char *line : {"\"next\": \"https://", "\"Malformed access token <hidden>\""})
+        QVERIFY2(log.contains(line), line);
     for (const QByteArray &secret : {Token.toUtf8(), QUrl::toPercentEncoding(Token), QByteArray("EAAB-test-token"),
-                                     state.toUtf8()})
+                                     state.toUtf8(), QByteArray("MTAwMQ")})
         QVERIFY2(!log.contains(secret), secret.constData());
     const QRegularExpression shownValue(QStringLiteral(R"([?&#](\w+)=(?!<hidden>))"));
     const QRegularExpressionMatch shown = shownValue.match(QString::fromUtf8(log));

@@ -22,6 +22,8 @@ private slots:
     void logIsReadableByItsOwnerOnly();
     void secretsAreHidden_data();
     void secretsAreHidden();
+    void secretsInOddShapesAndHeldValuesAreHidden_data();
+    void secretsInOddShapesAndHeldValuesAreHidden();
 
 private:
     static QByteArray logIn(const QString &folder)
@@ -150,6 +152,49 @@ void TraceLogTest::secretsAreHidden()
     QVERIFY(QDir::setCurrent(dir.path()));
     TraceLog::instance().log(message);
     QVERIFY(logIn(dir.path()).endsWith("  " + logged.toUtf8() + '\n'));
+}
+
+void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden_data()
+{
+    QTest::addColumn<QStringList>("held"); // values the program holds (tokens, secrets, passwords)
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logged");
+    // The shapes a name alone missed.
+    QTest::newRow("pair names percent-encoded")
+        << QStringList() << "oauth%5Ftoken=rt9&oauth%5Ftoken%5Fsecret=rs9"
+        << "oauth%5Ftoken=<hidden>&oauth%5Ftoken%5Fsecret=<hidden>";
+    QTest::newRow("comma in a value") << QStringList() << "response: oauth_token=ab,cd&oauth_token_secret=ef,gh done"
+                                      << "response: oauth_token=<hidden>&oauth_token_secret=<hidden> done";
+    QTest::newRow("angle bracket in a value") << QStringList() << "response: oauth_token=ab<cd&x=1"
+                                              << "response: oauth_token=<hidden>&x=<hidden>";
+    QTest::newRow("paging address with JSON's equals")
+        << QStringList()
+        << R"({"paging": {"next": "https:\/\/h\/1001\/photos?access_token=EAAB-9&limit=25&after=QVFI"}})"
+        << R"({"paging": {"next": "https:\/\/h\/1001\/photos?access_token=<hidden>&limit=<hidden>&after=<hidden>"}})";
+    // A held value is hidden wherever it stands, in whatever spelling.
+    QTest::newRow("error reply repeating the token")
+        << QStringList{"EAAB-held|1-7"} << R"({"error": {"message": "Malformed access token EAAB-held|1-7", "code": 190}})"
+        << R"({"error": {"message": "Malformed access token <hidden>", "code": 190}})";
+    QTest::newRow("held token percent-encoded and JSON-escaped")
+        << QStringList{"EAAB-held|1-8"} << R"(a EAAB-held%7C1-8 b EAAB-held%7c1-8 c EAAB-held|1-8 d EAAB%2Dheld|1-8)"
+        << "a <hidden> b <hidden> c <hidden> d <hidden>";
+    QTest::newRow("held password in form, address and JSON spellings")
+        << QStringList{QString::fromUtf8("pa55 wörd/\"x")}
+        << QString::fromUtf8(R"(p=pa55+w%C3%B6rd%2F%22x q=pa55%20w%c3%b6rd/"x r="pa55 w\u00f6rd\/\"x" s=pa55 wörd/&quot;x)")
+        << "p=<hidden> q=<hidden> r=\"<hidden>\" s=<hidden>";
+    QTest::newRow("longer held value first") << QStringList{"s3cr", "s3cr3t-longer"} << "x s3cr3t-longer y s3cr z"
+                                             << "x <hidden> y <hidden> z";
+    QTest::newRow("blank value is no secret") << QStringList{" "} << "a b" << "a b";
+}
+
+void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden()
+{
+    QFETCH(QStringList, held);
+    QFETCH(QString, message);
+    QFETCH(QString, logged);
+    for (const QString &value : std::as_const(held))
+        TraceRedactor::holdSecret(value);
+    QCOMPARE(TraceRedactor::hideSecrets(message), logged);
 }
 
 QTEST_GUILESS_MAIN(TraceLogTest)

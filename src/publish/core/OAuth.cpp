@@ -1,6 +1,7 @@
 #include "publish/core/OAuth.h"
 
 #include "publish/core/OAuthSignatureBase.h"
+#include "storage/TraceRedactor.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -84,6 +85,8 @@ void OAuth::parseTokens(const QByteArray &reply)
         return;
     m_oauthToken = token;
     m_oauthTokenSecret = secret;
+    TraceRedactor::holdSecret(QString::fromUtf8(token));
+    TraceRedactor::holdSecret(QString::fromUtf8(secret));
 }
 
 QByteArray OAuth::signatureBaseString(const QUrl &url, HttpMethod method, const QByteArray &timestamp,
@@ -112,6 +115,9 @@ QByteArray OAuth::authorizationHeader(const QUrl &url, HttpMethod method, const 
 {
     if (m_oauthToken.isEmpty() && m_oauthTokenSecret.isEmpty())
         qCDebug(lcOAuth) << "OAuth tokens are empty!";
+    // Whatever a request is signed with stays out of the trace log, also where a reply repeats it.
+    for (const QByteArray *secret : {&m_oauthToken, &m_oauthTokenSecret, &m_consumerSecret})
+        TraceRedactor::holdSecret(QString::fromUtf8(*secret));
     const QByteArray timestamp = QByteArray::number(m_clock());
     const QByteArray nonce = m_nonce();
     const QByteArray signature = generateSignature(signatureBaseString(url, method, timestamp, nonce, formBody));

@@ -4,6 +4,7 @@
 #include "publish/core/HttpCall.h"
 #include "publish/core/HttpClient.h"
 #include "publish/core/ServiceAddresses.h"
+#include "storage/TraceRedactor.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -25,6 +26,7 @@ QtFlickr::QtFlickr(const QString &apiKey, const QString &apiSecret, QObject *par
     qRegisterMetaType<QtfError>();
     m_credentials.apiKey = apiKey;
     m_credentials.apiSecret = apiSecret;
+    TraceRedactor::holdSecret(apiSecret);
 }
 
 QtFlickr::~QtFlickr()
@@ -41,6 +43,7 @@ QtFlickr::~QtFlickr()
 void QtFlickr::setToken(const QString &token)
 {
     m_credentials.token = token;
+    TraceRedactor::holdSecret(token);
 }
 
 void QtFlickr::setProxy(const QNetworkProxy &proxy)

@@ -2,6 +2,7 @@
 
 #include "storage/CDataFolder.h"
 #include "storage/CSafeFileWriter.h"
+#include "storage/TraceRedactor.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,7 @@ void SecretStore::read(const QString &key)
         // A secret written while the keyring was away stays readable once it is back.
         if (value.isEmpty())
             value = readFile(key);
+        TraceRedactor::holdSecret(value);
         emit readFinished(key, value);
     });
     job->start();
@@ -106,6 +108,8 @@ void SecretStore::read(const QString &key)
 
 void SecretStore::write(const QString &key, const QString &value)
 {
+    // A secret kept is one the program holds: it never reaches the trace log.
+    TraceRedactor::holdSecret(value);
     auto *job = newJob<QKeychain::WritePasswordJob>(m_service);
     job->setKey(key);
     job->setTextData(value);

@@ -15,7 +15,11 @@ Every Graph call needs access_token = state "facebook.token"; another token gets
 State "facebook.keep_uploads" false keeps no uploaded bytes (for benchmarks).
 State "facebook.extra_photos" ({album id: [photo objects]}) adds canned photo entries to an album's list;
 "facebook.reply_id" (any JSON value) is the id every upload is answered with.
+State "facebook.paging" true adds to the album list the address of a next page, with "=" and "&" written as
+the \u003d and \u0026 of JSON (as the service writes them); "facebook.echo_token" true makes the answer to an
+unknown address repeat the access token it was given.
 """
+import json
 from urllib.parse import quote
 
 from webservice_roles import Response
@@ -93,7 +97,13 @@ def handle(request, state):
     parts = path[len("/graph/"):].strip("/").split("/")
     if parts == ["me", "albums"]:
         if request.method == "GET":
-            return Response.json({"data": state["facebook.albums"]})
+            if not state.get("facebook.paging"):
+                return Response.json({"data": state["facebook.albums"]})
+            following = (f"{request.base_url}/facebook/graph/me/albums?access_token={state['facebook.token']}"
+                         "&limit=25&after=MTAwMQ")
+            body = json.dumps({"data": state["facebook.albums"], "paging": {"next": following}})
+            body = body.replace(following, following.replace("=", "\\u003d").replace("&", "\\u0026"))
+            return Response.data(body.encode("utf-8"), "application/json")
         if request.method == "POST":
             name = request.form.get("name", "")
             if not name:
@@ -123,4 +133,7 @@ def handle(request, state):
             return Response.json({"id": state.get("facebook.reply_id", photo_id), "post_id": f"{album}_{photo_id}"})
     if len(parts) == 1 and request.method == "DELETE":
         return Response.json(True)
+    if state.get("facebook.echo_token"):
+        return Response.json({"error": {"message": "Malformed access token " + request.arg("access_token"),
+                                        "code": 100}}, 400)
     return Response.json({"error": {"message": "Unknown path components", "code": 2500}}, 400)
