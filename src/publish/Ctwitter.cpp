@@ -277,11 +277,15 @@ void Ctwitter::cancelClicked()
     m_stopRequested = true;
     if (m_pCall)
         m_pCall->abort();
-    // Photos posted before the Cancel stay posted: the user is told how many before the window goes.
-    if (wasRunning)
-        CMessageBoxes::showInformation(tr("Upload cancelled: %1 of %2 photos were posted.")
-                                           .arg(m_run.acceptedCount())
-                                           .arg(m_run.files().size()));
+    // Photos posted before the Cancel stay posted: the user is told how many before the window goes, and
+    // which photo may have been posted too (its request went out whole, its answer did not come).
+    if (wasRunning) {
+        QString text = tr("Upload cancelled: %1 of %2 photos were posted.").arg(m_run.acceptedCount()).arg(m_run.files().size());
+        const QStringList uncertain = m_run.possiblyUploadedLines();
+        for (const QString &line : uncertain)
+            text += QLatin1Char('\n') + line;
+        CMessageBoxes::showInformation(text);
+    }
     close();
 }
 

@@ -63,9 +63,17 @@ QString UploadRun::summary() const
                        .arg(m_files.size());
     for (auto it = m_failures.cbegin(); it != m_failures.cend(); ++it)
         text += QLatin1Char('\n') + QFileInfo(it.key()).fileName() + QStringLiteral(": ") + it.value();
-    for (auto it = m_uncertain.cbegin(); it != m_uncertain.cend(); ++it)
-        text += QLatin1Char('\n') + possiblyUploadedLine(it.key(), it.value());
+    for (const QString &line : possiblyUploadedLines())
+        text += QLatin1Char('\n') + line;
     return text;
+}
+
+QStringList UploadRun::possiblyUploadedLines() const
+{
+    QStringList lines;
+    for (auto it = m_uncertain.cbegin(); it != m_uncertain.cend(); ++it)
+        lines << possiblyUploadedLine(it.key(), it.value());
+    return lines;
 }
 
 QString UploadRun::possiblyUploadedLine(const QString &file, const QString &reason)

@@ -38,6 +38,8 @@ public:
     // "3 of 5 photos were uploaded." followed by one line per failed photo with its reason, then one per photo
     // that may have been uploaded.
     QString summary() const;
+    // possiblyUploadedLine() for each photo that may have been uploaded, in the order of their paths.
+    QStringList possiblyUploadedLines() const;
     // The line that names a photo which may have been uploaded: "<name>: possibly uploaded; ... <reason>".
     static QString possiblyUploadedLine(const QString &file, const QString &reason);
 
