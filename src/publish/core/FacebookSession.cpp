@@ -3,6 +3,7 @@
 #include "publish/core/HttpCall.h"
 #include "publish/core/SecretStore.h"
 #include "publish/core/ServiceAddresses.h"
+#include "publish/core/ServiceText.h"
 #include "storage/CIniFileCheck.h"
 #include "storage/CSessionSettingsFiles.h"
 
@@ -196,5 +197,5 @@ QString FacebookSession::failureOf(const HttpCall *call, QJsonObject *object)
         || serviceError.value(QStringLiteral("type")).toString() == QLatin1String("OAuthException"))
         return tr("Your Facebook login has expired or was revoked. Please authorize again.");
     const QString message = serviceError.value(QStringLiteral("message")).toString();
-    return message.isEmpty() ? call->errorString() : tr("Facebook refused: %1").arg(message.left(300));
+    return message.isEmpty() ? call->errorString() : tr("Facebook refused: %1").arg(ServiceText::shown(message));
 }

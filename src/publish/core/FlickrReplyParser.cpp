@@ -1,5 +1,7 @@
 #include "publish/core/FlickrReplyParser.h"
 
+#include "publish/core/ServiceText.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -126,7 +128,8 @@ void FlickrReplyParser::readErrAttributes()
 {
     bool numeric = false;
     const int code = m_xml.attributes().value(QLatin1String("code")).toInt(&numeric);
-    m_error.message = m_xml.attributes().value(QLatin1String("msg")).toString();
+    // The service's words are shown as they come, in the window's status and a message box: cut here.
+    m_error.message = ServiceText::shown(m_xml.attributes().value(QLatin1String("msg")));
     // A code of 0 or none would read as success.
     m_error.code = numeric && code != QtfError::NoError ? code : int(QtfError::Refused);
     skipElement();

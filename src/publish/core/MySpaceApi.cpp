@@ -1,6 +1,7 @@
 #include "publish/core/MySpaceApi.h"
 
 #include "publish/core/ServiceAddresses.h"
+#include "publish/core/ServiceText.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -58,9 +59,9 @@ QString MySpaceApi::refusalReason(const QByteArray &body)
     const QUrlQuery pairs(QString::fromUtf8(body.left(1024)).trimmed());
     const QString problem = pairs.queryItemValue(QStringLiteral("oauth_problem"), QUrl::FullyDecoded);
     if (!problem.isEmpty())
-        return QString(problem).replace(QLatin1Char('_'), QLatin1Char(' '));
+        return ServiceText::shown(QString(problem).replace(QLatin1Char('_'), QLatin1Char(' ')));
     const QJsonValue message = QJsonDocument::fromJson(body).object().value(QLatin1String("error"));
     if (message.isString())
-        return message.toString();
+        return ServiceText::shown(message.toString());
     return QString();
 }

@@ -24,6 +24,6 @@ public:
     // "userId" of a status reply (a number or a text), empty when missing.
     static QString parseUserId(const QByteArray &body);
     // The reason an OAuth server gives for refusing ("oauth_problem=signature_invalid" -> "signature invalid"),
-    // else the start of the reply's text; empty when the reply says nothing readable.
+    // else the "error" text of a JSON reply; cut as ServiceText cuts it; empty when the reply says nothing readable.
     static QString refusalReason(const QByteArray &body);
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// A text a web service sends to be shown to the user: the reason of a refusal, an error message. The service
+// decides its length, and a status line or message box handed megabytes of it freezes the window while the
+// text is laid out: every such text is cut here where it is read, before anything holds on to it.
+class ServiceText
+{
+public:
+    // The most characters of a service's text that are shown.
+    static constexpr qsizetype MaxLength = 300;
+
+    // The text on one line (line breaks and runs of blanks become one blank), at most MaxLength characters,
+    // ending in "..." when it was cut; never half a character.
+    static QString shown(QStringView text);
+};
