@@ -1,6 +1,7 @@
 #include "publish/core/HttpCall.h"
 
 #include "publish/core/ServiceAddresses.h"
+#include "publish/core/StreamedUploadReply.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -57,6 +58,7 @@ void HttpCall::onUploadProgress(qint64 sent, qint64 total)
         const qint64 left = m_deadline->remainingTime() + total * 1000 / SlowestUploadRate;
         m_deadline->start(int(qMin<qint64>(left, std::numeric_limits<int>::max())));
     }
+    m_hasBody = m_hasBody || total > 0;
     m_requestSent = m_requestSent || (total > 0 && sent == total);
     emit uploadProgress(sent, total);
 }
@@ -133,6 +135,8 @@ void HttpCall::onReplyFinished()
     if (!m_tooLarge && reply->isOpen())
         m_body = reply->readAll();
     const QVariant declaredLength = reply->header(QNetworkRequest::ContentLengthHeader);
+    const auto *own = qobject_cast<const StreamedUploadReply *>(reply);
+    const bool headTooLarge = own && own->headTooLarge();
     reply->deleteLater();
     m_reply = nullptr;
 
@@ -145,6 +149,10 @@ void HttpCall::onReplyFinished()
         return finish(Outcome::TooLarge, tr("The reply of %1 is larger than %2 MB; it was not read.")
                                              .arg(host)
                                              .arg(m_maxReplyBytes / (1024 * 1024)));
+    if (headTooLarge)
+        return finish(Outcome::TooLarge, tr("The reply head of %1 is larger than %2 KB; it was not read.")
+                                             .arg(host)
+                                             .arg(StreamedUploadReply::MaxHeadBytes / 1024));
     if (m_status >= 300 && m_status < 400)
         return finish(Outcome::HttpError, tr("The server %1 sent the request on to another address; it was not followed.")
                                               .arg(host));
@@ -162,8 +170,14 @@ void HttpCall::onReplyFinished()
         return finish(Outcome::NetworkError,
                       tr("The server %1 was not found. Is the computer connected to the network?").arg(host));
     case QNetworkReply::RemoteHostClosedError:
+        // A server that stops reading a request midway (and perhaps starts an answer) never had it whole.
+        if (m_hasBody && !m_requestSent)
+            return finish(Outcome::CutShort,
+                          tr("The server %1 closed the connection before the whole request was sent.").arg(host));
         return finish(Outcome::CutShort,
                       tr("The server %1 closed the connection before its reply was complete.").arg(host));
+    case QNetworkReply::ProtocolFailure:
+        return finish(Outcome::NetworkError, tr("The reply of %1 is not HTTP.").arg(host));
     case QNetworkReply::ProxyAuthenticationRequiredError:
         return finish(Outcome::NetworkError, tr("The proxy refused the user name or password."));
     case QNetworkReply::ProxyConnectionRefusedError:

@@ -79,7 +79,8 @@ private:
     Outcome m_outcome = Outcome::Running;
     bool m_abortedByUser = false;
     bool m_tooLarge = false;
-    bool m_requestSent = false;
+    bool m_hasBody = false;     // the request carries a body (its size came with uploadProgress)
+    bool m_requestSent = false; // all of it went out
     int m_status = 0;
     QByteArray m_body;
     QString m_error;

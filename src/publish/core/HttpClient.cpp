@@ -40,8 +40,6 @@ QNetworkRequest makeRequest(const QUrl &url)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(ServiceAddresses::current().timeoutMs);
-    // A service never needs to send us to another site; a redirect elsewhere is answered as an error.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return request;
 }
 } // namespace
@@ -62,7 +60,7 @@ HttpCall *HttpClient::traced(HttpCall *call, const QByteArray &method, const QUr
 HttpCall *HttpClient::send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes)
 {
     auto *call = new HttpCall(method, url, maxReplyBytes, owner);
-    call->attach(m_pManager->sendCustomRequest(makeRequest(url), method));
+    call->attach(sendOnce(method, url, {}, QByteArray(), QByteArray()));
     return traced(call, method, url);
 }
 
@@ -80,38 +78,34 @@ HttpCall *HttpClient::sendWithHeaders(const QByteArray &method, const QUrl &url,
                                       const QByteArray &body, QObject *owner, qint64 maxReplyBytes)
 {
     auto *call = new HttpCall(method, url, maxReplyBytes, owner);
-    if (method == "POST") {
-        QByteArray contentType = QByteArrayLiteral("application/octet-stream");
-        for (const auto &header : headers) {
-            if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
-                contentType = header.second;
-        }
-        call->attach(postOnce(url, headers, contentType, body));
-    } else {
-        QNetworkRequest request = makeRequest(url);
-        for (const auto &header : headers)
-            request.setRawHeader(header.first, header.second);
-        call->attach(m_pManager->sendCustomRequest(request, method, body));
+    QByteArray contentType = body.isEmpty() ? QByteArray() : QByteArrayLiteral("application/octet-stream");
+    for (const auto &header : headers) {
+        if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = header.second;
     }
+    call->attach(sendOnce(method, url, headers, contentType, body));
     return traced(call, method, url);
 }
 
 HttpCall *HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *owner)
 {
     auto *call = new HttpCall("POST", url, ReplyLimit, owner);
-    call->attach(postOnce(url, {}, QByteArrayLiteral("application/x-www-form-urlencoded"), encodePostArguments(fields)));
+    call->attach(sendOnce("POST", url, {}, QByteArrayLiteral("application/x-www-form-urlencoded"), encodePostArguments(fields)));
     return traced(call, "POST", url, &fields);
 }
 
-QNetworkReply *HttpClient::postOnce(const QUrl &url, const Headers &headers, const QByteArray &contentType,
-                                    const QByteArray &head, const QString &filePath, const QByteArray &tail) const
+QNetworkReply *HttpClient::sendOnce(const QByteArray &method, const QUrl &url, const Headers &headers,
+                                    const QByteArray &contentType, const QByteArray &head, const QString &filePath,
+                                    const QByteArray &tail) const
 {
     // Not through the network manager: it sends a request again when the connection closes before the
-    // answer starts, and a POST the server had already acted on would post a second photo or album.
+    // answer starts, and a POST the server had already acted on would post a second photo or album; and it
+    // reads a reply head of any size, so a server sending header lines without end would fill the memory.
     QNetworkRequest request = makeRequest(url);
     for (const auto &header : headers)
         request.setRawHeader(header.first, header.second);
     StreamedUploadReply::Part part;
+    part.method = method;
     part.head = head;
     part.filePath = filePath;
     part.tail = tail;
@@ -142,7 +136,7 @@ HttpCall *HttpClient::postFile(const QUrl &url, const Fields &fields, const QStr
             + field.second.toUtf8() + "\r\n";
     head += "--" + boundary + "\r\nContent-Disposition: " + contentDisposition(fileField, QFileInfo(filePath).fileName())
         + "\r\nContent-Type: " + contentType + "\r\n\r\n";
-    call->attach(postOnce(url, {}, "multipart/form-data; boundary=" + boundary, head, filePath,
+    call->attach(sendOnce("POST", url, {}, "multipart/form-data; boundary=" + boundary, head, filePath,
                           "\r\n--" + boundary + "--\r\n"));
     return traced(call, "POST", url);
 }

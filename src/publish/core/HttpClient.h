@@ -11,9 +11,10 @@ class QNetworkReply;
 class QSslCertificate;
 class QUrl;
 
-// The program's one web client: every request of the photo services goes through it, the others through its
-// network access manager and a POST exactly once over a connection of the client's own (StreamedUploadReply):
-// nothing sends a POST again after a dropped connection, since the service may have acted on it already.
+// The program's one web client: every request of the photo services goes through it, each exactly once over
+// a connection of the client's own (StreamedUploadReply): nothing sends a POST again after a dropped
+// connection, since the service may have acted on it already, and one reader bounds every reply's head. A
+// redirect is never followed: a service never needs to send us elsewhere, and the caller gets it as an error.
 // Requests are asynchronous: each returns an HttpCall owned by the asking object that reports finished().
 // Every request has the time-out of ServiceAddresses both as its whole deadline (see HttpCall) and as the
 // longest it may wait without a byte moving, and a limit on the size of its reply; only the method, host,
@@ -32,7 +33,7 @@ public:
 
     static HttpClient *getInstance();
     // A client with a network manager of its own, for a service whose settings (a proxy) must not reach
-    // the others.
+    // the others; the manager holds the proxy its requests go through.
     explicit HttpClient(QObject *parent);
     QNetworkAccessManager *getNetworkManager() const { return m_pManager; }
 
@@ -66,9 +67,9 @@ private:
     // Writes the request to the trace log and the reply once it is in, for the shared client only.
     HttpCall *traced(HttpCall *call, const QByteArray &method, const QUrl &url, const Fields *form = nullptr);
     HttpCall *send(const QByteArray &method, const QUrl &url, QObject *owner, qint64 maxReplyBytes);
-    // The reply of a POST of head, the file's bytes and tail, sent once.
-    QNetworkReply *postOnce(const QUrl &url, const Headers &headers, const QByteArray &contentType,
-                            const QByteArray &head, const QString &filePath = QString(),
+    // The reply of a request whose body is head, the file's bytes and tail, sent once.
+    QNetworkReply *sendOnce(const QByteArray &method, const QUrl &url, const Headers &headers,
+                            const QByteArray &contentType, const QByteArray &head, const QString &filePath = QString(),
                             const QByteArray &tail = QByteArray()) const;
 
     QNetworkAccessManager *m_pManager = nullptr;

@@ -7,8 +7,6 @@ namespace {
 // How much may wait in the connection's buffers: enough to keep it busy between two turns of the event loop.
 constexpr qint64 kWriteAhead = 1024 * 1024;
 constexpr qint64 kPieceSize = 256 * 1024;
-// A reply head larger than this is not an HTTP server's.
-constexpr qsizetype kMaxHeadSize = 64 * 1024;
 
 // One connection kept open per server after an upload, for the next upload of the same run. Per thread:
 // a socket belongs to the thread it was made on.
@@ -108,7 +106,17 @@ StreamedUploadReply::StreamedUploadReply(const QNetworkRequest &request, const P
 {
     setRequest(request);
     setUrl(request.url());
-    setOperation(QNetworkAccessManager::PostOperation);
+    const QByteArray method = m_part.method;
+    if (method == "GET")
+        setOperation(QNetworkAccessManager::GetOperation);
+    else if (method == "POST")
+        setOperation(QNetworkAccessManager::PostOperation);
+    else if (method == "PUT")
+        setOperation(QNetworkAccessManager::PutOperation);
+    else if (method == "DELETE")
+        setOperation(QNetworkAccessManager::DeleteOperation);
+    else
+        setOperation(QNetworkAccessManager::CustomOperation);
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &StreamedUploadReply::onIdleTimeout);
@@ -186,9 +194,13 @@ void StreamedUploadReply::sendRequestHead()
     if (address.port(defaultPort) != defaultPort)
         host += ':' + QByteArray::number(address.port());
 
-    QByteArray head = "POST " + target + " HTTP/1.1\r\nHost: " + host + "\r\nContent-Type: " + m_part.contentType
-        + "\r\nContent-Length: " + QByteArray::number(m_totalBytes)
-        + "\r\nConnection: keep-alive\r\nAccept-Encoding: identity\r\n";
+    QByteArray head = m_part.method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    if (!m_part.contentType.isEmpty())
+        head += "Content-Type: " + m_part.contentType + "\r\n";
+    // A GET or DELETE without a body says nothing of one; any other request states its length, 0 too.
+    if (m_totalBytes > 0 || (m_part.method != "GET" && m_part.method != "DELETE"))
+        head += "Content-Length: " + QByteArray::number(m_totalBytes) + "\r\n";
+    head += "Connection: keep-alive\r\nAccept-Encoding: identity\r\n";
     bool hasAgent = false;
     for (const QByteArray &name : request().rawHeaderList()) {
         const QByteArray lower = name.toLower();
@@ -250,10 +262,13 @@ void StreamedUploadReply::reportSent()
 {
     if (m_finished || !m_socket)
         return;
-    // The last byte counts as sent only once the connection has handed everything to the system: only then
-    // did the whole request go out, and a server that has it may act on it even if its answer never comes.
+    // The last byte counts as sent only once every byte was written and the connection has handed them all
+    // to the system: only then did the whole request go out, and a server that has it may act on it even if
+    // its answer never comes. A server that answers early (and then resets) ends the sending before the
+    // body is whole: such a request plainly did not arrive.
     const bool drained = m_socket->bytesToWrite() == 0 && m_socket->encryptedBytesToWrite() == 0;
-    const qint64 sent = m_stage != Stage::Sending && drained ? m_totalBytes : qMin(m_sentBytes, m_totalBytes - 1);
+    const bool whole = m_sentBytes == m_totalBytes && drained;
+    const qint64 sent = whole ? m_totalBytes : qBound<qint64>(0, m_sentBytes, m_totalBytes - 1);
     if (sent == m_reportedBytes)
         return;
     m_reportedBytes = sent;
@@ -278,8 +293,10 @@ bool StreamedUploadReply::parseHead()
     for (;;) {
         const qsizetype end = m_in.indexOf("\r\n\r\n");
         if (end < 0) {
-            if (m_in.size() > kMaxHeadSize)
+            if (m_in.size() > MaxHeadBytes) {
+                m_headTooLarge = true;
                 fail(ProtocolFailure, tr("The server's reply head is too large."));
+            }
             return false;
         }
         const QList<QByteArray> lines = m_in.left(end).split('\n');
@@ -314,7 +331,10 @@ bool StreamedUploadReply::parseHead()
         const QByteArray reason = status.mid(2).join(' ');
         setAttribute(QNetworkRequest::HttpStatusCodeAttribute, code);
         setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QString::fromLatin1(reason));
-        if (chunked) {
+        if (code == 204 || code == 304) {
+            m_bodyLength = 0; // never a body, whatever the head says
+            m_stage = Stage::ReadingBody;
+        } else if (chunked) {
             m_bodyLength = -1;
             m_stage = Stage::ReadingChunkSize;
         } else {
@@ -345,7 +365,7 @@ bool StreamedUploadReply::parseBody()
         if (m_stage == Stage::ReadingChunkSize || m_stage == Stage::ReadingTrailer) {
             const qsizetype lineEnd = m_in.indexOf("\r\n");
             if (lineEnd < 0) {
-                if (m_in.size() > kMaxHeadSize)
+                if (m_in.size() > MaxHeadBytes)
                     fail(ProtocolFailure, tr("The server's reply is not HTTP."));
                 break;
             }

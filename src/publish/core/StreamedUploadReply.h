@@ -11,31 +11,39 @@
 
 class QSslSocket;
 
-// One multipart/form-data POST of a file, sent over HTTP/1.1 by this object itself on the thread it lives
-// in, and reported as a QNetworkReply. The network access manager hands an upload body to its network thread
-// 16 KB at a time, one round trip between the threads for each piece, over a connection that waits for
-// acknowledgements between small writes; here the file goes from the disk into the TLS connection in large
-// pieces, with Nagle's algorithm off, at the speed the connection takes it.
+// One HTTP/1.1 request of the web client, sent by this object itself on the thread it lives in over a
+// connection of its own, and reported as a QNetworkReply: every request goes this way, so one reader of
+// replies bounds them all (a reply head of more than MaxHeadBytes ends the request, however its server keeps
+// sending header lines). A POST of a file (multipart/form-data) is streamed from the disk as it is sent. The
+// network access manager hands an upload body to its network thread 16 KB at a time, one round trip between
+// the threads for each piece, over a connection that waits for acknowledgements between small writes; here
+// the file goes from the disk into the TLS connection in large pieces, with Nagle's algorithm off, at the
+// speed the connection takes it.
 //
 // It keeps what callers of the manager rely on: uploadProgress and downloadProgress, the status code and
 // the reply's headers, the request's transfer time-out (no byte sent or received for that long ends it as
 // OperationCanceledError), abort(), TLS verified against the request's configuration and the manager's
-// proxy. Connections are kept alive and reused for the next upload to the same server (one idle connection
+// proxy. Connections are kept alive and reused for the next request to the same server (one idle connection
 // per server and thread). A redirect is reported as it stands, never followed.
 //
 // Unlike the manager, it never sends a request a second time, whatever happens to the connection: a POST
 // may have been acted on before its answer was lost. uploadProgress reports the whole size only once the
-// last byte has left for the network, so a caller knows whether the server may have the whole request.
+// last byte has left for the network, so a caller knows whether the server may have the whole request; a
+// server that answers (or resets) before the whole body went out did not get it.
 class StreamedUploadReply : public QNetworkReply
 {
     Q_OBJECT
 public:
+    // The longest reply head read (status line and header lines): no service needs more.
+    static constexpr qsizetype MaxHeadBytes = 64 * 1024;
+
     struct Part
     {
-        QByteArray head;         // the text fields and the file part's headers, boundaries included
+        QByteArray method = QByteArrayLiteral("POST");
+        QByteArray head;         // the body, or the text fields and the file part's headers, boundaries included
         QString filePath;        // streamed from the disk; empty for a body that is the head alone
         QByteArray tail;         // the closing boundary
-        QByteArray contentType;  // "multipart/form-data; boundary=..."
+        QByteArray contentType;  // "multipart/form-data; boundary=..."; none for a request without a body
         QNetworkProxy proxy;     // the manager's; DefaultProxy: the application's
     };
 
@@ -46,6 +54,8 @@ public:
 
     void abort() override;
     qint64 bytesAvailable() const override;
+    // The reply's head grew past MaxHeadBytes; the request ended there.
+    bool headTooLarge() const { return m_headTooLarge; }
     bool isSequential() const override { return true; }
 
 protected:
@@ -88,4 +98,5 @@ private:
     qint64 m_chunkLeft = 0;
     qint64 m_received = 0;
     bool m_finished = false;
+    bool m_headTooLarge = false;
 };
