@@ -35,8 +35,11 @@ public:
     // Hang after `skip` normal answers is a service that stops answering. The argument of setFault:
     // Trickle the bytes per second; Nest "<element>:<depth>" (XML) or "json:<depth>"; Entries their count.
     // Drop resets the connection once the whole request is in; OversizeHead declares a body larger than any
-    // client limit and sends none.
-    enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead };
+    // client limit and sends none. FailText refuses with a reason of "<form>:<characters>" (form "xml": a
+    // Flickr and twitpic <err msg>; "json": an "error" text). ReadPartAndReset reads 64 KB of the request,
+    // starts an answer and resets the connection. EndlessHead answers with header lines without end.
+    enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead,
+                       FailText, ReadPartAndReset, EndlessHead };
 
     HttpTestServer();
     explicit HttpTestServer(const Options &options);

@@ -29,6 +29,9 @@ void addColumnsAndRows()
     QTest::newRow("oversize") << int(HttpTestServer::Fault::Oversize) << int(HttpCall::Outcome::TooLarge)
                               << QStringLiteral("larger than 16 MB");
     // The head alone says it: refused before any body comes, so well within the deadline.
+    // Header lines without end: the head's limit ends the request, well before the deadline.
+    QTest::newRow("head without end") << int(HttpTestServer::Fault::EndlessHead) << int(HttpCall::Outcome::TooLarge)
+                                      << QStringLiteral("reply head of 127.0.0.1 is larger than 64 KB");
     QTest::newRow("oversize declared") << int(HttpTestServer::Fault::OversizeHead) << int(HttpCall::Outcome::TooLarge)
                                        << QStringLiteral("larger than 16 MB");
 }

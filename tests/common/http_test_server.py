@@ -19,8 +19,11 @@ Commands on standard input, one per line, each answered by "OK" (or "ERR <why>")
         "data" list of N albums or photos, each photo's only address on a host no service uses), doctype (an
         "ok" XML reply with a DOCTYPE whose external entity is the text of every element the clients read), drop
         (the whole request is read and recorded, then the connection is reset without a word of answer),
-        oversizehead (a reply head that declares a body larger than any client limit, and then nothing) or
-        none (clears it); the first `skip` matching requests are answered normally, then `count` of them
+        oversizehead (a reply head that declares a body larger than any client limit, and then nothing),
+        failtext (`arg` "<form>:<n>": a refusal whose reason is n characters long, form "xml" an <err msg> as
+        Flickr and twitpic send it, "json" an "error" text), partread (only the first 64 KB of the request are
+        read; the start of an answer goes out and the connection is reset), endlesshead (a reply head whose
+        header lines never end, until the client goes) or none (clears it); the first `skip` matching requests are answered normally, then `count` of them
         (default: all) get the fault.
   set <key> <value>                           sets state[key] (a JSON value, or else the text) for the roles
   clear                                       drops every fault
@@ -40,6 +43,7 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
+from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webservice_roles import Request, Response, parse_multipart  # noqa: E402
@@ -147,6 +151,9 @@ class Handler(BaseHTTPRequestHandler):
     def handle_any(self):
         split = urlsplit(self.path)
         length = int(self.headers.get("Content-Length") or 0)
+        fault, arg = self.server.faults.take(split.path) or ("", "")
+        if fault == "partread":
+            return self.read_part_and_reset(split.path, length)
         body = self.rfile.read(length) if length > 0 else b""
         request = Request(self.command, split.path, parse_qs(split.query, keep_blank_values=True),
                           {k.lower(): v for k, v in self.headers.items()}, body, self.server.base_url())
@@ -163,7 +170,6 @@ class Handler(BaseHTTPRequestHandler):
             entry["error"] = str(error)
         entry["form"] = request.form
         entry["files"] = [{k: v for k, v in f.items() if k != "data"} for f in request.files]
-        fault, arg = self.server.faults.take(request.path) or ("", "")
         entry["fault"] = fault
         self.server.record(entry, request.files)
         if fault and fault != "trickle":
@@ -197,6 +203,27 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.flush()
                 if self.server.stopping.wait(1 / trickle_rate):
                     return
+        except OSError:
+            pass
+
+    def read_part_and_reset(self, path, length):
+        # A server that gives up on a large request early: it reads the start, begins its answer and resets the
+        # connection with most of the request still unread. The client must know the request never went whole.
+        part = self.rfile.read(min(length, 64 * 1024))
+        self.server.record({"method": self.command, "path": path, "query": {}, "headers": {}, "body_size": len(part),
+                            "form": {}, "files": [], "fault": "partread"}, [])
+        try:
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 4096\r\n\r\n<rsp")
+            self.wfile.flush()
+        except OSError:
+            pass
+        self.send_reset()
+
+    def send_reset(self):
+        self.close_connection = True
+        try:
+            self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.request.close()
         except OSError:
             pass
 
@@ -243,10 +270,22 @@ class Handler(BaseHTTPRequestHandler):
             return
         if kind == "drop":
             # As a server that crashed after taking the request, or a route lost on the way back: a reset.
+            return self.send_reset()
+        if kind == "failtext":
+            form, _, size = arg.partition(":")
+            reason = "Refused: " + "x" * int(size or 1000000)
+            if form == "json":
+                return self.send(Response.json({"error": reason}, 400))
+            body = ('<?xml version="1.0" encoding="utf-8" ?>\n<rsp stat="fail">\n'
+                    f'\t<err code="5" msg={quoteattr(reason)} />\n</rsp>\n')
+            return self.send(Response.text(body, 200, "text/xml"))
+        if kind == "endlesshead":
             self.close_connection = True
             try:
-                self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-                self.request.close()
+                self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n")
+                line = b"X-Filler: " + b"f" * 1000 + b"\r\n"
+                while not self.server.stopping.is_set():
+                    self.wfile.write(line * 64)
             except OSError:
                 pass
             return

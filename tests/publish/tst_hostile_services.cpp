@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -115,6 +116,10 @@ private slots:
     void cleanup();
     void everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data();
     void everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed();
+    void longRefusalIsCutWhereItIsRead_data();
+    void longRefusalIsCutWhereItIsRead();
+    void photoReadOnlyInPartIsNotUploadedAndARetrySendsIt_data();
+    void photoReadOnlyInPartIsNotUploadedAndARetrySendsIt();
     void importKeepsOnlyRealPhotos();
     void importEndsWhenThePhotoHostStopsAnswering();
     void albumListFetchHasStop();
@@ -126,6 +131,9 @@ private:
     Outcome runFlickrLogin();
     Outcome runFlickrUpload(int photoCount);
     Outcome runTwitpicUpload(int photoCount);
+    // Uploads the selected photos with the service's window, `rounds` times in the same window (a retry after
+    // the first); the outcome of every round.
+    QList<Outcome> runUploadRounds(const QString &service, int rounds);
     bool writeSecret(const QString &service, const QString &key, const QString &value);
 
     std::unique_ptr<HttpTestServer> m_server;
@@ -328,6 +336,17 @@ void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_dat
                                          << "1" << 0 << none << none << 0
                                          << "The album list could not be read: The server 127.0.0.1 did not answer in time." << -1;
 
+    // Header lines without end: the request ends at the head's limit, long before its deadline and before the
+    // headers fill the memory.
+    const QString endlessHead = QStringLiteral("The reply head of 127.0.0.1 is larger than 64 KB; it was not read.");
+    QTest::newRow("album list head without end") << "import" << QStringLiteral("/facebook/graph/me/albums")
+                                                 << int(Fault::EndlessHead) << none << 0 << none << none << 0
+                                                 << "The album list could not be read: " + endlessHead << -1;
+    QTest::newRow("import photo list head without end") << "import" << fbPhotos << int(Fault::EndlessHead) << none << 0
+                                                        << none << none << 0 << endlessHead << 0;
+    QTest::newRow("flickr frob head without end") << "flickr login" << flickrRest << int(Fault::EndlessHead) << none << 0
+                                                  << none << none << 0 << endlessHead << 0;
+
     QTest::newRow("flickr frob nested 30000 deep") << "flickr login" << flickrRest << int(Fault::Nest) << "frob:30000" << 0
                                                    << none << none << 0 << "\"frob\" holds other elements" << 0;
     QTest::newRow("flickr frob with a document type") << "flickr login" << flickrRest << int(Fault::Doctype) << none << 0
@@ -409,6 +428,126 @@ void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed()
                      || sent.startsWith(QStringLiteral("/twitpic/")),
                  qPrintable(sent));
     }
+}
+
+QList<Outcome> TestHostileServices::runUploadRounds(const QString &service, int rounds)
+{
+    QList<Outcome> outcomes;
+    const auto round = [&](auto &&press, auto &&finishedSignal, auto &&status, auto &&accepted) {
+        for (int i = 0; i < rounds; ++i) {
+            Outcome outcome;
+            QSignalSpy finished(finishedSignal.first, finishedSignal.second);
+            outcome.boxes = ModalDialogs::closeModalsDuring([&] {
+                press();
+                (void)QTest::qWaitFor([&] { return !finished.isEmpty(); }, Bound);
+            });
+            outcome.message = status(outcome.boxes);
+            outcome.accepted = finished.isEmpty() ? -1 : accepted();
+            outcomes << outcome;
+        }
+    };
+    if (service == QLatin1String("facebook")) {
+        FacebookSession::getInstance()->storeToken(FacebookToken);
+        CFacebook window;
+        window.show();
+        if (!QTest::qWaitFor([&] { return window.cmbAlbum->count() > 0; }, Bound))
+            return outcomes;
+        window.cmbAlbum->setCurrentIndex(0);
+        round([&] { window.btnUpload->click(); }, qMakePair(&window, &CFacebook::uploadFinished),
+              [&](const QStringList &) { return window.statusText(); }, [&] { return window.uploadedCount(); });
+    } else if (service == QLatin1String("flickr")) {
+        if (!m_server->setState(QStringLiteral("flickr.tokens"), QStringLiteral("{\"%1\": \"Julia\"}").arg(FlickrToken))
+            || !writeSecret(QStringLiteral("Pelicanstone Flickr"), QStringLiteral("token"), FlickrToken))
+            return outcomes;
+        FlickrSettings::setValue(QStringLiteral("username"), QStringLiteral("Julia"));
+        CFlickrWidget window;
+        if (!QTest::qWaitFor([&] { return window.isAuthorized(); }, Bound))
+            return outcomes;
+        window.enableUploadIfImages();
+        round([&] { window.m_uploadButton->click(); }, qMakePair(&window, &CFlickrWidget::uploadRunFinished),
+              [&](const QStringList &) { return window.statusText(); }, [&] { return window.run().acceptedCount(); });
+    } else {
+        QSettings(QStringLiteral("pelicanstone"), QStringLiteral("Twitter")).setValue(QStringLiteral("Twitter/uname"), TwitpicUser);
+        if (!writeSecret(QStringLiteral("Pelicanstone Twitter"), QStringLiteral("pass"), TwitpicPassword))
+            return outcomes;
+        Ctwitter window;
+        if (!QTest::qWaitFor([&] { return window.isLoggedIn(); }, Bound))
+            return outcomes;
+        round([&] { window.btnUpload->click(); }, qMakePair(&window, &Ctwitter::uploadRunFinished),
+              [&](const QStringList &boxes) { return boxes.join(QLatin1Char('\n')); },
+              [&] { return window.run().acceptedCount(); });
+    }
+    return outcomes;
+}
+
+void TestHostileServices::longRefusalIsCutWhereItIsRead_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shownAs");
+    QTest::newRow("flickr upload") << "flickr" << QStringLiteral("/flickr/services/upload/") << QStringLiteral("fl1.jpg: ");
+    QTest::newRow("flickr login") << "flickr login" << QStringLiteral("/flickr/services/rest/")
+                                  << QStringLiteral("Error connecting Flickr!\n");
+    QTest::newRow("twitpic upload") << "twitpic" << QStringLiteral("/twitpic/api/uploadAndPost") << QStringLiteral("tw1.jpg: ");
+}
+
+void TestHostileServices::longRefusalIsCutWhereItIsRead()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, path);
+    QFETCH(QString, shownAs);
+    // The <err msg> of a megabyte: whole in the status line and a message box, it froze the window for many
+    // seconds while the text was laid out.
+    QVERIFY(m_server->setFault(path, Fault::FailText, 0, 1, QStringLiteral("xml:1000000")));
+    const Outcome outcome = service == QLatin1String("flickr login") ? runFlickrLogin()
+                          : service == QLatin1String("flickr")       ? runFlickrUpload(1)
+                                                                     : runTwitpicUpload(1);
+    const QString shown = shownAs + QStringLiteral("Refused: ") + QString(288, QLatin1Char('x')) + QStringLiteral("...");
+    QVERIFY2(outcome.message.contains(shown), qPrintable(outcome.message.left(600)));
+    QVERIFY2(outcome.message.size() < 1000, qPrintable(QString::number(outcome.message.size())));
+    for (const QString &box : outcome.boxes)
+        QVERIFY2(box.size() < 1000, qPrintable(QString::number(box.size())));
+}
+
+void TestHostileServices::photoReadOnlyInPartIsNotUploadedAndARetrySendsIt_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("facebook") << "facebook" << QStringLiteral("/facebook/graph/1001/photos") << QStringLiteral("fb.png");
+    QTest::newRow("flickr") << "flickr" << QStringLiteral("/flickr/services/upload/") << QStringLiteral("fl.png");
+    QTest::newRow("twitpic") << "twitpic" << QStringLiteral("/twitpic/api/uploadAndPost") << QStringLiteral("tw.png");
+}
+
+void TestHostileServices::photoReadOnlyInPartIsNotUploadedAndARetrySendsIt()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    // A photo of 5 MB of noise (no compression shrinks it), of which the server reads 64 KB, starts an answer
+    // and resets the connection: the rest never left, far more than any connection's buffers hold.
+    QImage noise(1300, 1300, QImage::Format_RGB888);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.bytesPerLine() / 4);
+    SelectedPhotos photos;
+    photos.add(name, noise);
+    QVERIFY(QFileInfo(photos.path(0)).size() > 5000000);
+    QVERIFY(m_server->setFault(path, Fault::ReadPartAndReset, 0, 1));
+
+    const QList<Outcome> outcomes = runUploadRounds(service, 2);
+    QCOMPARE(outcomes.size(), 2);
+    const QString first = outcomes.first().message;
+    QVERIFY2(first.contains(name + QStringLiteral(": The server 127.0.0.1 closed the connection before the whole request was sent.")),
+             qPrintable(first));
+    QVERIFY2(!first.contains(QStringLiteral("possibly uploaded")), qPrintable(first));
+    QCOMPARE(outcomes.first().accepted, 0);
+    // The retry sends it, whole this time.
+    QCOMPARE(outcomes.last().accepted, 1);
+    const QList<QJsonObject> posts = m_server->requests(path, QStringLiteral("POST"));
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.last().value(QStringLiteral("files")).toArray().first().toObject().value(QStringLiteral("size")).toInt(),
+             int(QFileInfo(photos.path(0)).size()));
 }
 
 void TestHostileServices::importKeepsOnlyRealPhotos()

@@ -61,6 +61,8 @@ private slots:
     void resetAfterTheRequestNeverSendsAPhotoTwice();
     void revokedTokenAndHangingServerEndTheRun_data();
     void revokedTokenAndHangingServerEndTheRun();
+    void longRefusalIsCutWhereItIsRead();
+    void endlessReplyHeadEndsTheLogin();
 
 private:
     // Logs in through the browser page; `prompted` says whether the login gets as far as asking the user.
@@ -280,6 +282,36 @@ void TestMySpaceUpload::revokedTokenAndHangingServerEndTheRun()
         QVERIFY2(message.contains(expected), qPrintable(message));
     QCOMPARE(m_server->requests(QStringLiteral("/myspace/1.0/mediaItems")).size(), 1);
     QVERIFY(window->btnUpload->isEnabled());
+}
+
+void TestMySpaceUpload::longRefusalIsCutWhereItIsRead()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window && window->isLoggedIn());
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), TestFixtures::markerImage(40, 30));
+    window->cmbAlbum->setCurrentIndex(1);
+    // A reason of a megabyte: shown whole, it froze the window for many seconds while laid out.
+    QVERIFY(m_server->setFault(QStringLiteral("/myspace/1.0/mediaItems"), HttpTestServer::Fault::FailText, 0, 1,
+                               QStringLiteral("json:1000000")));
+    const QString message = runUpload(*window);
+    const QString shown = QStringLiteral("a.jpg: MySpace refused the request: Refused: ") + QString(288, QLatin1Char('x'))
+        + QStringLiteral("...");
+    QVERIFY2(message.contains(shown), qPrintable(message.left(600)));
+    QVERIFY2(message.size() < 1000, qPrintable(QString::number(message.size())));
+    QVERIFY(window->statusText().size() < 1000);
+}
+
+void TestMySpaceUpload::endlessReplyHeadEndsTheLogin()
+{
+    // A server that sends header lines without end: the request ends at the head's limit, not at the deadline
+    // with the program's memory full of headers.
+    QVERIFY(m_server->setFault(QStringLiteral("/myspace/request_token"), HttpTestServer::Fault::EndlessHead));
+    auto window = loggedInWindow(false);
+    QVERIFY(window);
+    QCOMPARE(window->statusText(), QStringLiteral("The reply head of 127.0.0.1 is larger than 64 KB; it was not read."));
+    QVERIFY(!window->isLoggedIn());
+    QVERIFY(window->btnAuth->isEnabled());
 }
 
 int main(int argc, char **argv)
