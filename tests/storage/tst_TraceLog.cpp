@@ -169,14 +169,14 @@ void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden_data()
                                               << "response: oauth_token=<hidden>&x=<hidden>";
     QTest::newRow("paging address with JSON's equals")
         << QStringList()
-        << R"({"paging": {"next": "https:\/\/h\/1001\/photos?access_token=EAAB-9&limit=25&after=QVFI"}})"
-        << R"({"paging": {"next": "https:\/\/h\/1001\/photos?access_token=<hidden>&limit=<hidden>&after=<hidden>"}})";
+        << R"({"paging": {"next": "https:\/\/h\/1001\/photos?access_token\u003dEAAB-9\u0026limit\u003d25\u0026after\u003dQVFI"}})"
+        << R"({"paging": {"next": "https:\/\/h\/1001\/photos?access_token\u003d<hidden>\u0026limit\u003d<hidden>\u0026after\u003d<hidden>"}})";
     // A held value is hidden wherever it stands, in whatever spelling.
     QTest::newRow("error reply repeating the token")
         << QStringList{"EAAB-held|1-7"} << R"({"error": {"message": "Malformed access token EAAB-held|1-7", "code": 190}})"
         << R"({"error": {"message": "Malformed access token <hidden>", "code": 190}})";
     QTest::newRow("held token percent-encoded and JSON-escaped")
-        << QStringList{"EAAB-held|1-8"} << R"(a EAAB-held%7C1-8 b EAAB-held%7c1-8 c EAAB-held|1-8 d EAAB%2Dheld|1-8)"
+        << QStringList{"EAAB-held|1-8"} << R"(a EAAB-held%7C1-8 b EAAB-held%7c1-8 c EAAB-held\u007C1-8 d EAAB%2Dheld|1-8)"
         << "a <hidden> b <hidden> c <hidden> d <hidden>";
     QTest::newRow("held password in form, address and JSON spellings")
         << QStringList{QString::fromUtf8("pa55 wörd/\"x")}

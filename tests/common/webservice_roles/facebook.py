@@ -16,7 +16,7 @@ State "facebook.keep_uploads" false keeps no uploaded bytes (for benchmarks).
 State "facebook.extra_photos" ({album id: [photo objects]}) adds canned photo entries to an album's list;
 "facebook.reply_id" (any JSON value) is the id every upload is answered with.
 State "facebook.paging" true adds to the album list the address of a next page, with "=" and "&" written as
-the \u003d and \u0026 of JSON (as the service writes them); "facebook.echo_token" true makes the answer to an
+the \\u003d and \\u0026 of JSON (as the service writes them); "facebook.echo_token" true makes the answer to an
 unknown address repeat the access token it was given.
 """
 import json
