@@ -502,8 +502,12 @@ void TestHostileServices::longRefusalIsCutWhereItIsRead()
     const Outcome outcome = service == QLatin1String("flickr login") ? runFlickrLogin()
                           : service == QLatin1String("flickr")       ? runFlickrUpload(1)
                                                                      : runTwitpicUpload(1);
-    const QString shown = shownAs + QStringLiteral("Refused: ") + QString(288, QLatin1Char('x')) + QStringLiteral("...");
-    QVERIFY2(outcome.message.contains(shown), qPrintable(outcome.message.left(600)));
+    // Cut, and the word of a megabyte broken so it wraps in the box.
+    const QString x60(60, QLatin1Char('x'));
+    QVERIFY2(outcome.message.contains(shownAs + QStringLiteral("Refused: ") + x60 + QLatin1Char(' ') + x60),
+             qPrintable(outcome.message.left(600)));
+    QVERIFY2(outcome.message.contains(QStringLiteral("x...")) && !outcome.message.contains(x60 + QLatin1Char('x')),
+             qPrintable(outcome.message.left(600)));
     QVERIFY2(outcome.message.size() < 1000, qPrintable(QString::number(outcome.message.size())));
     for (const QString &box : outcome.boxes)
         QVERIFY2(box.size() < 1000, qPrintable(QString::number(box.size())));

@@ -295,9 +295,11 @@ void TestMySpaceUpload::longRefusalIsCutWhereItIsRead()
     QVERIFY(m_server->setFault(QStringLiteral("/myspace/1.0/mediaItems"), HttpTestServer::Fault::FailText, 0, 1,
                                QStringLiteral("json:1000000")));
     const QString message = runUpload(*window);
-    const QString shown = QStringLiteral("a.jpg: MySpace refused the request: Refused: ") + QString(288, QLatin1Char('x'))
-        + QStringLiteral("...");
-    QVERIFY2(message.contains(shown), qPrintable(message.left(600)));
+    // Cut, and the word of a megabyte broken so it wraps in the box.
+    const QString x60(60, QLatin1Char('x'));
+    QVERIFY2(message.contains(QStringLiteral("a.jpg: MySpace refused the request: Refused: ") + x60 + QLatin1Char(' ') + x60),
+             qPrintable(message.left(600)));
+    QVERIFY2(message.contains(QStringLiteral("x...")) && !message.contains(x60 + QLatin1Char('x')), qPrintable(message.left(600)));
     QVERIFY2(message.size() < 1000, qPrintable(QString::number(message.size())));
     QVERIFY(window->statusText().size() < 1000);
 }

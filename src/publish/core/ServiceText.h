@@ -11,8 +11,10 @@ class ServiceText
 public:
     // The most characters of a service's text that are shown.
     static constexpr qsizetype MaxLength = 300;
+    // The longest word shown whole; a longer one is broken with blanks so the text wraps.
+    static constexpr qsizetype MaxWord = 60;
 
-    // The text on one line (line breaks and runs of blanks become one blank), at most MaxLength characters,
-    // ending in "..." when it was cut; never half a character.
+    // The text on one line (line breaks and runs of blanks become one blank), words of at most MaxWord
+    // characters, at most MaxLength characters, ending in "..." when it was cut; never half a character.
     static QString shown(QStringView text);
 };
