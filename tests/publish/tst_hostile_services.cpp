@@ -178,24 +178,10 @@ bool TestHostileServices::writeSecret(const QString &service, const QString &key
 
 Outcome TestHostileServices::runFacebookUpload(int photoCount)
 {
-    Outcome outcome;
     SelectedPhotos photos;
     for (int i = 1; i <= photoCount; ++i)
         photos.add(QStringLiteral("fb%1.jpg").arg(i), markerImage(60 + i, 40));
-    FacebookSession::getInstance()->storeToken(FacebookToken);
-    CFacebook window;
-    window.show();
-    if (!QTest::qWaitFor([&] { return window.cmbAlbum->count() > 0; }, Bound))
-        return outcome;
-    window.cmbAlbum->setCurrentIndex(0);
-    QSignalSpy finished(&window, &CFacebook::uploadFinished);
-    outcome.boxes = ModalDialogs::closeModalsDuring([&] {
-        window.btnUpload->click();
-        (void)QTest::qWaitFor([&] { return !finished.isEmpty(); }, Bound);
-    });
-    outcome.message = window.statusText();
-    outcome.accepted = finished.isEmpty() ? -1 : window.uploadedCount();
-    return outcome;
+    return runUploadRounds(QStringLiteral("facebook"), 1).value(0);
 }
 
 Outcome TestHostileServices::runFacebookImport()
@@ -241,48 +227,18 @@ Outcome TestHostileServices::runFlickrLogin()
 
 Outcome TestHostileServices::runFlickrUpload(int photoCount)
 {
-    Outcome outcome;
-    if (!m_server->setState(QStringLiteral("flickr.tokens"), QStringLiteral("{\"%1\": \"Julia\"}").arg(FlickrToken))
-        || !writeSecret(QStringLiteral("Pelicanstone Flickr"), QStringLiteral("token"), FlickrToken))
-        return outcome;
-    FlickrSettings::setValue(QStringLiteral("username"), QStringLiteral("Julia"));
     SelectedPhotos photos;
     for (int i = 1; i <= photoCount; ++i)
         photos.add(QStringLiteral("fl%1.jpg").arg(i), markerImage(50 + i, 40));
-    CFlickrWidget window;
-    if (!QTest::qWaitFor([&] { return window.isAuthorized(); }, Bound))
-        return outcome;
-    window.enableUploadIfImages();
-    QSignalSpy finished(&window, &CFlickrWidget::uploadRunFinished);
-    outcome.boxes = ModalDialogs::closeModalsDuring([&] {
-        window.m_uploadButton->click();
-        (void)QTest::qWaitFor([&] { return !finished.isEmpty(); }, Bound);
-    });
-    outcome.message = window.statusText();
-    outcome.accepted = finished.isEmpty() ? -1 : window.run().acceptedCount();
-    return outcome;
+    return runUploadRounds(QStringLiteral("flickr"), 1).value(0);
 }
 
 Outcome TestHostileServices::runTwitpicUpload(int photoCount)
 {
-    Outcome outcome;
-    QSettings(QStringLiteral("pelicanstone"), QStringLiteral("Twitter")).setValue(QStringLiteral("Twitter/uname"), TwitpicUser);
-    if (!writeSecret(QStringLiteral("Pelicanstone Twitter"), QStringLiteral("pass"), TwitpicPassword))
-        return outcome;
     SelectedPhotos photos;
     for (int i = 1; i <= photoCount; ++i)
         photos.add(QStringLiteral("tw%1.jpg").arg(i), markerImage(40 + i, 30));
-    Ctwitter window;
-    if (!QTest::qWaitFor([&] { return window.isLoggedIn(); }, Bound))
-        return outcome;
-    QSignalSpy finished(&window, &Ctwitter::uploadRunFinished);
-    outcome.boxes = ModalDialogs::closeModalsDuring([&] {
-        window.btnUpload->click();
-        (void)QTest::qWaitFor([&] { return !finished.isEmpty(); }, Bound);
-    });
-    outcome.message = outcome.boxes.join(QLatin1Char('\n'));
-    outcome.accepted = finished.isEmpty() ? -1 : window.run().acceptedCount();
-    return outcome;
+    return runUploadRounds(QStringLiteral("twitpic"), 1).value(0);
 }
 
 void TestHostileServices::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data()
