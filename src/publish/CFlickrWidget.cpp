@@ -5,6 +5,7 @@
 #include "publish/core/FlickrSettings.h"
 #include "publish/core/QtFlickr.h"
 #include "publish/core/SecretStore.h"
+#include "publish/core/ServiceText.h"
 #include "storage/CStyleSheets.h"
 
 #include <QAction>
@@ -418,7 +419,9 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
             return;
         }
         const QString token = data.elements.value(QStringLiteral("token")).text.trimmed();
-        const QString user = data.elements.value(QStringLiteral("user")).attributes.value(QStringLiteral("username"));
+        // The name the service gives is shown in the status line ("Welcome, ..."): cut as its other texts are.
+        const QString user = ServiceText::shown(
+            data.elements.value(QStringLiteral("user")).attributes.value(QStringLiteral("username")));
         if (token.isEmpty()) {
             m_statusLabel->setText(tr("Error connecting Flickr!"));
             return;

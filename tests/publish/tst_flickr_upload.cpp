@@ -77,6 +77,7 @@ private slots:
     void cleanup();
     void login_data();
     void login();
+    void longUserNameIsCutWhereItIsRead();
     void withoutABrowserTheLoginAddressIsShown();
     void storedLoginSendsNothing();
     void uploadsTitlesInAnyScriptWithTheChosenFields();
@@ -174,6 +175,20 @@ void TestFlickrUpload::login()
     QVERIFY(window.findChild<QPushButton *>(QStringLiteral("btnAuthorize"))->isEnabled());
     QVERIFY(!window.m_uploadButton->isEnabled());
     QVERIFY(FlickrSettings::value(QStringLiteral("username")).isEmpty());
+}
+
+void TestFlickrUpload::longUserNameIsCutWhereItIsRead()
+{
+    // The name the service gives goes into the status line: a megabyte of it froze the window.
+    QVERIFY(m_server->setState(QStringLiteral("flickr.username_padding"), QStringLiteral("1000000")));
+    ModalDialogs::answerNextMessageBox(QMessageBox::Ok);
+    CFlickrWidget window;
+    QTRY_VERIFY_WITH_TIMEOUT(window.isAuthorized() || window.statusText().startsWith(QStringLiteral("Error")), 20000);
+    QVERIFY(window.isAuthorized());
+    const QString welcome = window.statusText().section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(welcome.startsWith(QStringLiteral("Welcome, Юлия Ф. yyyy")) && welcome.endsWith(QStringLiteral("y...")),
+             qPrintable(welcome.left(400)));
+    QVERIFY2(welcome.size() < 400, qPrintable(QString::number(welcome.size())));
 }
 
 void TestFlickrUpload::withoutABrowserTheLoginAddressIsShown()

@@ -74,9 +74,12 @@ def rest(request, state):
             return fail(108, "Invalid frob")
         state["flickr.frobs"][frob] = "used"
         token = "72157-tok-%d" % (len(state["flickr.tokens"]) + 1)
-        state["flickr.tokens"][token] = USER["username"]
+        # State "flickr.username_padding" N: a user name N letters longer (a service that sends megabytes).
+        username = USER["username"] + " " + "y" * state["flickr.username_padding"] if state.get(
+            "flickr.username_padding") else USER["username"]
+        state["flickr.tokens"][token] = username
         return xml(f"<auth>\n<token>{token}</token>\n<perms>write</perms>\n"
-                   f"<user nsid={quoteattr(USER['nsid'])} username={quoteattr(USER['username'])} "
+                   f"<user nsid={quoteattr(USER['nsid'])} username={quoteattr(username)} "
                    f"fullname={quoteattr(USER['fullname'])} />\n</auth>")
     if method == "flickr.test.echo":
         return xml("".join(f"<{k}>{escape(v)}</{k}>" for k, v in params.items() if k.isidentifier()))
