@@ -8,14 +8,17 @@
 #include "output/core/CExportStaging.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
+#include "storage/CImageListFile.h"
 #include "storage/CSafeFileWriter.h"
 #include "storage/CSessionSettingsFiles.h"
 #include "storage/CSettingsFileRepair.h"
 #include "storage/CWorkingFiles.h"
+#include "storage/CXmlLimits.h"
 #include "storage/LibraryType.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcSession, "pelicanstone.library", QtWarningMsg)
@@ -35,6 +38,43 @@ void addRow(CAppModel *model, const QString &name)
     auto *root = new CRootNode();
     root->setName(name);
     model->addRootNode(root);
+}
+
+// The names of the libraries each photo list belongs to, by the list's path.
+QHash<QString, QStringList> librariesByList(const QList<CCatalogueRow> &rows)
+{
+    QHash<QString, QStringList> names;
+    for (const CCatalogueRow &row : rows) {
+        for (const CLibraryEntry &library : row.libraries) {
+            if (!library.libDirPath.isEmpty())
+                names[CImageListFile::imageListPath(library.libDirPath)].append(library.name);
+        }
+    }
+    return names;
+}
+
+// "<path> (library "<name>")", or the path alone when no library is known for it.
+QString namedList(const QHash<QString, QStringList> &libraries, const QString &path)
+{
+    const QStringList names = libraries.value(path);
+    if (names.isEmpty())
+        return path;
+    QStringList quoted;
+    for (const QString &name : names.mid(0, 3))
+        quoted << QStringLiteral("\"%1\"").arg(name);
+    if (names.size() > 3)
+        quoted << QCoreApplication::translate("CSession", "%n more", nullptr, int(names.size() - 3));
+    return QCoreApplication::translate("CSession", "%1 (library %2)").arg(path, quoted.join(QStringLiteral(", ")));
+}
+
+// One line each, at most a screenful: a catalogue may name thousands.
+QString lines(const QStringList &entries)
+{
+    constexpr int MaxLines = 10;
+    QStringList shown = entries.mid(0, MaxLines);
+    if (entries.size() > MaxLines)
+        shown << QCoreApplication::translate("CSession", "... and %n more", nullptr, int(entries.size() - MaxLines));
+    return shown.join(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -79,22 +119,27 @@ CSession::CSession()
     if (!hasRowOfType(model, LibraryTypeAlbum))
         addRow(model, QStringLiteral("Album"));
 
+    const QHash<QString, QStringList> libraries = librariesByList(read.rows);
     QStringList damaged = read.damagedImageLists;
     if (read.damaged || read.foreign)
         damaged.prepend(cataloguePath);
     QStringList notes;
+    QStringList leftAsTheyAre;
     for (const QString &path : std::as_const(damaged)) {
         bool madeNewCopy = false;
         QString error;
         const QString copy = CSafeFileWriter::keepDamagedCopy(path, &madeNewCopy, &error);
         if (copy.isEmpty()) {
-            notes << QCoreApplication::translate("CSession", "%1 (no copy could be kept: %2)").arg(path, error);
+            leftAsTheyAre << QCoreApplication::translate("CSession", "%1: %2").arg(namedList(libraries, path), error);
             continue;
         }
         m_damagedCopies << copy;
         if (madeNewCopy)
-            notes << QCoreApplication::translate("CSession", "%1 (copy kept as %2)").arg(path, copy);
+            notes << QCoreApplication::translate("CSession", "%1: copy kept as %2").arg(namedList(libraries, path), copy);
     }
+    QStringList notReadInFull;
+    for (const QString &path : read.imageListsNotReadInFull)
+        notReadInFull << namedList(libraries, path);
     QStringList settingsNotes;
     for (const CSettingsFileRepair::Repair &repair : settingsRepairs) {
         if (repair.copyPath.isEmpty())
@@ -108,7 +153,25 @@ CSession::CSession()
         paragraphs << QCoreApplication::translate("CSession",
                                                   "Some library files are damaged. Everything that could be read from "
                                                   "them is shown, and they will be rewritten from it at the next change:\n\n%1")
-                          .arg(notes.join(QLatin1Char('\n')));
+                          .arg(lines(notes));
+    }
+    if (!leftAsTheyAre.isEmpty()) {
+        paragraphs << QCoreApplication::translate("CSession",
+                                                  "Some library files could not be read and no copy of them could be kept. "
+                                                  "They are left as they are, and nothing is written over them until they "
+                                                  "are mended or removed:\n\n%1")
+                          .arg(lines(leftAsTheyAre));
+    }
+    if (!notReadInFull.isEmpty()) {
+        qCDebug(lcSession) << "CSession::CSession():" << notReadInFull.size()
+                           << "photo lists not read in full: the libraries list more than"
+                           << CXmlLimits::MaxPhotosInCatalogue << "photos together";
+        paragraphs << QCoreApplication::translate("CSession",
+                                                  "The libraries list more than %1 photos together, more than are opened at "
+                                                  "once. These are shown without some or all of their photos; their files "
+                                                  "are left as they are:\n\n%2")
+                          .arg(CXmlLimits::MaxPhotosInCatalogue)
+                          .arg(lines(notReadInFull));
     }
     if (!settingsNotes.isEmpty()) {
         paragraphs << QCoreApplication::translate("CSession",

@@ -1,5 +1,6 @@
 #include "storage/CCatalogueReader.h"
 
+#include "storage/CRegularFile.h"
 #include "storage/CXMLHandler.h"
 #include "storage/CXmlLimits.h"
 
@@ -9,12 +10,17 @@
 CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
 {
     Result result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    QFile file;
+    const CRegularFile::Status status = CRegularFile::openForReading(&file, path, &result.error);
+    if (status == CRegularFile::Missing)
+        return result;
+    result.opened = true;
+    // A fifo, a device or a file that cannot be opened is refused as a damaged catalogue is: it is named,
+    // and no change is ever written over it.
+    if (status != CRegularFile::Opened) {
+        result.damaged = true;
         return result;
     }
-    result.opened = true;
     const QString tooLarge = CXmlLimits::checkFileSize(file);
     if (!tooLarge.isEmpty()) {
         result.damaged = true;
@@ -76,5 +82,6 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
     }
     result.rows = handler.rows();
     result.damagedImageLists = handler.damagedImageLists();
+    result.imageListsNotReadInFull = handler.imageListsNotReadInFull();
     return result;
 }

@@ -18,6 +18,9 @@ public:
         QString error;
         QList<CCatalogueRow> rows;
         QStringList damagedImageLists;
+        // Sound photo lists left partly or wholly unread: the libraries together list more photos than are
+        // read at start (CXmlLimits::MaxPhotosInCatalogue).
+        QStringList imageListsNotReadInFull;
     };
     static Result readCatalogue(const QString &path);
 };

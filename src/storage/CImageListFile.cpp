@@ -1,7 +1,7 @@
 #include "storage/CImageListFile.h"
 
 #include "storage/CLibraryFolders.h"
-
+#include "storage/CRegularFile.h"
 #include "storage/CXmlDocumentFile.h"
 #include "storage/CXmlLimits.h"
 
@@ -43,15 +43,19 @@ QString CImageListFile::imageListPath(const QString &libDirPath)
     return libDirPath + QStringLiteral("/images.xml");
 }
 
-CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPath)
+CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPath, int maxPhotos)
 {
     ReadResult result;
-    QFile file(imageListPath(libDirPath));
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    QFile file;
+    const CRegularFile::Status status = CRegularFile::openForReading(&file, imageListPath(libDirPath), &result.error);
+    if (status == CRegularFile::Missing)
+        return result;
+    result.opened = true;
+    // Something that is not a regular file (a fifo, a link to a device) is refused as a damaged list is.
+    if (status != CRegularFile::Opened) {
+        result.damaged = true;
         return result;
     }
-    result.opened = true;
     const QString tooLarge = CXmlLimits::checkFileSize(file);
     if (!tooLarge.isEmpty()) {
         result.damaged = true;
@@ -71,8 +75,11 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
         const QStringView name = reader.qualifiedName();
         const QXmlStreamAttributes attributes = reader.attributes();
         if (name == u"image") {
-            if (result.photos.size() >= CXmlLimits::MaxPhotosPerLibrary) {
-                guard.refuse(QStringLiteral("more than %1 photos").arg(CXmlLimits::MaxPhotosPerLibrary));
+            if (result.photos.size() >= qMin(maxPhotos, CXmlLimits::MaxPhotosPerLibrary)) {
+                if (maxPhotos >= CXmlLimits::MaxPhotosPerLibrary)
+                    guard.refuse(QStringLiteral("more than %1 photos").arg(CXmlLimits::MaxPhotosPerLibrary));
+                else
+                    result.cutShort = true;
                 break;
             }
             CPhotoEntry photo;

@@ -2,6 +2,7 @@
 
 #include "storage/CFileChangeResult.h"
 #include "storage/CPhotoEntry.h"
+#include "storage/CXmlLimits.h"
 
 #include <QList>
 #include <QString>
@@ -17,13 +18,15 @@ public:
     {
         bool opened = false;
         bool damaged = false; // the content broke off or is malformed; photos read before that are kept
+        bool cutShort = false; // sound, but it lists more photos than the caller asked for: those were left
         QString error;
         QString libraryId;
         QList<CPhotoEntry> photos;
     };
     // Every "image" element of the document, at any depth, in document order. "selected" is true only for
-    // the exact text "true".
-    static ReadResult readImageList(const QString &libDirPath);
+    // the exact text "true". No more than maxPhotos are read (a list of more than MaxPhotosPerLibrary is
+    // damaged; below that bound the list is only cut short).
+    static ReadResult readImageList(const QString &libDirPath, int maxPhotos = CXmlLimits::MaxPhotosPerLibrary);
 
     // Writes the list anew. Returns its path, or the empty text when it could not be written (*error).
     static QString writeImageList(const QString &libDirPath, const QString &libraryId,

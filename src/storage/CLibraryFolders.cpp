@@ -27,14 +27,36 @@ bool entryExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// The last part of a path written on this or another system ("/" or "\\" between folders).
-QString lastPart(const QString &path)
+bool isInsideDataFolder(const QString &path)
+{
+    return cleanAbsolute(path).startsWith(cleanAbsolute(CDataFolder::getDataDirPath()) + QLatin1Char('/'));
+}
+
+// A path written on this or another system ("/" or "\\" between folders) without separators at its end.
+QString withoutTrailingSeparators(const QString &path)
 {
     QString clean = path;
     while (clean.size() > 1 && (clean.endsWith(QLatin1Char('/')) || clean.endsWith(QLatin1Char('\\'))))
         clean.chop(1);
-    const qsizetype slash = qMax(clean.lastIndexOf(QLatin1Char('/')), clean.lastIndexOf(QLatin1Char('\\')));
-    return clean.mid(slash + 1);
+    return clean;
+}
+
+qsizetype lastSeparatorIn(const QString &clean)
+{
+    return qMax(clean.lastIndexOf(QLatin1Char('/')), clean.lastIndexOf(QLatin1Char('\\')));
+}
+
+// The last part of such a path, and the path without it.
+QString lastPart(const QString &path)
+{
+    const QString clean = withoutTrailingSeparators(path);
+    return clean.mid(lastSeparatorIn(clean) + 1);
+}
+
+QString parentPart(const QString &path)
+{
+    const QString clean = withoutTrailingSeparators(path);
+    return clean.left(qMax(lastSeparatorIn(clean), qsizetype(0)));
 }
 } // namespace
 
@@ -132,13 +154,21 @@ QString CLibraryFolders::thumbnailPathOf(const QString &photoPath)
 
 QString CLibraryFolders::locateLibraryFolder(const QString &storedFolder)
 {
-    if (storedFolder.isEmpty() || QFileInfo(storedFolder).isDir())
+    if (storedFolder.isEmpty() || isInsideDataFolder(storedFolder))
         return storedFolder;
+    // Outside this data folder: a copy of the data folder made under another home names the old home's
+    // folders, and they may well still be there. The library is the copy's own folder of that name.
     const QString name = lastPart(storedFolder);
     if (!isSafeLibraryName(name))
         return storedFolder;
     const QString here = CDataFolder::getImportDirPath() + QLatin1Char('/') + name;
-    return QFileInfo(here).isDir() && !QFileInfo(here).isSymLink() ? here : storedFolder;
+    if (!QFileInfo(here).isDir() || QFileInfo(here).isSymLink())
+        return storedFolder;
+    // A folder still there that is not in another data folder's "Import" is a library kept elsewhere on
+    // purpose, whatever its name.
+    if (QFileInfo(storedFolder).isDir() && lastPart(parentPart(storedFolder)) != QLatin1String("Import"))
+        return storedFolder;
+    return here;
 }
 
 QString CLibraryFolders::relocatedPath(const QString &storedPath, const QString &folder)
@@ -164,8 +194,11 @@ QString CLibraryFolders::relocatedPath(const QString &storedPath, const QString 
         if (QStringView(storedPath).mid(libraryStart, parentStart - 1 - libraryStart) == folderName)
             candidate = folder + QStringLiteral("/thumb/") + file.toString();
     }
-    // The usual case, a path inside the folder it names, needs no look at the disk.
-    if (candidate.isEmpty() || candidate == storedPath || entryExists(storedPath))
+    // The usual case, a path inside the folder it names, needs no look at the disk. A path outside this data
+    // folder names the old home's copy of the photo, which may still be there: the one in the folder wins.
+    if (candidate.isEmpty() || candidate == storedPath)
+        return storedPath;
+    if (entryExists(storedPath) && (isInsideDataFolder(storedPath) || !entryExists(candidate)))
         return storedPath;
     return candidate;
 }

@@ -29,12 +29,14 @@ public:
     static QString thumbnailPathOf(const QString &photoPath);
 
     // Where a library's folder is now. The catalogue names folders by their whole path, which a data folder
-    // restored or copied under another home does not have: a stored folder that is missing but whose name is
-    // a folder of this data folder's "Import" is that one. Otherwise the stored path as it is.
+    // restored or copied under another home does not have: a stored folder outside this data folder (gone,
+    // or still there under the old home) whose name is a folder of this data folder's "Import" is that one.
+    // Otherwise the stored path as it is.
     static QString locateLibraryFolder(const QString &storedFolder);
     // A path a photo list stored for one of the library's photos or thumbnails, in the folder the library is in
-    // now: when nothing is at the stored path, a photo "<anywhere>/<folder's name>/<file>" is "<folder>/<file>"
-    // and a thumbnail "<anywhere>/<folder's name>/thumb/<file>" is "<folder>/thumb/<file>". Any other path
+    // now: a photo "<anywhere>/<folder's name>/<file>" is "<folder>/<file>" and a thumbnail
+    // "<anywhere>/<folder's name>/thumb/<file>" is "<folder>/thumb/<file>" when nothing is at the stored path,
+    // or when the stored path is outside this data folder and the folder holds the file. Any other path
     // stays as it is.
     static QString relocatedPath(const QString &storedPath, const QString &folder);
 };

@@ -1,5 +1,7 @@
 #include "storage/CSafeFileWriter.h"
 
+#include "storage/CRegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -9,15 +11,6 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
-}
-
-bool readAll(const QString &path, QByteArray *bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
 }
 } // namespace
 
@@ -52,15 +45,14 @@ QString CSafeFileWriter::keepDamagedCopy(const QString &path, bool *madeNewCopy,
     if (madeNewCopy)
         *madeNewCopy = false;
     QByteArray damaged;
-    if (!readAll(path, &damaged)) {
-        setError(error, QStringLiteral("Cannot read \"%1\" to keep a copy of it").arg(path));
+    if (!CRegularFile::readAll(path, MaxDamagedCopyBytes, &damaged, error))
         return QString();
-    }
     for (int n = 1; n < 1000; ++n) {
         const QString copyPath = path + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
         if (QFileInfo::exists(copyPath) || QFileInfo(copyPath).isSymLink()) {
             QByteArray earlier;
-            if (!QFileInfo(copyPath).isSymLink() && readAll(copyPath, &earlier) && earlier == damaged)
+            if (!QFileInfo(copyPath).isSymLink() && CRegularFile::readAll(copyPath, damaged.size(), &earlier)
+                && earlier == damaged)
                 return copyPath;
             continue;
         }

@@ -17,9 +17,13 @@ public:
     static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                                 Access access = Readable);
 
+    // No copy is kept of a larger file: more than any file the program reads back holds.
+    static constexpr qint64 MaxDamagedCopyBytes = 1024LL * 1024 * 1024;
+
     // Keeps a copy of a damaged file beside it ("<name>.damaged", then "<name>.damaged-2", ...) before it is
     // rewritten from what could be read. A copy with the same content made earlier is reused, so a file that
     // stays damaged gets one copy only. Returns the copy's path, or the empty text when no copy could be
-    // made (*error says why); *madeNewCopy tells whether this call made it.
+    // made (*error says why: among others, a file that is not a regular file or is larger than
+    // MaxDamagedCopyBytes); *madeNewCopy tells whether this call made it.
     static QString keepDamagedCopy(const QString &path, bool *madeNewCopy = nullptr, QString *error = nullptr);
 };

@@ -2,13 +2,17 @@
 
 #include "storage/CImageListFile.h"
 #include "storage/CLibraryFolders.h"
+#include "storage/CXmlLimits.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcXMLHandler, "pelicanstone.storage", QtWarningMsg)
 
-CXMLHandler::CXMLHandler() = default;
+CXMLHandler::CXMLHandler()
+    : m_photosLeft(CXmlLimits::MaxPhotosInCatalogue)
+{
+}
 
 bool CXMLHandler::startDocument()
 {
@@ -55,14 +59,37 @@ bool CXMLHandler::startElement(const QString &, const QString &, const QString &
             // A data folder restored under another home: the library is opened where it is now, and the file
             // keeps the paths it has.
             library.libDirPath = CLibraryFolders::locateLibraryFolder(library.libDirPath);
-            CImageListFile::ReadResult list = CImageListFile::readImageList(library.libDirPath);
-            library.photos = std::move(list.photos);
-            if (list.damaged)
-                m_damagedImageLists.append(CImageListFile::imageListPath(library.libDirPath));
+            readPhotos(&library);
         }
         m_rows.last().libraries.append(std::move(library));
     }
     return true;
+}
+
+void CXMLHandler::readPhotos(CLibraryEntry *library)
+{
+    const QString listPath = CImageListFile::imageListPath(library->libDirPath);
+    auto list = m_readLists.find(listPath);
+    if (list == m_readLists.end()) {
+        // Read no further than the photos that may still be handed out: a list cut there has nothing more
+        // for any entry that names it later.
+        CImageListFile::ReadResult read = CImageListFile::readImageList(library->libDirPath, m_photosLeft);
+        if (read.damaged)
+            m_damagedImageLists.append(listPath);
+        list = m_readLists.insert(listPath, ReadList{std::move(read.photos), read.cutShort, false});
+    }
+    // Entries naming a list read before share its photos.
+    library->photos = list->photos;
+    bool cutShort = list->cutShort;
+    if (library->photos.size() > m_photosLeft) {
+        library->photos.resize(m_photosLeft);
+        cutShort = true;
+    }
+    m_photosLeft -= int(library->photos.size());
+    if (cutShort && !list->named) {
+        list->named = true;
+        m_notReadInFull.append(listPath);
+    }
 }
 
 bool CXMLHandler::endElement(const QString &, const QString &, const QString &qName)

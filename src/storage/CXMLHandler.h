@@ -2,6 +2,7 @@
 
 #include "storage/CCatalogueRow.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,8 @@
 
 // Builds the rows, libraries and photos of the catalogue from the parser's events, element by element, so
 // that what was read before a parse error stays. Only elements inside "left_widget_list" count; a "child"
-// counts only inside a "root". Each library's photo list is read when its element starts.
+// counts only inside a "root". Each library's photo list is read when its element starts, once however many
+// entries name it, and no more photos are handed out over all libraries than CXmlLimits allows.
 class CXMLHandler
 {
 public:
@@ -26,13 +28,28 @@ public:
     // Photo lists that broke off or are malformed, and the parser's message for the catalogue itself.
     QStringList damagedImageLists() const { return m_damagedImageLists; }
     QString fatalErrorMessage() const { return m_fatalError; }
+    // Sound photo lists whose photos were not all read because the catalogue's photos passed their bound.
+    QStringList imageListsNotReadInFull() const { return m_notReadInFull; }
 
 private:
+    // Gives the library the photos of its list, within what is left of the bound.
+    void readPhotos(CLibraryEntry *library);
+
     bool m_bInList = false;
     bool m_bInRoot = false;
     bool m_bInChild = false;
     int m_depth = 0;
     QList<CCatalogueRow> m_rows;
     QStringList m_damagedImageLists;
+    QStringList m_notReadInFull;
     QString m_fatalError;
+    // The lists read so far, by path, with whether each was cut short and has been named for that.
+    struct ReadList
+    {
+        QList<CPhotoEntry> photos;
+        bool cutShort = false;
+        bool named = false;
+    };
+    QHash<QString, ReadList> m_readLists;
+    int m_photosLeft;
 };

@@ -1,5 +1,6 @@
 #include "storage/CXmlDocumentFile.h"
 
+#include "storage/CRegularFile.h"
 #include "storage/CSafeFileWriter.h"
 #include "storage/CXmlLimits.h"
 #include "storage/CXmlText.h"
@@ -128,14 +129,17 @@ bool CXmlDocumentFile::serialise(const CXmlElement &documentElement, QByteArray 
 CXmlDocumentFile::LoadResult CXmlDocumentFile::loadForChange(const QString &path)
 {
     LoadResult loaded;
-    QFile file(path);
-    if (!file.exists() && !QFileInfo(path).isSymLink()) {
+    QFile file;
+    QString openError;
+    const CRegularFile::Status status = CRegularFile::openForReading(&file, path, &openError);
+    // A link leading nowhere is not replaced by a new file: it is left for the user to mend.
+    if (status == CRegularFile::Missing && !QFileInfo(path).isSymLink()) {
         loaded.state = Missing;
         return loaded;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (status != CRegularFile::Opened) {
         loaded.state = Unreadable;
-        loaded.error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        loaded.error = openError;
         return loaded;
     }
     const QString tooLarge = CXmlLimits::checkFileSize(file);

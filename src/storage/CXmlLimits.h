@@ -22,6 +22,9 @@ public:
     static constexpr int MaxValueLength = 32768;
     static constexpr int MaxLibraries = 100'000;
     static constexpr int MaxPhotosPerLibrary = 2'000'000;
+    // The photos of all libraries together that are read at start: each becomes an entry in memory, also
+    // when many libraries name one photo list. Libraries past it are shown without the photos left over.
+    static constexpr int MaxPhotosInCatalogue = 2'000'000;
 
     // Empty when the file may be read; else why not.
     static QString checkFileSize(const QFile &file);

@@ -2,6 +2,7 @@
 // left in its own folders. All of it through the real start-up step (CSession) on real files.
 #include "LibraryFixtures.h"
 #include "ModalDialogs.h"
+#include "StartedProgram.h"
 
 #include "app/Wizard.h"
 #include "library/CAppModel.h"
@@ -9,12 +10,15 @@
 #include "library/CChildNode.h"
 #include "library/CRootNode.h"
 #include "library/CSession.h"
+#include "storage/CCatalogueFile.h"
 #include "storage/CImageListFile.h"
+#include "storage/CLibraryFolders.h"
 #include "publish/core/FacebookSession.h"
 #include "publish/core/FlickrSettings.h"
 #include "storage/CAppSettings.h"
 #include "storage/CDataFolder.h"
 #include "storage/CIniWorkingCopy.h"
+#include "storage/CSafeFileWriter.h"
 #include "storage/CSessionSettingsFiles.h"
 #include "storage/CSettingsFileRepair.h"
 #include "storage/CWorkingFiles.h"
@@ -30,6 +34,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -232,14 +237,38 @@ private Q_SLOTS:
     }
 
     // A data folder restored or copied under another home names the old home's folders: its libraries open as
-    // usual from this data folder, with every photo, and nothing is reported or rewritten.
+    // usual from this data folder, with every photo, and nothing is reported or rewritten. Whether the old
+    // home is gone (moved) or still there (copied) makes no difference: the copy's own files are opened,
+    // written and deleted, and the old home's are never touched.
+    void aDataFolderFromAnotherHomeOpensAsUsual_data()
+    {
+        QTest::addColumn<bool>("oldHomeStillThere");
+        QTest::newRow("moved: the old home is gone") << false;
+        QTest::newRow("copied: the old home is still there") << true;
+    }
+
     void aDataFolderFromAnotherHomeOpensAsUsual()
     {
+        QFETCH(bool, oldHomeStillThere);
+        const QString oldHome = QDir::homePath() + QStringLiteral("/before");
+        QVERIFY(CDataFolder::removeDirRecursively(oldHome));
         const CLibraryEntry library = LibraryFixtures::addLibrary(QStringLiteral("Summer"), {{60, 40}, {40, 60}});
-        const QByteArray here = CDataFolder::getDataDirPath().toUtf8();
+        const QString here = CDataFolder::getDataDirPath();
+        const QString oldData = oldHome + QStringLiteral("/.local/share/Pelicanstone");
         for (const QString &file : {CDataFolder::getRootXMLFilePath(), CImageListFile::imageListPath(library.libDirPath)})
-            writeBytes(file, readBytes(file).replace(here, "/home/before/.local/share/Pelicanstone"));
+            writeBytes(file, readBytes(file).replace(here.toUtf8(), oldData.toUtf8()));
         const QByteArray catalogue = readBytes(CDataFolder::getRootXMLFilePath());
+        QString oldFolder = library.libDirPath;
+        oldFolder.replace(here, oldData);
+        if (oldHomeStillThere) {
+            QVERIFY(QDir().mkpath(oldFolder + QStringLiteral("/thumb")));
+            for (const CPhotoEntry &photo : library.photos) {
+                for (const QString &file : {photo.path, photo.thumbPath})
+                    QVERIFY(QFile::copy(file, QString(file).replace(here, oldData)));
+            }
+            QVERIFY(QFile::copy(CImageListFile::imageListPath(library.libDirPath), CImageListFile::imageListPath(oldFolder)));
+        }
+        const QByteArray oldList = readBytes(CImageListFile::imageListPath(oldFolder));
 
         QCOMPARE(startSession(), QString());
         const QList<CRootNode *> &rows = CAppModel::getInstance()->getRootNodes();
@@ -247,10 +276,158 @@ private Q_SLOTS:
         const CChildNode *opened = rows.first()->getChildren().first();
         QCOMPARE(opened->getLibDirPath(), library.libDirPath);
         QStringList photos;
-        for (const CChildImageNode *image : opened->getChildImages())
+        QStringList thumbnails;
+        for (const CChildImageNode *image : opened->getChildImages()) {
             photos << image->name();
+            thumbnails << image->getLibThumbImage();
+        }
         QCOMPARE(photos, QStringList({library.photos[0].path, library.photos[1].path}));
+        QCOMPARE(thumbnails, QStringList({library.photos[0].thumbPath, library.photos[1].thumbPath}));
         QCOMPARE(readBytes(CDataFolder::getRootXMLFilePath()), catalogue);
+        // Not read-only: a photo taken out of it leaves the copy's list, and deleting it takes the copy's folder.
+        QVERIFY(CLibraryFolders::isWritableLibraryFolder(opened->getLibDirPath()));
+        QVERIFY(CImageListFile::removeImageFromList(opened->getLibDirPath(), photos[0]).changed);
+        QCOMPARE(CImageListFile::readImageList(opened->getLibDirPath()).photos.size(), 1);
+        bool folderDeleted = false;
+        const CFileChangeResult deleted =
+            CCatalogueFile::removeLibraryFromCatalogue(opened->getId(), opened->getLibDirPath(), 0, &folderDeleted);
+        QVERIFY2(deleted.ok, qPrintable(deleted.error));
+        QVERIFY(folderDeleted);
+        QVERIFY(!QFileInfo::exists(library.libDirPath));
+        // The old home's library is exactly as it was.
+        QCOMPARE(QFileInfo(oldFolder).isDir(), oldHomeStillThere);
+        QCOMPARE(readBytes(CImageListFile::imageListPath(oldFolder)), oldList);
+        if (oldHomeStillThere) {
+            for (const CPhotoEntry &photo : library.photos)
+                QVERIFY(QFileInfo::exists(QString(photo.path).replace(here, oldData)));
+        }
+    }
+
+    // Anything may stand where a photo list or the catalogue should be: a fifo (whose open() would wait for
+    // a writer for ever), a link to a device that never ends, a file larger than any the program reads. The
+    // start refuses it as a damaged file, keeps no copy of it, names it with its library and goes on; no later
+    // change writes over it.
+    void aFileThatCannotBeReadOrCopiedIsNamedAndLeftAsItIs_data()
+    {
+        QTest::addColumn<bool>("catalogue");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString notRegular = QStringLiteral("not a regular file");
+        QTest::newRow("photo list is a fifo") << false << "fifo" << notRegular;
+        QTest::newRow("photo list is a link to /dev/zero") << false << "zero" << notRegular;
+        QTest::newRow("catalogue is a fifo") << true << "fifo" << notRegular;
+        QTest::newRow("catalogue is a link to /dev/zero") << true << "zero" << notRegular;
+        // A file (sparse: it takes no room) past what any catalogue holds is not copied whole either.
+        QTest::newRow("catalogue larger than any catalogue") << true << "large" << QStringLiteral("larger than 1024 MB");
+    }
+
+    void aFileThatCannotBeReadOrCopiedIsNamedAndLeftAsItIs()
+    {
+        QFETCH(bool, catalogue);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const bool fifo = kind == QLatin1String("fifo");
+        const CLibraryEntry sound = LibraryFixtures::addLibrary(QStringLiteral("Sound"), {{40, 40}});
+        const CLibraryEntry library = LibraryFixtures::addLibrary(QStringLiteral("Harbour"), {{40, 40}});
+        const QString path = catalogue ? CDataFolder::getRootXMLFilePath() : CImageListFile::imageListPath(library.libDirPath);
+        QVERIFY(QFile::remove(path));
+        if (fifo) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QFile large(path);
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(CSafeFileWriter::MaxDamagedCopyBytes + 1));
+        }
+
+        const QString message = startSession();
+        QVERIFY2(message.contains(QStringLiteral("could not be read and no copy of them could be kept")), qPrintable(message));
+        QVERIFY2(message.contains(path + (catalogue ? QString() : QStringLiteral(" (library \"Harbour\")"))), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(!message.contains(CImageListFile::imageListPath(sound.libDirPath)), qPrintable(message));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".damaged")));
+        // The rows the panel always offers are there; the libraries whose lists could be read have their photos.
+        const QList<CRootNode *> &rows = CAppModel::getInstance()->getRootNodes();
+        QVERIFY(rows.size() >= 2);
+        if (!catalogue) {
+            QCOMPARE(rows.first()->getChildren().size(), 2);
+            QCOMPARE(rows.first()->getChildren().at(0)->getChildImages().size(), 1);
+            QCOMPARE(rows.first()->getChildren().at(1)->getChildImages().size(), 0);
+        }
+
+        // A change to it is refused, and it stays what it was.
+        CLibraryEntry later;
+        later.id = QStringLiteral("{later}");
+        later.name = QStringLiteral("Later");
+        later.libDirPath = CLibraryFolders::createLibraryFolder(later.name);
+        const CFileChangeResult change =
+            catalogue ? CCatalogueFile::addLibraryToCatalogue(later, 0)
+                      : CImageListFile::appendImageToList(library.libDirPath, library.libDirPath + QStringLiteral("/b.jpg"), QString());
+        QVERIFY(!change.ok);
+        QVERIFY2(change.error.contains(reason), qPrintable(change.error));
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), kind == QLatin1String("zero"));
+        QCOMPARE(after.size(), kind == QLatin1String("large") ? CSafeFileWriter::MaxDamagedCopyBytes + 1 : 0);
+        if (fifo) {
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+            QVERIFY(S_ISFIFO(info.st_mode));
+        }
+        QVERIFY(QFile::remove(path));
+    }
+
+    // The program itself, started on a data folder with a fifo for a photo list: before, it waited in open()
+    // for ever, holding the single-instance socket, so every later start left at once without a word. Now it
+    // names the list at its start-up message, ends on "close_app", and the next start does the same.
+    void aFifoForAPhotoListNeitherStopsNorBlocksTheProgram()
+    {
+        LibraryFixtures::addLibrary(QStringLiteral("Harbour"), {{40, 40}});
+        const QString list = CImageListFile::imageListPath(CDataFolder::getImportDirPath() + QStringLiteral("/Harbour"));
+        QVERIFY(QFile::remove(list));
+        QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+        for (int start = 0; start < 2; ++start) {
+            StartedProgram program(QDir::homePath());
+            program.start();
+            QVERIFY2(program.waitForOutput("telling the user about damaged files"), program.output().constData());
+            QVERIFY(StartedProgram::sendMessage(QDir::homePath(), "close_app"));
+            QVERIFY2(program.waitForExit(), program.output().constData());
+            QVERIFY2(program.exitedCleanly(), program.output().constData());
+        }
+        QVERIFY(QFileInfo(list).exists() && !QFileInfo(list).isFile());
+        QVERIFY(QFile::remove(list));
+    }
+
+    // Every library of the catalogue names one large photo list (each file within its own bounds). It is
+    // read once, and no more photos are opened than the bound allows: the program starts within a memory
+    // limit it went far past before, and names the list it did not read in full.
+    void manyLibrariesNamingOneLargePhotoListStartWithinMemory()
+    {
+        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Big");
+        constexpr int Photos = 100'000;
+        constexpr int Libraries = 1000;
+        QByteArray list = "<!DOCTYPE QuirinelleXML>\n<Library id=\"{big}\">\n";
+        for (int i = 0; i < Photos; ++i) {
+            const QByteArray name = folder.toUtf8() + "/IMG_" + QByteArray::number(i) + ".jpg";
+            list += " <image path=\"" + name + "\" selected=\"false\" libThumbImage=\"" + name + "\"/>\n";
+        }
+        writeBytes(CImageListFile::imageListPath(folder), list + "</Library>\n");
+        QByteArray catalogue = "<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n  <root name=\"Library\">\n";
+        for (int i = 0; i < Libraries; ++i)
+            catalogue += "   <child id=\"{" + QByteArray::number(i) + "}\" name=\"Big " + QByteArray::number(i)
+                         + "\" libDirPath=\"" + folder.toUtf8() + "\"/>\n";
+        writeBytes(CDataFolder::getRootXMLFilePath(), catalogue + "  </root>\n </left_widget_list>\n</quirinelle_root>\n");
+
+        // 3 GB of data: the program and every photo the bound lets in fit many times over; reading the list
+        // for every entry needs some 30 GB.
+        StartedProgram program(QDir::homePath(), QStringLiteral("prlimit"),
+                               {QStringLiteral("--data=3000000000"), QStringLiteral("--"), QStringLiteral(PELICANSTONE_BINARY)});
+        program.start();
+        QVERIFY2(program.waitForOutput("1 photo lists not read in full", 120000), program.output().right(2000).constData());
+        QVERIFY2(program.waitForOutput("telling the user about damaged files"), program.output().right(2000).constData());
+        QVERIFY(StartedProgram::sendMessage(QDir::homePath(), "close_app"));
+        QVERIFY2(program.waitForExit(), program.output().right(2000).constData());
+        QVERIFY2(program.exitedCleanly(), program.output().right(2000).constData());
     }
 
     // A store damaged after the start (by hand, by another program) is left exactly as it is: writing it

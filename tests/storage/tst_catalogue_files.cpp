@@ -346,6 +346,11 @@ private slots:
             QCOMPARE(back.photos[i].path, trip.photos[i].path);
             QCOMPARE(back.photos[i].thumbPath, trip.photos[i].thumbPath);
         }
+        // A library kept elsewhere on purpose, in a folder that is still there and in no data folder's "Import",
+        // stays there even though "Import" has a folder of its name.
+        const QString elsewhere = QDir::homePath() + QStringLiteral("/outside/Trip 2");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QCOMPARE(CLibraryFolders::locateLibraryFolder(elsewhere), elsewhere);
         // A library that is nowhere stays as it was recorded: no photos to show.
         QCOMPARE(read.rows[0].libraries[1].libDirPath, QString::fromUtf8(oldHome) + QStringLiteral("/Import/Gone"));
         QCOMPARE(readBytes(catalogue()), catalogueBefore);
