@@ -10,6 +10,7 @@
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CMessageBoxes.h"
 #include "library/CUtils.h"
+#include "render/CCropWriter.h"
 #include "render/CPhotoReader.h"
 
 #include <QAction>
@@ -466,6 +467,12 @@ void CMainWindow::closeEvent(QCloseEvent *event)
     m_initTimer.stop();
     if (pCentralWidget)
         pCentralWidget->handleCropWidgetRestoreSignal(QRect(), AllPhotos);
+    // Photos cut in this run that left the edit set (or were cut before the workspace was made) get their
+    // originals back too; one that cannot is tried again at the next start.
+    QStringList cropFailures;
+    CCropWriter::restoreLeftBackups(&cropFailures);
+    if (!cropFailures.isEmpty())
+        qCDebug(lcMainWindow) << "CMainWindow::closeEvent: photos left cut:" << cropFailures;
     // A window that was never shown has no place of its own to remember.
     if (m_bInitialised)
         storeWindowGeometry();

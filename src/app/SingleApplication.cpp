@@ -1,6 +1,8 @@
 #include "app/SingleApplication.h"
 
 #include "app/core/CInstanceMessageServer.h"
+#include "app/core/CRunningInstanceCheck.h"
+#include "app/core/CTerminationSignals.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -13,6 +15,10 @@ SingleApplication::SingleApplication(int &argc, char **argv, const QString &key)
     , m_strKey(key)
     , m_lock(key)
 {
+    // From the first moment on, even in a later start that only waits for the running one's answer, a
+    // signal to end goes through the close.
+    m_pTerminationSignals = new CTerminationSignals(this);
+    connect(m_pTerminationSignals, &CTerminationSignals::received, this, &SingleApplication::closeForMessage);
     switch (m_lock.tryLock()) {
     case CSingleInstanceLock::HeldByOther:
         m_bRunning = true;
@@ -35,6 +41,11 @@ SingleApplication::~SingleApplication()
     // Closing the server deletes its socket file by name, so it must go while the lock is still held: once
     // the lock is free, a new instance may already have put its own socket there.
     delete m_pLocalServer;
+}
+
+bool SingleApplication::runningInstanceAnswers() const
+{
+    return CRunningInstanceCheck::answers(CSingleInstanceLock::serverPath(m_strKey));
 }
 
 bool SingleApplication::event(QEvent *event)

@@ -2,19 +2,51 @@
 #include "app/CSplashWidget.h"
 #include "app/SingleApplication.h"
 #include "app/core/CWindowGeometry.h"
+#include "library/CMessageBoxes.h"
 #include "library/CSession.h"
 #include "library/CUtils.h"
+#include "render/CCropWriter.h"
 #include "workspace/CCentralWidget.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
 
+#include <cstdio>
+
+namespace {
+// A later start leaves a running instance alone. One that does not answer (stopped, hung) would otherwise
+// leave the user with no window and no word why.
+int tellRunningInstanceDoesNotAnswer()
+{
+    const QString text = QCoreApplication::translate(
+        "main", "Pelicanstone is already running but does not answer. It may be busy with a long task or stuck. "
+                "Wait for it, or end it, then start Pelicanstone again.");
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    CMessageBoxes::showInformation(text);
+    return 1;
+}
+
+// Photos a killed or crashed run left cut get their originals back, as its close would have done.
+void restoreLeftCrops()
+{
+    QStringList failures;
+    CCropWriter::restoreLeftBackups(&failures);
+    if (failures.isEmpty())
+        return;
+    CMessageBoxes::showInformation(
+        QCoreApplication::translate("main", "Some photos cropped in an earlier run could not be put back as they were. "
+                                            "Their originals are kept beside them:\n\n%1")
+            .arg(failures.join(QLatin1Char('\n'))));
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     SingleApplication app(argc, argv, QStringLiteral("pelicanstone"));
     if (app.isRunning())
-        return 0;
+        return app.runningInstanceAnswers() ? 0 : tellRunningInstanceDoesNotAnswer();
     QApplication::setApplicationName(QStringLiteral("Pelicanstone"));
     QApplication::setOrganizationName(QStringLiteral("Pelicanstone"));
     // The installed menu entry's name, so a desktop matches the window to its entry and icon.
@@ -22,6 +54,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
 
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
+    restoreLeftCrops();
+    if (app.isCloseRequested())
+        return 0;
     CSession session;
     // The session may have shown a message about damaged files, and "close_app" may have closed it.
     if (app.isCloseRequested())

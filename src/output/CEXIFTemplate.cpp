@@ -2,7 +2,7 @@
 
 #include "library/CUtils.h"
 #include "model/CTextWatermark.h"
-#include "storage/CIniFileCheck.h"
+#include "storage/CAppSettings.h"
 #include "storage/CWatermarkProjectFormat.h"
 
 #include <QBoxLayout>
@@ -160,18 +160,26 @@ QCheckBox *CEXIFTemplate::checkBox(const QString &key) const
 
 bool CEXIFTemplate::readSetting(const QString &key)
 {
-    QSettings settings(CUtils::getAppSettingsFilePath(), QSettings::IniFormat);
-    if (!CIniFileCheck::isReadable(settings))
-        return false;
-    settings.beginGroup(SettingsGroup);
-    return settings.value(key, false).toBool();
+    bool value = false;
+    CAppSettings::readAppSettings([&](QSettings &settings) {
+        settings.beginGroup(SettingsGroup);
+        value = settings.value(key, false).toBool();
+    });
+    return value;
 }
 
 void CEXIFTemplate::loadSettings()
 {
+    // One read of the file for all the boxes.
     const QStringList all = keys();
+    QList<bool> values(all.size(), false);
+    CAppSettings::readAppSettings([&](QSettings &settings) {
+        settings.beginGroup(SettingsGroup);
+        for (int i = 0; i < all.size(); ++i)
+            values[i] = settings.value(all[i], false).toBool();
+    });
     for (int i = 0; i < all.size(); ++i)
-        m_checkBoxes[i]->setChecked(readSetting(all[i]));
+        m_checkBoxes[i]->setChecked(values[i]);
 }
 
 void CEXIFTemplate::applyToWatermark()
@@ -187,18 +195,14 @@ void CEXIFTemplate::applyToWatermark()
 
 bool CEXIFTemplate::saveSettings()
 {
-    QSettings settings(CUtils::getAppSettingsFilePath(), QSettings::IniFormat);
-    // A file QSettings cannot parse would be replaced by the little it understood: the user's other
-    // settings would be lost.
-    if (!CIniFileCheck::isReadable(settings))
-        return false;
-    settings.beginGroup(SettingsGroup);
+    // A damaged file is left as it is: it would be replaced by the little that could be read of it.
     const QStringList all = keys();
-    for (int i = 0; i < all.size(); ++i)
-        settings.setValue(all[i], m_checkBoxes[i]->isChecked());
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return CAppSettings::editAppSettings([&](QSettings &settings) {
+        settings.beginGroup(SettingsGroup);
+        for (int i = 0; i < all.size(); ++i)
+            settings.setValue(all[i], m_checkBoxes[i]->isChecked());
+        settings.endGroup();
+    });
 }
 
 void CEXIFTemplate::onClickOK()

@@ -3,6 +3,7 @@
 #include "library/core/CMetadataCarrier.h"
 #include "model/CImageInfo.h"
 #include "render/CPhotoReader.h"
+#include "storage/CCropBackupNotes.h"
 #include "storage/CLibraryFolders.h"
 #include "storage/CWorkingFiles.h"
 
@@ -100,8 +101,10 @@ CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, 
     const QString backup = backupPathFor(photoPath);
     const QString name = QFileInfo(photoPath).fileName();
     // Only a file can be a backup; a folder that happens to have the name is none of ours.
-    if (!QFileInfo(backup).isFile())
+    if (!QFileInfo(backup).isFile()) {
+        CCropBackupNotes::forget(photoPath);
         return NoBackup;
+    }
     QString outside;
     if (!CLibraryFolders::isWritableLibraryFolder(QFileInfo(photoPath).absolutePath(), &outside)) {
         fail(error, QObject::tr("The crop of \"%1\" was not undone. %2.").arg(name, outside));
@@ -112,8 +115,10 @@ CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, 
         return RestoreFailed;
     }
     if (!QFileInfo::exists(photoPath)) {
-        if (rename(backup, photoPath))
+        if (rename(backup, photoPath)) {
+            CCropBackupNotes::forget(photoPath);
             return Restored;
+        }
         fail(error, QObject::tr("The original of \"%1\" could not be put back; it is kept as \"%2\".")
                         .arg(name, QFileInfo(backup).fileName()));
         return RestoreFailed;
@@ -135,7 +140,36 @@ CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, 
     }
     // The crop is undone; a cropped copy that cannot be removed is only a stray file, not a failure.
     QFile::remove(temporary);
+    CCropBackupNotes::forget(photoPath);
     return Restored;
+}
+
+void CCropWriter::forgetUnlessBackedUp(const QString &photoPath)
+{
+    if (!QFileInfo(backupPathFor(photoPath)).isFile())
+        CCropBackupNotes::forget(photoPath);
+}
+
+int CCropWriter::restoreLeftBackups(QStringList *failures)
+{
+    int restored = 0;
+    for (const QString &photo : CCropBackupNotes::notedPhotos()) {
+        QString error;
+        switch (restoreBackup(photo, &error)) {
+        case Restored:
+            ++restored;
+            qCDebug(lcCropWriter) << "put back the original of" << photo;
+            break;
+        case NoBackup:
+            break;
+        case RestoreFailed:
+            qCDebug(lcCropWriter) << "cannot put back the original of" << photo << error;
+            if (failures)
+                failures->append(error);
+            break;
+        }
+    }
+    return restored;
 }
 
 QRect CCropWriter::mapToImage(const QRect &cropRect, const QSize &previewSize, const QSize &imageSize)
@@ -228,8 +262,18 @@ bool CCropWriter::cropAndSaveImageTo(CImageInfo *info, QImage *image, const QStr
         info->setIsImageCropped(false);
         return fail(error, QObject::tr("The photo \"%1\" is read-only, so it was not cropped.").arg(file.fileName()));
     }
+    // Noted before the backup exists: whatever ends this run from here on, the next start finds the photo
+    // and puts its original back.
+    QString noteError;
+    if (!CCropBackupNotes::note(path, &noteError)) {
+        info->setIsImageCropped(false);
+        qCDebug(lcCropWriter) << "cannot note the crop backup of" << path << noteError;
+        return fail(error, QObject::tr("The photo \"%1\" was not cropped: the program's data folder cannot be written.")
+                               .arg(file.fileName()));
+    }
     bool madeBackup = false;
     if (!ensureBackup(path, error, &madeBackup)) {
+        forgetUnlessBackedUp(path);
         info->setIsImageCropped(false);
         return false;
     }
@@ -238,6 +282,7 @@ bool CCropWriter::cropAndSaveImageTo(CImageInfo *info, QImage *image, const QStr
         // The photo is unchanged, so a copy made for this crop alone would only be a stray file.
         if (madeBackup)
             QFile::remove(backupPathFor(path));
+        forgetUnlessBackedUp(path);
         info->setIsImageCropped(false);
         return false;
     }

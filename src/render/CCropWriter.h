@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,6 +31,10 @@ public:
     // not written into. rename is the step that moves a file
     // (QFile::rename when empty).
     static RestoreResult restoreBackup(const QString &photoPath, QString *error = nullptr, const RenameStep &rename = {});
+    // Puts back the original of every photo still noted as cut (CCropBackupNotes): what the close does for
+    // the photos of the edit set, for any photo a run left cut, whether it was killed, crashed or its photo
+    // left the edit set. Returns how many were put back; *failures gets one sentence per photo left cut.
+    static int restoreLeftBackups(QStringList *failures = nullptr);
     // The crop band drawn on a preview of previewSize, in the pixels of a picture of imageSize.
     static QRect mapToImage(const QRect &cropRect, const QSize &previewSize, const QSize &imageSize);
     // Cuts the record's crop band out of the picture (which holds the photo at its own resolution, rotation
@@ -48,4 +53,6 @@ public:
 
 private:
     static QString freeTemporaryPath(const QString &folder);
+    // A crop that stopped before its photo was cut keeps its note only while a backup stands beside the photo.
+    static void forgetUnlessBackedUp(const QString &photoPath);
 };

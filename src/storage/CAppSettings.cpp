@@ -1,7 +1,7 @@
 #include "storage/CAppSettings.h"
 
 #include "storage/CDataFolder.h"
-#include "storage/CIniFileCheck.h"
+#include "storage/CIniWorkingCopy.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -9,36 +9,57 @@
 
 Q_LOGGING_CATEGORY(lcAppSettings, "pelicanstone.storage", QtWarningMsg)
 
-bool CAppSettings::setAppSetting(const QString &group, const QString &key, const QString &value)
+bool CAppSettings::editAppSettings(const std::function<void(QSettings &)> &editor)
 {
-    QSettings settings(CDataFolder::getAppSettingsFilePath(), QSettings::IniFormat);
-    if (!CIniFileCheck::isReadable(settings)) {
-        qCWarning(lcAppSettings) << "CAppSettings::setAppSetting: the settings file cannot be read, not writing" << group << key;
-        return false;
-    }
-    settings.beginGroup(group);
-    settings.setValue(key, value);
-    settings.endGroup();
-    settings.sync();
-    if (!CIniFileCheck::isReadable(settings)) {
-        qCWarning(lcAppSettings) << "CAppSettings::setAppSetting: the settings file cannot be written" << group << key;
+    const QString path = CDataFolder::getAppSettingsFilePath();
+    QString detail;
+    CIniWorkingCopy::Status status = CIniWorkingCopy::edit(
+        path, [&](QSettings &settings) {
+            editor(settings);
+            return true;
+        },
+        &detail);
+    // Only a file that is not there at all is made anew; anything unreadable stays as it is.
+    if (status == CIniWorkingCopy::Missing)
+        status = CIniWorkingCopy::replace(path, editor, &detail);
+    if (status != CIniWorkingCopy::Done) {
+        qCWarning(lcAppSettings) << "CAppSettings: the settings file is left as it is, nothing was stored:" << path
+                                 << status << detail;
         return false;
     }
     return true;
 }
 
+bool CAppSettings::readAppSettings(const std::function<void(QSettings &)> &reader)
+{
+    return CIniWorkingCopy::read(CDataFolder::getAppSettingsFilePath(), reader) == CIniWorkingCopy::Done;
+}
+
+bool CAppSettings::setAppSetting(const QString &group, const QString &key, const QString &value)
+{
+    return editAppSettings([&](QSettings &settings) {
+        settings.beginGroup(group);
+        settings.setValue(key, value);
+        settings.endGroup();
+    });
+}
+
 QString CAppSettings::getAppSetting(const QString &group, const QString &key)
 {
-    QSettings settings(CDataFolder::getAppSettingsFilePath(), QSettings::IniFormat);
-    if (!CIniFileCheck::isReadable(settings))
-        return QString();
-    settings.beginGroup(group);
-    return settings.value(key).toString();
+    QString value;
+    readAppSettings([&](QSettings &settings) {
+        settings.beginGroup(group);
+        value = settings.value(key).toString();
+    });
+    return value;
 }
 
 bool CAppSettings::saveWindowPosition(const QString &group, int x, int y)
 {
-    const bool xStored = setAppSetting(group, QStringLiteral("xPos"), QString::asprintf("%d", x));
-    const bool yStored = setAppSetting(group, QStringLiteral("yPos"), QString::asprintf("%d", y));
-    return xStored && yStored;
+    return editAppSettings([&](QSettings &settings) {
+        settings.beginGroup(group);
+        settings.setValue(QStringLiteral("xPos"), QString::asprintf("%d", x));
+        settings.setValue(QStringLiteral("yPos"), QString::asprintf("%d", y));
+        settings.endGroup();
+    });
 }

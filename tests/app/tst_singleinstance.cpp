@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace {
 
 const QByteArray ShownLine("the main window is shown");
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void closeAppEndsTheStartUpMessageAndTheProgram();
     void aCrashDoesNotBlockTheNextStart_data();
     void aCrashDoesNotBlockTheNextStart();
+    void aStartTellsWhenTheRunningOneDoesNotAnswer();
 
 private:
     QString m_home;
@@ -229,6 +232,37 @@ void TestSingleInstance::aCrashDoesNotBlockTheNextStart()
     QVERIFY(QFileInfo::exists(lockPath));
 
     startShowsTheWindowAndCloses(m_home);
+}
+
+void TestSingleInstance::aStartTellsWhenTheRunningOneDoesNotAnswer()
+{
+    Program stuck(m_home);
+    stuck.start();
+    QVERIFY2(stuck.waitForOutput(ShownLine), stuck.output().constData());
+    const pid_t stuckPid = pid_t(stuck.processId());
+    // Stopped, it still holds its lock and its socket but reads nothing.
+    QVERIFY(::kill(stuckPid, SIGSTOP) == 0);
+
+    Program late(m_home);
+    late.start();
+    // It says so (and shows the same words in a box, which a signal closes as it closes any window).
+    QVERIFY2(late.waitForOutput("already running but does not answer", 2 * StartTimeoutMs), late.output().constData());
+    QVERIFY(::kill(pid_t(late.processId()), SIGTERM) == 0);
+    QVERIFY(late.waitForExit());
+    QCOMPARE(late.exitCode(), 1);
+    QVERIFY(!late.output().contains(ShownLine));
+
+    // Going on again, it answers: the next start leaves it alone and ends at once, successfully.
+    QVERIFY(::kill(stuckPid, SIGCONT) == 0);
+    QVERIFY(stuck.isRunning());
+    Program next(m_home);
+    next.start();
+    QVERIFY(next.waitForExit());
+    QVERIFY2(next.exitedCleanly(), next.output().constData());
+    QVERIFY(stuck.isRunning());
+    QVERIFY(sendMessage(m_home, "close_app"));
+    QVERIFY(stuck.waitForExit());
+    QVERIFY(stuck.exitedCleanly());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

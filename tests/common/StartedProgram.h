@@ -26,6 +26,9 @@ public:
     void setEnvironmentValue(const QString &name, const QString &value);
     void start();
     bool isRunning() const;
+    // The running program's process id, for the signals a session or a terminal sends it.
+    qint64 processId() const { return m_process.processId(); }
+    int exitCode() const { return m_process.exitCode(); }
     // Everything the program wrote so far.
     QByteArray output();
     // True once the output holds the text; false when the program ended or the time ran out first.

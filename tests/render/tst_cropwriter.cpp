@@ -3,6 +3,7 @@
 
 #include "model/CImageInfo.h"
 #include "render/CCropWriter.h"
+#include "storage/CCropBackupNotes.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void failedWriteLeavesThePhotoUntouched();
     void nothingHappensUnlessMarkedCropped();
     void restorePutsTheOriginalBack();
+    void everyPhotoLeftCutIsNotedUntilPutBack();
     void restoreFailingMidwayIsUndone_data();
     void restoreFailingMidwayIsUndone();
     void restoreWithoutUsableBackupChangesNothing();
@@ -137,6 +139,7 @@ void TestCropWriter::failedBackupLeavesThePhotoUntouched()
     QCOMPARE(fileBytes(path), original);
     QCOMPARE(picture.size(), QSize(400, 300));
     QVERIFY(!info->getIsImageCropped());
+    QVERIFY(!CCropBackupNotes::notedPhotos().contains(path));
 }
 
 void TestCropWriter::failedWriteLeavesThePhotoUntouched()
@@ -153,8 +156,9 @@ void TestCropWriter::failedWriteLeavesThePhotoUntouched()
     QCOMPARE(fileBytes(path), original);
     QCOMPARE(picture.size(), QSize(400, 300));
     QVERIFY(!info->getIsImageCropped());
-    // The copy made for this crop alone is not left behind.
+    // The copy made for this crop alone is not left behind, nor its note.
     QVERIFY(!QFile::exists(CCropWriter::backupPathFor(path)));
+    QVERIFY(!CCropBackupNotes::notedPhotos().contains(path));
 }
 
 void TestCropWriter::nothingHappensUnlessMarkedCropped()
@@ -236,6 +240,49 @@ void TestCropWriter::restoreFailingMidwayIsUndone()
         QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral(".temp.jpeg"))), cropped);
         QVERIFY2(error.contains(QStringLiteral(".temp.jpeg")), qPrintable(error));
     }
+}
+
+void TestCropWriter::everyPhotoLeftCutIsNotedUntilPutBack()
+{
+    QStringList paths;
+    QList<QByteArray> originals;
+    for (const char *name : {"one.png", "two.png"}) {
+        paths << m_dir->filePath(QLatin1String(name));
+        writeImage(markerImage(400, 300), paths.last());
+        originals << fileBytes(paths.last());
+        QImage picture = markerImage(400, 300);
+        QVERIFY(CCropWriter::cropAndSaveImage(makeRecord(paths.last()), &picture));
+    }
+    // Cropped twice, noted once.
+    QImage again = markerImage(400, 300);
+    QVERIFY(CCropWriter::cropAndSaveImage(makeRecord(paths.first()), &again));
+    QCOMPARE(CCropBackupNotes::notedPhotos().count(paths.first()), 1);
+    QVERIFY(CCropBackupNotes::notedPhotos().contains(paths.last()));
+
+    // Files in the notes' folder that are no notes of ours are neither followed nor removed: one names a
+    // photo under another note's name, one is far too large, one is empty.
+    const QString folder = CCropBackupNotes::folderPath();
+    const QList<QPair<QString, QByteArray>> strays = {
+        {QStringLiteral("0000000000000000000000000000000000000000.note"), paths.first().toUtf8()},
+        {QStringLiteral("big.note"), QByteArray(1024 * 1024, 'x')},
+        {QStringLiteral("empty.note"), QByteArray()}};
+    for (const auto &stray : strays) {
+        QFile file(folder + QLatin1Char('/') + stray.first);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stray.second);
+    }
+
+    QStringList failures;
+    QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 2);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(fileBytes(paths.at(i)), originals.at(i));
+        QVERIFY(!QFile::exists(CCropWriter::backupPathFor(paths.at(i))));
+    }
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+    for (const auto &stray : strays)
+        QVERIFY(QFile::exists(folder + QLatin1Char('/') + stray.first));
+    QCOMPARE(CCropWriter::restoreLeftBackups(), 0);
 }
 
 void TestCropWriter::restoreWithoutUsableBackupChangesNothing()
