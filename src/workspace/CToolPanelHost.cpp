@@ -120,9 +120,16 @@ QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
     return CPanelPlacement::firstPlace(scene, frameSize(panel));
 }
 
-QSize CToolPanelHost::frameSize(const QWidget *panel)
+QSize CToolPanelHost::frameSize(const QWidget *panel) const
 {
-    return panel->frameGeometry().size().expandedTo(panel->sizeHint());
+    const QSize size = panel->size().expandedTo(panel->sizeHint());
+    QSize frame = panel->frameGeometry().size() - panel->size();
+    // Before the window manager framed the panel, its frame is taken as wide as the main window's.
+    if (frame.isEmpty()) {
+        const QWidget *window = m_pWorkspace->window();
+        frame = window->frameGeometry().size() - window->size();
+    }
+    return size + frame.expandedTo(QSize(0, 0));
 }
 
 void CToolPanelHost::placeAgainBesidePreview()

@@ -79,8 +79,8 @@ private:
     // Panels of a kind share a place: one deleted when editing ends finds it again when made anew.
     static QString placeKey(const QWidget *panel);
     QPoint firstPlace(const QWidget *panel) const;
-    // A panel's frame size, also before it was first shown.
-    static QSize frameSize(const QWidget *panel);
+    // A panel's frame size, also before the window manager first framed it.
+    QSize frameSize(const QWidget *panel) const;
     // Moves the open panels the user left where the host put them beside the preview as it is now.
     void placeAgainBesidePreview();
 

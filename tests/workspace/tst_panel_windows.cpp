@@ -118,7 +118,7 @@ private slots:
                                               << QList<QRect>{QRect(1208, 50, 300, 400)} << QPoint(1208, 680);
         QTest::newRow("cascading below an open panel's title bar")
             << maximised << QRect(500, 50, 800, 1030) << QList<QRect>{QRect(1308, 50, 300, 400), QRect(1308, 680, 300, 400)}
-            << QPoint(1350, 98);
+            << QPoint(1308, 74);
     }
 
     void placementRules()

@@ -257,9 +257,6 @@ private slots:
             }
             opened << panel;
         }
-        if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SHOT"))
-            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                         qEnvironmentVariable("PELICANSTONE_SHOT") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".png")});
         // Each panel keeps its title bar in view under the ones opened after it.
         for (qsizetype i = 0; i < opened.size(); ++i) {
             for (qsizetype j = i + 1; j < opened.size(); ++j) {

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -67,6 +68,16 @@ QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
         step = qMax(step, bar.height());
     const int steps = step > 0 ? int(scene.titleBars.size()) : 0;
 
+    // Beside the main window or the library means left or right of it: above or below it a panel still hides
+    // its bars, and stands in the way of the panels cascading from the top.
+    const auto columns = [&](const QRect &rect) {
+        if (!rect.isValid())
+            return rect;
+        const int top = qMin(rect.top(), scene.screen.top());
+        return QRect(rect.left(), top, rect.width(), qMax(rect.bottom(), scene.screen.bottom()) - top + 1);
+    };
+    const QRect windowColumns = columns(window);
+    const QRect libraryColumns = columns(scene.library);
     QPoint best;
     Cost least;
     bool found = false;
@@ -79,9 +90,12 @@ QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
                 cost.keptClear = covered(frame, scene.keepClear);
                 cost.titleBars = covered(frame, scene.titleBars);
                 cost.photo = covered(frame, photo);
-                cost.library = covered(frame, scene.library);
-                cost.panels = covered(frame, scene.openPanels);
-                cost.window = covered(frame, window);
+                cost.library = covered(frame, libraryColumns);
+                // How many, not how much: a panel that must cover another cascades down from the top
+                // rather than sinking to the bottom of the screen, where the next one finds no room.
+                cost.panels = std::count_if(scene.openPanels.cbegin(), scene.openPanels.cend(),
+                                            [&](const QRect &open) { return open.intersects(frame); });
+                cost.window = covered(frame, windowColumns);
                 if (!found || cost < least) {
                     best = place;
                     least = cost;
