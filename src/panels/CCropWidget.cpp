@@ -77,6 +77,13 @@ std::optional<QPoint> CCropWidget::storedDialogPosition() const
     return QPoint(left, top);
 }
 
+void CCropWidget::setShownOnItsSide(std::function<bool()> onItsSide)
+{
+    m_onItsSide = std::move(onItsSide);
+    // The numbers shown so far were counted without it.
+    setBand(m_band);
+}
+
 void CCropWidget::setSingleImageMode(bool single)
 {
     m_pDialog->scopeChoice()->setSingleImageMode(single);
@@ -205,9 +212,9 @@ QSize CCropWidget::photoSize() const
     const QSize file = m_strImagePath.isEmpty() ? QSize() : CPhotoReader::pixelSize(m_strImagePath);
     if (file.isEmpty() || size().isEmpty())
         return size();
-    const bool otherShape = (width() > height() && file.height() > file.width())
-        || (height() > width() && file.width() > file.height());
-    return otherShape ? file.transposed() : file;
+    // The record's rotation says it, not the shapes: a resize may give the photo another shape than its
+    // file's without turning it.
+    return m_onItsSide && m_onItsSide() ? file.transposed() : file;
 }
 
 QRect CCropWidget::mapBetween(const QRect &rect, const QSize &from, const QSize &to)

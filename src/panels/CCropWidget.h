@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class CCropWidgetDialog;
@@ -30,6 +31,10 @@ public:
     void restoreDialogPosition();
     // The position stored under "Crop" ("xPos", "yPos") when both are set.
     std::optional<QPoint> storedDialogPosition() const;
+    // Tells the overlay how to learn whether the preview shows the photo turned on its side (its record's
+    // rotation is a quarter turn): the dialog's numbers count in the photo as shown. Asked at every change of
+    // the band, as the rotation changes with the photo under the overlay and with a crop.
+    void setShownOnItsSide(std::function<bool()> onItsSide);
     // True checks "Only Current Image"; the other scope choices are enabled only when false.
     void setSingleImageMode(bool single);
     // The band rectangle recorded when the overlay was shown.
@@ -74,7 +79,7 @@ private:
     void bandMoved(bool moved);
     // A band the user typed in the dialog, in the photo's own pixels.
     void setTypedBand(const QRect &photoBand);
-    // The pixel size of the photo as the preview shows it (turned when the preview shows it on its side); the
+    // The pixel size of the photo as the preview shows it (turned when its record turns it on its side); the
     // overlay's own size when the photo cannot be read.
     QSize photoSize() const;
     // The rectangle at the same relative place of an area of another size, by its edges.
@@ -96,4 +101,5 @@ private:
     Drag m_drag = NoDrag;
     QPoint m_lastPoint;
     CCropWidgetDialog *m_pDialog = nullptr;
+    std::function<bool()> m_onItsSide;
 };

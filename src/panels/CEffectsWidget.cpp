@@ -11,6 +11,7 @@
 #include "render/CPhotoReader.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -198,38 +199,52 @@ void CEffectsWidget::selectCurrentEffect(CLibraryItemThumbnail *item)
 
 void CEffectsWidget::selectedEffect(CEffectsLabel *selEffect)
 {
-    if (!selEffect)
+    // One effect at a time: a tile pressed while the last one is still previewed waits for nothing.
+    if (!selEffect || m_bPreviewing)
         return;
-    // Filtering the photo for the preview takes a moment on a large photo: the panel says so meanwhile.
-    QProgressDialog progress(tr("Applying..."), QString(), 0, int(m_tiles.size()), this);
-    progress.setObjectName(QStringLiteral("progress"));
-    progress.setStyleSheet(CStyleSheets::progressDialogStyleSheet());
-    progress.setCancelButton(nullptr);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.show();
-    for (int position = 0; position < m_tiles.size(); ++position) {
-        CEffectsLabel *tile = m_tiles[position];
+    for (CEffectsLabel *tile : std::as_const(m_tiles)) {
         if (tile != selEffect)
             tile->setSelected(false);
-        progress.setValue(position);
     }
     const int effect = selEffect->getEffectIndex();
     CImageInfo *info = record();
-    // The record carries the effect at once, so the workspace's preview shows it; Apply keeps it. A photo
-    // that cannot be read any more keeps its effect.
-    if (info && effect != m_nSelectedEffect && QImageReader(selEffect->getImagePath()).canRead()) {
-        m_nSelectedEffect = effect;
-        info->setEffectType(effect);
-        m_pApply->setEnabled(true);
-        m_guard.markChanged();
-        sendPreview();
+    // The record carries the effect at once, so the workspace's preview shows it and Apply, ready from
+    // here on, keeps it. A photo that cannot be read any more keeps its effect.
+    if (!info || effect == m_nSelectedEffect || !QImageReader(selEffect->getImagePath()).canRead())
+        return;
+    m_nSelectedEffect = effect;
+    info->setEffectType(effect);
+    m_pApply->setEnabled(true);
+    m_guard.markChanged();
+
+    // Filtering the photo for the preview takes a moment on a large photo: the panel says so meanwhile. The
+    // box blocks nothing: a press on Apply meanwhile is the user's answer and is carried out once the
+    // preview is there (see applyClicked).
+    QProgressDialog progress(tr("Applying..."), QString(), 0, 0, this);
+    progress.setObjectName(QStringLiteral("progress"));
+    progress.setStyleSheet(CStyleSheets::progressDialogStyleSheet());
+    progress.setCancelButton(nullptr);
+    progress.setWindowModality(Qt::NonModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    m_bPreviewing = true;
+    // Drawn now; the user's presses wait in the queue and reach the panel after the preview.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    sendPreview();
+    m_bPreviewing = false;
+    progress.close();
+    if (m_bApplyAsked) {
+        m_bApplyAsked = false;
+        applyClicked();
     }
-    progress.setValue(int(m_tiles.size()));
 }
 
 void CEffectsWidget::applyClicked()
 {
+    if (m_bPreviewing) {
+        m_bApplyAsked = true;
+        return;
+    }
     m_nAppliedEffect = m_nSelectedEffect;
     if (CImageInfo *info = record())
         info->setEffectType(m_nSelectedEffect);

@@ -58,6 +58,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // Keeps the marked effect. Pressed while a preview is being made, it is carried out when the preview is
+    // there, on the effect being previewed.
     void applyClicked();
     void markTile(int effect);
     // The photo as its file holds it; the workspace renders it with all the photo's edits, the effect
@@ -75,4 +77,6 @@ private:
     QPushButton *m_pApply = nullptr;
     QPushButton *m_pCancel = nullptr;
     CUnappliedChangesGuard m_guard;
+    bool m_bPreviewing = false;
+    bool m_bApplyAsked = false;
 };

@@ -141,6 +141,15 @@ QVBoxLayout *makeGroup(const QList<QWidget *> &buttons, int buttonSpacing, QLabe
     return group;
 }
 
+// The picture the preview shows, in global coordinates; empty while none is shown.
+QRect pictureOnScreen(const CImagePreviewLabel *label)
+{
+    if (!label || !label->isVisible())
+        return QRect();
+    const QRect picture = label->pictureRect();
+    return QRect(label->mapToGlobal(picture.topLeft()), picture.size());
+}
+
 QWidget *fixedWidthScrollArea(QWidget *content, int width, QScrollArea **areaOut = nullptr)
 {
     auto *area = new QScrollArea();
@@ -174,16 +183,17 @@ CCentralWidget::CCentralWidget(QWidget *parent)
     const auto globalRect = [](const QWidget *widget) {
         return widget && widget->isVisible() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) : QRect();
     };
-    m_pPanelHost = new CToolPanelHost(
-        this, [this, globalRect] { return globalRect(pRightMiddleWidget); },
-        [this, globalRect] { return globalRect(pLeftUpperWidget).united(globalRect(pLeftLowerWidget)); },
-        [this] {
-            const CImagePreviewLabel *label = previewLabel();
-            if (!label || !label->isVisible())
-                return QRect();
-            const QRect picture = label->pictureRect();
-            return QRect(label->mapToGlobal(picture.topLeft()), picture.size());
-        });
+    CToolPanelHost::Areas areas;
+    areas.preview = [this, globalRect] { return globalRect(pRightMiddleWidget); };
+    areas.photo = [this] { return pictureOnScreen(previewLabel()); };
+    // Right of the preview: the photo list (its visible part, the scroll area's viewport) with the
+    // watermark list under it.
+    areas.keepClear = [this, globalRect] {
+        return QList<QRect>{globalRect(pMiddleRightMostWidget ? pMiddleRightMostWidget->parentWidget() : nullptr),
+                            globalRect(m_pWatermarkListScrollArea)};
+    };
+    areas.library = [this, globalRect] { return globalRect(pLeftUpperWidget).united(globalRect(pLeftLowerWidget)); };
+    m_pPanelHost = new CToolPanelHost(this, std::move(areas));
     if (!m_pTextWatermarkWidget) {
         m_pTextWatermarkWidget = new CTextWatermarkWidget(this);
         m_pPanelHost->adopt(m_pTextWatermarkWidget);
@@ -1613,6 +1623,10 @@ void CCentralWidget::onClickCropButton()
     }
     if (!m_pCropWidget) {
         m_pCropWidget = new CCropWidget(label, m_pSelectedViewerThumb->getImagePath(), record->getIsImageCropped());
+        m_pCropWidget->setShownOnItsSide([this] {
+            const CImageInfo *current = recordOfView(m_pSelectedViewerThumb);
+            return current && CImageInfo::isQuarterTurn(current->getRotateAngle());
+        });
         if (record->getIsImageCropped())
             m_pCropWidget->setCropRect(record->getCropRect());
         presentCropDialog();
@@ -1632,9 +1646,10 @@ void CCentralWidget::onClickCropButton()
 
 void CCentralWidget::presentCropDialog()
 {
-    // The dialog opens beside the preview as the other panels do (or where the user last put it), not
-    // over the photo it crops; the overlay then shows over the photo with a fresh band.
-    m_pPanelHost->present(m_pCropWidget->cropDialog(), m_pCropWidget->storedDialogPosition());
+    // The dialog opens beside the preview as the other panels do, or where the user last put it when the
+    // photo stays in view there: the overlay then shows over the photo with a fresh band on the whole of it.
+    m_pPanelHost->present(m_pCropWidget->cropDialog(), m_pCropWidget->storedDialogPosition(),
+                          pictureOnScreen(previewLabel()));
     m_pCropWidget->show();
     m_pCropWidget->handleResetClickSignal();
 }

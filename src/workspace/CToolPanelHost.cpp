@@ -5,15 +5,14 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
-CToolPanelHost::CToolPanelHost(QWidget *workspace, Area previewArea, Area keepClear, Area photoArea)
+CToolPanelHost::CToolPanelHost(QWidget *workspace, Areas areas)
     : QObject(workspace)
     , m_pWorkspace(workspace)
-    , m_previewArea(std::move(previewArea))
-    , m_keepClear(std::move(keepClear))
-    , m_photoArea(std::move(photoArea))
+    , m_areas(std::move(areas))
 {
     m_placeAgain.setSingleShot(true);
     m_placeAgain.setInterval(100);
@@ -56,7 +55,7 @@ bool CToolPanelHost::bringToFront(QWidget *panel)
     return true;
 }
 
-void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &remembered)
+void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &remembered, const QRect &keepInView)
 {
     if (!panel)
         return;
@@ -67,13 +66,18 @@ void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &rememb
         QList<QRect> screens;
         for (const QScreen *screen : QGuiApplication::screens())
             screens.append(screen->availableGeometry());
-        const QSize size = panel->frameGeometry().size().expandedTo(panel->sizeHint());
+        const QSize size = frameSize(panel);
+        std::optional<QPoint> given;
+        if (m_kept.contains(key))
+            given = CPanelPlacement::onVisibleScreen(m_kept.value(key), size, screens);
+        else if (remembered)
+            given = CPanelPlacement::onVisibleScreen(*remembered, size, screens);
+        if (given && keepInView.isValid() && QRect(*given, size).intersects(keepInView))
+            given.reset();
         QPoint place;
         m_besidePreview.remove(key);
-        if (m_kept.contains(key)) {
-            place = CPanelPlacement::onVisibleScreen(m_kept.value(key), size, screens);
-        } else if (remembered) {
-            place = CPanelPlacement::onVisibleScreen(*remembered, size, screens);
+        if (given) {
+            place = *given;
         } else {
             place = firstPlace(panel);
             m_besidePreview.insert(key);
@@ -90,16 +94,42 @@ void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &rememb
 
 QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
 {
-    const QRect preview = m_previewArea ? m_previewArea() : QRect();
-    const QRect keepClear = m_keepClear ? m_keepClear() : QRect();
     const QWidget *window = m_pWorkspace->window();
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    const QSize size = panel->frameGeometry().size().expandedTo(panel->sizeHint());
+    CPanelPlacement::Scene scene;
+    scene.screen = screen ? screen->availableGeometry() : QRect();
+    scene.window = window->frameGeometry();
     // Without a preview on show (the browse page), the main window stands in for it.
-    const QRect beside = preview.isValid() ? preview : window->frameGeometry();
-    const QRect photo = m_photoArea && preview.isValid() ? m_photoArea() : QRect();
-    return CPanelPlacement::besidePreview(beside, size, keepClear, available, photo);
+    scene.preview = m_areas.preview ? m_areas.preview() : QRect();
+    scene.photo = m_areas.photo && scene.preview.isValid() ? m_areas.photo() : QRect();
+    if (m_areas.keepClear)
+        scene.keepClear = m_areas.keepClear();
+    if (m_areas.library)
+        scene.library = m_areas.library();
+    for (const QWidget *open : m_presented) {
+        if (!open || open == panel || !open->isVisible())
+            continue;
+        const QRect frame = open->frameGeometry();
+        // Before the window manager tells the frame, the title bar is taken as high as the style draws one.
+        int titleHeight = open->geometry().top() - frame.top();
+        if (titleHeight <= 0)
+            titleHeight = open->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, open);
+        scene.openPanels.append(frame);
+        scene.titleBars.append(QRect(frame.left(), frame.top(), frame.width(), titleHeight));
+    }
+    return CPanelPlacement::firstPlace(scene, frameSize(panel));
+}
+
+QSize CToolPanelHost::frameSize(const QWidget *panel) const
+{
+    const QSize size = panel->size().expandedTo(panel->sizeHint());
+    QSize frame = panel->frameGeometry().size() - panel->size();
+    // Before the window manager framed the panel, its frame is taken as wide as the main window's.
+    if (frame.isEmpty()) {
+        const QWidget *window = m_pWorkspace->window();
+        frame = window->frameGeometry().size() - window->size();
+    }
+    return size + frame.expandedTo(QSize(0, 0));
 }
 
 void CToolPanelHost::placeAgainBesidePreview()

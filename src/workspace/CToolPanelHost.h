@@ -16,21 +16,28 @@
 class QWidget;
 
 // How the workspace opens its tool panels and editor windows. Each is a window of its own that stays above
-// the main window (a transient child of it, so a click in the main window never buries it). It opens beside
-// the photo preview the first time, and where the user last put it afterwards for the rest of the session,
-// always on a screen that is there. When the workspace changes size (the main window maximised or restored),
-// an open panel still where the host put it moves beside the preview's new place. Opening a panel that is
-// open already brings it to the front with the focus.
+// the main window (a transient child of it, so a click in the main window never buries it). It opens the
+// first time where it hides the least of the work (CPanelPlacement: beside the main window or the photo,
+// never over the library or the photo list where the screen has room, panels opened together cascading),
+// and where the user last put it afterwards for the rest of the session, always on a screen that is there.
+// When the workspace changes size (the main window maximised or restored), an open panel still where the
+// host put it moves to its first place in the new layout. Opening a panel that is open already brings it to
+// the front with the focus.
 class CToolPanelHost : public QObject
 {
     Q_OBJECT
 public:
-    using Area = std::function<QRect()>;
-
-    // previewArea: the photo preview the panels open beside; keepClear: what they must not cover (the
-    // library panel); photoArea: the photo inside the preview, which they leave in view where the screen has
-    // room. All in global coordinates, asked each time a panel opens.
-    CToolPanelHost(QWidget *workspace, Area previewArea, Area keepClear, Area photoArea = Area());
+    // The parts of the workspace a panel is placed among, in global coordinates, asked each time a panel
+    // opens: the photo preview the panels open beside, the photo inside it (which they leave in view where the
+    // screen has room), what they must not cover (the photo list), and the library (which they leave in
+    // view after the photo).
+    struct Areas {
+        std::function<QRect()> preview;
+        std::function<QRect()> photo;
+        std::function<QList<QRect>()> keepClear;
+        std::function<QRect()> library;
+    };
+    CToolPanelHost(QWidget *workspace, Areas areas);
 
     // Makes the panel a tool window of the workspace, with a close button and no other frame buttons.
     void adopt(QWidget *panel);
@@ -52,8 +59,11 @@ public:
     // True when the panel is open: it is then brought to the front and given the focus.
     bool bringToFront(QWidget *panel);
     // Shows the panel at its place (see above), in front, with the focus. A remembered place (from an
-    // earlier session) stands in for the place of this session when the user gave it none yet.
-    void present(QWidget *panel, const std::optional<QPoint> &remembered = std::nullopt);
+    // earlier session) stands in for the place of this session when the user gave it none yet. A place,
+    // kept or remembered, where the panel would cover keepInView (global coordinates) gives way to the
+    // first place: what the panel works on stays in view.
+    void present(QWidget *panel, const std::optional<QPoint> &remembered = std::nullopt,
+                 const QRect &keepInView = QRect());
     // Hands the single-photo choice of this opening to the panel; the next opening is for all photos again.
     template <typename Panel>
     static void passSinglePhotoMode(Panel *panel, bool &forSinglePhoto)
@@ -69,13 +79,13 @@ private:
     // Panels of a kind share a place: one deleted when editing ends finds it again when made anew.
     static QString placeKey(const QWidget *panel);
     QPoint firstPlace(const QWidget *panel) const;
+    // A panel's frame size, also before the window manager first framed it.
+    QSize frameSize(const QWidget *panel) const;
     // Moves the open panels the user left where the host put them beside the preview as it is now.
     void placeAgainBesidePreview();
 
     QWidget *m_pWorkspace;
-    Area m_previewArea;
-    Area m_keepClear;
-    Area m_photoArea;
+    Areas m_areas;
     // Where the host put each kind of panel, and where the user moved it since.
     QHash<QString, QPoint> m_placed;
     QHash<QString, QPoint> m_kept;

@@ -8,12 +8,17 @@
 #include "model/CImageInfo.h"
 #include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
+#include "workspace/CAlertSheetWidget.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace TestFixtures;
 
@@ -66,16 +71,27 @@ void openOn(CEffectsWidget &panel, const SelectedPhotos &photos)
 class ProgressWatch : public QObject
 {
 public:
-    ProgressWatch() { qApp->installEventFilter(this); }
+    // onShow runs when a box shows.
+    explicit ProgressWatch(std::function<void()> onShow = {})
+        : m_onShow(std::move(onShow))
+    {
+        qApp->installEventFilter(this);
+    }
     QStringList shown;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (auto *progress = qobject_cast<QProgressDialog *>(watched); progress && event->type() == QEvent::Show)
+        if (auto *progress = qobject_cast<QProgressDialog *>(watched); progress && event->type() == QEvent::Show) {
             shown << progress->labelText() + QLatin1Char('|') + progress->objectName();
+            if (m_onShow)
+                m_onShow();
+        }
         return false;
     }
+
+private:
+    std::function<void()> m_onShow;
 };
 
 QImage tileImage(const CEffectsWidget &panel, int effect)
@@ -92,6 +108,7 @@ private slots:
     void opensOnThePhotosEffect();
     void aTileClickPreviewsItsEffect();
     void applyKeepsTheEffect();
+    void applyPressedWhileApplyingIsHonoured();
 };
 
 void TestEffectsPanel::oneTilePerEffect()
@@ -193,6 +210,41 @@ void TestEffectsPanel::applyKeepsTheEffect()
     QVERIFY(!view->findChild<QPushButton *>(QStringLiteral("imageMagick"))->isVisible());
     panel.loadEffectLabels(photos.path(0));
     QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Cancel"));
+}
+
+void TestEffectsPanel::applyPressedWhileApplyingIsHonoured()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    CEffectsWidget panel;
+    openOn(panel, photos);
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QPushButton *apply = button(panel, "applyBtn");
+    QVERIFY(!apply->isEnabled());
+
+    // The user presses Apply as soon as the "Applying..." box is up, through the window system as a real
+    // press comes.
+    bool pressed = false;
+    QTimer press;
+    press.setSingleShot(true);
+    connect(&press, &QTimer::timeout, &panel, [&] {
+        QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          apply->mapTo(&panel, apply->rect().center()));
+        pressed = true;
+    });
+    ProgressWatch progress([&] { press.start(0); });
+    clickTile(panel, 10);
+    QTRY_VERIFY(pressed);
+    QCOMPARE(progress.shown.size(), 1);
+    QCOMPARE(panel.appliedEffect(), 10);
+    QCOMPARE(photos.record(0)->getEffectType(), 10);
+    QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Close"));
+
+    // Applied: the panel closes without asking.
+    QVERIFY(panel.close());
+    QVERIFY(!panel.isVisible());
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<const CAlertSheetWidget *>(window) || !window->isVisible());
 }
 
 QTEST_MAIN(TestEffectsPanel)

@@ -96,34 +96,85 @@ private slots:
 
     void placementRules_data()
     {
-        QTest::addColumn<QRect>("preview");
-        QTest::addColumn<QRect>("library");
+        QTest::addColumn<QRect>("window");
         QTest::addColumn<QRect>("photo");
+        QTest::addColumn<QList<QRect>>("open");
         QTest::addColumn<QPoint>("place");
-        // The screen is 1920 x 1080; the panel 300 x 400.
-        QTest::newRow("room right of the preview") << QRect(200, 50, 1000, 800) << QRect(0, 50, 200, 800)
-                                                   << QRect(400, 50, 600, 800) << QPoint(1208, 50);
-        QTest::newRow("over the preview's right edge") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
-                                                      << QRect() << QPoint(1612, 58);
-        QTest::newRow("right of the photo") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
-                                            << QRect(700, 50, 600, 1000) << QPoint(1308, 50);
-        QTest::newRow("left of the photo") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
-                                           << QRect(1000, 50, 700, 1000) << QPoint(692, 50);
-        QTest::newRow("no room beside the photo") << QRect(200, 50, 1720, 1000) << QRect(0, 50, 200, 1000)
-                                                  << QRect(400, 50, 1300, 1000) << QPoint(1612, 58);
-        QTest::newRow("right of the library, inside the screen") << QRect(0, 0, 400, 600) << QRect(0, 0, 1700, 1080)
-                                                << QRect() << QPoint(1620, 0);
-        QTest::newRow("kept inside the screen") << QRect(300, 900, 1600, 900) << QRect() << QRect() << QPoint(1592, 680);
+        // The screen is 1920 x 1080, the panel 300 x 400. The main window has the library on its left, the
+        // preview in the middle (below a strip 50 high) and the photo list on its right, 270 wide.
+        const QRect maximised(0, 0, 1920, 1080);
+        QTest::newRow("beside the main window") << QRect(400, 100, 1000, 700) << QRect(700, 150, 300, 600)
+                                                << QList<QRect>() << QPoint(1408, 150);
+        QTest::newRow("maximised: beside a tall photo, not over the photo list")
+            << maximised << QRect(750, 50, 450, 1030) << QList<QRect>() << QPoint(1208, 50);
+        QTest::newRow("maximised: left of a tall photo when the right is too narrow")
+            << maximised << QRect(1000, 50, 550, 1030) << QList<QRect>() << QPoint(692, 50);
+        // A landscape photo as wide as the preview: the library gives way before the photo does.
+        QTest::newRow("maximised: a landscape photo") << maximised << QRect(300, 250, 1350, 600) << QList<QRect>()
+                                                      << QPoint(0, 50);
+        // Panels open already: the next one keeps clear of them where there is room, else cascades below the
+        // title bar of the one it covers.
+        QTest::newRow("beside an open panel") << maximised << QRect(750, 50, 450, 1030)
+                                              << QList<QRect>{QRect(1208, 50, 300, 400)} << QPoint(1208, 680);
+        QTest::newRow("cascading below an open panel's title bar")
+            << maximised << QRect(500, 50, 800, 1030) << QList<QRect>{QRect(1308, 50, 300, 400), QRect(1308, 680, 300, 400)}
+            << QPoint(1308, 74);
     }
 
     void placementRules()
     {
-        QFETCH(QRect, preview);
+        QFETCH(QRect, window);
+        QFETCH(QRect, photo);
+        QFETCH(QList<QRect>, open);
+        QFETCH(QPoint, place);
+        CPanelPlacement::Scene scene;
+        scene.screen = QRect(0, 0, 1920, 1080);
+        scene.window = window;
+        const int strip = 50;
+        scene.preview = QRect(window.left() + 300, window.top() + strip, window.width() - 300 - 270, window.height() - strip);
+        scene.photo = photo;
+        scene.library = QRect(window.left(), window.top(), 300, window.height());
+        scene.keepClear = {QRect(window.right() + 1 - 270, window.top() + strip, 270, window.height() - strip)};
+        for (const QRect &frame : open) {
+            scene.openPanels << frame;
+            scene.titleBars << QRect(frame.topLeft(), QSize(frame.width(), 24));
+        }
+        const QPoint placed = CPanelPlacement::firstPlace(scene, QSize(300, 400));
+        QCOMPARE(placed, place);
+        // Whatever the scene, the panel lies on the screen.
+        QVERIFY(scene.screen.contains(QRect(placed, QSize(300, 400))));
+    }
+
+    void whatGivesWayWhenTheScreenIsTooSmall_data()
+    {
+        QTest::addColumn<QRect>("library");
+        QTest::addColumn<QRect>("photo");
+        QTest::addColumn<QRect>("photoList");
+        QTest::addColumn<QRect>("mustNotCover");
+        // An 800 x 600 screen filled by the main window; the panel is 300 x 400.
+        QTest::newRow("the library before the photo") << QRect(0, 0, 300, 600) << QRect(300, 0, 500, 600) << QRect()
+                                                      << QRect(300, 0, 500, 600);
+        QTest::newRow("the photo before the photo list") << QRect() << QRect(0, 0, 550, 600) << QRect(550, 0, 250, 600)
+                                                         << QRect(550, 0, 250, 600);
+    }
+
+    void whatGivesWayWhenTheScreenIsTooSmall()
+    {
         QFETCH(QRect, library);
         QFETCH(QRect, photo);
-        QFETCH(QPoint, place);
-        const QRect screen(0, 0, 1920, 1080);
-        QCOMPARE(CPanelPlacement::besidePreview(preview, QSize(300, 400), library, screen, photo), place);
+        QFETCH(QRect, photoList);
+        QFETCH(QRect, mustNotCover);
+        CPanelPlacement::Scene scene;
+        scene.screen = QRect(0, 0, 800, 600);
+        scene.window = scene.screen;
+        scene.preview = QRect(library.isValid() ? 300 : 0, 0, library.isValid() ? 500 : 550, 600);
+        scene.photo = photo;
+        scene.library = library;
+        if (photoList.isValid())
+            scene.keepClear << photoList;
+        const QRect placed(CPanelPlacement::firstPlace(scene, QSize(300, 400)), QSize(300, 400));
+        QVERIFY(scene.screen.contains(placed));
+        QVERIFY(!placed.intersects(mustNotCover));
     }
 
     void aKeptPlaceLandsOnAScreenThatIsThere()

@@ -7,6 +7,8 @@
 #include "TestFixtures.h"
 #include "WorkspaceEditPage.h"
 
+#include "library/CUtils.h"
+#include "panels/CCropWidget.h"
 #include "workspace/CAlertSheetWidget.h"
 #include "workspace/CImagePreviewLabel.h"
 
@@ -66,16 +68,24 @@ QString describe(const QRect &rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// The workspace as the main window, on its edit page, under the window manager: maximised, or a small
-// window in the screen's top left corner.
+// The workspace as the main window, on its edit page, under the window manager: maximised, at the main
+// window's first size (1000 x 665 in the middle of the screen), or a small window in the screen's top left
+// corner; showing a tall photo or a landscape one.
+enum class WindowSize { Maximised, FirstSize, Small };
+
 struct ShownWorkspace : WorkspaceEditPage {
-    explicit ShownWorkspace(bool maximised = true)
-        : WorkspaceEditPage({QSize(300, 600)})
+    explicit ShownWorkspace(WindowSize windowSize = WindowSize::Maximised, const QSize &photoSize = QSize(300, 600))
+        : WorkspaceEditPage({photoSize})
     {
-        // A tall photo: the wide preview shows it with room beside it.
-        workspace.findChild<CImagePreviewLabel *>()->showPixmap(QPixmap::fromImage(TestFixtures::markerImage(300, 600)));
-        if (!maximised) {
-            workspace.setGeometry(QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft(), QSize(700, 600)));
+        // A tall photo: the wide preview shows it with room beside it. A landscape one fills the preview's width.
+        workspace.findChild<CImagePreviewLabel *>()->showPixmap(
+            QPixmap::fromImage(TestFixtures::markerImage(photoSize.width(), photoSize.height())));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (windowSize != WindowSize::Maximised) {
+            const QSize size = windowSize == WindowSize::Small ? QSize(700, 600) : QSize(1000, 665);
+            const QPoint topLeft = windowSize == WindowSize::Small ? screen.topLeft()
+                                                                   : screen.center() - QPoint(500, 332);
+            workspace.setGeometry(QRect(topLeft, size));
             workspace.show();
             QVERIFY(QTest::qWaitForWindowExposed(&workspace));
             return;
@@ -96,7 +106,20 @@ struct ShownWorkspace : WorkspaceEditPage {
         const CImagePreviewLabel *preview = workspace.findChild<CImagePreviewLabel *>();
         return QRect(preview->mapToGlobal(preview->pictureRect().topLeft()), preview->pictureRect().size());
     }
+    // The visible part of the photo list right of the preview.
+    QRect photoList() const
+    {
+        const QWidget *list = workspace.pMiddleRightMostWidget->parentWidget();
+        return QRect(list->mapToGlobal(QPoint(0, 0)), list->size());
+    }
 };
+
+// The window's title bar as the window manager draws it, in global coordinates.
+QRect titleBar(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    return QRect(frame.left(), frame.top(), frame.width(), window->geometry().top() - frame.top());
+}
 
 // Raises the main window as a click into it does under the window manager, and waits until the window
 // manager has done it: a plain window shown on top before is below the main window then.
@@ -165,7 +188,7 @@ private slots:
     void aPanelMovesAsideWhenTheWindowIsMaximised()
     {
         QFETCH(QString, panel);
-        ShownWorkspace page(false);
+        ShownWorkspace page(WindowSize::Small);
         CCentralWidget &workspace = page.workspace;
         QWidget *opened = PanelOpeners::open(workspace, panel);
         QVERIFY(opened);
@@ -188,6 +211,112 @@ private slots:
         QTest::qWait(500); // longer than the host waits for the layout to settle
         QCOMPARE(opened->pos(), chosen);
         opened->hide();
+    }
+
+    void panelsOpenedTogetherLeaveTheWorkInView_data()
+    {
+        QTest::addColumn<int>("windowSize");
+        QTest::addColumn<QSize>("photoSize");
+        // Whether the screen has room for a panel beside the photo: a landscape photo fills the maximised
+        // preview but for strips above and below it too low for any panel.
+        QTest::addColumn<bool>("room");
+        QTest::newRow("first size, landscape photo") << int(WindowSize::FirstSize) << QSize(800, 300) << true;
+        QTest::newRow("first size, tall photo") << int(WindowSize::FirstSize) << QSize(300, 600) << true;
+        QTest::newRow("maximised, landscape photo") << int(WindowSize::Maximised) << QSize(800, 300) << false;
+        QTest::newRow("maximised, tall photo") << int(WindowSize::Maximised) << QSize(300, 600) << true;
+    }
+
+    void panelsOpenedTogetherLeaveTheWorkInView()
+    {
+        QFETCH(int, windowSize);
+        QFETCH(QSize, photoSize);
+        QFETCH(bool, room);
+        ShownWorkspace page(WindowSize(windowSize), photoSize);
+        CCentralWidget &workspace = page.workspace;
+        const QRect photo = page.photo();
+        const QRect photoList = page.photoList();
+        QVERIFY(!photo.isEmpty() && !photoList.isEmpty());
+        QList<QWidget *> opened;
+        for (const QString &name : PanelOpeners::names()) {
+            QWidget *panel = PanelOpeners::open(workspace, name);
+            QVERIFY(panel);
+            QVERIFY(QTest::qWaitForWindowExposed(panel));
+            // The next panel is placed knowing this one's frame.
+            QTRY_VERIFY(panel->frameGeometry().top() < panel->geometry().top());
+            const QRect frame = panel->frameGeometry();
+            QVERIFY2(!frame.intersects(photoList), qPrintable(QStringLiteral("%1 at %2 covers the photo list %3")
+                                                                 .arg(name, describe(frame), describe(photoList))));
+            // The first panel leaves the photo in view where the screen has room, and else covers little of
+            // it (the place over the preview's right half hid a logo placed top right while it was placed).
+            if (opened.isEmpty()) {
+                const QRect covered = frame.intersected(photo);
+                const qint64 coveredArea = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+                const qint64 limit = room ? 0 : qint64(photo.width()) * photo.height() / 8;
+                QVERIFY2(coveredArea <= limit, qPrintable(QStringLiteral("%1 at %2 covers the photo %3")
+                                                             .arg(name, describe(frame), describe(photo))));
+            }
+            opened << panel;
+        }
+        // Each panel keeps its title bar in view under the ones opened after it.
+        for (qsizetype i = 0; i < opened.size(); ++i) {
+            for (qsizetype j = i + 1; j < opened.size(); ++j) {
+                QVERIFY2(!opened[j]->frameGeometry().intersects(titleBar(opened[i])),
+                         qPrintable(QStringLiteral("%1 at %2 covers the title bar of %3 at %4")
+                                        .arg(PanelOpeners::names().at(j), describe(opened[j]->frameGeometry()),
+                                             PanelOpeners::names().at(i), describe(titleBar(opened[i])))));
+            }
+        }
+        for (QWidget *panel : std::as_const(opened))
+            panel->hide();
+    }
+
+    void theCropDialogsStoredPlaceLeavesThePhotoInView_data()
+    {
+        QTest::addColumn<QSize>("photoSize");
+        QTest::newRow("landscape photo") << QSize(800, 300);
+        QTest::newRow("tall photo") << QSize(300, 600);
+    }
+
+    void theCropDialogsStoredPlaceLeavesThePhotoInView()
+    {
+        QFETCH(QSize, photoSize);
+        ShownWorkspace page(WindowSize::Maximised, photoSize);
+        CCentralWidget &workspace = page.workspace;
+        const QRect photo = page.photo();
+        const auto coveredOfPhoto = [&](const QRect &frame) {
+            const QRect covered = frame.intersected(photo);
+            return covered.isEmpty() ? 0 : covered.width() * covered.height();
+        };
+
+        // Stored over the middle of the photo (a place from another photo's session): the dialog opens
+        // where it covers less of the band, which starts on the whole photo.
+        const QPoint overThePhoto = photo.center() - QPoint(100, 100);
+        CUtils::saveWindowPosition(QStringLiteral("Crop"), overThePhoto.x(), overThePhoto.y());
+        QWidget *dialog = PanelOpeners::open(workspace, QStringLiteral("crop"));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(dialog->pos() != overThePhoto);
+        QVERIFY2(coveredOfPhoto(dialog->frameGeometry()) < coveredOfPhoto(QRect(overThePhoto, dialog->frameGeometry().size())),
+                 qPrintable(describe(dialog->frameGeometry())));
+        workspace.m_pCropWidget->hide();
+
+        // Stored clear of the photo: the user's place is kept.
+        const QSize size = dialog->frameGeometry().size();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // A corner of the screen the photo does not reach.
+        QPoint clear;
+        for (const int x : {screen.left(), screen.right() + 1 - size.width()}) {
+            for (const int y : {screen.top(), screen.bottom() + 1 - size.height()}) {
+                if (clear.isNull() && !QRect(QPoint(x, y), size).intersects(photo))
+                    clear = QPoint(x, y);
+            }
+        }
+        QVERIFY(!QRect(clear, size).intersects(photo));
+        CUtils::saveWindowPosition(QStringLiteral("Crop"), clear.x(), clear.y());
+        QCOMPARE(PanelOpeners::open(workspace, QStringLiteral("crop")), dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->pos(), clear);
+        workspace.m_pCropWidget->hide();
     }
 
     void theSheetStaysAboveItsPanel()

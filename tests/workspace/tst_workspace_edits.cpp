@@ -363,6 +363,42 @@ private slots:
         QCOMPARE(exportedSizes(page, 1), QList<QSize>{cut / 2});
     }
 
+    void cropFieldsCountInThePhotoAsShown_data()
+    {
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QSize>("resizedTo");
+        QTest::addColumn<QSize>("fields");
+        // A 1600 x 600 photo. A resize that gives it another shape does not turn it; a quarter turn does.
+        QTest::newRow("as it is") << 0 << QSize() << QSize(1600, 600);
+        QTest::newRow("resized to another shape") << 0 << QSize(300, 600) << QSize(1600, 600);
+        QTest::newRow("turned") << 90 << QSize() << QSize(600, 1600);
+        QTest::newRow("turned, resized to another shape") << 90 << QSize(600, 300) << QSize(600, 1600);
+    }
+
+    void cropFieldsCountInThePhotoAsShown()
+    {
+        QFETCH(int, rotation);
+        QFETCH(QSize, resizedTo);
+        QFETCH(QSize, fields);
+        EditPage page({QSize(1600, 600)});
+        CCentralWidget &workspace = page.workspace;
+        page.record(0)->turnTo(rotation);
+        if (resizedTo.isValid()) {
+            workspace.onClickResizeButton();
+            CResizeWidget *panel = workspace.m_pResizeWidget;
+            control<QCheckBox>(panel, "lockAspectRatioCheckBox")->setChecked(false);
+            control<QSpinBox>(panel, "resizeWidthSpinBox")->setValue(resizedTo.width());
+            control<QSpinBox>(panel, "resizeHeightSpinBox")->setValue(resizedTo.height());
+            control<QPushButton>(panel, "applyBtn")->click();
+            QCOMPARE(page.record(0)->effectiveOutputSize(), resizedTo);
+            panel->hide();
+        }
+        workspace.onClickCropButton();
+        QWidget *dialog = workspace.m_pCropWidget->cropDialog();
+        QCOMPARE(control<QSpinBox>(dialog, "widthSpinBox")->value(), fields.width());
+        QCOMPARE(control<QSpinBox>(dialog, "heightSpinBox")->value(), fields.height());
+    }
+
     void projectFilesRoundTripAndRememberTheLastLoad()
     {
         EditPage page({QSize(60, 40)});

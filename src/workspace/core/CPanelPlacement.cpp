@@ -2,32 +2,109 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 // Room left between a panel and what it stands beside.
 constexpr int Gap = 8;
+
+qint64 area(const QRect &rect)
+{
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
+
+qint64 covered(const QRect &panel, const QRect &what)
+{
+    return what.isValid() ? area(panel.intersected(what)) : 0;
+}
+
+qint64 covered(const QRect &panel, const QList<QRect> &what)
+{
+    qint64 sum = 0;
+    for (const QRect &rect : what)
+        sum += covered(panel, rect);
+    return sum;
+}
+
+// How much a place hides, most important first; compared in that order.
+struct Cost {
+    qint64 keptClear = 0;
+    qint64 titleBars = 0;
+    qint64 photo = 0;
+    qint64 window = 0;
+    qint64 library = 0;
+    qint64 panels = 0;
+    bool operator<(const Cost &other) const
+    {
+        return std::tie(keptClear, titleBars, photo, window, library, panels)
+            < std::tie(other.keptClear, other.titleBars, other.photo, other.window, other.library, other.panels);
+    }
+};
 } // namespace
 
-QPoint CPanelPlacement::besidePreview(const QRect &preview, const QSize &panel, const QRect &keepClear,
-                                      const QRect &screen, const QRect &photo)
+QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
 {
-    const int leftmost = keepClear.isValid() ? keepClear.right() + 1 + Gap : screen.left();
-    const auto roomFor = [&](int x) { return x + panel.width() <= screen.right() + 1; };
-    const auto fits = [&](int x) { return x >= leftmost && roomFor(x); };
-    QPoint place(preview.right() + 1 + Gap, preview.top());
-    if (!roomFor(place.x())) {
-        if (photo.isValid() && fits(photo.right() + 1 + Gap)) {
-            // Right of the photo, over the empty part of the preview and what lies beyond it.
-            place.setX(photo.right() + 1 + Gap);
-        } else if (photo.isValid() && fits(photo.left() - Gap - panel.width())) {
-            place.setX(photo.left() - Gap - panel.width());
-        } else {
-            // No room beside it: over the preview's right edge, clear of its top-left corner.
-            place = QPoint(preview.right() + 1 - panel.width() - Gap, preview.top() + Gap);
+    const QRect &window = scene.window;
+    const QRect preview = scene.preview.isValid() ? scene.preview : window;
+    const QRect &photo = scene.photo;
+    QList<int> lefts{window.right() + 1 + Gap, window.left() - Gap - panel.width()};
+    QList<int> tops{preview.top()};
+    if (photo.isValid()) {
+        lefts << photo.right() + 1 + Gap << photo.left() - Gap - panel.width();
+        tops << photo.bottom() + 1 + Gap << photo.top() - Gap - panel.height();
+    }
+    lefts << preview.right() + 1 - panel.width() << preview.left();
+    tops << preview.bottom() + 1 - panel.height() << window.top();
+    // Beside the panels open already, and below them.
+    for (const QRect &open : scene.openPanels) {
+        lefts << open.right() + 1 + Gap << open.left() - Gap - panel.width();
+        tops << open.bottom() + 1 + Gap;
+    }
+
+    // Panels opened together step down by a title bar each, so the one below keeps its title bar in view.
+    int step = 0;
+    for (const QRect &bar : scene.titleBars)
+        step = qMax(step, bar.height());
+    const int steps = step > 0 ? int(scene.titleBars.size()) : 0;
+
+    // Beside the main window or the library means left or right of it: above or below it a panel still hides
+    // its bars, and stands in the way of the panels cascading from the top.
+    const auto columns = [&](const QRect &rect) {
+        if (!rect.isValid())
+            return rect;
+        const int top = qMin(rect.top(), scene.screen.top());
+        return QRect(rect.left(), top, rect.width(), qMax(rect.bottom(), scene.screen.bottom()) - top + 1);
+    };
+    const QRect windowColumns = columns(window);
+    const QRect libraryColumns = columns(scene.library);
+    QPoint best;
+    Cost least;
+    bool found = false;
+    for (const int left : lefts) {
+        for (const int top : tops) {
+            for (int k = 0; k <= steps; ++k) {
+                const QPoint place = insideScreen(QPoint(left, top + k * step), panel, scene.screen);
+                const QRect frame(place, panel);
+                Cost cost;
+                cost.keptClear = covered(frame, scene.keepClear);
+                cost.titleBars = covered(frame, scene.titleBars);
+                cost.photo = covered(frame, photo);
+                cost.library = covered(frame, libraryColumns);
+                // How many, not how much: a panel that must cover another cascades down from the top
+                // rather than sinking to the bottom of the screen, where the next one finds no room.
+                cost.panels = std::count_if(scene.openPanels.cbegin(), scene.openPanels.cend(),
+                                            [&](const QRect &open) { return open.intersects(frame); });
+                cost.window = covered(frame, windowColumns);
+                if (!found || cost < least) {
+                    best = place;
+                    least = cost;
+                    found = true;
+                }
+            }
         }
     }
-    if (keepClear.isValid())
-        place.setX(qMax(place.x(), keepClear.right() + 1 + Gap));
-    return insideScreen(place, panel, screen);
+    return best;
 }
 
 QPoint CPanelPlacement::onVisibleScreen(const QPoint &position, const QSize &panel, const QList<QRect> &screens)

@@ -5,18 +5,34 @@
 #include <QRect>
 #include <QSize>
 
-// Where a tool panel window goes on the screen, in global coordinates. A panel opens beside the photo
-// preview, so it covers neither the library panel nor the preview's top-left corner where new watermarks
-// are placed, and it always lies on a screen that is there.
+// Where a tool panel window goes on the screen, in global coordinates. A panel opens where it hides the least
+// of the work: never over the photo list where the screen has any other room, then clear of the title bars of
+// the panels open already (so each can still be taken and closed), then beside the photo it edits rather than
+// over it, then outside the main window as far as the screen has room, then clear of the library and of the
+// other panels. It always lies on a screen that is there.
 class CPanelPlacement
 {
 public:
-    // The first place of a panel of the given frame size: right of the preview, top-aligned with it, when the
-    // screen has room there; else beside the photo the preview shows (right of it, else left of it), so the
-    // photo stays in view; else over the preview's right edge. Never left of keepClear (the library panel),
-    // unless the screen is too narrow for anything else, and always inside the screen.
-    static QPoint besidePreview(const QRect &preview, const QSize &panel, const QRect &keepClear, const QRect &screen,
-                                const QRect &photo = QRect());
+    // What a panel is placed among. Invalid rectangles stand for what is not shown.
+    struct Scene {
+        QRect screen;  // the available part of the screen the main window is on
+        QRect window;  // the main window's frame
+        QRect preview; // the photo preview
+        QRect photo;   // the photo inside it
+        // What must stay in view whatever else gives way: the photo list (and the watermark list under it).
+        QList<QRect> keepClear;
+        // The library column, which gives way before the photo and the rest of the main window do.
+        QRect library;
+        // The frames of the panels open already, and their title bars.
+        QList<QRect> openPanels;
+        QList<QRect> titleBars;
+    };
+
+    // The first place of a panel of the given frame size. Places tried: beside the main window, beside the
+    // photo, along the preview's edges, beside and below the open panels, top-aligned with the preview
+    // first; each also moved down by whole title bars, so panels opened together cascade. Of those, the one
+    // that covers least, in the order above; among equals the one tried first.
+    static QPoint firstPlace(const Scene &scene, const QSize &panel);
     // A position given earlier (by the user, on a screen that may have gone since), moved onto the screen the
     // panel overlaps most, or onto the first screen when it overlaps none, so that the whole panel is seen.
     static QPoint onVisibleScreen(const QPoint &position, const QSize &panel, const QList<QRect> &screens);
