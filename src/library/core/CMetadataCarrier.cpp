@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -77,6 +79,15 @@ QString insertOption(const QString &target)
     return holdsComment ? QStringLiteral("-ia") : QStringLiteral("-iexi");
 }
 
+// Kinds of picture that hold no metadata exiv2 reads. exiv2 calls most of them of an unknown type, but takes
+// some for damaged files of another kind (a small text-coded PGM "fails to read input data"): from these
+// there is nothing to carry, and nothing went wrong. Told by the file's content, as Qt reads it.
+bool holdsNoMetadata(const QString &path)
+{
+    static const QByteArrayList kinds{"pbm", "pgm", "ppm", "xbm", "xpm", "svg", "svgz", "ico", "cur", "wbmp", "icns", "gif"};
+    return kinds.contains(QImageReader::imageFormat(path));
+}
+
 struct IptcValue
 {
     QByteArray key;
@@ -85,28 +96,40 @@ struct IptcValue
 };
 
 // The IPTC values exiv2 lists with "-b -PIkysv": per value its key, type and size in bytes, two blanks, then
-// the value as stored. A text is taken by its size, so one holding line breaks stays whole; other values
-// fill the rest of their line. False when the listing is not of that shape.
-bool parseIptcListing(const QByteArray &listing, QList<IptcValue> *values)
+// the value as stored; an empty value ends its line after its size, without the blanks. A text is taken by its
+// size, so one holding line breaks stays whole; other values fill the rest of their line. A line not of that
+// shape costs its own value only: its key goes to unreadable, and the listing goes on at the next line (a line
+// that does not begin with a key is the rest of a value already given up).
+void parseIptcListing(const QByteArray &listing, QList<IptcValue> *values, QList<QByteArray> *unreadable)
 {
-    static const QRegularExpression header(QStringLiteral("^(Iptc\\.\\S+) +(\\S+) +(\\d{1,9})  "));
+    static const QRegularExpression header(QStringLiteral("^(Iptc\\.\\S+) +(\\S+) +(\\d{1,9})(?:  |$)"));
+    static const QRegularExpression keyOnly(QStringLiteral("^(Iptc\\.\\S+)"));
     qsizetype at = 0;
     while (at < listing.size()) {
         qsizetype lineEnd = listing.indexOf('\n', at);
         if (lineEnd < 0)
             lineEnd = listing.size();
         // Latin-1 maps each byte to one character, so positions in the line are positions in the listing.
-        const QRegularExpressionMatch match = header.match(QString::fromLatin1(listing.constData() + at, lineEnd - at));
-        if (!match.hasMatch())
-            return false;
+        const QString line = QString::fromLatin1(listing.constData() + at, lineEnd - at);
+        const QRegularExpressionMatch match = header.match(line);
+        if (!match.hasMatch()) {
+            const QRegularExpressionMatch key = keyOnly.match(line);
+            if (key.hasMatch())
+                unreadable->append(key.captured(1).toLatin1());
+            at = lineEnd + 1;
+            continue;
+        }
         IptcValue value;
         value.key = match.captured(1).toLatin1();
         value.type = match.captured(2).toLatin1();
         const qsizetype start = at + match.capturedLength(0);
         if (value.type == "String") {
             const qsizetype size = match.captured(3).toLongLong();
-            if (size > listing.size() - start || (start + size < listing.size() && listing.at(start + size) != '\n'))
-                return false;
+            if (size > listing.size() - start || (start + size < listing.size() && listing.at(start + size) != '\n')) {
+                unreadable->append(value.key);
+                at = lineEnd + 1;
+                continue;
+            }
             value.value = listing.mid(start, size);
             at = start + size + 1;
         } else {
@@ -115,7 +138,6 @@ bool parseIptcListing(const QByteArray &listing, QList<IptcValue> *values)
         }
         values->append(value);
     }
-    return true;
 }
 
 // A value for a line of an exiv2 command file: in quotes, so blanks at its ends stay, with exiv2's escapes
@@ -129,21 +151,28 @@ QByteArray commandValue(const QByteArray &value)
 
 // exiv2 0.27's insert keeps one value of an IPTC dataset that occurs several times (the last of five
 // keywords). The commands that write every dataset the sidecar holds more than once again after the insert:
-// removed, then each value added in its order. Empty when nothing repeats.
-CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, QByteArray *commands)
+// removed, then each value added in its order. Empty when nothing repeats. A value the listing gave in a shape
+// it cannot read is named in lost when its dataset is written again without it; a dataset that occurs once
+// comes through the insert whatever its listing looked like.
+CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, QByteArray *commands,
+                                         QStringList *lost)
 {
     CExiv2Tool::Outcome step =
         CExiv2Tool::run({QStringLiteral("-b"), QStringLiteral("-PIkysv"), QStringLiteral("--"), sidecar}, timeoutMs);
     if (!step.ok)
         return step;
     QList<IptcValue> values;
-    if (!parseIptcListing(step.output, &values))
-        return failure(QObject::tr("the IPTC entries could not be read whole."));
+    QList<QByteArray> unreadable;
+    parseIptcListing(step.output, &values, &unreadable);
     QList<QByteArray> keys;
     QHash<QByteArray, int> occurrences;
     for (const IptcValue &value : std::as_const(values)) {
         if (occurrences[value.key]++ == 0)
             keys.append(value.key);
+    }
+    for (const QByteArray &key : std::as_const(unreadable)) {
+        if (occurrences[key]++ == 0)
+            keys.append(key);
     }
     for (const QByteArray &key : std::as_const(keys)) {
         if (occurrences.value(key) < 2)
@@ -153,8 +182,38 @@ CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, 
             if (value.key == key)
                 *commands += "add " + key + ' ' + value.type + ' ' + commandValue(value.value) + '\n';
         }
+        for (const QByteArray &left : std::as_const(unreadable)) {
+            if (left == key)
+                lost->append(QString::fromLatin1(key));
+        }
     }
     return step;
+}
+
+// The keys of the EXIF tags the sidecar holds.
+CExiv2Tool::Outcome exifKeys(const QString &sidecar, int timeoutMs, QSet<QString> *keys)
+{
+    CExiv2Tool::Outcome step =
+        CExiv2Tool::run({QStringLiteral("-q"), QStringLiteral("-PEk"), QStringLiteral("--"), sidecar}, timeoutMs);
+    if (!step.ok)
+        return step;
+    for (const QByteArray &line : step.output.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            keys->insert(QString::fromLatin1(line.trimmed()));
+    }
+    return step;
+}
+
+// The "-M" options of modifications whose key is not among keys: what the source lacks.
+QStringList missingFrom(const QSet<QString> &keys, const QStringList &modifications)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < modifications.size(); i += 2) {
+        const QString key = modifications.at(i + 1).section(QLatin1Char(' '), 1, 1);
+        if (!keys.contains(key))
+            kept << modifications.at(i) << modifications.at(i + 1);
+    }
+    return kept;
 }
 
 // Runs the commands on the target through a command file, which carries the values' bytes as they are.
@@ -189,10 +248,15 @@ QStringList CMetadataCarrier::fitTo(const QSize &size, int dotsPerInch)
 }
 
 CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString &target,
-                                            const QStringList &modifications, int timeoutMs)
+                                            const QStringList &modifications, int timeoutMs,
+                                            const QStringList &fillIns)
 {
     const QFileInfo sourceFile(source);
     const QFileInfo targetFile(target);
+    if (sourceFile.exists() && !sourceFile.isFile())
+        return failure(QObject::tr("the photo \"%1\" to take the metadata from is not a regular file (a folder, "
+                                   "a device or a pipe).")
+                           .arg(sourceFile.fileName()));
     if (!sourceFile.isFile())
         return failure(QObject::tr("the photo \"%1\" to take the metadata from does not exist any more.")
                            .arg(sourceFile.fileName()));
@@ -207,17 +271,20 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
     const QTemporaryDir &folder = *workingFolder;
 
     // exiv2 names the sidecar after the file: "<name without its extension>.exv" in the folder given.
-    CExiv2Tool::Outcome step = CExiv2Tool::run(
-        {QStringLiteral("-f"), QStringLiteral("-ea"), QStringLiteral("-l"), folder.path(), QStringLiteral("--"),
-         sourceFile.absoluteFilePath()},
-        timeoutMs);
-    if (!step.ok && step.message.contains(QLatin1String("unknown image type"))) {
-        if (modifications.isEmpty()) {
+    const bool nothingToCarry = holdsNoMetadata(sourceFile.absoluteFilePath());
+    CExiv2Tool::Outcome step;
+    if (!nothingToCarry)
+        step = CExiv2Tool::run({QStringLiteral("-f"), QStringLiteral("-ea"), QStringLiteral("-l"), folder.path(),
+                                QStringLiteral("--"), sourceFile.absoluteFilePath()},
+                               timeoutMs);
+    if (nothingToCarry || (!step.ok && step.message.contains(QLatin1String("unknown image type")))) {
+        if (modifications.isEmpty() && fillIns.isEmpty()) {
             CExiv2Tool::Outcome nothingToDo;
             nothingToDo.ok = true;
             return nothingToDo;
         }
-        return CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), targetFile.absoluteFilePath()},
+        return CExiv2Tool::run(modifications + fillIns
+                                   + QStringList{QStringLiteral("--"), targetFile.absoluteFilePath()},
                                timeoutMs);
     }
     if (!step.ok)
@@ -231,19 +298,32 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
     if (extracted != sidecar && !QFile::rename(extracted, sidecar))
         return failure(QObject::tr("the metadata file could not be prepared."));
 
-    if (!modifications.isEmpty()) {
-        step = CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
+    QStringList changes = modifications;
+    if (!fillIns.isEmpty()) {
+        QSet<QString> present;
+        step = exifKeys(sidecar, timeoutMs, &present);
+        if (!step.ok)
+            return step;
+        changes += missingFrom(present, fillIns);
+    }
+    if (!changes.isEmpty()) {
+        step = CExiv2Tool::run(changes + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
         if (!step.ok)
             return step;
     }
     QByteArray iptcCommands;
-    step = repeatedIptcCommands(sidecar, timeoutMs, &iptcCommands);
+    QStringList lost;
+    step = repeatedIptcCommands(sidecar, timeoutMs, &iptcCommands, &lost);
     if (!step.ok)
         return step;
     step = CExiv2Tool::run({insertOption(targetFile.absoluteFilePath()), QStringLiteral("-l"), folder.path(),
                             QStringLiteral("--"), targetFile.absoluteFilePath()},
                            timeoutMs);
-    if (!step.ok || iptcCommands.isEmpty())
-        return step;
-    return runCommandFile(iptcCommands, targetFile.absoluteFilePath(), folder.path(), timeoutMs);
+    if (step.ok && !iptcCommands.isEmpty())
+        step = runCommandFile(iptcCommands, targetFile.absoluteFilePath(), folder.path(), timeoutMs);
+    if (step.ok && !lost.isEmpty())
+        step.message = QObject::tr("IPTC values exiv2 listed in a form that could not be read were left out "
+                                   "(one of %1); everything else was carried.")
+                           .arg(lost.join(QStringLiteral(", one of ")));
+    return step;
 }

@@ -280,10 +280,10 @@ CExifWriteResult CExportExifWriter::writeCarrying(const QString &exportedFile, c
 
     CExiv2Tool::Outcome outcome;
     if (!sourceFile.isEmpty()) {
-        // Everything the photo carries comes along, fitted to the exported picture; the record's values are
-        // written over it.
-        outcome = CMetadataCarrier::carry(sourceFile, exportedFile, fitted(exportedSize, info) + modifications,
-                                          timeoutMs);
+        // Everything the photo carries comes along, fitted to the exported picture. The record's values were
+        // read from the photo as texts ("23.3 mm" for 2333/100): they fill in only what the photo lacks.
+        outcome = CMetadataCarrier::carry(sourceFile, exportedFile, fitted(exportedSize, info), timeoutMs,
+                                          modifications);
     } else if (modifications.isEmpty()) {
         result.ok = true;
         return result;
@@ -298,5 +298,8 @@ CExifWriteResult CExportExifWriter::writeCarrying(const QString &exportedFile, c
         return result;
     }
     result.ok = true;
+    // Carried with a value left out: said, while the rest stays written.
+    if (!outcome.message.isEmpty())
+        result.message = QObject::tr("Not all the metadata of %1 was carried: %2").arg(name, outcome.message);
     return result;
 }
