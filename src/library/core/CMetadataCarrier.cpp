@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QObject>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -190,32 +189,6 @@ CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, 
     return step;
 }
 
-// The keys of the EXIF tags the sidecar holds.
-CExiv2Tool::Outcome exifKeys(const QString &sidecar, int timeoutMs, QSet<QString> *keys)
-{
-    CExiv2Tool::Outcome step =
-        CExiv2Tool::run({QStringLiteral("-q"), QStringLiteral("-PEk"), QStringLiteral("--"), sidecar}, timeoutMs);
-    if (!step.ok)
-        return step;
-    for (const QByteArray &line : step.output.split('\n')) {
-        if (!line.trimmed().isEmpty())
-            keys->insert(QString::fromLatin1(line.trimmed()));
-    }
-    return step;
-}
-
-// The "-M" options of modifications whose key is not among keys: what the source lacks.
-QStringList missingFrom(const QSet<QString> &keys, const QStringList &modifications)
-{
-    QStringList kept;
-    for (qsizetype i = 0; i + 1 < modifications.size(); i += 2) {
-        const QString key = modifications.at(i + 1).section(QLatin1Char(' '), 1, 1);
-        if (!keys.contains(key))
-            kept << modifications.at(i) << modifications.at(i + 1);
-    }
-    return kept;
-}
-
 // Runs the commands on the target through a command file, which carries the values' bytes as they are.
 CExiv2Tool::Outcome runCommandFile(const QByteArray &commands, const QString &target, const QString &folder,
                                    int timeoutMs)
@@ -248,8 +221,7 @@ QStringList CMetadataCarrier::fitTo(const QSize &size, int dotsPerInch)
 }
 
 CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString &target,
-                                            const QStringList &modifications, int timeoutMs,
-                                            const QStringList &fillIns)
+                                            const QStringList &modifications, int timeoutMs)
 {
     const QFileInfo sourceFile(source);
     const QFileInfo targetFile(target);
@@ -278,13 +250,12 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
                                 QStringLiteral("--"), sourceFile.absoluteFilePath()},
                                timeoutMs);
     if (nothingToCarry || (!step.ok && step.message.contains(QLatin1String("unknown image type")))) {
-        if (modifications.isEmpty() && fillIns.isEmpty()) {
+        if (modifications.isEmpty()) {
             CExiv2Tool::Outcome nothingToDo;
             nothingToDo.ok = true;
             return nothingToDo;
         }
-        return CExiv2Tool::run(modifications + fillIns
-                                   + QStringList{QStringLiteral("--"), targetFile.absoluteFilePath()},
+        return CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), targetFile.absoluteFilePath()},
                                timeoutMs);
     }
     if (!step.ok)
@@ -298,16 +269,8 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
     if (extracted != sidecar && !QFile::rename(extracted, sidecar))
         return failure(QObject::tr("the metadata file could not be prepared."));
 
-    QStringList changes = modifications;
-    if (!fillIns.isEmpty()) {
-        QSet<QString> present;
-        step = exifKeys(sidecar, timeoutMs, &present);
-        if (!step.ok)
-            return step;
-        changes += missingFrom(present, fillIns);
-    }
-    if (!changes.isEmpty()) {
-        step = CExiv2Tool::run(changes + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
+    if (!modifications.isEmpty()) {
+        step = CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
         if (!step.ok)
             return step;
     }

@@ -29,9 +29,6 @@ public:
     // without (TIFF) gets everything else all the same. Empty IPTC values arrive empty; an IPTC value exiv2
     // lists in a form that cannot be read costs that value alone: the outcome is ok and its message names the
     // dataset that lost it.
-    // fillIns are "-M set" options for EXIF tags the source may lack: each is made only where the source holds
-    // no value for its key, so the source's own values (exact fractions) are never replaced by a copy of them
-    // read back as text and rounded.
     static CExiv2Tool::Outcome carry(const QString &source, const QString &target, const QStringList &modifications,
-                                     int timeoutMs = 30000, const QStringList &fillIns = {});
+                                     int timeoutMs = 30000);
 };

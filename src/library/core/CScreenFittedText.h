@@ -18,7 +18,7 @@ public:
     };
 
     // How many rows a line may take before it is cut short.
-    static constexpr int RowsPerLine = 3;
+    static constexpr int RowsPerLine = 6;
 
     // The text for rows rowWidth pixels wide in the metrics' font, at most maxRows rows. Rows are counted as
     // word wrapping takes them, with room for the words that do not fill a row.
