@@ -9,6 +9,7 @@
 
 #include "model/CImageInfo.h"
 #include "model/CImageRenameInfo.h"
+#include "output/core/CExportExifWriter.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportJob.h"
 #include "output/core/CExportStaging.h"
@@ -457,12 +458,18 @@ void TestExportJob::reasonsAreTheRealOnes()
     const CExportJob::Result result = job.run({pipe, device, scan});
 
     QCOMPARE(result.writtenFiles, QStringList{fixture.out(QStringLiteral("scan.jpg"))});
-    QCOMPARE(result.problems.size(), 2);
+    QVERIFY2(result.problems.size() == 2, qPrintable(result.problems.join(u'\n')));
     for (const QString &problem : result.problems) {
         QVERIFY2(problem.contains(QLatin1String("not a regular file")), qPrintable(problem));
         QVERIFY2(!problem.contains(QLatin1String("exist")), qPrintable(problem));
     }
     QCOMPARE(QImage(fixture.out(QStringLiteral("scan.jpg"))).size(), QSize(2, 2));
+
+    // A photo that became a pipe by the time its metadata is carried is named for what it is too.
+    const CExifWriteResult carried =
+        CExportExifWriter::writeCarrying(fixture.out(QStringLiteral("scan.jpg")), pipePath, *scan.record, QSize(2, 2));
+    QVERIFY(!carried.ok);
+    QVERIFY2(carried.message.contains(QLatin1String("not a regular file")), qPrintable(carried.message));
 }
 
 void TestExportJob::progressCanStopTheExport()
