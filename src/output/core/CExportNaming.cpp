@@ -84,7 +84,11 @@ QString plainElement(const QString &element)
 
 bool CExportNaming::showsAsName(QStringView stem)
 {
-    for (const char32_t c : stem.toUcs4()) {
+    // Most names begin with a letter: the answer then comes at the first character.
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        char32_t c = stem.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < stem.size() && stem.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(stem.at(i), stem.at(++i));
         if (!isInvisible(c))
             return true;
     }
