@@ -27,6 +27,18 @@ CScreenFittedText::Fitted CScreenFittedText::fit(const QString &text, const QFon
     // A line cut short never takes more rows than a line of full rows does.
     const int lineWidth = qMax(1, int(rowWidth * RowsPerLine / 1.25));
     const QStringList lines = text.split(u'\n');
+    // A text that fits is shown as it is, long lines and all: it is cut only when it would not fit.
+    int wholeRows = 0;
+    for (const QString &line : lines) {
+        // No character is narrower than a pixel once drawn, nor a row's worth of them shorter than a row.
+        wholeRows += line.size() > rowWidth * maxRows ? maxRows + 1 : rowsOf(metrics.horizontalAdvance(line), rowWidth);
+        if (wholeRows > maxRows)
+            break;
+    }
+    if (wholeRows <= maxRows) {
+        fitted.text = text;
+        return fitted;
+    }
     QStringList kept;
     int rows = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
