@@ -1,23 +1,47 @@
 #include "library/CMessageBoxes.h"
 
+#include "library/core/CScreenFittedText.h"
 #include "storage/CStyleSheets.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
-void giveCommonLook(QMessageBox &box, const QString &text)
+// What a box needs besides its text: its title bar, margins, buttons, and the details area once opened.
+constexpr int BoxFrameHeight = 340;
+// Room beside the text for the icon and the margins, within the width at which a box starts wrapping its
+// text (half the screen, at most 500 pixels).
+constexpr int IconAndMargins = 140;
+
+void giveCommonLook(QMessageBox &box, const QString &text, const QString &details = QString())
 {
     box.setObjectName(QStringLiteral("msgBox"));
     box.setStyleSheet(CStyleSheets::messageBoxStyleSheet());
     box.setWindowTitle(QStringLiteral("Pelicanstone"));
     box.setWindowIcon(QIcon(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
     // Texts here carry services' replies and file names: shown as they are, never rendered as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    CMessageBoxes::setTextWithinScreen(box, text, details);
 }
 } // namespace
+
+void CMessageBoxes::setTextWithinScreen(QMessageBox &box, const QString &text, const QString &details)
+{
+    box.setTextFormat(Qt::PlainText);
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QFontMetrics metrics(box.font());
+    const int rowWidth = qMax(160, qMin(area.width() / 2, 500) - IconAndMargins);
+    const int rows = qMax(4, (area.height() - BoxFrameHeight) / qMax(1, metrics.lineSpacing()));
+    const CScreenFittedText::Fitted fitted = CScreenFittedText::fit(text, metrics, rowWidth, rows);
+    box.setText(fitted.text);
+    if (!fitted.cut)
+        box.setDetailedText(details);
+    else
+        box.setDetailedText(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+}
 
 int CMessageBoxes::askYesNo(QWidget *parent, const QString &text)
 {
@@ -36,8 +60,7 @@ int CMessageBoxes::askYesNo(QWidget *parent, const QString &text)
 void CMessageBoxes::showInformation(const QString &text, const QString &details)
 {
     QMessageBox box;
-    giveCommonLook(box, text);
-    box.setDetailedText(details);
+    giveCommonLook(box, text, details);
     box.setIcon(QMessageBox::Information);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);

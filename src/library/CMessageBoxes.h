@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 // The two standard message boxes, in the program's look (dark background, product title and icon).
@@ -18,4 +19,10 @@ public:
     // The same box without waiting for it: returns at once and the box goes when closed. For news that
     // must not hold up what the caller still has to do (answering the device-import program).
     static void showInformationLater(const QString &text);
+
+    // Gives the box its text as plain text, cut so that the box stays within its screen: long lines are cut
+    // short, and lines beyond what the screen holds give way to a line saying how many more there are. The
+    // whole text then stands in the box's details, before the details given. Every box showing a text that
+    // is not the program's own (a program's report, a service's reply, a list of files) gets it this way.
+    static void setTextWithinScreen(QMessageBox &box, const QString &text, const QString &details = QString());
 };

@@ -463,7 +463,8 @@ CExportJob::OverwriteAnswer CExportImages::askOverwrite(const QString &path)
     box.setStyleSheet(CUtils::messageBoxStyleSheet());
     box.setWindowTitle(QStringLiteral("Pelicanstone"));
     box.setIconPixmap(QPixmap(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
-    box.setText(tr("%1 already exists.\n\nDo you want to overwrite it?").arg(QDir::toNativeSeparators(path)));
+    // A path can be longer than the screen is wide many times over.
+    CUtils::setTextWithinScreen(box, tr("%1 already exists.\n\nDo you want to overwrite it?").arg(QDir::toNativeSeparators(path)));
     QAbstractButton *yes = box.addButton(QMessageBox::Yes);
     QAbstractButton *no = box.addButton(QMessageBox::No);
     QAbstractButton *yesToAll = box.addButton(tr("Yes to All"), QMessageBox::AcceptRole);

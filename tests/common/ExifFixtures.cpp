@@ -115,6 +115,32 @@ void tagRepeatedIptc(const QString &path)
     tagWithExiv2(path, modifications);
 }
 
+QList<QPair<QString, QStringList>> emptyIptc()
+{
+    return {
+        {QStringLiteral("Iptc.Application2.Caption"), {QString()}},
+        {QStringLiteral("Iptc.Application2.City"), {QStringLiteral("Lyon")}},
+        {QStringLiteral("Iptc.Application2.Keywords"), {QStringLiteral("harbour"), QString(), QStringLiteral("boats")}},
+    };
+}
+
+void tagEmptyIptc(const QString &path)
+{
+    QByteArray commands;
+    for (const auto &[key, values] : emptyIptc()) {
+        commands += "del " + key.toLatin1() + '\n';
+        for (const QString &value : values)
+            commands += "add " + key.toLatin1() + " String \"" + value.toUtf8() + "\"\n";
+    }
+    const QString commandFile = path + QStringLiteral(".cmd");
+    QFile file(commandFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(commands);
+    file.close();
+    QCOMPARE(QProcess::execute(exiv2Program(), {QStringLiteral("-m"), commandFile, QStringLiteral("--"), path}), 0);
+    QVERIFY(QFile::remove(commandFile));
+}
+
 void writeTaggedJpeg(const QString &path)
 {
     TestFixtures::writeImage(TestFixtures::markerImage(64, 48), path);

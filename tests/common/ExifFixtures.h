@@ -47,6 +47,13 @@ QList<QPair<QString, QStringList>> repeatedIptc();
 // Replaces the photo's values of those datasets with repeatedIptc().
 void tagRepeatedIptc(const QString &path);
 
+// IPTC values left empty, as editing programs leave them: an empty caption beside a city, and an empty
+// keyword between two others, in their order.
+QList<QPair<QString, QStringList>> emptyIptc();
+// Replaces the photo's values of those datasets with emptyIptc(), through an exiv2 command file ("add ...
+// String \"\"").
+void tagEmptyIptc(const QString &path);
+
 // Waits until the program's shared EXIF reader has nothing queued or running; false after the timeout.
 bool sharedReaderIdle(int timeoutMs = 20000);
 // The link of a selected-photo entry that reads the text ("EXIF", "64 x 48"); null when there is none.

@@ -38,7 +38,7 @@ Exiv2StandIn::~Exiv2StandIn()
 QString Exiv2StandIn::onlyOnTheExportedFile(const QString &body)
 {
     return QStringLiteral("case \"$FILE\" in *.exv) exec \"$REAL_EXIV2\" \"$@\";; esac\n"
-                          "for ARG; do [ \"$ARG\" = -ea ] && exec \"$REAL_EXIV2\" \"$@\"; done\n")
+                          "for ARG; do case \"$ARG\" in -ea|-P*) exec \"$REAL_EXIV2\" \"$@\";; esac; done\n")
         + body;
 }
 

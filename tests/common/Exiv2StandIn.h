@@ -18,7 +18,8 @@ public:
     Exiv2StandIn &operator=(const Exiv2StandIn &) = delete;
 
     // The body for a stand-in that misbehaves only on the run that writes into the exported file: the runs that
-    // read the photo's metadata (-ea) or change the metadata file beside it (.exv) go to the real exiv2.
+    // read the photo's metadata (-ea, or a listing: -P...) or change the metadata file beside it (.exv) go to the
+    // real exiv2.
     static QString onlyOnTheExportedFile(const QString &body);
 
     // A folder of the stand-in's own, for what its body writes down ("$NOTES").

@@ -4,8 +4,10 @@
 
 #include "library/CMessageBoxes.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 class TestMessageBoxes : public QObject
@@ -73,6 +75,61 @@ private slots:
         QCOMPARE(modality, Qt::ApplicationModal);
         QVERIFY(onTop);
         QVERIFY(parentless);
+    }
+
+    void longTextsStayWithinTheScreen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("askYesNo");
+        const QString report = QStringLiteral("IMG_0042.jpg \u2192 IMG_0042.jpg: The EXIF data of IMG_0042.jpg was not "
+                                              "written: exiv2 ended with code 1: ")
+            + QStringLiteral("Warning: Directory Canon has an unexpected next pointer; ignored. ").repeated(200);
+        QTest::newRow("one runaway report") << report << false;
+        QStringList many;
+        for (int i = 0; i < 400; ++i)
+            many << QStringLiteral("IMG_%1.jpg: the photo file no longer exists").arg(i, 4, 10, QLatin1Char('0'));
+        QTest::newRow("hundreds of lines") << many.join(u'\n') << false;
+        QStringList long40;
+        for (int i = 0; i < 40; ++i)
+            long40 << QStringLiteral("Error::a%1.jpg: ").arg(i) + QStringLiteral("<error code=\"5\">Invalid</error> ").repeated(20);
+        QTest::newRow("a service's long lines, asked") << long40.join(u'\n') << true;
+    }
+
+    // A text far longer than the screen holds is cut in the box, which stays within the screen with its
+    // buttons in reach, its details opened or not; the whole text is in the details.
+    void longTextsStayWithinTheScreen()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, askYesNo);
+        QRect area;
+        int closedHeight = 0;
+        int openHeight = 0;
+        QString shown;
+        QString details;
+        ModalDialogs::whenShown("QMessageBox", [&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            area = box->screen()->availableGeometry();
+            closedHeight = box->frameGeometry().height();
+            shown = box->text();
+            details = box->detailedText();
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::ActionRole)
+                    button->click(); // "Show Details..."
+            }
+            QApplication::processEvents();
+            openHeight = box->frameGeometry().height();
+            box->button(askYesNo ? QMessageBox::No : QMessageBox::Ok)->click();
+        });
+        if (askYesNo)
+            QCOMPARE(CMessageBoxes::askYesNo(nullptr, text), int(CMessageBoxes::ConfirmNo));
+        else
+            CMessageBoxes::showInformation(text);
+        QVERIFY(area.isValid());
+        QVERIFY2(closedHeight <= area.height(), qPrintable(QStringLiteral("%1 > %2").arg(closedHeight).arg(area.height())));
+        QVERIFY2(openHeight <= area.height(), qPrintable(QStringLiteral("%1 > %2").arg(openHeight).arg(area.height())));
+        QVERIFY(shown.size() < text.size());
+        QVERIFY(shown.startsWith(text.left(10)));
+        QCOMPARE(details, text);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "model/CImageInfo.h"
 #include "model/CImageRenameInfo.h"
+#include "output/core/CExportExifWriter.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportJob.h"
 #include "output/core/CExportStaging.h"
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 using namespace TestFixtures;
 
@@ -139,11 +141,14 @@ private slots:
     void formatsCarryTheEdits();
     void outputNames_data();
     void outputNames();
+    void photoNamesComeThroughWhole_data();
+    void photoNamesComeThroughWhole();
     void overwriteAnswers_data();
     void overwriteAnswers();
     void photosWithTheSameNameBothArrive_data();
     void photosWithTheSameNameBothArrive();
     void unexportablePhotosAreReportedAndLeaveNoFiles();
+    void reasonsAreTheRealOnes();
     void progressCanStopTheExport();
     void exifReachesTheFormatsThatHoldIt_data();
     void exifReachesTheFormatsThatHoldIt();
@@ -222,6 +227,13 @@ void TestExportJob::outputNames_data()
     QTest::newRow("only an extension") << true << ".jpg" << "beach.jpg";
     QTest::newRow("empty") << true << "" << "beach.jpg";
     QTest::newRow("control characters") << true << "a\nb\tc.jpg" << "abc.jpg";
+    // Names a file manager would show as nothing but ".jpg".
+    QTest::newRow("zero-width spaces") << true << "\u200B\u200B.jpg" << "beach.jpg";
+    QTest::newRow("soft hyphens and joiners") << true << "\u00AD\u200D\u200C\u2060" << "beach.jpg";
+    QTest::newRow("combining marks without a letter") << true << "\u0301\u0308" << "beach.jpg";
+    QTest::newRow("first letter group too long for a name") << true << QString(u'e') + QString(300, QChar(0x0301)) + "x"
+                                                              << "beach.jpg";
+    QTest::newRow("marks on letters stay") << true << "e\u0301te\u0301" << "e\u0301te\u0301.jpg";
 }
 
 // The rename's name when it is applied, else the photo's own; either way one plain file in the folder.
@@ -240,6 +252,34 @@ void TestExportJob::outputNames()
 
     QCOMPARE(result.writtenFiles, QStringList{fixture.out(expected)});
     QCOMPARE(fixture.allFiles(), (QStringList{QStringLiteral("out/") + expected, QStringLiteral("photos/beach.png")}));
+}
+
+void TestExportJob::photoNamesComeThroughWhole_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<QString>("expected");
+    // A backslash is an ordinary character of a name here, not a separator.
+    QTest::newRow("backslash") << "Paris\\Louvre.png" << "Paris\\Louvre.jpg";
+    QTest::newRow("backslashes at the ends") << "\\x\\.png" << "\\x\\.jpg";
+    // A name that would show as nothing: the export's own name for it.
+    QTest::newRow("zero-width spaces") << "\u200B\u200B.png" << "photo.jpg";
+    QTest::newRow("a combining mark alone") << "\u0301.png" << "photo.jpg";
+}
+
+// Not renamed: the photo's own name, whole.
+void TestExportJob::photoNamesComeThroughWhole()
+{
+    QFETCH(QString, photo);
+    QFETCH(QString, expected);
+    ExportFixture fixture;
+    const CExportPhoto source = fixture.addPhoto(photo);
+
+    CExportJob job(fixture.settings());
+    const CExportJob::Result result = job.run({source});
+
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(u'\n')));
+    QCOMPARE(result.writtenFiles, QStringList{fixture.out(expected)});
+    QCOMPARE(QDir(fixture.outFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{expected});
 }
 
 void TestExportJob::overwriteAnswers_data()
@@ -394,6 +434,42 @@ void TestExportJob::unexportablePhotosAreReportedAndLeaveNoFiles()
     QCOMPARE(QDir(fixture.outFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("fine.jpg")});
     for (const CExportPhoto &photo : {missing, damaged, blocked})
         QVERIFY(photo.record->getProcessedFilePath().isEmpty());
+}
+
+// A pipe or a device is named for what it is, and a picture of a kind that holds no EXIF (a text-coded PGM,
+// which exiv2 takes for a damaged file) is exported without a word about EXIF.
+void TestExportJob::reasonsAreTheRealOnes()
+{
+    ExportFixture fixture;
+    const QString pipePath = fixture.photosFolder() + QStringLiteral("/pipe.jpg");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+    const CExportPhoto pipe = fixture.addRecord(pipePath);
+    const CExportPhoto device = fixture.addRecord(QStringLiteral("/dev/null"));
+    const QString scanPath = fixture.photosFolder() + QStringLiteral("/scan.pgm");
+    QFile scanFile(scanPath);
+    QVERIFY(scanFile.open(QIODevice::WriteOnly));
+    scanFile.write("P2\n2 2\n255\n0 255\n255 0\n");
+    scanFile.close();
+    const CExportPhoto scan = fixture.addRecord(scanPath);
+
+    CExportJob::Settings settings = fixture.settings();
+    settings.preserveExif = true;
+    CExportJob job(settings);
+    const CExportJob::Result result = job.run({pipe, device, scan});
+
+    QCOMPARE(result.writtenFiles, QStringList{fixture.out(QStringLiteral("scan.jpg"))});
+    QVERIFY2(result.problems.size() == 2, qPrintable(result.problems.join(u'\n')));
+    for (const QString &problem : result.problems) {
+        QVERIFY2(problem.contains(QLatin1String("not a regular file")), qPrintable(problem));
+        QVERIFY2(!problem.contains(QLatin1String("exist")), qPrintable(problem));
+    }
+    QCOMPARE(QImage(fixture.out(QStringLiteral("scan.jpg"))).size(), QSize(2, 2));
+
+    // A photo that became a pipe by the time its metadata is carried is named for what it is too.
+    const CExifWriteResult carried =
+        CExportExifWriter::writeCarrying(fixture.out(QStringLiteral("scan.jpg")), pipePath, *scan.record, QSize(2, 2));
+    QVERIFY(!carried.ok);
+    QVERIFY2(carried.message.contains(QLatin1String("not a regular file")), qPrintable(carried.message));
 }
 
 void TestExportJob::progressCanStopTheExport()

@@ -20,6 +20,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QSignalSpy>
@@ -81,6 +82,22 @@ CExportJob::Result exportPhoto(CImageInfo *record, const QString &source, int fo
     return job.run({{record, source}});
 }
 
+// The photo's metadata carried into a new picture: exported with "Preserve EXIF Data" in the format, or, for
+// format -1, the photo cropped in place to the left half of its 96 x 64. The file that holds the result.
+QString carriedInto(CImageInfo *record, const QString &source, int format, const QString &folder)
+{
+    if (format < 0) {
+        QString error;
+        const CCropRequest request{QRect(0, 0, 96, 64), QRect(0, 0, 48, 64), 0, QRect()};
+        const QSize cropped = CCropEdit::cropPhoto(record, source, request, &error);
+        return cropped == QSize(48, 64) ? source : QStringLiteral("not cropped: ") + error;
+    }
+    const CExportJob::Result result = exportPhoto(record, source, format, folder);
+    if (!result.problems.isEmpty() || result.writtenFiles.size() != 1)
+        return QStringLiteral("not exported: ") + result.problems.join(QLatin1Char('\n'));
+    return result.writtenFiles.first();
+}
+
 quint16 bigEndian16(const QByteArray &bytes, qsizetype at)
 {
     return quint16(quint8(bytes.at(at)) << 8 | quint8(bytes.at(at + 1)));
@@ -130,6 +147,11 @@ private slots:
     void exiv2CutOffIsReportedWhole();
     void repeatedIptcDatasetsSurvive_data();
     void repeatedIptcDatasetsSurvive();
+    void emptyIptcValuesKeepEverything_data();
+    void emptyIptcValuesKeepEverything();
+    void unreadableIptcListingCostsThatValueOnly();
+    void carriedValuesStayExact_data();
+    void carriedValuesStayExact();
     void chosenResolutionWins_data();
     void chosenResolutionWins();
     void commentedJpegKeepsItsMetadata_data();
@@ -421,19 +443,8 @@ void TestExportMetadata::repeatedIptcDatasetsSurvive()
         QCOMPARE(ExifFixtures::tagValues(source, key), values);
     const std::unique_ptr<CImageInfo> record = readRecord(source);
 
-    QString written;
-    if (format < 0) {
-        // Shown 96 x 64; its left half is kept.
-        QString error;
-        const CCropRequest request{QRect(0, 0, 96, 64), QRect(0, 0, 48, 64), 0, QRect()};
-        QCOMPARE(CCropEdit::cropPhoto(record.get(), source, request, &error), QSize(48, 64));
-        written = source;
-    } else {
-        const CExportJob::Result result = exportPhoto(record.get(), source, format, dir.filePath(QStringLiteral("out")));
-        QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
-        QCOMPARE(result.writtenFiles.size(), 1);
-        written = result.writtenFiles.first();
-    }
+    const QString written = carriedInto(record.get(), source, format, dir.filePath(QStringLiteral("out")));
+    QVERIFY2(QFileInfo(written).isFile(), qPrintable(written));
 
     // Every value in its order, the texts exactly as they were.
     for (const auto &[key, values] : ExifFixtures::repeatedIptc())
@@ -442,6 +453,105 @@ void TestExportMetadata::repeatedIptcDatasetsSurvive()
     QCOMPARE(tags.value(QStringLiteral("Exif.Image.Artist")), QStringLiteral("Ann Artist"));
     QCOMPARE(tags.value(QStringLiteral("Xmp.xmp.Label")), QStringLiteral("Red"));
     QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), QStringLiteral("1"));
+}
+
+void TestExportMetadata::emptyIptcValuesKeepEverything_data()
+{
+    QTest::addColumn<int>("format"); // -1: the photo is cropped in place
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("jpeg") << int(CExportFormats::Jpeg) << "jpg";
+    QTest::newRow("png") << int(CExportFormats::Png) << "jpg";
+    QTest::newRow("tiff") << int(CExportFormats::Tiff) << "jpg";
+    QTest::newRow("crop jpeg") << -1 << "jpg";
+    QTest::newRow("crop tiff") << -1 << "tif";
+}
+
+// An empty caption or keyword, as editing programs leave them, is carried as an empty value, and everything
+// else the photo holds (EXIF, GPS, XMP, the other IPTC values) comes along with it.
+void TestExportMetadata::emptyIptcValuesKeepEverything()
+{
+    QFETCH(int, format);
+    QFETCH(QString, suffix);
+    QTemporaryDir dir(LibraryFixtures::libraryFolderTemplate());
+    const QString source = dir.filePath(QStringLiteral("IMG_0042.") + suffix);
+    ExifFixtures::writeCameraPhoto(source, 1, QColorSpace());
+    ExifFixtures::tagEmptyIptc(source);
+    for (const auto &[key, values] : ExifFixtures::emptyIptc())
+        QCOMPARE(ExifFixtures::tagValues(source, key), values);
+    const std::unique_ptr<CImageInfo> record = readRecord(source);
+
+    const QString written = carriedInto(record.get(), source, format, dir.filePath(QStringLiteral("out")));
+    QVERIFY2(QFileInfo(written).isFile(), qPrintable(written));
+
+    for (const auto &[key, values] : ExifFixtures::emptyIptc())
+        QCOMPARE(ExifFixtures::tagValues(written, key), values);
+    const QMap<QString, QString> tags = ExifFixtures::readTags(written);
+    const QMap<QString, QString> camera = ExifFixtures::cameraTags();
+    for (auto it = camera.cbegin(); it != camera.cend(); ++it) {
+        if (it.key() != QLatin1String("Iptc.Application2.Keywords"))
+            QVERIFY2(tags.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(": ") + tags.value(it.key())));
+    }
+}
+
+// A listing line the carrier cannot read (here the first keyword given with a size that is no number) costs that
+// keyword alone, named in the message; the photo is exported with everything else.
+void TestExportMetadata::unreadableIptcListingCostsThatValueOnly()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("IMG_0042.jpg"));
+    ExifFixtures::writeCameraPhoto(source, 1, QColorSpace());
+    ExifFixtures::tagEmptyIptc(source);
+    const std::unique_ptr<CImageInfo> record = readRecord(source);
+
+    const Exiv2StandIn stand(QStringLiteral(
+        "case \" $* \" in *' -PIkysv '*) exiv2 \"$@\" | sed 's/^\\(Iptc.Application2.Keywords  *String  *\\)7  harbour$/\\1X  harbour/'; exit 0;; esac\n"
+        "exec \"$REAL_EXIV2\" \"$@\""));
+    const CExportJob::Result result = exportPhoto(record.get(), source, CExportFormats::Jpeg, dir.filePath(QStringLiteral("out")));
+    QCOMPARE(result.writtenFiles.size(), 1);
+    QCOMPARE(result.problems.size(), 1);
+    QVERIFY2(result.problems.first().startsWith(QStringLiteral("IMG_0042.jpg \u2192 IMG_0042.jpg: ")), qPrintable(result.problems.first()));
+    QVERIFY2(result.problems.first().contains(QLatin1String("Iptc.Application2.Keywords")), qPrintable(result.problems.first()));
+    QVERIFY2(!result.problems.first().contains(QLatin1String("without its EXIF")), qPrintable(result.problems.first()));
+
+    const QString written = result.writtenFiles.first();
+    QCOMPARE(ExifFixtures::tagValues(written, QStringLiteral("Iptc.Application2.Keywords")),
+             (QStringList{QString(), QStringLiteral("boats")}));
+    QCOMPARE(ExifFixtures::tagValues(written, QStringLiteral("Iptc.Application2.Caption")), QStringList{QString()});
+    QCOMPARE(ExifFixtures::tagValues(written, QStringLiteral("Iptc.Application2.City")), QStringList{QStringLiteral("Lyon")});
+    const QMap<QString, QString> tags = ExifFixtures::readTags(written);
+    QCOMPARE(tags.value(QStringLiteral("Exif.GPSInfo.GPSLatitude")), QStringLiteral("48/1 51/1 30/1"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.LensModel")), QStringLiteral("Pelican 50mm F1.8"));
+}
+
+void TestExportMetadata::carriedValuesStayExact_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value"); // type and value, as exiv2 sets it
+    QTest::addColumn<QString>("exact");
+    // The reader keeps these as exiv2 shows them ("23.3 mm", "1/250 s", "F7.1", "Center weighted average").
+    QTest::newRow("focal length 23.33 mm") << "Exif.Photo.FocalLength" << "Rational 2333/100" << "2333/100";
+    QTest::newRow("exposure 10/2500 s") << "Exif.Photo.ExposureTime" << "Rational 10/2500" << "10/2500";
+    QTest::newRow("aperture f/7.13") << "Exif.Photo.FNumber" << "Rational 713/100" << "713/100";
+    QTest::newRow("centre-weighted metering") << "Exif.Photo.MeteringMode" << "Short 2" << "2";
+}
+
+// The photo's own values reach the export as they are, never replaced by the record's copy of them, which
+// the reader took as text, rounded.
+void TestExportMetadata::carriedValuesStayExact()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, exact);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("IMG_0042.jpg"));
+    ExifFixtures::writeCameraPhoto(source, 1, QColorSpace());
+    ExifFixtures::tagWithExiv2(source, {QStringLiteral("set %1 %2").arg(key, value)});
+    QCOMPARE(ExifFixtures::readTags(source).value(key), exact);
+    const std::unique_ptr<CImageInfo> record = readRecord(source);
+
+    const QString written = carriedInto(record.get(), source, CExportFormats::Jpeg, dir.filePath(QStringLiteral("out")));
+    QVERIFY2(QFileInfo(written).isFile(), qPrintable(written));
+    QCOMPARE(ExifFixtures::readTags(written).value(key), exact);
 }
 
 void TestExportMetadata::chosenResolutionWins_data()

@@ -464,11 +464,23 @@ void TestRenameEditor::hostileTextShowsTheNameWritten()
     photos.add(QStringLiteral("a.jpg"), markerImage(20, 10));
     CRenameWidget editor(photos.entry(0));
     replaceText(editor.txtCustomtext, QStringLiteral("../a/b"));
-    const QString shown = editor.txtOutputName->text();
+    QString shown = editor.txtOutputName->text();
     QCOMPARE(shown, QStringLiteral("-a-b.jpg"));
     editor.btnApply->click();
     QCOMPARE(photos.record(0)->getRenameInfo()->getRenamedFileName(), shown);
     QCOMPARE(CExportNaming::outputFileName(*photos.record(0), photos.path(0), QStringLiteral(".jpg")), shown);
+
+    // A name that would show as nothing (zero-width spaces, or a first letter group too long for a name):
+    // the line shows the photo's own name, the one the export writes.
+    for (const QString &invisible : {QStringLiteral("\u200B\u00AD\u200D"), QString(u'e') + QString(300, QChar(0x0301))}) {
+        // Typed through an input method: the text as the user edited it.
+        editor.txtCustomtext->setText(invisible);
+        emit editor.txtCustomtext->textEdited(invisible);
+        shown = editor.txtOutputName->text();
+        QCOMPARE(shown, QStringLiteral("a.jpg"));
+        editor.btnApply->click();
+        QCOMPARE(CExportNaming::outputFileName(*photos.record(0), photos.path(0), QStringLiteral(".jpg")), shown);
+    }
 }
 
 void TestRenameEditor::startNumberOutOfRange()

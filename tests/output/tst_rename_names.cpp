@@ -185,6 +185,15 @@ void TestRenameNames::names_data()
     QTest::newRow("leading dots") << "{Custom name}" << img << false << "..hidden" << "1" << 1 << 0
                                   << "hidden.jpg";
     // Values from users and cameras cannot open folders or hide control characters.
+    // Names a file manager would show as nothing but ".jpg": the photo keeps its own name, as the export writes.
+    QTest::newRow("zero-width spaces") << "{Custom name}" << img << false << QString("\u200B\u200B") << "1" << 1 << 0
+                                       << "IMG_0001.jpg";
+    QTest::newRow("soft hyphens, joiners, lone marks") << "{Custom name}" << img << false
+                                                       << QString("\u00AD\u200D\u2060\u0301") << "1" << 1 << 0
+                                                       << "IMG_0001.jpg";
+    QTest::newRow("first letter group too long for a name") << "{Custom name}" << img << false
+                                                              << QString(u'e') + QString(300, QChar(0x0301)) + "x"
+                                                              << "1" << 1 << 0 << "IMG_0001.jpg";
     QTest::newRow("slash in custom name") << "{Custom name}" << img << false << "a/b" << "1" << 1 << 0 << "a-b.jpg";
     QTest::newRow("climbing out") << "{Custom name}" << img << false << "../../etc" << "1" << 1 << 0
                                   << "-..-etc.jpg";

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -77,6 +78,15 @@ QString insertOption(const QString &target)
     return holdsComment ? QStringLiteral("-ia") : QStringLiteral("-iexi");
 }
 
+// Kinds of picture that hold no metadata exiv2 reads. exiv2 calls most of them of an unknown type, but takes
+// some for damaged files of another kind (a small text-coded PGM "fails to read input data"): from these
+// there is nothing to carry, and nothing went wrong. Told by the file's content, as Qt reads it.
+bool holdsNoMetadata(const QString &path)
+{
+    static const QByteArrayList kinds{"pbm", "pgm", "ppm", "xbm", "xpm", "svg", "svgz", "ico", "cur", "wbmp", "icns", "gif"};
+    return kinds.contains(QImageReader::imageFormat(path));
+}
+
 struct IptcValue
 {
     QByteArray key;
@@ -85,28 +95,40 @@ struct IptcValue
 };
 
 // The IPTC values exiv2 lists with "-b -PIkysv": per value its key, type and size in bytes, two blanks, then
-// the value as stored. A text is taken by its size, so one holding line breaks stays whole; other values
-// fill the rest of their line. False when the listing is not of that shape.
-bool parseIptcListing(const QByteArray &listing, QList<IptcValue> *values)
+// the value as stored; an empty value ends its line after its size, without the blanks. A text is taken by its
+// size, so one holding line breaks stays whole; other values fill the rest of their line. A line not of that
+// shape costs its own value only: its key goes to unreadable, and the listing goes on at the next line (a line
+// that does not begin with a key is the rest of a value already given up).
+void parseIptcListing(const QByteArray &listing, QList<IptcValue> *values, QList<QByteArray> *unreadable)
 {
-    static const QRegularExpression header(QStringLiteral("^(Iptc\\.\\S+) +(\\S+) +(\\d{1,9})  "));
+    static const QRegularExpression header(QStringLiteral("^(Iptc\\.\\S+) +(\\S+) +(\\d{1,9})(?:  |$)"));
+    static const QRegularExpression keyOnly(QStringLiteral("^(Iptc\\.\\S+)"));
     qsizetype at = 0;
     while (at < listing.size()) {
         qsizetype lineEnd = listing.indexOf('\n', at);
         if (lineEnd < 0)
             lineEnd = listing.size();
         // Latin-1 maps each byte to one character, so positions in the line are positions in the listing.
-        const QRegularExpressionMatch match = header.match(QString::fromLatin1(listing.constData() + at, lineEnd - at));
-        if (!match.hasMatch())
-            return false;
+        const QString line = QString::fromLatin1(listing.constData() + at, lineEnd - at);
+        const QRegularExpressionMatch match = header.match(line);
+        if (!match.hasMatch()) {
+            const QRegularExpressionMatch key = keyOnly.match(line);
+            if (key.hasMatch())
+                unreadable->append(key.captured(1).toLatin1());
+            at = lineEnd + 1;
+            continue;
+        }
         IptcValue value;
         value.key = match.captured(1).toLatin1();
         value.type = match.captured(2).toLatin1();
         const qsizetype start = at + match.capturedLength(0);
         if (value.type == "String") {
             const qsizetype size = match.captured(3).toLongLong();
-            if (size > listing.size() - start || (start + size < listing.size() && listing.at(start + size) != '\n'))
-                return false;
+            if (size > listing.size() - start || (start + size < listing.size() && listing.at(start + size) != '\n')) {
+                unreadable->append(value.key);
+                at = lineEnd + 1;
+                continue;
+            }
             value.value = listing.mid(start, size);
             at = start + size + 1;
         } else {
@@ -115,7 +137,6 @@ bool parseIptcListing(const QByteArray &listing, QList<IptcValue> *values)
         }
         values->append(value);
     }
-    return true;
 }
 
 // A value for a line of an exiv2 command file: in quotes, so blanks at its ends stay, with exiv2's escapes
@@ -129,21 +150,28 @@ QByteArray commandValue(const QByteArray &value)
 
 // exiv2 0.27's insert keeps one value of an IPTC dataset that occurs several times (the last of five
 // keywords). The commands that write every dataset the sidecar holds more than once again after the insert:
-// removed, then each value added in its order. Empty when nothing repeats.
-CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, QByteArray *commands)
+// removed, then each value added in its order. Empty when nothing repeats. A value the listing gave in a shape
+// it cannot read is named in lost when its dataset is written again without it; a dataset that occurs once
+// comes through the insert whatever its listing looked like.
+CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, QByteArray *commands,
+                                         QStringList *lost)
 {
     CExiv2Tool::Outcome step =
         CExiv2Tool::run({QStringLiteral("-b"), QStringLiteral("-PIkysv"), QStringLiteral("--"), sidecar}, timeoutMs);
     if (!step.ok)
         return step;
     QList<IptcValue> values;
-    if (!parseIptcListing(step.output, &values))
-        return failure(QObject::tr("the IPTC entries could not be read whole."));
+    QList<QByteArray> unreadable;
+    parseIptcListing(step.output, &values, &unreadable);
     QList<QByteArray> keys;
     QHash<QByteArray, int> occurrences;
     for (const IptcValue &value : std::as_const(values)) {
         if (occurrences[value.key]++ == 0)
             keys.append(value.key);
+    }
+    for (const QByteArray &key : std::as_const(unreadable)) {
+        if (occurrences[key]++ == 0)
+            keys.append(key);
     }
     for (const QByteArray &key : std::as_const(keys)) {
         if (occurrences.value(key) < 2)
@@ -152,6 +180,10 @@ CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, 
         for (const IptcValue &value : std::as_const(values)) {
             if (value.key == key)
                 *commands += "add " + key + ' ' + value.type + ' ' + commandValue(value.value) + '\n';
+        }
+        for (const QByteArray &left : std::as_const(unreadable)) {
+            if (left == key)
+                lost->append(QString::fromLatin1(key));
         }
     }
     return step;
@@ -193,6 +225,10 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
 {
     const QFileInfo sourceFile(source);
     const QFileInfo targetFile(target);
+    if (sourceFile.exists() && !sourceFile.isFile())
+        return failure(QObject::tr("the photo \"%1\" to take the metadata from is not a regular file (a folder, "
+                                   "a device or a pipe).")
+                           .arg(sourceFile.fileName()));
     if (!sourceFile.isFile())
         return failure(QObject::tr("the photo \"%1\" to take the metadata from does not exist any more.")
                            .arg(sourceFile.fileName()));
@@ -207,11 +243,13 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
     const QTemporaryDir &folder = *workingFolder;
 
     // exiv2 names the sidecar after the file: "<name without its extension>.exv" in the folder given.
-    CExiv2Tool::Outcome step = CExiv2Tool::run(
-        {QStringLiteral("-f"), QStringLiteral("-ea"), QStringLiteral("-l"), folder.path(), QStringLiteral("--"),
-         sourceFile.absoluteFilePath()},
-        timeoutMs);
-    if (!step.ok && step.message.contains(QLatin1String("unknown image type"))) {
+    const bool nothingToCarry = holdsNoMetadata(sourceFile.absoluteFilePath());
+    CExiv2Tool::Outcome step;
+    if (!nothingToCarry)
+        step = CExiv2Tool::run({QStringLiteral("-f"), QStringLiteral("-ea"), QStringLiteral("-l"), folder.path(),
+                                QStringLiteral("--"), sourceFile.absoluteFilePath()},
+                               timeoutMs);
+    if (nothingToCarry || (!step.ok && step.message.contains(QLatin1String("unknown image type")))) {
         if (modifications.isEmpty()) {
             CExiv2Tool::Outcome nothingToDo;
             nothingToDo.ok = true;
@@ -237,13 +275,18 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
             return step;
     }
     QByteArray iptcCommands;
-    step = repeatedIptcCommands(sidecar, timeoutMs, &iptcCommands);
+    QStringList lost;
+    step = repeatedIptcCommands(sidecar, timeoutMs, &iptcCommands, &lost);
     if (!step.ok)
         return step;
     step = CExiv2Tool::run({insertOption(targetFile.absoluteFilePath()), QStringLiteral("-l"), folder.path(),
                             QStringLiteral("--"), targetFile.absoluteFilePath()},
                            timeoutMs);
-    if (!step.ok || iptcCommands.isEmpty())
-        return step;
-    return runCommandFile(iptcCommands, targetFile.absoluteFilePath(), folder.path(), timeoutMs);
+    if (step.ok && !iptcCommands.isEmpty())
+        step = runCommandFile(iptcCommands, targetFile.absoluteFilePath(), folder.path(), timeoutMs);
+    if (step.ok && !lost.isEmpty())
+        step.message = QObject::tr("IPTC values exiv2 listed in a form that could not be read were left out "
+                                   "(one of %1); everything else was carried.")
+                           .arg(lost.join(QStringLiteral(", one of ")));
+    return step;
 }

@@ -23,10 +23,12 @@ public:
     // The target's pixels and colour profile stay as they are. The source is only read; the target is changed
     // in the last step only, so a failure before it leaves the target as it was. Each of the three exiv2
     // runs (read the source, fit the metadata, put it in) may take at most timeoutMs.
-    // A source of a kind exiv2 holds no metadata for (a GIF) gives nothing to carry: the modifications are
-    // then made on the target alone. Every value of a repeated IPTC dataset (five keywords, two by-lines)
+    // A source of a kind that holds no metadata (a GIF, a PGM, an icon) gives nothing to carry: the
+    // modifications are then made on the target alone. Every value of a repeated IPTC dataset (five keywords, two by-lines)
     // arrives; a comment arrives where the target's format has room for one (JPEG, PNG), and a target
-    // without (TIFF) gets everything else all the same.
+    // without (TIFF) gets everything else all the same. Empty IPTC values arrive empty; an IPTC value exiv2
+    // lists in a form that cannot be read costs that value alone: the outcome is ok and its message names the
+    // dataset that lost it.
     static CExiv2Tool::Outcome carry(const QString &source, const QString &target, const QStringList &modifications,
                                      int timeoutMs = 30000);
 };

@@ -7,6 +7,7 @@
 class CImageInfo;
 
 // What writing the EXIF tags of one exported file gave: ok, or a sentence naming the photo and the reason.
+// An ok result may still hold a sentence: the metadata was written with a value left out, named there.
 struct CExifWriteResult
 {
     bool ok = false;
@@ -29,7 +30,8 @@ public:
     static QStringList arguments(const CImageInfo &info, const QSize &exportedSize, const QString &file);
     // Gives the exported file the metadata of the photo it was made from (sourceFile: all EXIF with the maker
     // notes, IPTC, XMP and the JPEG comment, fitted to the exported picture: upright, its pixel size, no stale
-    // thumbnail) and writes the record's values over it. With an empty sourceFile only the record's values are
+    // thumbnail) and writes the record's values over it, save those that are only the photo's own value read back as
+    // text and rounded ("23.3 mm" for 2333/100): those stay exact. With an empty sourceFile only the record's values are
     // written. Runs exiv2 and waits for it: blocking, so run it from a worker thread. A failure names the photo
     // and gives exiv2's whole report; the source is never changed.
     static CExifWriteResult writeCarrying(const QString &exportedFile, const QString &sourceFile,

@@ -243,6 +243,7 @@ void CExportJob::exportOne(const Task &task)
         return drop();
 
     QString exifProblem;
+    QString exifNote; // written, with a value left out
     bool stopped = false;
     const CExportFileWriter::Finish finish = [&](const QString &stagedPath, QString *) {
         if (task.exif) {
@@ -252,6 +253,8 @@ void CExportJob::exportOne(const Task &task)
                 CExportExifWriter::writeCarrying(stagedPath, task.sourcePath, *task.record, picture.size());
             if (!written.ok)
                 exifProblem = inOutputTerms(written.message, stagedPath, outputName);
+            else if (!written.message.isEmpty())
+                exifNote = inOutputTerms(written.message, stagedPath, outputName);
         }
         // The last moment a stop can keep the photo out of the folder: the staged file then goes.
         stopped = m_stop;
@@ -276,6 +279,8 @@ void CExportJob::exportOne(const Task &task)
     if (!exifProblem.isEmpty())
         outcome.problems << problemLine(sourceName, outputName,
                                         exifProblem + QStringLiteral(" The photo was exported without its EXIF data."));
+    if (!exifNote.isEmpty())
+        outcome.problems << problemLine(sourceName, outputName, exifNote);
     qCDebug(lcExport) << "exported" << sourceName;
     outcome.written = true;
     outcome.path = task.targetPath;

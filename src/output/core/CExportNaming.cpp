@@ -30,17 +30,47 @@ bool isDroppedFromNames(QChar c)
     }
 }
 
-
-} // namespace
-
-QString CExportNaming::safeFileName(const QString &name)
+// The photo's own name with what cannot stand in a name dropped; every other character stays, a backslash
+// included: on this system it is an ordinary character of a name, not a separator.
+QString withoutDroppedCharacters(const QString &name)
 {
-    QString element = name;
-    element.replace(u'\\', u'/');
-    element = element.section(u'/', -1);
+    QString clean;
+    clean.reserve(name.size());
+    for (const QChar c : name) {
+        if (!isDroppedFromNames(c))
+            clean += c;
+    }
+    return clean;
+}
+
+// Characters a file manager shows as nothing at all: blanks, format characters (zero-width spaces and
+// joiners, soft hyphens, direction marks), combining marks (without a letter before them they mark nothing)
+// and the fillers that some scripts draw empty.
+bool isInvisible(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_Surrogate:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return QChar::isSpace(c) || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2800;
+    }
+}
+
+// One element of a path with control characters and surrounding blanks removed; empty for "." and "..".
+QString plainElement(const QString &element)
+{
     QString clean;
     clean.reserve(element.size());
-    for (const QChar c : std::as_const(element)) {
+    for (const QChar c : element) {
         if (c.category() != QChar::Other_Control)
             clean += c;
     }
@@ -48,6 +78,28 @@ QString CExportNaming::safeFileName(const QString &name)
     if (clean == QLatin1String(".") || clean == QLatin1String(".."))
         return QString();
     return clean;
+}
+
+} // namespace
+
+bool CExportNaming::showsAsName(QStringView stem)
+{
+    // Most names begin with a letter: the answer then comes at the first character.
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        char32_t c = stem.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < stem.size() && stem.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(stem.at(i), stem.at(++i));
+        if (!isInvisible(c))
+            return true;
+    }
+    return false;
+}
+
+QString CExportNaming::safeFileName(const QString &name)
+{
+    QString element = name;
+    element.replace(u'\\', u'/');
+    return plainElement(element.section(u'/', -1));
 }
 
 bool CExportNaming::needsCleaning(QStringView text)
@@ -138,23 +190,33 @@ QString CExportNaming::fittedFileName(const QString &fileName)
 
 QString CExportNaming::outputFileName(const CImageInfo &record, const QString &sourcePath, const QString &extension)
 {
+    // A name that would show as nothing but its extension (".jpg") is no name: only blanks or invisible
+    // characters, or a first letter group too long for a name, which the cut to 255 bytes takes away whole.
+    const auto shown = [&extension](const QString &stem) {
+        if (stem.isEmpty() || stem.startsWith(u'.'))
+            return QString();
+        const QString fitted = fittedFileName(withExtension(stem, extension));
+        const qsizetype extensionSize = extensionLength(fitted);
+        if (fitted.startsWith(u'.') || !showsAsName(QStringView(fitted).chopped(extensionSize > 0 ? extensionSize + 1 : 0)))
+            return QString();
+        return fitted;
+    };
     const CImageRenameInfo *rename = record.getRenameInfo();
     if (rename && rename->getRenameApplied()) {
         // The name may come from a project file rather than the rename editor: it is cleaned and cut as a
-        // typed one is.
-        const QString renamed = cleanNamePart(safeFileName(rename->getRenamedFileName())).trimmed();
-        // A name that is only an extension (an empty template gives ".jpg") would make a hidden file.
-        if (!renamed.isEmpty() && !renamed.startsWith(u'.'))
-            return fittedFileName(withExtension(renamed, extension));
+        // typed one is. A name that is only an extension (an empty template gives ".jpg") would make a hidden
+        // file.
+        const QString renamed = shown(cleanNamePart(safeFileName(rename->getRenamedFileName())).trimmed());
+        if (!renamed.isEmpty())
+            return renamed;
     }
-    // The photo's own name is cleaned the same way; a photo that is itself a hidden file (".IMG_1.jpg") is
-    // exported under its name without the leading dots, so no export is ever hidden.
-    QString own = cleanNamePart(safeFileName(QFileInfo(sourcePath).fileName())).trimmed();
+    // The photo's own name is cleaned the same way, its backslashes kept; a photo that is itself a hidden file
+    // (".IMG_1.jpg") is exported under its name without the leading dots, so no export is ever hidden.
+    QString own = withoutDroppedCharacters(plainElement(QFileInfo(sourcePath).fileName())).trimmed();
     while (own.startsWith(u'.'))
         own = own.mid(1).trimmed();
-    if (own.isEmpty())
-        own = QStringLiteral("photo");
-    return fittedFileName(withExtension(own, extension));
+    own = shown(own);
+    return own.isEmpty() ? fittedFileName(withExtension(QStringLiteral("photo"), extension)) : own;
 }
 
 QString CExportNaming::distinctFileName(const QString &fileName, TakenNames *takenNames)

@@ -11,8 +11,9 @@ class CImageInfo;
 class CExportNaming
 {
 public:
-    // The last element of the name with surrounding blanks and control characters removed; empty when
-    // nothing usable is left (an empty name, "." or "..").
+    // The last element of a typed or stored name (after its last "/" or "\\": such names may come from a
+    // Windows system) with surrounding blanks and control characters removed; empty when nothing usable is
+    // left (an empty name, "." or "..").
     static QString safeFileName(const QString &name);
 
     // A piece of text that goes into a file name (a custom name, an EXIF value, a typed character) made
@@ -21,6 +22,11 @@ public:
     static QString cleanNamePart(const QString &text);
     // Whether cleanNamePart would change the text.
     static bool needsCleaning(QStringView text);
+
+    // Whether a file manager would show the name (without its extension) as something: false for an empty
+    // name and one of only blanks, zero-width and format characters, soft hyphens, joiners, direction marks or
+    // combining marks without a letter to sit on.
+    static bool showsAsName(QStringView stem);
 
     // The extension of a file name, without its dot: the text after the last "." when it is a short run of
     // letters and digits with at least one letter ("jpg", "JPEG", "jp2"). A name like "v1.2 final" or
@@ -41,8 +47,9 @@ public:
     static QString fittedFileName(const QString &fileName);
 
     // The file name a photo is exported under: the name the rename editor gave it when its rename is
-    // applied and that name is usable (not empty, not hidden once cleaned), else the photo file's own name
-    // without leading dots; in both cases with the extension, cleaned and cut to 255 bytes.
+    // applied and that name is usable (not hidden once cleaned, and shown as something once cut: see
+    // showsAsName), else the photo file's own name without leading dots (its backslashes kept), else "photo";
+    // in every case with the extension, cleaned and cut to 255 bytes.
     static QString outputFileName(const CImageInfo &record, const QString &sourcePath, const QString &extension);
 
     // The names a run has given so far, for distinctFileName; each run starts with an empty one.

@@ -325,24 +325,28 @@ QString CRenameNameBuilder::buildName(const QList<Entry> &entries, const Options
     while (start < name.size() && (name.at(start) == u'.' || name.at(start).isSpace()))
         ++start;
     name.remove(0, start);
-    if (name.isEmpty()) {
-        // Nothing to rename by (an empty template, only blanks, a token with no value): the photo keeps its
-        // own name rather than every photo becoming ".jpg".
-        name = CExportNaming::cleanNamePart(fileName.chopped(dotExtension.size()).toString());
-    }
-    if (name.isEmpty())
-        return QString();
     // Cased before it is cut: casing can lengthen a name (upper-case "ɐ" takes a byte more), and the cut
     // must hold for the name as it is written.
     QString extensionText = dotExtension.toString();
-    if (options.upperCase) {
-        name = name.toUpper();
+    const auto casedAndCut = [&options](QString text) {
+        if (options.upperCase)
+            text = text.toUpper();
+        else if (options.lowerCase)
+            text = text.toLower();
+        return CExportNaming::shortened(text, MaxStemBytes);
+    };
+    if (options.upperCase)
         extensionText = extensionText.toUpper();
-    } else if (options.lowerCase) {
-        name = name.toLower();
+    else if (options.lowerCase)
         extensionText = extensionText.toLower();
-    }
-    name = CExportNaming::shortened(name, MaxStemBytes);
+    // Nothing to rename by (an empty template, only blanks or invisible characters, a token with no value),
+    // or a first letter group too long for a name, which the cut takes away whole: the photo keeps its own
+    // name rather than becoming ".jpg", as the export would write it.
+    name = CExportNaming::showsAsName(name) ? casedAndCut(name) : QString();
+    if (!CExportNaming::showsAsName(name))
+        name = casedAndCut(CExportNaming::cleanNamePart(fileName.chopped(dotExtension.size()).toString()));
+    if (!CExportNaming::showsAsName(name))
+        return QString();
     name += extensionText;
     if (options.spacesToDash)
         name.replace(u' ', u'-');
