@@ -13,3 +13,7 @@ using PublishingMode = int;
 
 // The output resolution: 0 the photo's own, 1 72 dpi, 2 200 dpi, 3 600 dpi, 4 300 dpi.
 using Dpi = int;
+
+// The largest width or height the resize panel's boxes take, and so the largest resize size a record may
+// hold (0 there: the photo's own side). What the renderer can make is CPixelLimit's to say.
+constexpr int LargestResizeSide = 999999999;

@@ -155,15 +155,6 @@ void CImageWatermarkWidget::loadImageWatermark(CImageWatermark *watermark)
     editImageWatermarkWithBackup(watermark);
 }
 
-void CImageWatermarkWidget::applyLoadedWatermark(CImageWatermark *watermark, CViewerThumbnail *photo)
-{
-    if (!watermark)
-        return;
-    loadImageWatermark(watermark);
-    setSelectedImage(photo);
-    applyEdited();
-}
-
 void CImageWatermarkWidget::showWatermark()
 {
     CImageWatermark *watermark = editedWatermark();

@@ -25,9 +25,6 @@ public:
     void editImageWatermark(CImageWatermark *watermark);
     void editImageWatermarkWithBackup(CImageWatermark *watermark);
     void loadImageWatermark(CImageWatermark *watermark);
-    // A watermark read from a project file, applied to the photo as the project says: loaded, then applied
-    // whether or not its category has pictures on this computer (its own picture path is what it shows).
-    void applyLoadedWatermark(CImageWatermark *watermark, CViewerThumbnail *photo);
     // Every editing control, Apply included, takes the flag; without pictures there is nothing to edit.
     void enableEditControls(bool enabled);
 

@@ -3,6 +3,7 @@
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CUtils.h"
 #include "model/CImageInfo.h"
+#include "panels/CPixelSizeSpinBox.h"
 #include "panels/CScopeChoiceBox.h"
 #include "panels/CToolPanelLook.h"
 #include "panels/core/CResizePresets.h"
@@ -26,7 +27,6 @@
 
 namespace {
 using P = CResizePresets;
-constexpr int LargestSize = 999999999;
 
 QLineEdit *readOnlyEdit(const QString &name, QWidget *parent)
 {
@@ -104,12 +104,12 @@ void CResizeWidget::buildForm()
     m_pPercent->setSuffix(QStringLiteral(" %"));
     m_pPercent->setEnabled(false);
     modeLayout->addWidget(m_pPercent, 2, 1);
-    m_pWidth = new QSpinBox(modes);
+    m_pWidth = new CPixelSizeSpinBox(modes);
     m_pWidth->setObjectName(QStringLiteral("resizeWidthSpinBox"));
-    m_pWidth->setRange(0, LargestSize);
-    m_pHeight = new QSpinBox(modes);
+    m_pWidth->setRange(0, LargestResizeSide);
+    m_pHeight = new CPixelSizeSpinBox(modes);
     m_pHeight->setObjectName(QStringLiteral("resizeHeightSpinBox"));
-    m_pHeight->setRange(0, LargestSize);
+    m_pHeight->setRange(0, LargestResizeSide);
     m_pHeight->setEnabled(false);
     modeLayout->addWidget(new QLabel(tr("Resize Width"), modes), 3, 0);
     modeLayout->addWidget(m_pWidth, 3, 1);
@@ -154,6 +154,10 @@ void CResizeWidget::buildForm()
     connect(m_pResolutions, &QButtonGroup::idClicked, this, &CResizeWidget::resolutionChosen);
     connect(m_pWidth, &QSpinBox::valueChanged, this, &CResizeWidget::widthEdited);
     connect(m_pHeight, &QSpinBox::valueChanged, this, &CResizeWidget::heightEdited);
+    for (CPixelSizeSpinBox *side : {m_pWidth, m_pHeight}) {
+        connect(side, &CPixelSizeSpinBox::overLimit, this,
+                [](const QString &typed) { CUtils::showInformation(CPixelLimit::sideRefusal(typed)); });
+    }
     connect(m_pPercent, &QSpinBox::valueChanged, this, &CResizeWidget::percentEdited);
     connect(m_pLock, &QCheckBox::toggled, this, &CResizeWidget::lockToggled);
     connect(m_pScope, &CScopeChoiceBox::scopeChosen, this, &CResizeWidget::userChanged);

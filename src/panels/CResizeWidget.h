@@ -11,6 +11,7 @@
 #include <tuple>
 
 class CLibraryItemThumbnail;
+class CPixelSizeSpinBox;
 class CScopeChoiceBox;
 class QAbstractButton;
 class QButtonGroup;
@@ -103,8 +104,8 @@ private:
     QButtonGroup *m_pModes = nullptr;
     QButtonGroup *m_pResolutions = nullptr;
     QSpinBox *m_pPercent = nullptr;
-    QSpinBox *m_pWidth = nullptr;
-    QSpinBox *m_pHeight = nullptr;
+    CPixelSizeSpinBox *m_pWidth = nullptr;
+    CPixelSizeSpinBox *m_pHeight = nullptr;
     QCheckBox *m_pLock = nullptr;
     CScopeChoiceBox *m_pScope = nullptr;
     QPushButton *m_pApply = nullptr;

@@ -103,6 +103,17 @@ void CWatermarkEditor::setSelectedImage(CViewerThumbnail *viewer)
     m_pViewer = viewer;
 }
 
+void CWatermarkEditor::takeApplied(CWatermark *watermark, CViewerThumbnail *viewer)
+{
+    if (!watermark)
+        return;
+    m_pViewer = viewer;
+    take(watermark, true);
+    showWatermark();
+    bindControls(watermark);
+    m_guard.markApplied();
+}
+
 CViewerThumbnail *CWatermarkEditor::selectedImage() const
 {
     return m_pViewer;
@@ -157,14 +168,8 @@ void CWatermarkEditor::changed()
 
 void CWatermarkEditor::onClickOK()
 {
-    if (canApply())
-        applyEdited();
-}
-
-void CWatermarkEditor::applyEdited()
-{
     CWatermark *watermark = edited();
-    if (!m_pViewer || !watermark)
+    if (!canApply() || !m_pViewer || !watermark)
         return;
     prepareApply(watermark);
     const auto outcome = m_session.apply(m_pViewer, m_pApplyTo->applyMode());

@@ -30,6 +30,10 @@ public:
     ~CWatermarkEditor() override;
 
     void setSelectedImage(CViewerThumbnail *viewer);
+    // A watermark put on the photos elsewhere (a loaded project) becomes the one the editor works on for the
+    // photo, as if the user had just applied it here: the controls show it, its values are what Cancel
+    // goes back to, and nothing is announced or applied again.
+    void takeApplied(CWatermark *watermark, CViewerThumbnail *viewer);
     // The workspace moved to another photo while the editor is open: the unapplied changes of the watermark
     // are put back first, then the editor works for the new photo (on the same watermark when that photo
     // holds it or it was never applied, else on a new one).
@@ -63,9 +67,6 @@ protected:
     void changed();
     void startNew(const CWatermarkPtr &watermark);
     void take(CWatermark *watermark, bool keepBackup);
-    // Apply without asking canApply(): a watermark that comes whole from elsewhere (a project file) has
-    // what it needs even when the editor's own controls have nothing to offer.
-    void applyEdited();
 
     // The subclass's part: show the edited watermark in every control without writing it, announce a
     // preview (null: drop the unapplied one), announce an Apply, begin a new watermark for the photo.

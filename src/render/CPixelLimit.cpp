@@ -21,6 +21,13 @@ QString CPixelLimit::refusal(const QSize &size)
         .arg(MaxPixels / 1'000'000);
 }
 
+QString CPixelLimit::sideRefusal(const QString &side)
+{
+    return QObject::tr("A side of %1 pixels is over the limit: a picture may be at most %2 pixels wide or high.")
+        .arg(side)
+        .arg(MaxSide);
+}
+
 bool CPixelLimit::allowsRecord(const CImageInfoFields &record, QString *why)
 {
     const QSize sizes[] = {

@@ -24,6 +24,8 @@ public:
     static bool allows(const QRect &rect) { return allows(rect.size()); }
     // The sentence that refuses a picture of the size: what was asked for, and what can be made.
     static QString refusal(const QSize &size);
+    // The sentence that refuses a side typed as the digits given, a number too large even to be held.
+    static QString sideRefusal(const QString &side);
     // Whether the record's stored sizes (resize target and source, crop rectangles) are all within the
     // limit; when not, *why names the first one that is not.
     static bool allowsRecord(const CImageInfoFields &record, QString *why = nullptr);

@@ -185,6 +185,7 @@ CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &f
     const std::unique_ptr<CImageInfo> staged = imageInfo->clone();
     QList<CWatermarkPtr> found;
     bool isProject = false;
+    qsizetype itemCount = 0;
     QString detail;
     const CIniWorkingCopy::Status status = CIniWorkingCopy::read(
         filePath,
@@ -196,8 +197,12 @@ CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &f
             isProject = count >= 0;
             if (!isProject)
                 return;
+            const QList<int> positions = itemsToRead(settings, count);
+            itemCount = positions.size();
+            if (itemCount > MaxWatermarks)
+                return;
             QSet<QString> seenIds;
-            for (const int position : itemsToRead(settings, count)) {
+            for (const int position : positions) {
                 settings.beginGroup(Format::itemGroup(position));
                 const CWatermarkPtr watermark = readWatermark(settings);
                 settings.endGroup();
@@ -216,10 +221,21 @@ CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &f
         return CStorageResult::failure(failureText(status, filePath, detail));
     if (!isProject)
         return CStorageResult::failure(failureText(CIniWorkingCopy::NotText, filePath, QString()));
-    // A size the renderer cannot make would only fail later, in the middle of a preview or an export.
-    QString tooLarge;
-    if (!CPixelLimit::allowsRecord(*staged, &tooLarge))
-        return CStorageResult::failure(QStringLiteral("\"%1\" was not loaded: %2").arg(filePath, tooLarge));
+    // Every watermark is drawn on every render of every photo holding it; a project past the bound is no look
+    // a photographer made, and would only make each preview and export crawl.
+    if (itemCount > MaxWatermarks)
+        return CStorageResult::failure(
+            QStringLiteral("\"%1\" was not loaded: it holds %2 watermarks, and a project may hold at most %3.")
+                .arg(filePath)
+                .arg(itemCount)
+                .arg(MaxWatermarks));
+    // A size no panel could have set is refused as it stands in the file, and so is one the renderer cannot
+    // make, which would only fail later, in the middle of a preview or an export.
+    QString refusal = Format::resizeSizesRefusal(*staged);
+    if (refusal.isEmpty())
+        CPixelLimit::allowsRecord(*staged, &refusal);
+    if (!refusal.isEmpty())
+        return CStorageResult::failure(QStringLiteral("\"%1\" was not loaded: %2").arg(filePath, refusal));
 
     imageInfo->copyFrom(*staged);
     loadedWatermarks.append(found);

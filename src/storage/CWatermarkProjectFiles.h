@@ -19,10 +19,15 @@ public:
     // earlier project at that path in one step. A photo without watermarks writes nothing.
     static CStorageResult saveWatermarkProjectFile(const QString &filePath, const CImageInfo *imageInfo);
 
+    // The most watermarks a project may hold; a file with more is refused.
+    static constexpr int MaxWatermarks = 1000;
+
     // Reads a project onto the photo: appends to loadedWatermarks a new watermark for each one of the file
     // the photo does not hold yet (the caller takes them over), and stores the file's effect and, where the
     // file records them, its resize, crop, frame and rename settings in the photo. Numbers are kept within
-    // the editors' ranges. A missing, unreadable, damaged or foreign file changes nothing.
+    // the editors' ranges; a resize size outside the resize panel's range or beyond CPixelLimit refuses the
+    // file, named as the file holds it. A missing, unreadable, damaged or foreign file, or one with more than
+    // MaxWatermarks watermarks, changes nothing.
     static CStorageResult loadWatermarkProjectFile(const QString &filePath, CImageInfo *imageInfo,
                                                    QList<CWatermarkPtr> &loadedWatermarks);
 

@@ -1,8 +1,12 @@
 #include "storage/CWatermarkProjectFormat.h"
 
+#include <QCoreApplication>
+
 namespace {
 // The editors' ranges. Numbers that only ride along in the file (gaps, sizes and the source ratio of a
-// watermark, the crop and resize modes) have no editor and are stored as read.
+// watermark, the crop and resize modes) have no editor and are stored as read. The resize sizes are read as
+// held too: one outside the resize panel's range refuses the whole project (see resizeSizesRefusal), since
+// pulling it to a bound would make up a size nobody chose (-5 read as 0 means "the photo's own width").
 const CValueLimit placement = CValueLimit::choice(1, 9, CWatermarkFields::TopLeft);
 const CValueLimit layoutMode = CValueLimit::choice(0, 2, CWatermarkFields::ManualMode);
 const CValueLimit applyTo = CValueLimit::choice(0, 2, CWatermarkFields::AllPhotos);
@@ -18,7 +22,6 @@ const CValueLimit smallDistance = CValueLimit::range(0, 99);
 const CValueLimit fontSize = CValueLimit::range(0, 3000);
 const CValueLimit lineAlignment = CValueLimit::choice(0, 2, 0);
 const CValueLimit effect = CValueLimit::choice(0, 23, 23);
-const CValueLimit pixelSize = CValueLimit::range(0, 999999999);
 const CValueLimit publishing = CValueLimit::choice(0, 9, 0);
 const CValueLimit resolution = CValueLimit::choice(0, 4, 0);
 const CValueLimit scope = CValueLimit::choice(0, 2, 0);
@@ -61,6 +64,30 @@ QList<CIniBinding<W>> placementKeys()
     };
 }
 } // namespace
+
+QString CWatermarkProjectFormat::resizeSizesRefusal(const CImageInfoFields &record)
+{
+    const struct {
+        int value;
+        const char *name;
+    } sizes[] = {
+        {record.getSourceWidth(), QT_TRANSLATE_NOOP("CWatermarkProjectFormat", "image width")},
+        {record.getSourceHeight(), QT_TRANSLATE_NOOP("CWatermarkProjectFormat", "image height")},
+        {record.getDestWidth(), QT_TRANSLATE_NOOP("CWatermarkProjectFormat", "destination width")},
+        {record.getDestHeight(), QT_TRANSLATE_NOOP("CWatermarkProjectFormat", "destination height")},
+    };
+    for (const auto &size : sizes) {
+        if (size.value < 0 || size.value > LargestResizeSide) {
+            return QCoreApplication::translate("CWatermarkProjectFormat",
+                                               "its resize %1 of %2 pixels is not a size the resize panel can set "
+                                               "(0 to %3 pixels).")
+                .arg(QCoreApplication::translate("CWatermarkProjectFormat", size.name))
+                .arg(size.value)
+                .arg(LargestResizeSide);
+        }
+    }
+    return QString();
+}
 
 int CWatermarkProjectFormat::itemPosition(const QString &group)
 {
@@ -163,10 +190,10 @@ const QList<CWatermarkProjectFormat::EditGroup<CImageInfo>> &CWatermarkProjectFo
          [](const CImageInfo &info) { return info.getIsResizeApplied(); },
          QStringLiteral("IsResizeApplied"),
          {
-             bindIniKey<CImageInfo>("SourceWidth", &P::getSourceWidth, &P::setSourceWidth, 0, pixelSize),
-             bindIniKey<CImageInfo>("SourceHeight", &P::getSourceHeight, &P::setSourceHeight, 0, pixelSize),
-             bindIniKey<CImageInfo>("DestWidth", &P::getDestWidth, &P::setDestWidth, 0, pixelSize),
-             bindIniKey<CImageInfo>("DestHeight", &P::getDestHeight, &P::setDestHeight, 0, pixelSize),
+             bindIniKey<CImageInfo>("SourceWidth", &P::getSourceWidth, &P::setSourceWidth, 0),
+             bindIniKey<CImageInfo>("SourceHeight", &P::getSourceHeight, &P::setSourceHeight, 0),
+             bindIniKey<CImageInfo>("DestWidth", &P::getDestWidth, &P::setDestWidth, 0),
+             bindIniKey<CImageInfo>("DestHeight", &P::getDestHeight, &P::setDestHeight, 0),
              bindIniKey<CImageInfo>("ResizeMode", &P::getResizeMode, &P::setResizeMode, 0),
              bindIniKey<CImageInfo>("PublishingMode", &P::getPublishingMode, &P::setPublishingMode, 0, publishing),
              bindIniKey<CImageInfo>("ResizeSetting", &P::getResizeSetting, &P::setResizeSetting, 0, scope),

@@ -4,6 +4,7 @@
 #include "model/CImageRenameInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "model/EditSettingTypes.h"
 #include "storage/CIniBinding.h"
 
 #include <QList>
@@ -42,4 +43,8 @@ public:
     static int itemPosition(const QString &group);
 
     enum WatermarkType { ImageType = 0, TextType = 1 };
+
+    // Empty when the record's resize sizes (image and destination width and height) are all sizes the
+    // resize panel can set; else the sentence naming the first that is not, with the value it holds.
+    static QString resizeSizesRefusal(const CImageInfoFields &record);
 };

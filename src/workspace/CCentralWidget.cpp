@@ -68,6 +68,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -1908,8 +1909,10 @@ void CCentralWidget::loadWatermarkProject()
 
 bool CCentralWidget::loadWatermarkProjectFrom(const QString &path)
 {
-    if (!CWatermarkProjectLoader(m_pTextWatermarkWidget, m_pImageWatermarkWidget).load(path, m_pSelectedViewerThumb))
+    CWatermarkProjectLoader loader(m_pTextWatermarkWidget, m_pImageWatermarkWidget);
+    if (!loader.load(path, m_pSelectedViewerThumb))
         return false;
+    addWatermarkRows(loader.listed());
     saveProjectFolder(path);
     refreshPreviewWithWatermarks();
     return true;
@@ -1967,8 +1970,31 @@ void CCentralWidget::addWatermarkRow(CWatermark *watermark, CTextWatermark *text
         if (row->getWatermarkId() == watermark->getWatermarkID())
             return;
     }
+    makeWatermarkRow(watermark, text, image);
+}
+
+void CCentralWidget::addWatermarkRows(const QList<CWatermarkPtr> &watermarks)
+{
+    // The ids listed are looked up once, not the whole list once per watermark.
+    QSet<QString> listed;
+    for (const CWatermarkListWidget *row : std::as_const(m_listWatermarkRows))
+        listed.insert(row->getWatermarkId());
+    for (const CWatermarkPtr &watermark : watermarks) {
+        if (!watermark || listed.contains(watermark->getWatermarkID()))
+            continue;
+        listed.insert(watermark->getWatermarkID());
+        if (auto *image = dynamic_cast<CImageWatermark *>(watermark.data()))
+            makeWatermarkRow(image, nullptr, image);
+        else if (auto *text = dynamic_cast<CTextWatermark *>(watermark.data()))
+            makeWatermarkRow(text, text, nullptr);
+    }
+}
+
+void CCentralWidget::makeWatermarkRow(CWatermark *watermark, CTextWatermark *text, CImageWatermark *image)
+{
     m_pWatermarkListScrollArea->show();
-    auto *row = new CWatermarkListWidget(image ? 1 : 0, text, image);
+    // Made inside the list from the start: moved there afterwards, its every child would be styled twice.
+    auto *row = new CWatermarkListWidget(image ? 1 : 0, text, image, m_pWatermarkListLayout->parentWidget());
     row->setWatermarkId(watermark->getWatermarkID());
     m_pWatermarkListLayout->addWidget(row);
     m_listWatermarkRows.append(row);

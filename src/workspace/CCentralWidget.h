@@ -302,6 +302,9 @@ private:
 
     // ---- watermarks and project files ----
     void addWatermarkRow(CWatermark *watermark, CTextWatermark *text, CImageWatermark *image);
+    // A row for each watermark no row lists yet, in their order.
+    void addWatermarkRows(const QList<CWatermarkPtr> &watermarks);
+    void makeWatermarkRow(CWatermark *watermark, CTextWatermark *text, CImageWatermark *image);
 
     // ---- output actions ----
     // The tiles of the library row (no albums), in row order.

@@ -8,10 +8,26 @@
 #include "panels/CImageWatermarkWidget.h"
 #include "panels/CTextWatermarkWidget.h"
 #include "panels/core/CSharedWatermarks.h"
+#include "panels/core/CWatermarkApplication.h"
+#include "render/CPictureCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcProjectLoader, "pelicanstone.workspace", QtWarningMsg)
+
+namespace {
+// A picture the watermark can be drawn from: decoded as the compositor will draw it (and kept for it).
+bool isDrawablePicture(const QString &path, const CImageWatermark &watermark)
+{
+    return QFileInfo(path).isFile()
+        && !CPictureCache::watermarkPicture(path, watermark.getEffectXScale(), watermark.getEffectYScale(),
+                                            watermark.getBrightness(), watermark.getContrast())
+                .isNull();
+}
+} // namespace
 
 CWatermarkProjectLoader::CWatermarkProjectLoader(CTextWatermarkWidget *textEditor, CImageWatermarkWidget *imageEditor)
     : m_pTextEditor(textEditor)
@@ -21,6 +37,7 @@ CWatermarkProjectLoader::CWatermarkProjectLoader(CTextWatermarkWidget *textEdito
 
 bool CWatermarkProjectLoader::load(const QString &path, CViewerThumbnail *current)
 {
+    m_listed.clear();
     CImageInfo *record = CEditSet::recordOf(current);
     if (!record)
         return false;
@@ -30,6 +47,7 @@ bool CWatermarkProjectLoader::load(const QString &path, CViewerThumbnail *curren
         CUtils::showInformation(result.message());
         return false;
     }
+    QList<CWatermarkPtr> kept;
     QStringList leftOut;
     for (const CWatermarkPtr &watermark : std::as_const(loaded)) {
         if (auto *image = dynamic_cast<CImageWatermark *>(watermark.data())) {
@@ -44,25 +62,35 @@ bool CWatermarkProjectLoader::load(const QString &path, CViewerThumbnail *curren
                 continue;
             }
             image->setWatermarkSrcFile(picture);
-            // The editors find the handle and keep the loaded watermark itself alive: Apply puts this very
-            // object on the photos, not a copy the editor would no longer be editing.
-            CSharedWatermarks::remember(watermark);
-            // Applied as the file says, whether or not its category has pictures on this computer.
-            m_pImageEditor->applyLoadedWatermark(image, current);
-        } else if (auto *text = dynamic_cast<CTextWatermark *>(watermark.data())) {
-            if (!m_pTextEditor)
-                continue;
-            CSharedWatermarks::remember(watermark);
-            m_pTextEditor->editTextWatermark(text);
-            m_pTextEditor->setSelectedImage(current);
-            m_pTextEditor->onClickOK();
+        } else if (!dynamic_cast<CTextWatermark *>(watermark.data()) || !m_pTextEditor) {
+            continue;
         }
+        CSharedWatermarks::remember(watermark);
+        kept.append(watermark);
     }
+    CStorageResult saved = CStorageResult::success();
+    m_listed = CWatermarkApplication::applyLoaded(kept, record, CEditSet::records(),
+                                                  CUtils::getWatermarkSettingsFilePath(), &saved);
+    if (!saved.ok())
+        qCWarning(lcProjectLoader) << "CWatermarkProjectLoader::load:" << saved.message();
+    // Each editor goes on with the last watermark of its kind, as after applying it there.
+    CImageWatermark *lastImage = nullptr;
+    CTextWatermark *lastText = nullptr;
+    for (const CWatermarkPtr &watermark : std::as_const(kept)) {
+        if (auto *image = dynamic_cast<CImageWatermark *>(watermark.data()))
+            lastImage = image;
+        else
+            lastText = static_cast<CTextWatermark *>(watermark.data());
+    }
+    if (lastImage)
+        m_pImageEditor->takeApplied(lastImage, current);
+    if (lastText)
+        m_pTextEditor->takeApplied(lastText, current);
     if (!leftOut.isEmpty()) {
         CUtils::showInformation(
             QCoreApplication::translate("CWatermarkProjectLoader",
                                         "These picture watermarks of the project were left out: their pictures "
-                                        "are not on this computer:")
+                                        "are not on this computer or cannot be read as pictures:")
             + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
     }
     return true;
@@ -73,7 +101,7 @@ QString CWatermarkProjectLoader::pictureOnThisComputer(const CImageWatermark &wa
     const QString named = watermark.getWatermarkSrcFile();
     if (named.isEmpty())
         return QString();
-    if (QFileInfo(named).isFile())
+    if (isDrawablePicture(named, watermark))
         return named;
     // A project made on another computer names that computer's folders; the same picture may be here.
     const QString folder = CImageWatermarkWidget::categoryFolderPath(watermark.getCategoryIndex());
@@ -81,5 +109,5 @@ QString CWatermarkProjectLoader::pictureOnThisComputer(const CImageWatermark &wa
     if (folder.isEmpty() || fileName.isEmpty())
         return QString();
     const QString here = QDir(folder).filePath(fileName);
-    return QFileInfo(here).isFile() ? here : QString();
+    return here != named && isDrawablePicture(here, watermark) ? here : QString();
 }

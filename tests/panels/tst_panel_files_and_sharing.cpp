@@ -8,6 +8,7 @@
 #include "panels/core/CPictureFolder.h"
 #include "panels/core/CSharedWatermarks.h"
 #include "panels/core/CWatermarkApplication.h"
+#include "storage/CWatermarkProjectFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ private slots:
     void addingAPicture();
     void sharedHandleOfAPlainPointer();
     void aCopyWithTheSameIdCountsAsListed();
+    void loadedWatermarksGoOnAsApplyPutsThem();
 };
 
 void TestPanelFilesAndSharing::seedingKeepsTheUsersFiles()
@@ -126,6 +128,55 @@ void TestPanelFilesAndSharing::aCopyWithTheSameIdCountsAsListed()
     QCOMPARE(current.getWatermarks().size(), 1);
     QVERIFY(other.getWatermarks().isEmpty());
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("saved.ini"))));
+}
+
+void TestPanelFilesAndSharing::loadedWatermarksGoOnAsApplyPutsThem()
+{
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("saved.ini"));
+    CImageInfo landscape, portrait;
+    landscape.setImageWidth(300);
+    landscape.setImageHeight(200);
+    portrait.setImageWidth(200);
+    portrait.setImageHeight(300);
+    auto made = [](int applyMode, const QString &id) {
+        auto watermark = QSharedPointer<CTextWatermark>::create();
+        watermark->setTextWatermark(true);
+        watermark->setWatermarkApplyMode(applyMode);
+        watermark->setWatermarkID(id);
+        return CWatermarkPtr(watermark);
+    };
+    const CWatermarkPtr all = made(CWatermark::AllPhotos, QStringLiteral("{all}"));
+    const CWatermarkPtr upright = made(CWatermark::PortraitOnly, QStringLiteral("{upright}"));
+    const CWatermarkPtr lying = made(CWatermark::LandscapeOnly, QStringLiteral("{lying}"));
+    const CWatermarkPtr heldHere = made(CWatermark::AllPhotos, QStringLiteral("{here}"));
+    const CWatermarkPtr heldThere = made(CWatermark::AllPhotos, QStringLiteral("{there}"));
+    // Copies with the same ids, as a project loaded before gives.
+    landscape.addWatermark(heldHere->clone());
+    portrait.addWatermark(heldThere->clone());
+
+    CStorageResult saved = CStorageResult::failure(QStringLiteral("not written"));
+    const QList<CWatermarkPtr> listed = CWatermarkApplication::applyLoaded(
+        {all, upright, lying, heldHere, heldThere}, &landscape, {&landscape, &portrait}, store, &saved);
+    QVERIFY2(saved.ok(), qPrintable(saved.message()));
+    // What the current photo did not hold is listed, also one its shape keeps it from taking.
+    QCOMPARE(listed, QList<CWatermarkPtr>({all, upright, lying, heldThere}));
+    // Each photo takes what its shape lets it take, once, after what it held.
+    auto ids = [](const CImageInfo &photo) {
+        QStringList held;
+        for (const CWatermarkPtr &watermark : photo.getWatermarks())
+            held << watermark->getWatermarkID();
+        return held;
+    };
+    QCOMPARE(ids(landscape), QStringList({"{here}", "{all}", "{lying}", "{there}"}));
+    QCOMPARE(ids(portrait), QStringList({"{there}", "{all}", "{upright}"}));
+    QCOMPARE(landscape.getWatermarks().at(1), all);
+    QCOMPARE(portrait.getWatermarks().at(1), all);
+    // The store holds the current photo's watermarks, written once for the lot.
+    CImageInfo reread;
+    QList<CWatermarkPtr> stored;
+    QVERIFY(CWatermarkProjectFiles::loadWatermarkProjectFile(store, &reread, stored).ok());
+    QCOMPARE(stored.size(), 4);
 }
 
 QTEST_MAIN(TestPanelFilesAndSharing)

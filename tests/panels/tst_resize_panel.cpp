@@ -1,4 +1,5 @@
 // The resize panel: the size the controls work out and what Apply and Restore send to the workspace.
+#include "ModalDialogs.h"
 #include "PanelControls.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
@@ -39,6 +40,7 @@ class TestResizePanel : public QObject
     Q_OBJECT
 private slots:
     void lockedWidthKeepsTheProportions();
+    void aSideTypedPastTheBoxIsRefusedAloud();
     void presetsSetTheirSize_data();
     void presetsSetTheirSize();
     void percentIsTakenOfTheLastAppliedSize();
@@ -65,6 +67,31 @@ void TestResizePanel::lockedWidthKeepsTheProportions()
     control<QSpinBox>(panel, "resizeWidthSpinBox")->setValue(900);
     QCOMPARE(destination(panel), QSize(900, 700));
     QCOMPARE(applied(panel).at(7).toBool(), false);
+}
+
+void TestResizePanel::aSideTypedPastTheBoxIsRefusedAloud()
+{
+    CResizeWidget panel(nullptr, 4000, 3000);
+    auto *width = control<QSpinBox>(panel, "resizeWidthSpinBox");
+    width->setValue(800);
+    width->selectAll();
+
+    // A plain spin box drops the last keystroke: 2000000000 would quietly become 200000000.
+    QString message;
+    ModalDialogs::closeNextMessageBox(&message);
+    QTest::keyClicks(width, QStringLiteral("2000000000"));
+    QVERIFY2(message.contains(QStringLiteral("2000000000")) && message.contains(QStringLiteral("over the limit")),
+             qPrintable(message));
+    // Nothing the user did not type is left behind: the box and the destination are as before the typing.
+    QCOMPARE(width->value(), 800);
+    QCOMPARE(width->text(), QStringLiteral("800"));
+    QCOMPARE(destination(panel), QSize(800, 600));
+
+    // A size the box takes is typed as ever, also one past what the renderer makes (Apply says so).
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("70000"));
+    QCOMPARE(width->value(), 70000);
+    QCOMPARE(destination(panel), QSize(70000, 52500));
 }
 
 void TestResizePanel::presetsSetTheirSize_data()

@@ -572,7 +572,6 @@ void TestWatermarkProjectFile::outOfRangeValuesAreKeptInTheEditorsRanges()
         {"Item1", "Brightness", "250", 100},          {"Item1", "Contrast", "-250", -100},
         {"Item1", "Opacity", "11", 10},               {"Item1", "YOffset", "-99999999", -16777215},
         {"Item1", "WatermarkAplyMode", "many", 0},    {"Effect", "EffectType", "99", 23},
-        {"Resize", "DestWidth", "-2000000000", 0},  {"Resize", "DestHeight", "-10", 0},
         {"Resize", "PublishingMode", "12", 0},        {"Resize", "DpiMode", "9", 0},
         {"Resize", "ResizeSetting", "4", 0},          {"Frame", "FrameSize", "100000", 300},
         {"Frame", "PScaleRatio", "5", 100},           {"Frame", "FrameOpacity", "50", 10},
@@ -681,14 +680,26 @@ void TestWatermarkProjectFile::corruptOrForeignFilesAreRefused_data()
     QTest::newRow("empty file") << QByteArray() << foreign;
     QTest::newRow("count is no number") << QByteArray("[Count]\nValue=lots\n[Item0]\nType=1\n") << foreign;
     QTest::newRow("negative count") << QByteArray("[Count]\nValue=-3\n") << foreign;
-    // A resize the renderer cannot make would only fail in the middle of a preview or an export.
-    const QString tooLarge = QStringLiteral("cannot be made");
-    QTest::newRow("resize wider than a picture can be")
-        << QByteArray("[Count]\nValue=0\n[Resize]\nIsResizeApplied=true\nDestWidth=2000000000\nDestHeight=10\n")
-        << tooLarge;
-    QTest::newRow("resize of too many pixels")
-        << QByteArray("[Count]\nValue=0\n[Resize]\nIsResizeApplied=true\nDestWidth=60000\nDestHeight=60000\n")
-        << tooLarge;
+    // A resize size no panel could set is refused as the file holds it (pulled to 0, -5 would mean "the
+    // photo's own width" and export a 2400 x 3 picture); one the renderer cannot make would only fail in the
+    // middle of a preview or an export.
+    const QByteArray resize = "[Count]\nValue=0\n[Resize]\nIsResizeApplied=true\n";
+    QTest::newRow("resize width below zero") << resize + "DestWidth=-5\nDestHeight=3\n"
+                                             << QStringLiteral("destination width of -5 pixels");
+    QTest::newRow("resize source below zero") << resize + "SourceHeight=-1\nDestWidth=300\n"
+                                              << QStringLiteral("image height of -1 pixels");
+    QTest::newRow("resize wider than the panel takes") << resize + "DestWidth=2000000000\nDestHeight=10\n"
+                                                       << QStringLiteral("destination width of 2000000000 pixels");
+    QTest::newRow("resize wider than a picture can be") << resize + "DestWidth=70000\nDestHeight=10\n"
+                                                        << QStringLiteral("70000 x 10 pixels cannot be made");
+    QTest::newRow("resize of too many pixels") << resize + "DestWidth=60000\nDestHeight=60000\n"
+                                               << QStringLiteral("60000 x 60000 pixels cannot be made");
+    // Every watermark is drawn on every render: a project past the bound is refused, not loaded in part.
+    QByteArray crowded = "[Count]\nValue=1001\n";
+    for (int i = 0; i <= CWatermarkProjectFiles::MaxWatermarks; ++i)
+        crowded += "[Item" + QByteArray::number(i) + "]\nType=1\nText=" + QByteArray::number(i) + "\n";
+    QTest::newRow("more watermarks than a project may hold")
+        << crowded << QStringLiteral("it holds 1001 watermarks, and a project may hold at most 1000");
 }
 
 void TestWatermarkProjectFile::corruptOrForeignFilesAreRefused()

@@ -476,10 +476,21 @@ private slots:
         QVERIFY(QDir().mkpath(symbols));
         writeImage(markerImage(10, 10), symbols + QStringLiteral("/seal.png"));
         const QString gone = dir.filePath(QStringLiteral("gone.png"));
+        // Files that are there but hold no picture would give watermarks nobody sees.
+        const QString empty = dir.filePath(QStringLiteral("empty.png"));
+        const QString garbled = dir.filePath(QStringLiteral("garbled.png"));
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        {
+            QFile file(garbled);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x89PNG this is no picture");
+        }
         CImageInfo source;
         source.addWatermark(pictureWatermark(beside, 3));
         source.addWatermark(pictureWatermark(QStringLiteral("/elsewhere/ImageWatermark/Symbols/seal.png"), 0));
         source.addWatermark(pictureWatermark(gone, 2));
+        source.addWatermark(pictureWatermark(empty, 3));
+        source.addWatermark(pictureWatermark(garbled, 3));
         const QString project = dir.filePath(QStringLiteral("pictures.wlt"));
         QVERIFY(CWatermarkProjectFiles::saveWatermarkProjectFile(project, &source).ok());
 
@@ -491,8 +502,9 @@ private slots:
         QCOMPARE(static_cast<CImageWatermark *>(held.at(0).data())->getWatermarkSrcFile(), beside);
         QCOMPARE(static_cast<CImageWatermark *>(held.at(1).data())->getWatermarkSrcFile(), symbols + QStringLiteral("/seal.png"));
         QCOMPARE(workspace.m_listWatermarkRows.size(), 2);
-        // The one left out is named, and nothing claims it was loaded.
-        QVERIFY2(message.contains(gone), qPrintable(message));
+        // The ones left out are named, and nothing claims they were loaded.
+        for (const QString &leftOut : {gone, empty, garbled})
+            QVERIFY2(message.contains(leftOut), qPrintable(message));
         QVERIFY2(!message.contains(beside) && !message.contains(QStringLiteral("seal.png")), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("loaded"), Qt::CaseInsensitive), qPrintable(message));
         QVERIFY(workspace.m_pImageWatermarkWidget->isHidden());

@@ -27,6 +27,15 @@ public:
     static Outcome apply(const CWatermarkPtr &watermark, CImageInfo *current, const QList<CImageInfo *> &others,
                          const QString &savedWatermarkFile);
 
+    // The watermarks of a loaded project put on the photos in one go, as Apply would put each of them with
+    // its own apply-to choice, and the saved-watermark store written once at the end. Returns the watermarks
+    // the current photo did not hold before, in their order (each gets a row in the watermark list), and the
+    // store's result in *saved. Linear in the watermarks and photos: no photo's list is searched per
+    // watermark.
+    static QList<CWatermarkPtr> applyLoaded(const QList<CWatermarkPtr> &watermarks, CImageInfo *current,
+                                            const QList<CImageInfo *> &others, const QString &savedWatermarkFile,
+                                            CStorageResult *saved = nullptr);
+
 private:
     static bool addIfAccepted(const CWatermarkPtr &watermark, CImageInfo *record);
 };
