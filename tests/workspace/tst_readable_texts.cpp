@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 double luminance(const QColor &colour)
@@ -136,7 +137,7 @@ private slots:
         QTest::addColumn<QStringList>("presses");
         QTest::newRow("text colour swatch") << QStringLiteral("text watermark") << QStringList{QStringLiteral("lblFontColor")};
         QTest::newRow("shadow colour swatch in the effects window")
-            << QStringLiteral("text watermark") << QStringList{QStringLiteral("btnMoreEffects"), QStringLiteral("lblShadowColor")};
+            << QStringLiteral("text watermark") << QStringList{QStringLiteral("btnMoreEffects"), QStringLiteral("chkShadow"), QStringLiteral("lblShadowColor")};
         QTest::newRow("frame colour well") << QStringLiteral("frame") << QStringList{QStringLiteral("radColor"), QStringLiteral("frmModeColor")};
         QTest::newRow("Add Font") << QStringLiteral("text watermark") << QStringList{QStringLiteral("btnAddFont")};
         QTest::newRow("watermark picture") << QStringLiteral("image watermark") << QStringList{QStringLiteral("btnAdd")};
@@ -152,11 +153,18 @@ private slots:
         QWidget *opened = PanelOpeners::open(page.workspace, panel);
         QVERIFY(opened);
         QVERIFY(QTest::qWaitForWindowExposed(opened));
-        QStringList faults;
-        QString dialogClass;
-        ModalDialogs::whenShown("QDialog", [&faults, &dialogClass](QWidget *dialog) {
-            dialogClass = QString::fromLatin1(dialog->metaObject()->className());
-            faults = unreadableTexts(dialog);
+        // What the dialog showed; shared, so a dialog that comes late finds it still there.
+        struct Seen {
+            QString dialogClass;
+            QStringList faults;
+        };
+        const auto seen = std::make_shared<Seen>();
+        ModalDialogs::whenShown("QDialog", [seen](QWidget *dialog) {
+            seen->dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+            seen->faults = unreadableTexts(dialog);
+            if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+                dialog->grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QLatin1Char('/')
+                                    + seen->dialogClass + QStringLiteral(".png"));
             static_cast<QDialog *>(dialog)->reject();
         });
         for (const QString &name : presses) {
@@ -173,8 +181,8 @@ private slots:
                               Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(control, &press);
         }
-        QVERIFY2(!dialogClass.isEmpty(), "no dialog opened");
-        QVERIFY2(faults.isEmpty(), qPrintable(dialogClass + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
+        QVERIFY2(!seen->dialogClass.isEmpty(), "no dialog opened");
+        QVERIFY2(seen->faults.isEmpty(), qPrintable(seen->dialogClass + QLatin1Char('\n') + seen->faults.join(QLatin1Char('\n'))));
     }
 
     void aPanelsQuestionAndAResultBox()
