@@ -201,6 +201,9 @@ void TestFlickrUpload::withoutABrowserTheLoginAddressIsShown()
     const QUrl address(field->text());
     QCOMPARE(address.path(), QStringLiteral("/flickr/services/auth/"));
     QVERIFY2(field->text().contains(QString(400, QLatin1Char('x'))), qPrintable(field->text()));
+    // PELICANSTONE_SCREENSHOT_DIR keeps the picture to look at.
+    if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+        window.grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QStringLiteral("/flickr-no-browser.png"));
 
     // The user opens it elsewhere and approves, then presses Authorize: the window logs in.
     m_browser.open(address);

@@ -182,6 +182,9 @@ void TestMySpaceUpload::withoutABrowserTheApprovalAddressIsShown()
     const QUrl address(field->text());
     QVERIFY2(address.path().endsWith(QLatin1String("/authorize")), qPrintable(field->text()));
     QCOMPARE(QUrlQuery(address).queryItemValue(QStringLiteral("oauth_token")), QStringLiteral("rt1") + longPart);
+    // PELICANSTONE_SCREENSHOT_DIR keeps the picture to look at.
+    if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+        window.grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QStringLiteral("/myspace-no-browser.png"));
 
     // The user approves elsewhere and presses Authorize: the login goes on from that token.
     m_browser.open(address);
