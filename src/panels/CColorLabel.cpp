@@ -1,6 +1,7 @@
 #include "panels/CColorLabel.h"
 
-#include <QColorDialog>
+#include "panels/CPanelDialogs.h"
+
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -25,7 +26,7 @@ void CColorLabel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     // The dialog opens on the colour the field shows, so a user who only wants to adjust it starts from it.
-    const QColor picked = QColorDialog::getColor(labelColor(), this);
+    const QColor picked = CPanelDialogs::pickColour(labelColor(), this);
     if (!picked.isValid())
         return;
     setLabelColor(picked);

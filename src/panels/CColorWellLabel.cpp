@@ -1,6 +1,7 @@
 #include "panels/CColorWellLabel.h"
 
-#include <QColorDialog>
+#include "panels/CPanelDialogs.h"
+
 #include <QMouseEvent>
 
 CColorWellLabel::CColorWellLabel(ColorWellType type, QWidget *parent)
@@ -27,7 +28,7 @@ void CColorWellLabel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     // Over the panel it belongs to, so it cannot fall behind the main window.
-    const QColor picked = QColorDialog::getColor(Qt::white, window());
+    const QColor picked = CPanelDialogs::pickColour(Qt::white, window());
     if (!picked.isValid())
         return;
     setColor(picked);

@@ -5,6 +5,7 @@
 #include "output/CEXIFTemplate.h"
 #include "panels/CApplyToBox.h"
 #include "panels/CColorLabel.h"
+#include "panels/CPanelDialogs.h"
 #include "panels/CPictureButtonLook.h"
 #include "panels/CTextEffectsBox.h"
 #include "panels/CWatermarkPropertiesBox.h"
@@ -14,7 +15,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -375,8 +375,8 @@ void CTextWatermarkWidget::insertExifTokens()
 
 void CTextWatermarkWidget::slotAddFont()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("Open Font"), QDir::homePath(),
-                                                        tr("Font Files (*.ttf *.otf )"));
+    const QString chosen = CPanelDialogs::pickFile(this, tr("Open Font"), QDir::homePath(),
+                                                   tr("Font Files (*.ttf *.otf )"));
     if (chosen.isEmpty())
         return;
     QString error;

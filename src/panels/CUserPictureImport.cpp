@@ -1,10 +1,10 @@
 #include "panels/CUserPictureImport.h"
 
 #include "library/CUtils.h"
+#include "panels/CPanelDialogs.h"
 #include "panels/core/CPictureFolder.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QObject>
 
@@ -14,8 +14,8 @@ QString CUserPictureImport::pickAndCopy(QWidget *parent, const QString &settings
     QString start = CUtils::getAppSetting(settingsGroup, settingsKey);
     if (start.isEmpty())
         start = QDir::homePath();
-    const QString chosen = QFileDialog::getOpenFileName(parent, QObject::tr("Open Image"), start,
-                                                        QObject::tr("Image Files (*.png *.jpg *.bmp)"));
+    const QString chosen = CPanelDialogs::pickFile(parent, QObject::tr("Open Image"), start,
+                                                   QObject::tr("Image Files (*.png *.jpg *.bmp)"));
     if (chosen.isEmpty())
         return QString();
     QString error;

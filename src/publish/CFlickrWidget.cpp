@@ -1,6 +1,7 @@
 #include "publish/CFlickrWidget.h"
 
 #include "library/CMessageBoxes.h"
+#include "publish/CLoginPageAddress.h"
 #include "publish/CUploadWindow.h"
 #include "publish/core/FlickrSettings.h"
 #include "publish/core/QtFlickr.h"
@@ -14,7 +15,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -129,7 +129,8 @@ void CFlickrWidget::buildControls()
     column->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto *account = new QGroupBox(frame);
-    auto *accountRow = new QHBoxLayout(account);
+    auto *accountColumn = new QVBoxLayout(account);
+    auto *accountRow = new QHBoxLayout;
     m_statusLabel = new QLabel(tr("Connecting Flickr..."), account);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setWordWrap(true);
@@ -145,6 +146,9 @@ void CFlickrWidget::buildControls()
     accountRow->addWidget(m_authorizeButton);
     accountRow->addWidget(m_changeAccountButton);
     accountRow->addWidget(m_removeAuthButton);
+    m_loginAddress = new CLoginPageAddress(account);
+    accountColumn->addLayout(accountRow);
+    accountColumn->addWidget(m_loginAddress);
 
     auto *titleBox = new QGroupBox(frame);
     auto *titleColumn = new QVBoxLayout(titleBox);
@@ -314,6 +318,7 @@ void CFlickrWidget::enableUploadIfImages()
 
 void CFlickrWidget::setLoggedIn(const QString &userName)
 {
+    m_loginAddress->withdraw();
     m_statusLabel->setText(tr("Welcome, ") + userName);
     m_isAuthorized = true;
     m_authorizeButton->setEnabled(false);
@@ -323,6 +328,7 @@ void CFlickrWidget::setLoggedIn(const QString &userName)
 
 void CFlickrWidget::setLoggedOut(const QString &status)
 {
+    m_loginAddress->withdraw();
     m_isAuthorized = false;
     m_authorizeButton->setEnabled(true);
     m_changeAccountButton->setEnabled(false);
@@ -348,7 +354,7 @@ void CFlickrWidget::forgetLogin()
 
 void CFlickrWidget::onLoginClicked()
 {
-    if (m_loginAddressShown && !m_frob.isEmpty()) {
+    if (m_loginAddress->isShown() && !m_frob.isEmpty()) {
         requestToken();
         return;
     }
@@ -357,7 +363,7 @@ void CFlickrWidget::onLoginClicked()
 
 void CFlickrWidget::requestToken()
 {
-    m_loginAddressShown = false;
+    m_loginAddress->withdraw();
     m_tokenRequestId = m_pFlickr->get({QStringLiteral("flickr.auth.getToken"), {{QStringLiteral("frob"), m_frob}}},
                                       {{QStringLiteral("token"), QString()},
                                        {QStringLiteral("user"), QStringLiteral("username,fullname")}});
@@ -402,13 +408,10 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
                 return;
             }
             const QUrl loginPage = m_pFlickr->authorizationUrl(m_frob, QStringLiteral("write"));
-            if (!QDesktopServices::openUrl(loginPage)) {
+            if (!m_loginAddress->open(loginPage)) {
                 // Nothing opened: a question about a page the user never saw would lead nowhere. The address
                 // stands in the window to be copied, and Authorize carries on once the user was there.
-                m_loginAddressShown = true;
-                m_statusLabel->setText(tr("No web browser could be opened. Open this address in a browser, "
-                                          "authorize the uploader there, then press Authorize:")
-                                       + QLatin1Char('\n') + loginPage.toString());
+                m_statusLabel->setText(CLoginPageAddress::instructions());
                 return;
             }
             QMessageBox box;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class CLoginPageAddress;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -125,8 +126,6 @@ private:
     int m_tokenRequestId = 0;
     int m_uploadRequestId = 0;
     QString m_frob;
-    // No browser opened the login page: its address stands in the window and Authorize asks for the token.
-    bool m_loginAddressShown = false;
     QString m_currentUploadPath;
     UploadRun m_run;
     bool m_maintainHistory = true;
@@ -135,6 +134,8 @@ private:
     int m_predefinedHeight = 0;
 
     QLabel *m_statusLabel = nullptr;
+    // The login page's address when no browser opened it: Authorize then asks for the token.
+    CLoginPageAddress *m_loginAddress = nullptr;
     QPushButton *m_authorizeButton = nullptr;
     QPushButton *m_changeAccountButton = nullptr;
     QPushButton *m_removeAuthButton = nullptr;

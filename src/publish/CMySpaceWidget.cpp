@@ -2,6 +2,7 @@
 
 #include "library/CMessageBoxes.h"
 #include "publish/CAccountBox.h"
+#include "publish/CLoginPageAddress.h"
 #include "publish/CUploadWindow.h"
 #include "publish/core/HttpCall.h"
 #include "publish/core/HttpClient.h"
@@ -159,6 +160,7 @@ void CMySpaceWidget::buildForm()
     // The service's replies end up here: shown as text, never rendered as markup.
     m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
+    m_loginAddress = new CLoginPageAddress(this);
 
     auto *grpButton = new QGroupBox(this);
     grpButton->setObjectName(QStringLiteral("grpButton"));
@@ -181,6 +183,7 @@ void CMySpaceWidget::buildForm()
     column->addLayout(top);
     column->addWidget(grpAlbum);
     column->addWidget(m_status, 1);
+    column->addWidget(m_loginAddress);
     column->addWidget(grpButton);
     QMetaObject::connectSlotsByName(this);
 }
@@ -232,6 +235,14 @@ void CMySpaceWidget::on_btnAuth_clicked()
 {
     if (isBusy())
         return;
+    if (m_loginAddress->isShown() && !m_pOAuth->oauthToken().isEmpty()) {
+        // The user opened the approval page shown in the window: the login goes on with the access token.
+        m_loginAddress->withdraw();
+        setStatus(tr("Connecting MySpace..."));
+        requestAccess();
+        return;
+    }
+    m_loginAddress->withdraw();
     // A new login starts from the consumer credentials alone.
     m_pOAuth->setOAuthToken(QByteArray());
     m_pOAuth->setOAuthTokenSecret(QByteArray());
@@ -249,6 +260,7 @@ void CMySpaceWidget::on_btnRemoveAuth_clicked()
 {
     if (m_pCall)
         m_pCall->abort();
+    m_loginAddress->withdraw();
     m_secrets->remove(TokenKey);
     m_secrets->remove(SecretKey);
     QSettings settings = mySpaceSettings();
@@ -267,6 +279,11 @@ void CMySpaceWidget::loginStatusHandler(bool b)
         return;
     setLoggedIn(true);
     loadAlbums();
+}
+
+void CMySpaceWidget::requestAccess()
+{
+    send(Step::AccessToken, "GET", ServiceAddresses::join(ServiceAddresses::current().myspaceApi, QStringLiteral("/access_token")));
 }
 
 void CMySpaceWidget::loadAlbums()
@@ -327,9 +344,14 @@ void CMySpaceWidget::onFinished()
             emit idle();
             return;
         }
-        QDesktopServices::openUrl(MySpaceApi::authorizeUrl(addresses.myspaceApi, addresses.myspaceHome, m_pOAuth->oauthToken()));
+        if (!m_loginAddress->open(MySpaceApi::authorizeUrl(addresses.myspaceApi, addresses.myspaceHome, m_pOAuth->oauthToken()))) {
+            // Nothing opened: a question about a page the user never saw would lead nowhere.
+            setStatus(CLoginPageAddress::instructions());
+            emit idle();
+            return;
+        }
         CMessageBoxes::showInformation(tr("Press Ok button when you have completed authorization through web browser."));
-        send(Step::AccessToken, "GET", ServiceAddresses::join(addresses.myspaceApi, QStringLiteral("/access_token")));
+        requestAccess();
         return;
     }
     case Step::AccessToken: {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class CAccountBox;
+class CLoginPageAddress;
 class HttpCall;
 class OAuth;
 class QComboBox;
@@ -75,6 +76,8 @@ private:
     void send(Step step, const QByteArray &method, const QUrl &url, const QByteArray &body = QByteArray());
     void onFinished();
     void loadAlbums();
+    // Asks for the access token of the request token the user approved.
+    void requestAccess();
     void sendNextPhoto();
     void finishRun();
     QString failureText(HttpCall *call) const;
@@ -92,5 +95,7 @@ private:
     QString m_currentPath;
     UploadRun m_run;
     QLabel *m_status = nullptr;
+    // The approval page's address when no browser opened it: Authorize then asks for the access token.
+    CLoginPageAddress *m_loginAddress = nullptr;
     QByteArray m_storedToken;
 };

@@ -1,5 +1,8 @@
 #include "storage/CStyleSheets.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 QString CStyleSheets::getButtonStyleSheet(const QString &objectName, const QString &normalIcon,
                                           const QString &hoverIcon, const QString &pressedIcon)
 {
@@ -48,6 +51,15 @@ QString CStyleSheets::messageBoxStyleSheet()
     return QStringLiteral("QMessageBox#msgBox{background-color: rgb(76, 76, 76);}\n"
                           "QMessageBox#msgBox QLabel { color: %1; }")
         .arg(textColour().name());
+}
+
+QString CStyleSheets::desktopDialogStyleSheet()
+{
+    const QPalette desktop = QGuiApplication::palette();
+    return QStringLiteral("QLabel, QRadioButton, QCheckBox, QGroupBox { color: %1; }\n"
+                          "QLabel:disabled, QRadioButton:disabled, QCheckBox:disabled, QGroupBox:disabled { color: %2; }\n")
+        .arg(desktop.color(QPalette::Active, QPalette::WindowText).name(),
+             desktop.color(QPalette::Disabled, QPalette::WindowText).name());
 }
 
 QString CStyleSheets::progressDialogStyleSheet()

@@ -20,6 +20,10 @@ public:
     // A dialog (object name "this") on the dark ground with grey captions.
     static QString darkDialogStyleSheet();
     static QString messageBoxStyleSheet();
+    // A toolkit dialog (colour, file) opened over a dark window: it stands on the desktop's light ground, where
+    // the dark window's light captions, which its labels would inherit, could hardly be read. Its captions take
+    // the desktop's own colours instead.
+    static QString desktopDialogStyleSheet();
     // A progress dialog named "progress" on the dark ground.
     static QString progressDialogStyleSheet();
     // The main window with its menu bar and menus.

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Pictures and files made at test time.
 namespace TestFixtures {
 
@@ -45,6 +47,10 @@ quint16 freeLocalPort();
 // Fetches the page as the user's web browser would (waiting for it in an event loop) and returns the HTTP
 // status, 0 when none came.
 int visitPage(const QUrl &url);
+
+// The buttons shown in the window that do not lie whole within it (a user would have to scroll to reach
+// them, or could not at all), each as "<object name> at <rectangle in the window>"; empty when all fit.
+QStringList buttonsOutside(QWidget *window);
 
 // Call before the application is made in a test that builds web views: the web engine must share its
 // OpenGL contexts, and its browser process refuses to run as root inside its sandbox.

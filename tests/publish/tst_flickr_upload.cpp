@@ -193,19 +193,32 @@ void TestFlickrUpload::longUserNameIsCutWhereItIsRead()
 
 void TestFlickrUpload::withoutABrowserTheLoginAddressIsShown()
 {
-    // No browser on this desktop: nothing opens the login page.
+    // No browser on this desktop: nothing opens the login page. The login ticket is long, and so is the
+    // address: it must not push the window's buttons out of sight.
+    QVERIFY(m_server->setState(QStringLiteral("flickr.frob_suffix"), QStringLiteral("\"%1\"").arg(QString(400, QLatin1Char('x')))));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     CFlickrWidget window;
+    window.show();
     auto *status = window.findChild<QLabel *>(QStringLiteral("statusLabel"));
-    QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QStringLiteral("/flickr/services/auth/")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("No web browser could be opened.")), 20000);
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
-    // The address stands in the window as text the user can select and copy; no question was asked.
-    QVERIFY2(status->text().startsWith(QStringLiteral("No web browser could be opened.")), qPrintable(status->text()));
-    QCOMPARE(status->textFormat(), Qt::PlainText);
-    QVERIFY(status->textInteractionFlags() & Qt::TextSelectableByMouse);
     QVERIFY(!QApplication::activeModalWidget());
-    const QUrl address(status->text().section(QLatin1Char('\n'), -1));
+    // Every button stays in sight within the window's own size: none is pushed sideways out of it.
+    QCoreApplication::processEvents();
+    QCOMPARE(window.size(), QSize(700, 309));
+    const QStringList outside = TestFixtures::buttonsOutside(&window);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+    // The address stands in the window whole, as text the user can select and copy; no question was asked.
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("loginAddress"));
+    QVERIFY(field && field->isVisible());
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(field->selectedText(), field->text());
+    const QUrl address(field->text());
     QCOMPARE(address.path(), QStringLiteral("/flickr/services/auth/"));
+    QVERIFY2(field->text().contains(QString(400, QLatin1Char('x'))), qPrintable(field->text()));
+    // PELICANSTONE_SCREENSHOT_DIR keeps the picture to look at.
+    if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+        window.grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QStringLiteral("/flickr-no-browser.png"));
 
     // The user opens it elsewhere and approves, then presses Authorize: the window logs in.
     m_browser.open(address);
@@ -214,6 +227,7 @@ void TestFlickrUpload::withoutABrowserTheLoginAddressIsShown()
     authorize->click();
     QTRY_VERIFY_WITH_TIMEOUT(window.isAuthorized(), 20000);
     QCOMPARE(status->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Welcome, Юлия Ф."));
+    QVERIFY(!field->isVisible());
 }
 
 std::unique_ptr<CFlickrWidget> TestFlickrUpload::loggedInWindow()

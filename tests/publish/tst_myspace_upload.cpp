@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -55,6 +56,7 @@ private slots:
     void init();
     void cleanup();
     void loginGrantedListsTheAlbums();
+    void withoutABrowserTheApprovalAddressIsShown();
     void loginRefusedKeepsNothing_data();
     void loginRefusedKeepsNothing();
     void uploadsWithAFailureInTheMiddleAndRetry();
@@ -150,6 +152,51 @@ void TestMySpaceUpload::loginGrantedListsTheAlbums()
     again.btnRemoveAuth->click();
     QVERIFY(!again.isLoggedIn());
     QCOMPARE(again.cmbAlbum->count(), 0);
+}
+
+void TestMySpaceUpload::withoutABrowserTheApprovalAddressIsShown()
+{
+    // No browser on this desktop, and a long request token: the approval page's address is long.
+    const QString longPart(400, QLatin1Char('x'));
+    QVERIFY(m_server->setState(QStringLiteral("myspace.token_suffix"), QLatin1Char('"') + longPart + QLatin1Char('"')));
+    CMySpaceWidget window;
+    window.show();
+    QVERIFY(waitIdle(window));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    // Whatever box would come is closed and named, so a question about a page never seen fails the test.
+    const QStringList boxes = ModalDialogs::closeModalsDuring([&] {
+        QSignalSpy idle(&window, &CMySpaceWidget::idle);
+        window.btnAuth->click();
+        QVERIFY(idle.wait(30000) || !idle.isEmpty());
+    });
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('\n'))));
+    QVERIFY2(window.statusText().startsWith(QStringLiteral("No web browser could be opened.")), qPrintable(window.statusText()));
+    // Every button stays in sight, and the address stands in the window whole, selected to be copied.
+    QCoreApplication::processEvents();
+    QCOMPARE(window.size(), QSize(537, 328));
+    const QStringList outside = TestFixtures::buttonsOutside(&window);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("loginAddress"));
+    QVERIFY(field && field->isVisible());
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(field->selectedText(), field->text());
+    const QUrl address(field->text());
+    QVERIFY2(address.path().endsWith(QLatin1String("/authorize")), qPrintable(field->text()));
+    QCOMPARE(QUrlQuery(address).queryItemValue(QStringLiteral("oauth_token")), QStringLiteral("rt1") + longPart);
+    // PELICANSTONE_SCREENSHOT_DIR keeps the picture to look at.
+    if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+        window.grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QStringLiteral("/myspace-no-browser.png"));
+
+    // The user approves elsewhere and presses Authorize: the login goes on from that token.
+    m_browser.open(address);
+    QSignalSpy idle(&window, &CMySpaceWidget::idle);
+    window.btnAuth->click();
+    QVERIFY(idle.wait(30000) || !idle.isEmpty());
+    QVERIFY2(window.isLoggedIn(), qPrintable(window.statusText()));
+    QTRY_COMPARE_WITH_TIMEOUT(window.cmbAlbum->count(), 2, 20000);
+    QVERIFY(!field->isVisible());
+    QCOMPARE(m_server->requests(QStringLiteral("/myspace/request_token")).size(), 1);
 }
 
 void TestMySpaceUpload::loginRefusedKeepsNothing_data()

@@ -1,5 +1,6 @@
-// Every caption is readable on its ground: the texts of the tool panels and the crop dialog, of the questions
-// and result boxes they and the senders show, and of the Flickr window's status stand out from what is
+// Every caption is readable on its ground: the texts of the tool panels and the crop dialog, of the colour and
+// file dialogs the panels open, of the questions and result boxes they and the senders show, and of the
+// Flickr window's status stand out from what is
 // painted behind them by at least the contrast of ordinary readable text (4.5 : 1). Disabled controls are
 // left out: they are meant to look faint.
 #include "ModalDialogs.h"
@@ -12,12 +13,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QHash>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <QMouseEvent>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 double luminance(const QColor &colour)
@@ -124,6 +128,61 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(opened));
         const QStringList faults = unreadableTexts(opened);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void dialogsAPanelOpens_data()
+    {
+        QTest::addColumn<QString>("panel");
+        // The controls pressed in turn, as the user would; the last one opens the dialog.
+        QTest::addColumn<QStringList>("presses");
+        QTest::newRow("text colour swatch") << QStringLiteral("text watermark") << QStringList{QStringLiteral("lblFontColor")};
+        QTest::newRow("shadow colour swatch in the effects window")
+            << QStringLiteral("text watermark") << QStringList{QStringLiteral("btnMoreEffects"), QStringLiteral("chkShadow"), QStringLiteral("lblShadowColor")};
+        QTest::newRow("frame colour well") << QStringLiteral("frame") << QStringList{QStringLiteral("radColor"), QStringLiteral("frmModeColor")};
+        QTest::newRow("Add Font") << QStringLiteral("text watermark") << QStringList{QStringLiteral("btnAddFont")};
+        QTest::newRow("watermark picture") << QStringLiteral("image watermark") << QStringList{QStringLiteral("btnAdd")};
+        QTest::newRow("frame pattern picture") << QStringLiteral("frame") << QStringList{QStringLiteral("radPattern"), QStringLiteral("btnAdd")};
+    }
+
+    void dialogsAPanelOpens()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QStringList, presses);
+        WorkspaceEditPage page({QSize(300, 200)});
+        page.workspace.show();
+        QWidget *opened = PanelOpeners::open(page.workspace, panel);
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        // What the dialog showed; shared, so a dialog that comes late finds it still there.
+        struct Seen {
+            QString dialogClass;
+            QStringList faults;
+        };
+        const auto seen = std::make_shared<Seen>();
+        ModalDialogs::whenShown("QDialog", [seen](QWidget *dialog) {
+            seen->dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+            seen->faults = unreadableTexts(dialog);
+            if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+                dialog->grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QLatin1Char('/')
+                                    + seen->dialogClass + QStringLiteral(".png"));
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        for (const QString &name : presses) {
+            auto *control = opened->findChild<QWidget *>(name);
+            QVERIFY2(control, qPrintable(name));
+            QVERIFY2(control->isEnabled(), qPrintable(name));
+            if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+                button->click();
+                continue;
+            }
+            // A swatch opens its dialog on the press.
+            const QPointF inside(control->width() / 2, control->height() / 2);
+            QMouseEvent press(QEvent::MouseButtonPress, inside, control->mapToGlobal(inside), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(control, &press);
+        }
+        QVERIFY2(!seen->dialogClass.isEmpty(), "no dialog opened");
+        QVERIFY2(seen->faults.isEmpty(), qPrintable(seen->dialogClass + QLatin1Char('\n') + seen->faults.join(QLatin1Char('\n'))));
     }
 
     void aPanelsQuestionAndAResultBox()

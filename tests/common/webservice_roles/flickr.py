@@ -5,8 +5,9 @@ shared secret followed by every other parameter name and value in name order (UT
 be live, and an upload form must hold its fields in name order, then api_sig, then the photo part.
 
 State (all under "flickr."): api_key, secret; frobs {frob: "new"|"approved"|"denied"}; tokens {token: user};
-deny (the login page refuses); fail_uploads (upload numbers, from 1, refused with err 5); photos (accepted
-uploads: id, title, description, tags, filename, sha256, fields, replaced).
+deny (the login page refuses); frob_suffix (appended to every new frob, for long login addresses);
+fail_uploads (upload numbers, from 1, refused with err 5); photos (accepted uploads: id, title, description,
+tags, filename, sha256, fields, replaced).
 """
 import hashlib
 from xml.sax.saxutils import escape, quoteattr
@@ -65,7 +66,7 @@ def rest(request, state):
         return refusal
     method = params.get("method", "")
     if method == "flickr.auth.getFrob":
-        frob = "frob-%d" % (len(state["flickr.frobs"]) + 1)
+        frob = "frob-%d%s" % (len(state["flickr.frobs"]) + 1, state.get("flickr.frob_suffix", ""))
         state["flickr.frobs"][frob] = "new"
         return xml(f"<frob>{frob}</frob>")
     if method == "flickr.auth.getToken":
