@@ -446,11 +446,11 @@ void CMainWindow::handleMenuState(ButtonPressed button)
 
 bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (pCentralWidget && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    // Ctrl is not followed here: whether a click adds to the selection is read from the click itself, as a
+    // remembered press goes stale when its release reaches a dialog a Ctrl shortcut opened.
+    if (pCentralWidget && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Control)
-            pCentralWidget->setMultiSelect(event->type() == QEvent::KeyPress);
-        else if (key->key() == Qt::Key_Delete && event->type() == QEvent::KeyPress && m_nMenuState != EditPressed)
+        if (key->key() == Qt::Key_Delete && m_nMenuState != EditPressed)
             pCentralWidget->onClickDeleteButton();
     }
     return QMainWindow::eventFilter(watched, event);
