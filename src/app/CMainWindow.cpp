@@ -325,7 +325,8 @@ void CMainWindow::startTcpServer()
 {
     m_deviceServer.startTcpServer(CShellEnvironment::deviceImportPort());
     connect(&m_deviceServer, &CDeviceImportServer::cameraRollDelivered, this, &CMainWindow::importCameraRoll);
-    // A run that made no library says why in its own words (no camera mounted, nothing readable): never silence.
+    // A run that made no library says why in its own words (no camera mounted, nothing readable), and any run
+    // names the photos it left on the card: never silence.
     connect(&m_deviceLauncher, &CDeviceImportLauncher::deviceProcessEnded, this, [this](int exitCode, const QString &output) {
         const QString message = CDeviceImportLauncher::endMessage(exitCode, output, m_deviceServer.isListening());
         if (!message.isEmpty())
