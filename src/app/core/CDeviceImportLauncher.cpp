@@ -102,7 +102,8 @@ QString CDeviceImportLauncher::endMessage(int exitCode, const QString &output, b
     // must not let the user format the card believing everything is in.
     if (stayed.total > 0) {
         QStringList text{tr("%n file(s) from the card are not in Pelicanstone: they are still only on the card. "
-                            "Copy them another way before you format the card.", nullptr, stayed.total)};
+                            "Copy them another way before you format the card.", nullptr, stayed.total),
+                         QString()};
         text += stayed.files.mid(0, MaxLines);
         const int unnamed = stayed.total - int(qMin<qsizetype>(stayed.files.size(), MaxLines));
         if (unnamed > 0)
