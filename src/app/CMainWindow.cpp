@@ -326,7 +326,8 @@ void CMainWindow::startTcpServer()
 {
     m_deviceServer.startTcpServer(CShellEnvironment::deviceImportPort());
     connect(&m_deviceServer, &CDeviceImportServer::cameraRollDelivered, this, &CMainWindow::importCameraRoll);
-    // A run that made no library says why in its own words (no camera mounted, nothing readable): never silence.
+    // A run that made no library says why in its own words (no camera mounted, nothing readable), and any run
+    // names the photos it left on the card: never silence.
     connect(&m_deviceLauncher, &CDeviceImportLauncher::deviceProcessEnded, this, [this](int exitCode, const QString &output) {
         const QString message = CDeviceImportLauncher::endMessage(exitCode, output, m_deviceServer.isListening());
         if (!message.isEmpty())
@@ -447,11 +448,11 @@ void CMainWindow::handleMenuState(ButtonPressed button)
 
 bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (pCentralWidget && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    // Ctrl is not followed here: whether a click adds to the selection is read from the click itself, as a
+    // remembered press goes stale when its release reaches a dialog a Ctrl shortcut opened.
+    if (pCentralWidget && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Control)
-            pCentralWidget->setMultiSelect(event->type() == QEvent::KeyPress);
-        else if (key->key() == Qt::Key_Delete && event->type() == QEvent::KeyPress && m_nMenuState != EditPressed)
+        if (key->key() == Qt::Key_Delete && m_nMenuState != EditPressed)
             pCentralWidget->onClickDeleteButton();
     }
     return QMainWindow::eventFilter(watched, event);

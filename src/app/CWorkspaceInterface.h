@@ -21,8 +21,6 @@ public:
     explicit CWorkspaceInterface(QWidget *parent = nullptr);
     ~CWorkspaceInterface() override;
 
-    // Ctrl is held over the main window: clicks add photos to the selection.
-    virtual void setMultiSelect(bool on) = 0;
     // The current library or album tile, null when there is none.
     virtual CLibraryThumbnail *currentLibrary() const = 0;
     // The path of the current tile's cover picture; empty when there is no current tile.

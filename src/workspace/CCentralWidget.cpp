@@ -659,7 +659,7 @@ void CCentralWidget::emitLibraryState()
     emit handleMenuState(m_pCurrentLibrary ? LibraryState : NothingLoaded);
 }
 
-void CCentralWidget::markCurrentSelected(CViewerThumbnail *current)
+void CCentralWidget::markCurrentSelected(CViewerThumbnail *current, bool keepOthers)
 {
     const QList<CViewerThumbnail *> views = CAppModel::getInstance()->getSelectedImages();
     for (CViewerThumbnail *view : views) {
@@ -667,7 +667,7 @@ void CCentralWidget::markCurrentSelected(CViewerThumbnail *current)
             continue;
         if (view == current)
             view->setSelected(true);
-        else if (!m_bMultiSelect)
+        else if (!keepOthers)
             view->setSelected(false);
     }
 }
@@ -1096,7 +1096,7 @@ void CCentralWidget::loadingViewerThumbFinished()
     closeBusyDialog();
 }
 
-void CCentralWidget::previewCurrentPhoto(bool closeCropPanel)
+void CCentralWidget::previewCurrentPhoto(bool closeCropPanel, bool keepOtherMarks)
 {
     // The open panels that edit the photo's record follow it to the photo now shown.
     followCurrentPhoto(m_pEffectsWidget, m_pSelectedViewerThumb);
@@ -1118,7 +1118,7 @@ void CCentralWidget::previewCurrentPhoto(bool closeCropPanel)
     if (record->getIsImageCropped() && m_nOpenPanel == OpenPanelCrop && m_pCropWidget)
         m_pCropWidget->setCropRect(record->getCropRect());
     if (closeCropPanel)
-        markCurrentSelected(m_pSelectedViewerThumb);
+        markCurrentSelected(m_pSelectedViewerThumb, keepOtherMarks);
     if (m_nOpenPanel == OpenPanelResize && m_pResizeWidget && m_pResizeWidget->isVisible()) {
         if (CPhotoReader::pixelSize(m_pSelectedViewerThumb->getImagePath()).isValid())
             m_pResizeWidget->setLibraryItem(tile);
@@ -1136,14 +1136,17 @@ void CCentralWidget::previewSelectedImage(CViewerThumbnail *viewer)
     if (!viewer)
         return;
     m_pSelectedViewerThumb = viewer;
-    if (m_bMultiSelect) {
+    // Ctrl held at the click adds the photo. The modifiers are those of the input event being delivered
+    // (the click itself), so a Ctrl released while a dialog had the keyboard is never taken as still held.
+    const bool adding = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    if (adding) {
         if (!m_listSelectedViewerThumbs.contains(viewer))
             m_listSelectedViewerThumbs.append(viewer);
         m_pSelectedViewerThumb = m_listSelectedViewerThumbs.first();
     } else {
         m_listSelectedViewerThumbs = {viewer};
     }
-    previewCurrentPhoto(true);
+    previewCurrentPhoto(true, adding);
 }
 
 void CCentralWidget::removeSelectedThumbnail(CViewerThumbnail *viewer)
@@ -1741,7 +1744,6 @@ void CCentralWidget::onClickDoneButton()
     emit handleMenuState(DonePressed);
     onClickClearAllButton();
     m_listSelectedViewerThumbs.clear();
-    m_bMultiSelect = false;
 }
 
 void CCentralWidget::openResizeWidget(CLibraryItemThumbnail *item)

@@ -85,13 +85,13 @@ public:
     static void clearLayout(QLayout *layout);
     void setOutputButtonsEnabled(bool on);
     void emitLibraryState() override;
-    void markCurrentSelected(CViewerThumbnail *current);
+    // Marks current selected; the other photo views lose their mark unless keepOthers.
+    void markCurrentSelected(CViewerThumbnail *current, bool keepOthers = false);
     int countSelectedItems() const;
     static QString readTextFile(const QString &path);
     void addSequenceWatermarks() override;
 
     // ---- CWorkspaceInterface ----
-    void setMultiSelect(bool on) override { m_bMultiSelect = on; }
     CLibraryThumbnail *currentLibrary() const override { return m_pCurrentLibrary; }
     QString currentLibraryCoverPath() const override;
     QList<QWidget *> importControls() const override;
@@ -138,8 +138,6 @@ public:
     // ---- deletion and imports ----
     static int countImageFiles(const QString &folder);
 
-    // Ctrl is held over the main window; written by the main window's event filter.
-    bool m_bMultiSelect = false;
 
 public Q_SLOTS:
     // ---- library and selection flows ----
@@ -274,7 +272,8 @@ private:
     QList<CLibraryItemThumbnail *> currentPhotoTiles() const;
     // Every library and album tile of the library panel, each once.
     static QList<CLibraryThumbnail *> allLibraryTiles();
-    void previewCurrentPhoto(bool closeCropPanel);
+    // keepOtherMarks: the photo was added to the selection, the other selected views keep their mark.
+    void previewCurrentPhoto(bool closeCropPanel, bool keepOtherMarks = false);
     static QSize previewPictureLimit();
     template <typename Panel>
     static void followCurrentPhoto(Panel *panel, CViewerThumbnail *viewer);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -233,20 +234,28 @@ private Q_SLOTS:
         expectCameraRollGone();
     }
 
+    // stays: the file holds a photo that is left on the card, which the program names as such.
     void badFilesAreRefusedAndTheRestLands_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("named");
-        QTest::newRow("unreadable") << "unreadable" << QByteArray("locked.jpg: the file cannot be read");
-        QTest::newRow("link loop") << "loop" << QByteArray("loop.jpg: a link that leads nowhere");
-        QTest::newRow("folder link loop") << "folder loop" << QByteArray("again: a link to a folder, not followed");
-        QTest::newRow("zero bytes") << "empty" << QByteArray("empty.jpg: the file is empty");
-        QTest::newRow("line break in the name") << "newline" << QByteArray("new\\nline.jpg: its name holds a line break");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("unreadable") << "unreadable" << QByteArray("locked.jpg: the file cannot be read") << true;
+        QTest::newRow("link loop") << "loop" << QByteArray("loop.jpg: a link that leads nowhere") << false;
+        QTest::newRow("folder link loop") << "folder loop" << QByteArray("again: a link to a folder, not followed") << false;
+        QTest::newRow("zero bytes") << "empty" << QByteArray("empty.jpg: the file is empty") << false;
+        QTest::newRow("line break in the name") << "newline" << QByteArray("new\\nline.jpg: its name holds a line break") << true;
+        // A card copies what is on it, never a file elsewhere that one of its links points to.
+        QTest::newRow("link off the card to a system file")
+            << "system link" << QByteArray("passwd.jpg: a link to \"/etc/passwd\", outside") << false;
+        QTest::newRow("link off the card to a photo") << "photo link" << QByteArray("away.jpg: a link to \"") << false;
+        QTest::newRow("link within the card") << "inner link" << QByteArray("twin.jpg: a link to \"") << false;
     }
     void badFilesAreRefusedAndTheRestLands()
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, named);
+        QFETCH(bool, stays);
         QStringList wrapper;
         const QString card = writeCard(QStringLiteral("bad-") + QString(kind).replace(QLatin1Char(' '), QLatin1Char('-')),
                                        {QStringLiteral("good1.jpg"), QStringLiteral("good2.png")});
@@ -261,6 +270,13 @@ private Q_SLOTS:
             QVERIFY(QFile::link(QStringLiteral("loop.jpg"), card + QStringLiteral("/loop.jpg")));
         } else if (kind == QLatin1String("folder loop")) {
             QVERIFY(QFile::link(QStringLiteral("."), card + QStringLiteral("/again")));
+        } else if (kind == QLatin1String("system link")) {
+            QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), card + QStringLiteral("/passwd.jpg")));
+        } else if (kind == QLatin1String("photo link")) {
+            const QString away = writeCard(QStringLiteral("elsewhere"), {QStringLiteral("away.jpg")}) + QStringLiteral("/away.jpg");
+            QVERIFY(QFile::link(away, card + QStringLiteral("/away.jpg")));
+        } else if (kind == QLatin1String("inner link")) {
+            QVERIFY(QFile::link(QStringLiteral("good1.jpg"), card + QStringLiteral("/twin.jpg")));
         } else if (kind == QLatin1String("empty")) {
             QFile empty(card + QStringLiteral("/empty.jpg"));
             QVERIFY(empty.open(QIODevice::WriteOnly));
@@ -274,9 +290,52 @@ private Q_SLOTS:
         const int exitCode = finish(*program, &output);
         QVERIFY2(output.contains("took the photos in"), output.constData());
         QVERIFY2(output.contains(named), output.constData());
+        QVERIFY2(output.contains("Stayed on the card in all: 1") == stays, output.constData());
         // A library was made: what was left is named, and the run succeeded.
         QCOMPARE(exitCode, 0);
         QCOMPARE(cataloguedPhotoNames(), QStringList({"good1.jpg", "good2.png"}));
+        expectCameraRollGone();
+        // Nothing was copied that the application then had to set aside.
+        QCOMPARE(QDir(CCameraRollIntake::setAsideDirPath()).entryList(QDir::Files), QStringList());
+    }
+
+    // A photo the program cannot read stays on the card. The run the Device button started made a library of
+    // the others, and the user is told which photo is still only on the card before formatting it.
+    void photosLeftOnTheCardAreNamedAfterALibraryWasMade()
+    {
+        QString reason;
+        const QStringList wrapper = unreadableWrapper(&reason);
+        if (wrapper.isEmpty())
+            QSKIP(qPrintable(reason));
+        const QString card = writeCard(QStringLiteral("kept"), {QStringLiteral("good1.jpg"), QStringLiteral("good2.png"),
+                                                               QStringLiteral("locked.jpg")});
+        QVERIFY(QFile::setPermissions(card + QStringLiteral("/locked.jpg"), QFileDevice::Permissions()));
+        startApplication();
+        // The Device button starts the program without arguments: a script runs the real one on this card.
+        QStringList command = wrapper;
+        command << QStringLiteral(DEVICE_IMPORT_BINARY) << QStringLiteral("--interval") << QStringLiteral("20") << card;
+        for (QString &word : command)
+            word = QLatin1Char('\'') + word + QLatin1Char('\'');
+        const QString script = QDir::homePath() + QStringLiteral("/device-import-on-card");
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("#!/bin/sh\nexec " + command.join(QLatin1Char(' ')).toUtf8() + "\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        CAppSettings::setAppSetting(QStringLiteral("DeviceImport"), QStringLiteral("ProgramPath"), script);
+
+        QSignalSpy ended(&m_window->deviceLauncher(), &CDeviceImportLauncher::deviceProcessEnded);
+        static_cast<CCentralWidget *>(m_window->workspace())->pDeviceButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 120000);
+        QCOMPARE(ended.at(0).at(0).toInt(), 0);
+        QCOMPARE(cataloguedPhotoNames(), QStringList({"good1.jpg", "good2.png"}));
+        // The message comes as the program ends.
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY2(box->text().contains(card + QStringLiteral("/locked.jpg: the file cannot be read")), qPrintable(box->text()));
+        QVERIFY2(box->text().contains(QStringLiteral("before you format the card")), qPrintable(box->text()));
+        QVERIFY2(!box->text().contains(QStringLiteral("good1.jpg")), qPrintable(box->text()));
+        box->close();
         expectCameraRollGone();
     }
 

@@ -382,6 +382,19 @@ void TestDeviceImport::launcherPassesOnWhyTheProgramStopped_data()
     QTest::newRow("not taken in, no channel") << QByteArray("echo 'did not take: refused' >&2\nexit 2") << false << 2
                                              << QStringLiteral("did not take: refused");
     QTest::newRow("killed") << QByteArray("kill -9 $$") << true << -1 << QStringLiteral("stopped before it could say why");
+    // Photos still only on the card are named after any run, a library made or not.
+    const QByteArray stayed("echo 'Left notes.txt: not a photo' >&2\n"
+                            "echo 'Stayed on the card: /card/locked.jpg: the file cannot be read (Permission denied)' >&2\n"
+                            "echo 'Stayed on the card in all: 1' >&2\n");
+    QTest::newRow("library made, a photo stayed") << stayed + "exit 0" << true << 0
+                                                  << QStringLiteral("/card/locked.jpg: the file cannot be read");
+    QTest::newRow("not taken in, a photo stayed") << stayed + "exit 2" << true << 2
+                                                  << QStringLiteral("/card/locked.jpg: the file cannot be read");
+    // Only the end of a long output is kept: the total still counts the ones no longer named.
+    QTest::newRow("more stayed than were kept")
+        << QByteArray("echo 'the card: /card/cut.jpg: cut' >&2\necho 'Stayed on the card: /card/a.jpg: gone' >&2\n"
+                      "echo 'Stayed on the card in all: 40' >&2\nexit 0")
+        << true << 0 << QStringLiteral("/card/a.jpg: gone\n... and 39 more.");
 }
 
 void TestDeviceImport::launcherPassesOnWhyTheProgramStopped()

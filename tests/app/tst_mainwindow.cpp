@@ -58,13 +58,11 @@ public:
     }
 
     QStringList calls;
-    bool multiSelect = false;
     bool hasLibrary = true;
     QString coverPath;
     bool batchTakenIn = false;
     QList<CLibraryItemThumbnail *> tiles;
 
-    void setMultiSelect(bool on) override { multiSelect = on; }
     // The tile is only passed back to the workspace, never used, so any distinct address stands for it.
     CLibraryThumbnail *currentLibrary() const override { return hasLibrary ? reinterpret_cast<CLibraryThumbnail *>(m_done) : nullptr; }
     QString currentLibraryCoverPath() const override { return hasLibrary ? coverPath : QString(); }
@@ -494,11 +492,6 @@ void TestMainWindow::menuStatesFollowTheWorkspace()
 void TestMainWindow::keysReachTheWorkspace()
 {
     auto window = shownWindow();
-    QTest::keyPress(window.get(), Qt::Key_Control);
-    QVERIFY(s_workspace->multiSelect);
-    QTest::keyRelease(window.get(), Qt::Key_Control);
-    QVERIFY(!s_workspace->multiSelect);
-
     window->handleMenuState(NoneSelected);
     QTest::keyClick(window.get(), Qt::Key_Delete);
     QCOMPARE(s_workspace->calls, QStringList(QStringLiteral("onClickDeleteButton")));

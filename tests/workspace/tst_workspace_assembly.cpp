@@ -168,8 +168,7 @@ private slots:
         QVERIFY(!photos.entry(1)->isSelected());
 
         photos.entry(2)->setSelected(true);
-        workspace.m_bMultiSelect = true;
-        workspace.markCurrentSelected(photos.entry(0));
+        workspace.markCurrentSelected(photos.entry(0), true);
         QVERIFY(photos.entry(0)->isSelected());
         QVERIFY(photos.entry(2)->isSelected());
     }

@@ -257,7 +257,6 @@ private slots:
         QCOMPARE(workspace.m_pStackedWidget->currentIndex(), 0);
         QVERIFY(!workspace.m_pCropWidget);
         QVERIFY(workspace.m_listSelectedViewerThumbs.isEmpty());
-        QVERIFY(!workspace.m_bMultiSelect);
     }
 
     void watermarkRowsFollowTheWatermarks()

@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,22 +26,61 @@ bool hasControlCharacter(const QString &name)
     return false;
 }
 
-// Sorts one entry (not a folder) into the batch.
-void classify(const QFileInfo &entry, CCameraRollWriter::Batch *batch)
+// Opens a photo for reading only when it is a regular file, without following a link in its last step:
+// what was found on the card is what is read, even when its entry was swapped for a link since, and a pipe
+// named like a photo never blocks the read.
+bool openPhoto(const QString &path, QFile *file, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno == ELOOP ? QStringLiteral("it is a link") : QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        *error = QStringLiteral("not a regular file");
+        return false;
+    }
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = file->errorString();
+        return false;
+    }
+    return true;
+}
+
+// Why a link is left. root: the folder searched (its canonical path), empty for a source named alone.
+QString linkReason(const QFileInfo &link, const QString &root)
+{
+    const QString target = link.canonicalFilePath();
+    if (!link.exists() || target.isEmpty())
+        return QStringLiteral("a link that leads nowhere (a loop, or its file is gone)");
+    const QString shownTarget = CCameraRollWriter::printable(target);
+    if (!root.isEmpty() && target.startsWith(root + QLatin1Char('/')))
+        return QStringLiteral("a link to \"%1\", not followed: only the files themselves are copied").arg(shownTarget);
+    if (root.isEmpty())
+        return QStringLiteral("a link to \"%1\", not followed: only what is on the card is copied").arg(shownTarget);
+    return QStringLiteral("a link to \"%1\", outside \"%2\", not followed: only what is on the card is copied")
+        .arg(shownTarget, CCameraRollWriter::printable(root));
+}
+
+// Sorts one entry (not a folder) into the batch. A link is left, never followed. root as for linkReason.
+void classify(const QFileInfo &entry, const QString &root, CCameraRollWriter::Batch *batch)
 {
     const QString path = entry.absoluteFilePath();
-    auto leave = [&](const QString &reason) { batch->left.append({path, reason}); };
+    auto leave = [&](const QString &reason, bool photoStays = false) { batch->left.append({path, reason, photoStays}); };
     if (!CPhotoFileTypes::isPhotoName(entry.fileName())) {
         leave(QStringLiteral("not a photo (Pelicanstone takes files whose suffix holds %1)")
                   .arg(CPhotoFileTypes::words().join(QStringLiteral(", "))));
         return;
     }
     if (hasControlCharacter(entry.fileName())) {
-        leave(QStringLiteral("its name holds a line break or another control character"));
+        leave(QStringLiteral("its name holds a line break or another control character"), true);
         return;
     }
-    if (entry.isSymLink() && !entry.exists()) {
-        leave(QStringLiteral("a link that leads nowhere (a loop, or its file is gone)"));
+    if (entry.isSymLink()) {
+        leave(linkReason(entry, root));
         return;
     }
     if (!entry.isFile()) {
@@ -50,9 +91,10 @@ void classify(const QFileInfo &entry, CCameraRollWriter::Batch *batch)
         leave(QStringLiteral("the file is empty"));
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        leave(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+    QFile file;
+    QString error;
+    if (!openPhoto(path, &file, &error)) {
+        leave(QStringLiteral("the file cannot be read (%1)").arg(error), true);
         return;
     }
     batch->photos.append(path);
@@ -62,11 +104,9 @@ void classify(const QFileInfo &entry, CCameraRollWriter::Batch *batch)
 // suffix); returns its path, or empty with *error.
 QString writeIncomingCopy(const QString &cameraRoll, const QString &source, QString *error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
+    QFile in;
+    if (!openPhoto(source, &in, error))
         return QString();
-    }
     for (int n = 0;; ++n) {
         QFile out(QStringLiteral("%1/.incoming-%2-%3.part").arg(cameraRoll).arg(QCoreApplication::applicationPid()).arg(n));
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -110,25 +150,34 @@ bool placeUnderFreeName(const QString &incoming, const QString &cameraRoll, cons
 
 } // namespace
 
-CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &sources)
+CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &sources, SourceLinks sourceLinks)
 {
     Batch batch;
     for (const QString &source : sources) {
-        const QFileInfo info(source);
+        QFileInfo info(source);
+        if (info.isSymLink()) {
+            if (sourceLinks == LeaveSourceLinks || !info.exists()) {
+                batch.left.append({info.absoluteFilePath(), linkReason(info, QString())});
+                continue;
+            }
+            // The user named the link: what it points to is what they chose.
+            info = QFileInfo(info.canonicalFilePath());
+        }
         if (!info.isDir()) {
-            if (!info.exists() && !info.isSymLink())
+            if (!info.exists())
                 batch.left.append({info.absoluteFilePath(), QStringLiteral("there is no such file or folder")});
             else
-                classify(info, &batch);
+                classify(info, QString(), &batch);
             continue;
         }
+        const QString root = info.canonicalFilePath();
         // A list of folders still to search rather than a recursion: a card may be nested arbitrarily deep.
         QStringList folders{info.absoluteFilePath()};
         QStringList found;
         while (!folders.isEmpty()) {
             const QDir folder(folders.takeFirst());
             if (!folder.isReadable()) {
-                batch.left.append({folder.absolutePath(), QStringLiteral("the folder cannot be read")});
+                batch.left.append({folder.absolutePath(), QStringLiteral("the folder cannot be read"), true});
                 continue;
             }
             const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -139,7 +188,7 @@ CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &source
                     batch.left.append({entry.absoluteFilePath(), QStringLiteral("a link to a folder, not followed")});
                 } else {
                     Batch one;
-                    classify(entry, &one);
+                    classify(entry, root, &one);
                     found += one.photos;
                     batch.left += one.left;
                 }
@@ -190,7 +239,7 @@ int CCameraRollWriter::copyPhotos(const QStringList &photos, QList<Left> *failur
         if (placed)
             ++copied;
         else
-            failures->append({photo, QStringLiteral("it could not be copied (%1)").arg(error)});
+            failures->append({photo, QStringLiteral("it could not be copied (%1)").arg(error), true});
     }
     return copied;
 }

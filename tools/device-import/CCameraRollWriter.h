@@ -14,7 +14,14 @@ public:
     {
         QString path;
         QString reason;
+        // A photo (or a folder that may hold some) that stays only on the card: unreadable, a name that
+        // cannot be passed on, a copy that failed. Files that are no photo, empty files and links are not.
+        bool photoStays = false;
     };
+
+    // Whether a source named by the user that is itself a link is followed. Links found inside the folders
+    // searched never are.
+    enum SourceLinks { FollowSourceLinks, LeaveSourceLinks };
 
     struct Batch
     {
@@ -22,12 +29,14 @@ public:
         QList<Left> left;
     };
 
-    // The photos among the given files and folders. Folders are searched through without following links
-    // to folders; hidden entries are passed over. Every other entry is named in left: files that are no
-    // photo (CPhotoFileTypes), and photos that are empty, unreadable, links that lead nowhere (a loop) or
-    // whose names hold a line break.
-    static Batch findPhotos(const QStringList &sources);
-    // The DCIM folders of mounted cameras and memory cards of the current user.
+    // The photos among the given files and folders. Folders are searched through; hidden entries are passed
+    // over. A link found in them, to a file or a folder, is never followed: a card copies only what is on it,
+    // never a file elsewhere a link points to (nor one of its own twice). Every other entry is named in left:
+    // links, files that are no photo (CPhotoFileTypes), and photos that are empty, unreadable or whose names
+    // hold a line break. A source that is a link is followed or left as sourceLinks says.
+    static Batch findPhotos(const QStringList &sources, SourceLinks sourceLinks = FollowSourceLinks);
+    // The DCIM folders of mounted cameras and memory cards of the current user (a DCIM that is a link
+    // included: the card chose it, so findPhotos is to leave it with LeaveSourceLinks).
     static QStringList mountedCameraFolders();
 
     // Copies each photo into the camera roll under its own name, or "<name>-<n>.<suffix>" when that is

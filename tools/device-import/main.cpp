@@ -5,6 +5,7 @@
 #include "CCameraRollWriter.h"
 #include "CDeviceChannelClient.h"
 
+#include "app/core/CDeviceImportReport.h"
 #include "app/core/CShellEnvironment.h"
 
 #include <QCommandLineParser>
@@ -37,8 +38,10 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Copies photos into Pelicanstone's camera roll and reports them to the running program.\n"
         "Photos are files whose suffix holds jpeg, jpg, png, bmp, tiff or tif (any case), taken in name order.\n"
-        "Every file left behind is named with the reason. Exit status: 0 Pelicanstone made a library of\n"
-        "the photos copied, 2 Pelicanstone did not take them in, 3 no photos."));
+        "Links on the card are never followed. Every file left behind is named with the reason; files that\n"
+        "may hold photos and stayed on the card are named last, on lines of their own.\n"
+        "Exit status: 0 Pelicanstone made a library of the photos copied, 2 Pelicanstone did not take them in,\n"
+        "3 no photos."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Photo files or folders. Default: the DCIM folders of mounted cameras and cards."), QStringLiteral("[source...]"));
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port of the device-import channel (default: PELICANSTONE_DEVICE_PORT or 9999)."), QStringLiteral("port")});
@@ -47,21 +50,42 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     QStringList sources = parser.positionalArguments();
-    if (sources.isEmpty())
+    // A folder the user names is theirs to choose; the DCIM folder of a mounted card is the card's, and a
+    // card's link is never followed off it.
+    CCameraRollWriter::SourceLinks sourceLinks = CCameraRollWriter::FollowSourceLinks;
+    if (sources.isEmpty()) {
         sources = CCameraRollWriter::mountedCameraFolders();
-    const CCameraRollWriter::Batch batch = CCameraRollWriter::findPhotos(sources);
+        sourceLinks = CCameraRollWriter::LeaveSourceLinks;
+    }
+    const CCameraRollWriter::Batch batch = CCameraRollWriter::findPhotos(sources, sourceLinks);
     QList<CCameraRollWriter::Left> left = batch.left;
+    // The files that may hold photos come last and are counted, so the launcher, which keeps only the end
+    // of a long output, can still name them.
     auto nameLeftFiles = [&] {
-        for (const CCameraRollWriter::Left &file : std::as_const(left))
-            err << "Left " << CCameraRollWriter::printable(file.path) << ": " << file.reason << Qt::endl;
+        int staying = 0;
+        for (const CCameraRollWriter::Left &file : std::as_const(left)) {
+            if (file.photoStays)
+                ++staying;
+            else
+                err << "Left " << CCameraRollWriter::printable(file.path) << ": " << file.reason << Qt::endl;
+        }
+        for (const CCameraRollWriter::Left &file : std::as_const(left)) {
+            if (file.photoStays)
+                err << CDeviceImportReport::stayedLine(CCameraRollWriter::printable(file.path), file.reason) << Qt::endl;
+        }
+        if (staying > 0)
+            err << CDeviceImportReport::totalLine(staying) << Qt::endl;
+        return staying;
     };
     if (batch.photos.isEmpty()) {
-        nameLeftFiles();
+        const int staying = nameLeftFiles();
         QStringList shown;
         for (const QString &source : std::as_const(sources))
             shown << CCameraRollWriter::printable(source);
-        err << "No photos to import: " << (sources.isEmpty() ? QStringLiteral("no camera or card is mounted")
-                                                            : QStringLiteral("no photo found in ") + shown.join(QStringLiteral(", ")))
+        err << "No photos to import: "
+            << (sources.isEmpty() ? QStringLiteral("no camera or card is mounted")
+                : staying > 0     ? QStringLiteral("none of the photos found could be taken (named above)")
+                                  : QStringLiteral("no photo found in ") + shown.join(QStringLiteral(", ")))
             << Qt::endl;
         return NothingToImport;
     }

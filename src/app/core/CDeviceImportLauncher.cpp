@@ -1,5 +1,7 @@
 #include "app/core/CDeviceImportLauncher.h"
 
+#include "app/core/CDeviceImportReport.h"
+
 #include "storage/CAppSettings.h"
 
 #include <QCoreApplication>
@@ -82,17 +84,33 @@ QString CDeviceImportLauncher::endMessage(int exitCode, const QString &output, b
     constexpr int LibraryMade = 0;
     constexpr int NotTakenIn = 2;
     constexpr int MaxLines = 15;
-    if (exitCode == LibraryMade || (exitCode == NotTakenIn && channelListening))
-        return QString();
-    QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.size() > MaxLines)
-        lines = lines.mid(lines.size() - MaxLines);
-    if (lines.isEmpty()) {
-        return exitCode < 0 ? tr("The device-import program \"%1\" stopped before it could say why.").arg(programPath())
-                            : tr("The device-import program \"%1\" ended with status %2 and said nothing.")
-                                  .arg(programPath()).arg(exitCode);
+    const CDeviceImportReport::Stayed stayed = CDeviceImportReport::read(output);
+    QStringList paragraphs;
+    if (exitCode != LibraryMade && !(exitCode == NotTakenIn && channelListening)) {
+        QStringList lines = stayed.otherLines;
+        if (lines.size() > MaxLines)
+            lines = lines.mid(lines.size() - MaxLines);
+        if (!lines.isEmpty())
+            paragraphs << lines.join(QLatin1Char('\n'));
+        else if (stayed.total == 0 && exitCode < 0)
+            paragraphs << tr("The device-import program \"%1\" stopped before it could say why.").arg(programPath());
+        else if (stayed.total == 0)
+            paragraphs << tr("The device-import program \"%1\" ended with status %2 and said nothing.")
+                              .arg(programPath()).arg(exitCode);
     }
-    return lines.join(QLatin1Char('\n'));
+    // Whatever became of the rest, the photos still only on the card are named: a library made of the others
+    // must not let the user format the card believing everything is in.
+    if (stayed.total > 0) {
+        QStringList text{tr("%n file(s) from the card are not in Pelicanstone: they are still only on the card. "
+                            "Copy them another way before you format the card.", nullptr, stayed.total),
+                         QString()};
+        text += stayed.files.mid(0, MaxLines);
+        const int unnamed = stayed.total - int(qMin<qsizetype>(stayed.files.size(), MaxLines));
+        if (unnamed > 0)
+            text << tr("... and %n more.", nullptr, unnamed);
+        paragraphs << text.join(QLatin1Char('\n'));
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 void CDeviceImportLauncher::endRunningProcess()

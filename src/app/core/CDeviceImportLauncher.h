@@ -30,9 +30,10 @@ public:
     static constexpr const char *ProgramFileName = "pelicanstone-device-import";
     // The most of the program's output that is kept: its last lines say why it ended.
     static constexpr int MaxOutputBytes = 16 * 1024;
-    // What the user is told when the program ended: its own last lines, or why it could not run; empty when
+    // What the user is told when the program ended: its own last lines, or why it could not run, except when
     // a library was made, or when the application could not take the photos in (it told the user itself then,
-    // unless the channel never listened: then no one else says it).
+    // unless the channel never listened: then no one else says it); and, after any run, the files the
+    // program left on the card that may hold photos. Empty when there is nothing to tell.
     static QString endMessage(int exitCode, const QString &output, bool channelListening);
 
 Q_SIGNALS:
