@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -171,6 +172,23 @@ QStringList buttonsOutside(QWidget *window)
                            .arg(window->width()).arg(window->height());
     }
     return outside;
+}
+
+QStringList loginAddressProblems(QWidget *window, const QString &pictureName, QUrl *address)
+{
+    QStringList problems = buttonsOutside(window);
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("loginAddress"));
+    if (!field || !field->isVisible())
+        problems << QStringLiteral("the login address is not shown");
+    else if (!field->isReadOnly())
+        problems << QStringLiteral("the login address can be edited");
+    else if (field->selectedText() != field->text())
+        problems << QStringLiteral("the login address is not selected whole");
+    *address = field ? QUrl(field->text()) : QUrl();
+    if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+        window->grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QLatin1Char('/') + pictureName
+                            + QStringLiteral(".png"));
+    return problems;
 }
 
 } // namespace TestFixtures

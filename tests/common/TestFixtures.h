@@ -52,6 +52,12 @@ int visitPage(const QUrl &url);
 // them, or could not at all), each as "<object name> at <rectangle in the window>"; empty when all fit.
 QStringList buttonsOutside(QWidget *window);
 
+// What keeps the user from reading and copying the login address a service window shows when no web browser
+// opened: a button pushed out of the window, or the field "loginAddress" hidden, editable or not selected whole;
+// empty when the address stands whole in view. *address is the address shown. With PELICANSTONE_SCREENSHOT_DIR
+// set, the window's picture is kept there as <pictureName>.png to look at.
+QStringList loginAddressProblems(QWidget *window, const QString &pictureName, QUrl *address);
+
 // Call before the application is made in a test that builds web views: the web engine must share its
 // OpenGL contexts, and its browser process refuses to run as root inside its sandbox.
 void prepareWebEngine();

@@ -206,19 +206,12 @@ void TestFlickrUpload::withoutABrowserTheLoginAddressIsShown()
     // Every button stays in sight within the window's own size: none is pushed sideways out of it.
     QCoreApplication::processEvents();
     QCOMPARE(window.size(), QSize(700, 309));
-    const QStringList outside = TestFixtures::buttonsOutside(&window);
-    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
     // The address stands in the window whole, as text the user can select and copy; no question was asked.
-    auto *field = window.findChild<QLineEdit *>(QStringLiteral("loginAddress"));
-    QVERIFY(field && field->isVisible());
-    QVERIFY(field->isReadOnly());
-    QCOMPARE(field->selectedText(), field->text());
-    const QUrl address(field->text());
+    QUrl address;
+    const QStringList problems = TestFixtures::loginAddressProblems(&window, QStringLiteral("flickr-no-browser"), &address);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QCOMPARE(address.path(), QStringLiteral("/flickr/services/auth/"));
-    QVERIFY2(field->text().contains(QString(400, QLatin1Char('x'))), qPrintable(field->text()));
-    // PELICANSTONE_SCREENSHOT_DIR keeps the picture to look at.
-    if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
-        window.grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QStringLiteral("/flickr-no-browser.png"));
+    QVERIFY2(address.toString().contains(QString(400, QLatin1Char('x'))), qPrintable(address.toString()));
 
     // The user opens it elsewhere and approves, then presses Authorize: the window logs in.
     m_browser.open(address);
@@ -227,7 +220,7 @@ void TestFlickrUpload::withoutABrowserTheLoginAddressIsShown()
     authorize->click();
     QTRY_VERIFY_WITH_TIMEOUT(window.isAuthorized(), 20000);
     QCOMPARE(status->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Welcome, Юлия Ф."));
-    QVERIFY(!field->isVisible());
+    QVERIFY(!window.findChild<QLineEdit *>(QStringLiteral("loginAddress"))->isVisible());
 }
 
 std::unique_ptr<CFlickrWidget> TestFlickrUpload::loggedInWindow()

@@ -175,18 +175,11 @@ void TestMySpaceUpload::withoutABrowserTheApprovalAddressIsShown()
     // Every button stays in sight, and the address stands in the window whole, selected to be copied.
     QCoreApplication::processEvents();
     QCOMPARE(window.size(), QSize(537, 328));
-    const QStringList outside = TestFixtures::buttonsOutside(&window);
-    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
-    auto *field = window.findChild<QLineEdit *>(QStringLiteral("loginAddress"));
-    QVERIFY(field && field->isVisible());
-    QVERIFY(field->isReadOnly());
-    QCOMPARE(field->selectedText(), field->text());
-    const QUrl address(field->text());
-    QVERIFY2(address.path().endsWith(QLatin1String("/authorize")), qPrintable(field->text()));
+    QUrl address;
+    const QStringList problems = TestFixtures::loginAddressProblems(&window, QStringLiteral("myspace-no-browser"), &address);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(address.path().endsWith(QLatin1String("/authorize")), qPrintable(address.toString()));
     QCOMPARE(QUrlQuery(address).queryItemValue(QStringLiteral("oauth_token")), QStringLiteral("rt1") + longPart);
-    // PELICANSTONE_SCREENSHOT_DIR keeps the picture to look at.
-    if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
-        window.grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QStringLiteral("/myspace-no-browser.png"));
 
     // The user approves elsewhere and presses Authorize: the login goes on from that token.
     m_browser.open(address);
@@ -195,7 +188,7 @@ void TestMySpaceUpload::withoutABrowserTheApprovalAddressIsShown()
     QVERIFY(idle.wait(30000) || !idle.isEmpty());
     QVERIFY2(window.isLoggedIn(), qPrintable(window.statusText()));
     QTRY_COMPARE_WITH_TIMEOUT(window.cmbAlbum->count(), 2, 20000);
-    QVERIFY(!field->isVisible());
+    QVERIFY(!window.findChild<QLineEdit *>(QStringLiteral("loginAddress"))->isVisible());
     QCOMPARE(m_server->requests(QStringLiteral("/myspace/request_token")).size(), 1);
 }
 
