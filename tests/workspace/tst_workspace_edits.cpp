@@ -97,6 +97,22 @@ QList<QSize> exportedSizes(const WorkspaceEditPage &page, int count)
         sizes << QImageReader(file).size();
     return sizes;
 }
+
+// The photos of the edit page exported as PNG pictures, in photo order.
+QList<QImage> exportedPictures(const WorkspaceEditPage &page)
+{
+    QTemporaryDir out;
+    CExportJob::Settings settings;
+    settings.folder = out.path();
+    settings.format = CExportFormats::Png;
+    QList<CExportPhoto> photos;
+    for (int i = 0; i < page.photos.count(); ++i)
+        photos.append({page.record(i), page.photos.path(i)});
+    QList<QImage> pictures;
+    for (const QString &file : CExportJob(settings).run(photos).writtenFiles)
+        pictures << QImage(file);
+    return pictures;
+}
 } // namespace
 
 class TestWorkspaceEdits : public QObject
@@ -315,6 +331,59 @@ private slots:
         page.workspace.removeSequenceWatermarks();
         QVERIFY(page.record(1)->getWatermarks().isEmpty());
         QVERIFY(page.record(2)->getWatermarks().isEmpty());
+    }
+
+    void textWatermarkKeepsItsDateLineAfterAResizeOfAllPhotos_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QSize>("landscapeTo");
+        QTest::addColumn<QSize>("portraitTo");
+        // A landscape and a portrait photo, the resize panel opened on one of them: the width typed is that
+        // photo's width, and the long side of the other.
+        QTest::newRow("opened on the landscape photo") << 0 << QSize(600, 400) << QSize(400, 600);
+        QTest::newRow("opened on the portrait photo") << 1 << QSize(900, 600) << QSize(600, 900);
+    }
+
+    void textWatermarkKeepsItsDateLineAfterAResizeOfAllPhotos()
+    {
+        QFETCH(int, current);
+        QFETCH(QSize, landscapeTo);
+        QFETCH(QSize, portraitTo);
+        EditPage page({QSize(1200, 800), QSize(800, 1200)}, [](const QString &path) {
+            ExifFixtures::tagWithExiv2(path, {QStringLiteral("set Exif.Image.Model Ascii Heron 5"),
+                                              QStringLiteral("set Exif.Photo.DateTimeOriginal Ascii 2021:03:04 05:06:07")});
+        });
+        CCentralWidget &workspace = page.workspace;
+        page.makeCurrent(current);
+        const QString lines = QStringLiteral("#F1\nProcessed Size: #I4\nCamera Model: #E9\n");
+        const auto watermark = textWatermark(lines + QStringLiteral("#D5"));
+        watermark->setOpacity(10);
+        for (int i = 0; i < 2; ++i)
+            page.record(i)->addWatermark(watermark);
+        workspace.addTextWatermarkWidget(watermark.data());
+
+        workspace.onClickResizeButton();
+        CResizeWidget *panel = workspace.m_pResizeWidget;
+        QVERIFY(panel && control<QCheckBox>(panel, "lockAspectRatioCheckBox")->isChecked());
+        control<QRadioButton>(panel, "allImagesRadioBtn")->click();
+        control<QSpinBox>(panel, "resizeWidthSpinBox")->setValue(600);
+        control<QPushButton>(panel, "applyBtn")->click();
+        panel->hide();
+
+        // Each photo exported with the date token, with the date written out as the token reads it, and
+        // without a date line: the first two are the same picture, and the date line shows in it.
+        const QList<QImage> withToken = exportedPictures(page);
+        watermark->setText(lines + QStringLiteral("04.03.21"));
+        const QList<QImage> writtenOut = exportedPictures(page);
+        watermark->setText(lines);
+        const QList<QImage> withoutDate = exportedPictures(page);
+        QCOMPARE(withToken.size(), 2);
+        QCOMPARE(withToken.first().size(), landscapeTo);
+        QCOMPARE(withToken.last().size(), portraitTo);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(writtenOut.at(i) != withoutDate.at(i), qPrintable(page.photos.path(i)));
+            QVERIFY2(withToken.at(i) == writtenOut.at(i), qPrintable(page.photos.path(i)));
+        }
     }
 
     void resizePanelAndCropKeepEachPhotosProportions()
