@@ -82,8 +82,8 @@ Control *control(QWidget *panel, const char *name)
     return found;
 }
 
-// The photos of the edit page exported as PNG files, in photo order.
-QList<QSize> exportedSizes(const WorkspaceEditPage &page, int count)
+// The first count photos of the edit page exported as PNG pictures, in photo order.
+QList<QImage> exportedPictures(const WorkspaceEditPage &page, int count)
 {
     QTemporaryDir out;
     CExportJob::Settings settings;
@@ -92,26 +92,18 @@ QList<QSize> exportedSizes(const WorkspaceEditPage &page, int count)
     QList<CExportPhoto> photos;
     for (int i = 0; i < count; ++i)
         photos.append({page.record(i), page.photos.path(i)});
-    QList<QSize> sizes;
-    for (const QString &file : CExportJob(settings).run(photos).writtenFiles)
-        sizes << QImageReader(file).size();
-    return sizes;
-}
-
-// The photos of the edit page exported as PNG pictures, in photo order.
-QList<QImage> exportedPictures(const WorkspaceEditPage &page)
-{
-    QTemporaryDir out;
-    CExportJob::Settings settings;
-    settings.folder = out.path();
-    settings.format = CExportFormats::Png;
-    QList<CExportPhoto> photos;
-    for (int i = 0; i < page.photos.count(); ++i)
-        photos.append({page.record(i), page.photos.path(i)});
     QList<QImage> pictures;
     for (const QString &file : CExportJob(settings).run(photos).writtenFiles)
         pictures << QImage(file);
     return pictures;
+}
+
+QList<QSize> exportedSizes(const WorkspaceEditPage &page, int count)
+{
+    QList<QSize> sizes;
+    for (const QImage &picture : exportedPictures(page, count))
+        sizes << picture.size();
+    return sizes;
 }
 } // namespace
 
@@ -372,11 +364,11 @@ private slots:
 
         // Each photo exported with the date token, with the date written out as the token reads it, and
         // without a date line: the first two are the same picture, and the date line shows in it.
-        const QList<QImage> withToken = exportedPictures(page);
+        const QList<QImage> withToken = exportedPictures(page, 2);
         watermark->setText(lines + QStringLiteral("04.03.21"));
-        const QList<QImage> writtenOut = exportedPictures(page);
+        const QList<QImage> writtenOut = exportedPictures(page, 2);
         watermark->setText(lines);
-        const QList<QImage> withoutDate = exportedPictures(page);
+        const QList<QImage> withoutDate = exportedPictures(page, 2);
         QCOMPARE(withToken.size(), 2);
         QCOMPARE(withToken.first().size(), landscapeTo);
         QCOMPARE(withToken.last().size(), portraitTo);
