@@ -27,6 +27,7 @@
 #include "panels/CWatermarkListWidget.h"
 #include "render/CCropWriter.h"
 #include "render/CPixelLimit.h"
+#include "render/CPreviewSnapshot.h"
 #include "storage/CWatermarkProjectFiles.h"
 #include "workspace/CCentralWidget.h"
 #include "workspace/CImagePreviewLabel.h"
@@ -362,19 +363,32 @@ private slots:
         control<QPushButton>(panel, "applyBtn")->click();
         panel->hide();
 
-        // Each photo exported with the date token, with the date written out as the token reads it, and
-        // without a date line: the first two are the same picture, and the date line shows in it.
-        const QList<QImage> withToken = exportedPictures(page, 2);
+        // Each photo exported and previewed with the date token, with the date written out as the token
+        // reads it, and without a date line: the first two are the same picture, and the date line shows.
+        auto renders = [&page]() {
+            QList<QImage> pictures = exportedPictures(page, 2);
+            // The preview at the photo's size and fitted into a small window.
+            for (const QSize &window : {QSize(), QSize(300, 300)}) {
+                for (int i = 0; i < 2; ++i) {
+                    CPreviewSnapshot preview(page.photos.path(i), page.record(i), nullptr);
+                    preview.setMaxSize(window);
+                    pictures << preview.render();
+                }
+            }
+            return pictures;
+        };
+        const QList<QImage> withToken = renders();
         watermark->setText(lines + QStringLiteral("04.03.21"));
-        const QList<QImage> writtenOut = exportedPictures(page, 2);
+        const QList<QImage> writtenOut = renders();
         watermark->setText(lines);
-        const QList<QImage> withoutDate = exportedPictures(page, 2);
-        QCOMPARE(withToken.size(), 2);
-        QCOMPARE(withToken.first().size(), landscapeTo);
-        QCOMPARE(withToken.last().size(), portraitTo);
-        for (int i = 0; i < 2; ++i) {
-            QVERIFY2(writtenOut.at(i) != withoutDate.at(i), qPrintable(page.photos.path(i)));
-            QVERIFY2(withToken.at(i) == writtenOut.at(i), qPrintable(page.photos.path(i)));
+        const QList<QImage> withoutDate = renders();
+        QCOMPARE(withToken.size(), 6);
+        QCOMPARE(withToken.at(0).size(), landscapeTo);
+        QCOMPARE(withToken.at(1).size(), portraitTo);
+        for (int i = 0; i < 6; ++i) {
+            const QByteArray which = QStringLiteral("%1 of %2").arg(i < 2 ? "export" : "preview", page.photos.path(i % 2)).toUtf8();
+            QVERIFY2(writtenOut.at(i) != withoutDate.at(i), which.constData());
+            QVERIFY2(withToken.at(i) == writtenOut.at(i), which.constData());
         }
     }
 
