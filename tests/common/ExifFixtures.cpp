@@ -222,8 +222,11 @@ void writeCameraPhoto(const QString &path, int orientation, const QColorSpace &p
 bool sharedReaderIdle(int timeoutMs)
 {
     CExifReader *reader = CExifReader::shared();
-    return QTest::qWaitFor([reader] { return reader->runningCount() == 0 && reader->queuedCount() == 0; },
-                           timeoutMs);
+    // Idle once every result has reached its receiver too: a run that ended hands its results out from the
+    // event loop afterwards.
+    return QTest::qWaitFor([reader] {
+        return reader->runningCount() == 0 && reader->queuedCount() == 0 && reader->undeliveredCount() == 0;
+    }, timeoutMs);
 }
 
 CLinkLable *entryLink(const QWidget &entry, const QString &text)

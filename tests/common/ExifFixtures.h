@@ -54,7 +54,8 @@ QList<QPair<QString, QStringList>> emptyIptc();
 // String \"\"").
 void tagEmptyIptc(const QString &path);
 
-// Waits until the program's shared EXIF reader has nothing queued or running; false after the timeout.
+// Waits until the program's shared EXIF reader has nothing queued, running or still to hand out; false after the
+// timeout.
 bool sharedReaderIdle(int timeoutMs = 20000);
 // The link of a selected-photo entry that reads the text ("EXIF", "64 x 48"); null when there is none.
 CLinkLable *entryLink(const QWidget &entry, const QString &text);

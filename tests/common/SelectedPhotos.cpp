@@ -25,10 +25,13 @@ SelectedPhotos::~SelectedPhotos()
     ExifFixtures::sharedReaderIdle();
 }
 
-CViewerThumbnail *SelectedPhotos::add(const QString &fileName, const QImage &picture)
+CViewerThumbnail *SelectedPhotos::add(const QString &fileName, const QImage &picture,
+                                      const std::function<void(const QString &path)> &tagFile)
 {
     const QString filePath = m_dir.filePath(fileName);
     TestFixtures::writeImage(picture, filePath);
+    if (tagFile)
+        tagFile(filePath);
     m_tiles.push_back(std::make_unique<CLibraryItemThumbnail>());
     m_tiles.back()->setImagePath(filePath);
     m_entries.push_back(std::make_unique<CViewerThumbnail>(m_tiles.back().get()));

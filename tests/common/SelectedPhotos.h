@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,8 +24,10 @@ public:
     SelectedPhotos(const SelectedPhotos &) = delete;
     SelectedPhotos &operator=(const SelectedPhotos &) = delete;
 
-    // Writes the picture under the file name (its suffix picks the format) and selects it.
-    CViewerThumbnail *add(const QString &fileName, const QImage &picture);
+    // Writes the picture under the file name (its suffix picks the format) and selects it. A given tagger
+    // changes the written file first (EXIF values put in by exiv2), so the entry reads what it made.
+    CViewerThumbnail *add(const QString &fileName, const QImage &picture,
+                          const std::function<void(const QString &path)> &tagFile = {});
     int count() const { return int(m_entries.size()); }
     CViewerThumbnail *entry(int index) const { return m_entries.at(index).get(); }
     CLibraryItemThumbnail *tile(int index) const { return m_tiles.at(index).get(); }

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-WorkspaceEditPage::WorkspaceEditPage(const QList<QSize> &sizes)
+WorkspaceEditPage::WorkspaceEditPage(const QList<QSize> &sizes, const FileTagger &tagFile)
     : ownWorkspace(std::make_unique<CCentralWidget>())
     , workspace(*ownWorkspace)
 {
-    fill(sizes);
+    fill(sizes, tagFile);
 }
 
 WorkspaceEditPage::WorkspaceEditPage(const QList<QSize> &sizes, const std::function<CCentralWidget &()> &makeWorkspace)
@@ -22,12 +22,12 @@ WorkspaceEditPage::WorkspaceEditPage(const QList<QSize> &sizes, const std::funct
     fill(sizes);
 }
 
-void WorkspaceEditPage::fill(const QList<QSize> &sizes)
+void WorkspaceEditPage::fill(const QList<QSize> &sizes, const FileTagger &tagFile)
 {
     workspace.m_pMiddleLayout->addWidget(new CImagePreviewLabel(&workspace));
     for (int i = 0; i < sizes.size(); ++i) {
         photos.add(QStringLiteral("photo%1.jpg").arg(i),
-                   TestFixtures::markerImage(sizes.at(i).width(), sizes.at(i).height()));
+                   TestFixtures::markerImage(sizes.at(i).width(), sizes.at(i).height()), tagFile);
         originals << TestFixtures::fileBytes(photos.path(i));
     }
     workspace.m_pStackedWidget->setCurrentIndex(1);

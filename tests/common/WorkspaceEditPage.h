@@ -16,7 +16,9 @@ class CImageInfo;
 
 // A workspace on its edit page with photos of the given sizes in its edit set, the first one current.
 struct WorkspaceEditPage {
-    explicit WorkspaceEditPage(const QList<QSize> &sizes);
+    using FileTagger = std::function<void(const QString &path)>;
+    // A tagger changes each photo file after it is written and before its entry reads it.
+    explicit WorkspaceEditPage(const QList<QSize> &sizes, const FileTagger &tagFile = {});
     // The page on a workspace made elsewhere once the session is read, such as the one a main window builds
     // and owns.
     WorkspaceEditPage(const QList<QSize> &sizes, const std::function<CCentralWidget &()> &makeWorkspace);
@@ -31,5 +33,5 @@ struct WorkspaceEditPage {
     QList<QByteArray> originals;
 
 private:
-    void fill(const QList<QSize> &sizes);
+    void fill(const QList<QSize> &sizes, const FileTagger &tagFile = {});
 };

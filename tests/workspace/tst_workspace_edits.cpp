@@ -27,6 +27,7 @@
 #include "panels/CWatermarkListWidget.h"
 #include "render/CCropWriter.h"
 #include "render/CPixelLimit.h"
+#include "render/CPreviewSnapshot.h"
 #include "storage/CWatermarkProjectFiles.h"
 #include "workspace/CCentralWidget.h"
 #include "workspace/CImagePreviewLabel.h"
@@ -82,8 +83,8 @@ Control *control(QWidget *panel, const char *name)
     return found;
 }
 
-// The photos of the edit page exported as PNG files, in photo order.
-QList<QSize> exportedSizes(const WorkspaceEditPage &page, int count)
+// The first count photos of the edit page exported as PNG pictures, in photo order.
+QList<QImage> exportedPictures(const WorkspaceEditPage &page, int count)
 {
     QTemporaryDir out;
     CExportJob::Settings settings;
@@ -92,9 +93,17 @@ QList<QSize> exportedSizes(const WorkspaceEditPage &page, int count)
     QList<CExportPhoto> photos;
     for (int i = 0; i < count; ++i)
         photos.append({page.record(i), page.photos.path(i)});
-    QList<QSize> sizes;
+    QList<QImage> pictures;
     for (const QString &file : CExportJob(settings).run(photos).writtenFiles)
-        sizes << QImageReader(file).size();
+        pictures << QImage(file);
+    return pictures;
+}
+
+QList<QSize> exportedSizes(const WorkspaceEditPage &page, int count)
+{
+    QList<QSize> sizes;
+    for (const QImage &picture : exportedPictures(page, count))
+        sizes << picture.size();
     return sizes;
 }
 } // namespace
@@ -315,6 +324,72 @@ private slots:
         page.workspace.removeSequenceWatermarks();
         QVERIFY(page.record(1)->getWatermarks().isEmpty());
         QVERIFY(page.record(2)->getWatermarks().isEmpty());
+    }
+
+    void textWatermarkKeepsItsDateLineAfterAResizeOfAllPhotos_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QSize>("landscapeTo");
+        QTest::addColumn<QSize>("portraitTo");
+        // A landscape and a portrait photo, the resize panel opened on one of them: the width typed is that
+        // photo's width, and the long side of the other.
+        QTest::newRow("opened on the landscape photo") << 0 << QSize(600, 400) << QSize(400, 600);
+        QTest::newRow("opened on the portrait photo") << 1 << QSize(900, 600) << QSize(600, 900);
+    }
+
+    void textWatermarkKeepsItsDateLineAfterAResizeOfAllPhotos()
+    {
+        QFETCH(int, current);
+        QFETCH(QSize, landscapeTo);
+        QFETCH(QSize, portraitTo);
+        EditPage page({QSize(1200, 800), QSize(800, 1200)}, [](const QString &path) {
+            ExifFixtures::tagWithExiv2(path, {QStringLiteral("set Exif.Image.Model Ascii Heron 5"),
+                                              QStringLiteral("set Exif.Photo.DateTimeOriginal Ascii 2021:03:04 05:06:07")});
+        });
+        CCentralWidget &workspace = page.workspace;
+        page.makeCurrent(current);
+        const QString lines = QStringLiteral("#F1\nProcessed Size: #I4\nCamera Model: #E9\n");
+        const auto watermark = textWatermark(lines + QStringLiteral("#D5"));
+        watermark->setOpacity(10);
+        for (int i = 0; i < 2; ++i)
+            page.record(i)->addWatermark(watermark);
+        workspace.addTextWatermarkWidget(watermark.data());
+
+        workspace.onClickResizeButton();
+        CResizeWidget *panel = workspace.m_pResizeWidget;
+        QVERIFY(panel && control<QCheckBox>(panel, "lockAspectRatioCheckBox")->isChecked());
+        control<QRadioButton>(panel, "allImagesRadioBtn")->click();
+        control<QSpinBox>(panel, "resizeWidthSpinBox")->setValue(600);
+        control<QPushButton>(panel, "applyBtn")->click();
+        panel->hide();
+
+        // Each photo exported and previewed with the date token, with the date written out as the token
+        // reads it, and without a date line: the first two are the same picture, and the date line shows.
+        auto renders = [&page]() {
+            QList<QImage> pictures = exportedPictures(page, 2);
+            // The preview at the photo's size and fitted into a small window.
+            for (const QSize &window : {QSize(), QSize(300, 300)}) {
+                for (int i = 0; i < 2; ++i) {
+                    CPreviewSnapshot preview(page.photos.path(i), page.record(i), nullptr);
+                    preview.setMaxSize(window);
+                    pictures << preview.render();
+                }
+            }
+            return pictures;
+        };
+        const QList<QImage> withToken = renders();
+        watermark->setText(lines + QStringLiteral("04.03.21"));
+        const QList<QImage> writtenOut = renders();
+        watermark->setText(lines);
+        const QList<QImage> withoutDate = renders();
+        QCOMPARE(withToken.size(), 6);
+        QCOMPARE(withToken.at(0).size(), landscapeTo);
+        QCOMPARE(withToken.at(1).size(), portraitTo);
+        for (int i = 0; i < 6; ++i) {
+            const QByteArray which = QStringLiteral("%1 of %2").arg(i < 2 ? "export" : "preview", page.photos.path(i % 2)).toUtf8();
+            QVERIFY2(writtenOut.at(i) != withoutDate.at(i), which.constData());
+            QVERIFY2(withToken.at(i) == writtenOut.at(i), which.constData());
+        }
     }
 
     void resizePanelAndCropKeepEachPhotosProportions()

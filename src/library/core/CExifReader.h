@@ -44,6 +44,8 @@ public:
     int maxBatch() const { return m_maxBatch; }
     int runningCount() const { return m_running.size(); }
     int queuedCount() const { return m_queue.size(); }
+    // Results read but not yet handed out: they go out from the event loop after their run has ended.
+    int undeliveredCount() const { return int(m_outbox.size()); }
 
 signals:
     void exifRead(quint64 id, const CExifReadResult &result);
