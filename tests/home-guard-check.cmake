@@ -1,0 +1,21 @@
+# A test program run by hand, outside ctest, must leave the user's data folder alone even though its set-up
+# empties the data folder: it runs in a home of its own (TestHomeGuard.cpp). Here the "user's" home is a
+# folder under the build tree holding a data folder with one file; the test function resets the data folder.
+file(REMOVE_RECURSE "${USER_HOME}")
+set(data "${USER_HOME}/.local/share/Pelicanstone")
+file(MAKE_DIRECTORY "${data}")
+file(WRITE "${data}/keep.txt" "the user's own file")
+set(ENV{HOME} "${USER_HOME}")
+set(ENV{XDG_DATA_HOME} "${USER_HOME}/.local/share")
+unset(ENV{XDG_CONFIG_HOME})
+unset(ENV{XDG_CACHE_HOME})
+unset(ENV{XDG_RUNTIME_DIR})
+unset(ENV{PELICANSTONE_TEST_HOME})
+set(ENV{QT_QPA_PLATFORM} "offscreen")
+execute_process(COMMAND "${TEST_EXECUTABLE}" panelSignalsReachTheEdits RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${TEST_EXECUTABLE} failed: ${result}")
+endif()
+if(NOT EXISTS "${data}/keep.txt")
+  message(FATAL_ERROR "A test run by hand emptied the user's data folder ${data}")
+endif()
