@@ -123,17 +123,27 @@ void TestStreamedUpload::untrustedCertificateAndStopEndTheUpload()
     QVERIFY(stranger.requests().isEmpty());
     delete call;
 
-    // Stop while the server holds the upload unanswered; then the owner goes away in the middle of one.
+    // Stop while the server holds the upload unanswered; then the owner goes away in the middle of one. Each
+    // waits until the server holds its request, so no late request is counted with the upload that follows;
+    // nothing here waits for the deadline, so a busy machine gets all the time it needs.
+    const QByteArray deadline = qgetenv("PELICANSTONE_HTTP_TIMEOUT_MS");
+    qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", "120000");
+    const auto restoreDeadline = qScopeGuard([&deadline] { qputenv("PELICANSTONE_HTTP_TIMEOUT_MS", deadline); });
+    const auto held = [this] {
+        return int(m_server.requests(QStringLiteral("/facebook/graph/1001/photos"), QStringLiteral("POST")).size());
+    };
+    const int before = held();
     QVERIFY(m_server.setFault(QStringLiteral("/facebook/graph/1001/photos"), HttpTestServer::Fault::Hang, 0, 2));
     call = upload(m_photos);
-    QTimer::singleShot(100, call, &HttpCall::abort);
+    QTRY_COMPARE_WITH_TIMEOUT(held(), before + 1, 60000);
+    call->abort();
     QVERIFY(waitFor(call));
     QCOMPARE(call->outcome(), HttpCall::Outcome::Aborted);
     delete call;
     auto *owner = new QObject;
     QPointer<HttpCall> orphan =
         HttpClient::getInstance()->postFile(m_photos, {}, QStringLiteral("source"), m_photo, "image/jpeg", owner);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(held(), before + 2, 60000);
     delete owner;
     QVERIFY(orphan.isNull());
     uploadArrivesWhole();
