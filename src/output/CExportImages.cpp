@@ -9,6 +9,7 @@
 #include "output/core/CExportFileWriter.h"
 #include "output/core/CExportFormats.h"
 #include "output/core/CExportNaming.h"
+#include "panels/CPanelDialogs.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImageReader>
@@ -369,8 +369,8 @@ void CExportImages::onBtnChoose()
     QString start = CExportDestinations::rememberedFolder();
     if (start.isEmpty())
         start = CExportDestinations::folder(CExportDestinations::Desktop);
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("Open Directory"), start, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    // Through the shared dialogs: the export window's light captions would reach a plain child dialog.
+    const QString folder = CPanelDialogs::pickFolder(this, tr("Open Directory"), start);
     if (folder.isEmpty())
         return;
     m_strChosenFolder = folder;

@@ -36,3 +36,16 @@ QString CPanelDialogs::pickFile(QWidget *over, const QString &caption, const QSt
     delete guard.data();
     return chosen;
 }
+
+QString CPanelDialogs::pickFolder(QWidget *over, const QString &caption, const QString &folder)
+{
+    auto *dialog = new QFileDialog(over, caption, folder);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const QPointer<QFileDialog> guard(dialog);
+    QString chosen;
+    if (run(dialog))
+        chosen = dialog->selectedFiles().value(0);
+    delete guard.data();
+    return chosen;
+}

@@ -6,7 +6,7 @@
 class QDialog;
 class QWidget;
 
-// The toolkit's colour and file dialogs as the panels open them: over the panel, so they cannot fall behind
+// The toolkit's colour and file dialogs as the panels and other dark windows open them: over the panel, so they cannot fall behind
 // another window, yet in the desktop's own look. A dialog takes the style sheets of the windows it stands
 // over, and the panels' light captions would be lost on the dialog's light ground.
 class CPanelDialogs
@@ -16,6 +16,8 @@ public:
     static QColor pickColour(const QColor &initial, QWidget *over);
     // One existing file; an empty text when the dialog was cancelled.
     static QString pickFile(QWidget *over, const QString &caption, const QString &folder, const QString &filter);
+    // One existing folder, its links left as they are; an empty text when the dialog was cancelled.
+    static QString pickFolder(QWidget *over, const QString &caption, const QString &folder);
 
 private:
     // Runs the dialog; false when it was cancelled or went away with the window it stood over.

@@ -1,5 +1,5 @@
 // Every caption is readable on its ground: the texts of the tool panels and the crop dialog, of the colour and
-// file dialogs the panels open, of the questions and result boxes they and the senders show, and of the
+// file dialogs the panels and the export window open, of the questions and result boxes they and the senders show, and of the
 // Flickr window's status stand out from what is
 // painted behind them by at least the contrast of ordinary readable text (4.5 : 1). Disabled controls are
 // left out: they are meant to look faint.
@@ -8,14 +8,18 @@
 #include "WorkspaceEditPage.h"
 
 #include "library/CMessageBoxes.h"
+#include "output/CExportImages.h"
+#include "output/core/CExportDestinations.h"
 #include "publish/CFlickrWidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QMouseEvent>
@@ -102,6 +106,26 @@ void checkNextMessageBox(QStringList *faults, bool *seen)
         box->close();
     });
 }
+// What a dialog showed; shared, so a dialog that comes late finds it still there.
+struct SeenDialog {
+    QString dialogClass;
+    QStringList faults;
+};
+
+// The faults of the next dialog, found while it shows; it is then cancelled.
+std::shared_ptr<SeenDialog> checkNextDialog()
+{
+    const auto seen = std::make_shared<SeenDialog>();
+    ModalDialogs::whenShown("QDialog", [seen](QWidget *dialog) {
+        seen->dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        seen->faults = unreadableTexts(dialog);
+        if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+            dialog->grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QLatin1Char('/')
+                                + seen->dialogClass + QStringLiteral(".png"));
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    return seen;
+}
 } // namespace
 
 class TestReadableTexts : public QObject
@@ -153,20 +177,7 @@ private slots:
         QWidget *opened = PanelOpeners::open(page.workspace, panel);
         QVERIFY(opened);
         QVERIFY(QTest::qWaitForWindowExposed(opened));
-        // What the dialog showed; shared, so a dialog that comes late finds it still there.
-        struct Seen {
-            QString dialogClass;
-            QStringList faults;
-        };
-        const auto seen = std::make_shared<Seen>();
-        ModalDialogs::whenShown("QDialog", [seen](QWidget *dialog) {
-            seen->dialogClass = QString::fromLatin1(dialog->metaObject()->className());
-            seen->faults = unreadableTexts(dialog);
-            if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
-                dialog->grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QLatin1Char('/')
-                                    + seen->dialogClass + QStringLiteral(".png"));
-            static_cast<QDialog *>(dialog)->reject();
-        });
+        const auto seen = checkNextDialog();
         for (const QString &name : presses) {
             auto *control = opened->findChild<QWidget *>(name);
             QVERIFY2(control, qPrintable(name));
@@ -181,6 +192,19 @@ private slots:
                               Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(control, &press);
         }
+        QVERIFY2(!seen->dialogClass.isEmpty(), "no dialog opened");
+        QVERIFY2(seen->faults.isEmpty(), qPrintable(seen->dialogClass + QLatin1Char('\n') + seen->faults.join(QLatin1Char('\n'))));
+    }
+
+    void exportFolderChooser()
+    {
+        // The export window is dark with light captions; its folder chooser is not.
+        CExportImages exportWindow;
+        exportWindow.cmbExportTo->setCurrentIndex(CExportDestinations::SpecificFolder);
+        exportWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&exportWindow));
+        const auto seen = checkNextDialog();
+        exportWindow.btnChoose->click();
         QVERIFY2(!seen->dialogClass.isEmpty(), "no dialog opened");
         QVERIFY2(seen->faults.isEmpty(), qPrintable(seen->dialogClass + QLatin1Char('\n') + seen->faults.join(QLatin1Char('\n'))));
     }
