@@ -29,12 +29,7 @@ QString CPanelDialogs::pickFile(QWidget *over, const QString &caption, const QSt
 {
     auto *dialog = new QFileDialog(over, caption, folder, filter);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    const QPointer<QFileDialog> guard(dialog);
-    QString chosen;
-    if (run(dialog))
-        chosen = dialog->selectedFiles().value(0);
-    delete guard.data();
-    return chosen;
+    return runForPath(dialog);
 }
 
 QString CPanelDialogs::pickFolder(QWidget *over, const QString &caption, const QString &folder)
@@ -42,6 +37,11 @@ QString CPanelDialogs::pickFolder(QWidget *over, const QString &caption, const Q
     auto *dialog = new QFileDialog(over, caption, folder);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    return runForPath(dialog);
+}
+
+QString CPanelDialogs::runForPath(QFileDialog *dialog)
+{
     const QPointer<QFileDialog> guard(dialog);
     QString chosen;
     if (run(dialog))

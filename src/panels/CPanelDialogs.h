@@ -4,6 +4,7 @@
 #include <QString>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // The toolkit's colour and file dialogs as the panels and other dark windows open them: over the panel, so they cannot fall behind
@@ -22,4 +23,6 @@ public:
 private:
     // Runs the dialog; false when it was cancelled or went away with the window it stood over.
     static bool run(QDialog *dialog);
+    // Runs the file dialog and deletes it; the path chosen, or an empty text.
+    static QString runForPath(QFileDialog *dialog);
 };
