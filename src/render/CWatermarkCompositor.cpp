@@ -27,6 +27,25 @@ int frameMargin(const CImageInfo *info)
     return info && info->getFrameSettingChanged() ? qMax(0, info->getFrameSize()) : 0;
 }
 
+// Where a text block sits when it is larger than the room inside the margins, which happens to a photo made
+// small by a resize: the aligned place would put part of the block off the photo, and the short lines at the
+// side the lines are aligned to (often the date at the end) would vanish whole. That side is kept on the
+// photo instead, and the first line when the block is too high, so every line shows at least in part.
+QPoint keepTextOnPhoto(const QPoint &aligned, const QSize &block, const QSize &canvas, int margin, int lineAlignment)
+{
+    QPoint position = aligned;
+    if (block.width() > canvas.width() - 2 * margin) {
+        switch (lineAlignment) {
+        case 1: position.setX(canvas.width() / 2 - block.width() / 2); break;
+        case 2: position.setX(canvas.width() - block.width() - margin); break;
+        default: position.setX(margin); break;
+        }
+    }
+    if (block.height() > canvas.height() - 2 * margin)
+        position.setY(margin);
+    return position;
+}
+
 // QPainter draws on every 32-bit and most other formats, but not on pictures with a colour table.
 void makePaintable(QImage *canvas)
 {
@@ -203,7 +222,10 @@ void CWatermarkCompositor::paintTextWatermark(QPainter *painter, const CImageInf
     switch (watermark->getMode()) {
     case CWatermark::ManualMode:
         // Drawn straight onto the photo, so turned text stays sharp.
-        layout.paintTurned(painter, watermarkPosition(watermark->getAlign(), layout.extent().size(), canvas, margin) + offset,
+        layout.paintTurned(painter,
+                           keepTextOnPhoto(watermarkPosition(watermark->getAlign(), layout.extent().size(), canvas, margin),
+                                           layout.extent().size(), canvas, margin, watermark->getTextAlignment())
+                               + offset,
                            rotation);
         break;
     case CWatermark::TileMode: {

@@ -331,10 +331,21 @@ private slots:
         QTest::addColumn<int>("current");
         QTest::addColumn<QSize>("landscapeTo");
         QTest::addColumn<QSize>("portraitTo");
+        QTest::addColumn<int>("placement");
+        QTest::addColumn<int>("lineAlignment");
+        QTest::addColumn<int>("fontSize");
         // A landscape and a portrait photo, the resize panel opened on one of them: the width typed is that
         // photo's width, and the long side of the other.
-        QTest::newRow("opened on the landscape photo") << 0 << QSize(600, 400) << QSize(400, 600);
-        QTest::newRow("opened on the portrait photo") << 1 << QSize(900, 600) << QSize(600, 900);
+        QTest::newRow("opened on the landscape photo") << 0 << QSize(600, 400) << QSize(400, 600)
+                                                       << int(CWatermark::TopLeft) << 0 << 0;
+        QTest::newRow("opened on the portrait photo") << 1 << QSize(900, 600) << QSize(600, 900)
+                                                      << int(CWatermark::TopLeft) << 0 << 0;
+        // Text so large that its block is wider than the resized portrait photo: the short date line sits
+        // at the side its lines are aligned to, and that side stays on the photo whatever the placement.
+        QTest::newRow("a block wider than the photo, placed at the right") << 0 << QSize(600, 400) << QSize(400, 600)
+                                                                           << int(CWatermark::BottomRight) << 0 << 48;
+        QTest::newRow("right-aligned lines of a block wider than the photo, placed at the left")
+            << 0 << QSize(600, 400) << QSize(400, 600) << int(CWatermark::BottomLeft) << 2 << 48;
     }
 
     void textWatermarkKeepsItsDateLineAfterAResizeOfAllPhotos()
@@ -342,6 +353,9 @@ private slots:
         QFETCH(int, current);
         QFETCH(QSize, landscapeTo);
         QFETCH(QSize, portraitTo);
+        QFETCH(int, placement);
+        QFETCH(int, lineAlignment);
+        QFETCH(int, fontSize);
         EditPage page({QSize(1200, 800), QSize(800, 1200)}, [](const QString &path) {
             ExifFixtures::tagWithExiv2(path, {QStringLiteral("set Exif.Image.Model Ascii Heron 5"),
                                               QStringLiteral("set Exif.Photo.DateTimeOriginal Ascii 2021:03:04 05:06:07")});
@@ -351,6 +365,10 @@ private slots:
         const QString lines = QStringLiteral("#F1\nProcessed Size: #I4\nCamera Model: #E9\n");
         const auto watermark = textWatermark(lines + QStringLiteral("#D5"));
         watermark->setOpacity(10);
+        watermark->setAlign(placement);
+        watermark->setTextAlignment(lineAlignment);
+        if (fontSize > 0)
+            watermark->setFontSize(fontSize);
         for (int i = 0; i < 2; ++i)
             page.record(i)->addWatermark(watermark);
         workspace.addTextWatermarkWidget(watermark.data());
