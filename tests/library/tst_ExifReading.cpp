@@ -643,8 +643,8 @@ void ExifReadingTest::cancelledRequestsDeliverNothing()
     for (const quint64 id : cancelled)
         reader.cancel(id);
 
-    QTRY_COMPARE_WITH_TIMEOUT(reader.runningCount() + reader.queuedCount(), 0, 10000);
-    QTest::qWait(50);
+    // Every result handed out, the cancelled ones included were they wrongly kept.
+    QTRY_COMPARE_WITH_TIMEOUT(reader.runningCount() + reader.queuedCount() + reader.undeliveredCount(), 0, 60000);
     QList<quint64> got;
     for (const QList<QVariant> &arguments : spy) {
         got << arguments.at(0).toULongLong();

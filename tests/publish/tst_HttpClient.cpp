@@ -191,10 +191,14 @@ void TestHttpClient::faultsEndWithTheirOwnMessage()
 
 void TestHttpClient::stopVanishedFileRefusedConnectionAndDeletedOwner()
 {
-    // Stop during a request that would never be answered.
+    // Stop during a request that would never be answered. Each is ended once the server holds it, so both
+    // hangs are used up and no late request is counted below.
+    const auto held = [this] { return int(m_server.requests(QStringLiteral("/facebook/graph/me/albums")).size()); };
+    const int heldBefore = held();
     QVERIFY(m_server.setFault(QStringLiteral("/facebook/graph/me/albums"), HttpTestServer::Fault::Hang, 0, 2));
     HttpCall *call = HttpClient::getInstance()->get(graph(QStringLiteral("/me/albums")), this);
-    QTimer::singleShot(100, call, &HttpCall::abort);
+    QTRY_COMPARE_WITH_TIMEOUT(held(), heldBefore + 1, 60000);
+    call->abort();
     QVERIFY(waitFor(call));
     QCOMPARE(call->outcome(), HttpCall::Outcome::Aborted);
     delete call;
@@ -202,7 +206,7 @@ void TestHttpClient::stopVanishedFileRefusedConnectionAndDeletedOwner()
     // The owner goes away while its request waits: nothing reaches it, nothing crashes.
     auto *owner = new QObject;
     QPointer<HttpCall> orphan = HttpClient::getInstance()->get(graph(QStringLiteral("/me/albums")), owner);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(held(), heldBefore + 2, 60000);
     delete owner;
     QVERIFY(orphan.isNull());
 
