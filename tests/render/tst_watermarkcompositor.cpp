@@ -18,6 +18,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <memory>
+
 using namespace TestFixtures;
 
 namespace {
@@ -451,37 +453,44 @@ private slots:
         // However slow the machine, every render is done once each has had twenty times its own time alone.
         const int deadlineMs = int(qMax<qint64>(60000, 20 * renders * oneRenderMs));
 
-        QSemaphore bandHelpersHeld;
-        QSemaphore releaseBandHelpers;
+        // The pool threads' own semaphores: a thread woken at the end may still be inside one when this
+        // function returns, so they live as long as the last thread that holds them.
+        const auto bandHelpersHeld = std::make_shared<QSemaphore>();
+        const auto releaseBandHelpers = std::make_shared<QSemaphore>();
         QThreadPool *bandPool = CParallelSteps::pool();
-        for (int i = 0; i < bandPool->maxThreadCount(); ++i) {
-            bandPool->start([&] {
-                bandHelpersHeld.release();
-                releaseBandHelpers.acquire();
+        const int bandThreads = bandPool->maxThreadCount();
+        for (int i = 0; i < bandThreads; ++i) {
+            bandPool->start([bandHelpersHeld, releaseBandHelpers] {
+                bandHelpersHeld->release();
+                releaseBandHelpers->acquire();
             });
         }
-        QVERIFY(bandHelpersHeld.tryAcquire(bandPool->maxThreadCount(), deadlineMs));
+        if (!bandHelpersHeld->tryAcquire(bandThreads, deadlineMs)) {
+            releaseBandHelpers->release(bandThreads);
+            QFAIL("the band pool's threads could not all be held");
+        }
 
-        QSemaphore arrived;
-        QSemaphore gate;
+        const auto arrived = std::make_shared<QSemaphore>();
+        const auto gate = std::make_shared<QSemaphore>();
         QList<QFuture<QImage>> jobs;
         for (int i = 0; i < renders; ++i) {
-            jobs.append(QtConcurrent::run(outerPool, [&, i] {
+            jobs.append(QtConcurrent::run(outerPool, [&info, &photo, arrived, gate, threads, i] {
                 if (i < threads) { // the first ones hold every pool thread before any render starts
-                    arrived.release();
-                    gate.acquire();
+                    arrived->release();
+                    gate->acquire();
                 }
                 QImage image = photo;
                 CRenderPipeline::renderImage(&info, &image, CRenderPipeline::FullRender);
                 return image;
             }));
         }
-        const bool allArrived = arrived.tryAcquire(threads, deadlineMs);
-        gate.release(threads);
-        QVERIFY(allArrived);
+        const bool allArrived = arrived->tryAcquire(threads, deadlineMs);
+        gate->release(threads);
+        // Every render ends before this function does: they read its photo and record.
         if (!outerPool->waitForDone(deadlineMs)) // the stuck threads would hang the test's exit too
             qFatal("renders inside a full pool did not end within %d ms: they wait on each other", deadlineMs);
-        releaseBandHelpers.release(bandPool->maxThreadCount());
+        releaseBandHelpers->release(bandThreads);
+        QVERIFY(allArrived);
         for (QFuture<QImage> &job : jobs)
             QCOMPARE(job.result(), expected);
     }
