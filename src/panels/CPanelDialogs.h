@@ -7,9 +7,9 @@ class QDialog;
 class QFileDialog;
 class QWidget;
 
-// The toolkit's colour and file dialogs as the panels and other dark windows open them: over the panel, so they cannot fall behind
-// another window, yet in the desktop's own look. A dialog takes the style sheets of the windows it stands
-// over, and the panels' light captions would be lost on the dialog's light ground.
+// The toolkit's colour and file dialogs as the panels and the other dark windows open them: over the window,
+// so they cannot fall behind another one, yet in the desktop's own look. A dialog takes the style sheets of the
+// windows it stands over, and their light captions would be lost on the dialog's light ground.
 class CPanelDialogs
 {
 public:
