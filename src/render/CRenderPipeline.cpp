@@ -125,18 +125,7 @@ void CRenderPipeline::renderEffectFrameAndWatermarks(const CImageInfo *info, QIm
 
 QImage CRenderPipeline::renderForPrint(const CImageInfo *info, const QString &path, QString *error)
 {
-    if (refusesResize(info, renderedSize(info, CPhotoReader::pixelSize(path), FullRender), error))
-        return QImage();
-    QImage image = CPhotoReader::read(path, QSize(), error);
-    if (image.isNull() || !info)
-        return image;
-    {
-        const ColourSpaceKeeper keeper(&image);
-        applyGeometry(info, &image, FullRender);
-        CFrameRenderer::drawFrameIfApplied(info, &image);
-        CWatermarkCompositor::drawWatermarks(info, &image, false);
-    }
-    return image;
+    return renderFile(info, path, FullRender, error);
 }
 
 bool CRenderPipeline::rotatesFile(const CImageInfo *info, int stage)

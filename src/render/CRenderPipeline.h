@@ -30,9 +30,9 @@ public:
     static void renderImage(const CImageInfo *info, QImage *image, int stage);
     // Only the steps after resize (effect, frame preview, frame, watermarks), in place.
     static void renderEffectFrameAndWatermarks(const CImageInfo *info, QImage *image, int stage);
-    // Reads the photo file and renders it with rotation, flips, resize, frame and watermarks (no effect, no
-    // frame preview): the picture that goes onto a printed page. A null image, with the reason in *error,
-    // when the file cannot be read or the record asks for a picture larger than CPixelLimit allows.
+    // The picture that goes onto a printed page: the one the export writes (renderFile with every step), so
+    // a page shows what the export and the preview show. A null image, with the reason in *error, when the
+    // file cannot be read or the record asks for a picture larger than CPixelLimit allows.
     static QImage renderForPrint(const CImageInfo *info, const QString &path, QString *error = nullptr);
     // Reads the photo file and runs the whole pipeline on it. When the render comes out smaller than the
     // file, the file is decoded at a reduced size first (the resize step then scales to the same result).

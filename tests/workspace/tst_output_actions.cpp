@@ -24,6 +24,8 @@
 #include "publish/CMail.h"
 #include "publish/CMySpaceWidget.h"
 #include "publish/Ctwitter.h"
+#include "render/CEffects.h"
+#include "render/CRenderPipeline.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
@@ -306,6 +308,12 @@ void TestOutputActions::printsEverySelectedPhotoOnItsOwnPage()
     const QList<CLibraryItemThumbnail *> tiles = workspace.currentLibrary()->getLibraryItemThumbnailList();
     for (int i : {0, 1, 3})
         tiles.at(i)->setSelected(true);
+    // The second page's photo is grey in the preview and in the export: so is its page.
+    tiles.at(1)->getImageInfo()->setEffectType(CEffects::Grayscale);
+    const QImage exported = CRenderPipeline::renderFile(tiles.at(1)->getImageInfo(), tiles.at(1)->getImagePath(),
+                                                        CRenderPipeline::FullRender);
+    const QColor grey = exported.pixelColor(exported.width() / 2, exported.height() / 2);
+    QVERIFY2(qAbs(grey.red() - grey.green()) < 10 && qAbs(grey.green() - grey.blue()) < 10, qPrintable(grey.name()));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("photos.pdf"));
     ModalDialogs::whenShown("QPrintDialog", [&](QWidget *dialog) {
@@ -321,11 +329,12 @@ void TestOutputActions::printsEverySelectedPhotoOnItsOwnPage()
 
     const QList<QImage> pages = PdfPages::render(pdf);
     QCOMPARE(pages.size(), 3);
-    const QList<int> photos{0, 1, 3};
+    const QList<QColor> colours{LibraryFixtures::photoColour(0), grey, LibraryFixtures::photoColour(3)};
     for (int p = 0; p < pages.size(); ++p) {
         const QImage &page = pages.at(p);
-        QVERIFY2(PdfPages::isNear(page.pixel(page.width() / 2, page.height() / 2), LibraryFixtures::photoColour(photos.at(p))),
-                 qPrintable(QStringLiteral("page %1").arg(p + 1)));
+        const QRgb middle = page.pixel(page.width() / 2, page.height() / 2);
+        QVERIFY2(PdfPages::isNear(middle, colours.at(p)),
+                 qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(QColor(middle).name())));
     }
 }
 

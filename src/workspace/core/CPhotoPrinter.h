@@ -14,9 +14,10 @@ class CImageInfo;
 class QPagedPaintDevice;
 class QPainter;
 
-// Prints photos one per page, each rendered with all its edits (rotation, flips, resize, frame and
-// watermarks) and fitted to the printable page, centred. Works on any paged device (a printer, a PDF
-// writer). Only one photo is decoded at a time, so memory stays the same however many pages are printed.
+// Prints photos one per page, each rendered with all its edits as the export writes it (rotation, flips,
+// resize, effect, frame and watermarks) and fitted to the printable page, centred. Works on any paged device
+// (a printer, a PDF writer). Only one photo is decoded at a time, so memory stays the same however many pages
+// are printed.
 class CPhotoPrinter
 {
 public:
