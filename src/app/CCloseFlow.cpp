@@ -25,6 +25,18 @@ bool CCloseFlow::closePanels()
         m_pSheet->activateWindow();
         return false;
     }
+    if (!m_bAskNobody && m_editsQuestion) {
+        switch (m_editsQuestion()) {
+        case CWorkspaceInterface::EditsVerdict::Stay:
+            return false;
+        case CWorkspaceInterface::EditsVerdict::LetGo:
+            // One question per close: the panels' changes went with the answer.
+            dropPanels();
+            return true;
+        case CWorkspaceInterface::EditsVerdict::NothingToLose:
+            break;
+        }
+    }
     for (QWidget *panel : m_panels()) {
         if (!panel || !panel->isVisible() || panel->close())
             continue;
@@ -47,6 +59,7 @@ void CCloseFlow::dropPanels()
 {
     // An awaited answer is given here: the window closes at once, not again after it.
     stopWaiting();
+    m_bAskNobody = true;
     for (QWidget *panel : m_panels()) {
         if (!panel || !panel->isVisible() || panel->close())
             continue;

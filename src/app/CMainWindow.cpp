@@ -129,7 +129,8 @@ const Forward Forwards[] = {
     {"actionSelect_All", &CWorkspaceInterface::onClickSelectAllButton, SelectAllPressed},
     {"actionClear_All", &CWorkspaceInterface::onClickClearAllButton, ClearAllPressed},
     {"actionEdit", &CWorkspaceInterface::onClickEditButton, -1},
-    {"actionDone", &CWorkspaceInterface::onClickDoneButton, DonePressed},
+    // The workspace sends DonePressed itself once editing has ended: the user may choose to stay.
+    {"actionDone", &CWorkspaceInterface::onClickDoneButton, -1},
     {"actionDelete", &CWorkspaceInterface::onClickDeleteButton, -1},
     {"actionRotate_Left", &CWorkspaceInterface::onClickRotatetButton, -1},
     {"actionFit", &CWorkspaceInterface::onClickFitButton, -1},
@@ -189,6 +190,9 @@ CMainWindow::CMainWindow(QWidget *parent)
     startTcpServer();
     installEventFilter(this);
     m_pCloseFlow = new CCloseFlow(this, [this] { return pCentralWidget ? pCentralWidget->toolPanels() : QList<QWidget *>(); });
+    m_pCloseFlow->setEditsQuestion([this] {
+        return pCentralWidget ? pCentralWidget->askAboutEditedPhotos() : CWorkspaceInterface::EditsVerdict::NothingToLose;
+    });
 }
 
 CMainWindow::~CMainWindow()

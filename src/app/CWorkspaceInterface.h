@@ -37,6 +37,15 @@ public:
     // The photo tiles of the current library, in grid order.
     virtual QList<CLibraryItemThumbnail *> photoTiles() const { return {}; }
 
+    // What came of asking before the photos being edited lose their edits.
+    enum class EditsVerdict {
+        NothingToLose, // no photo being edited carries an edit: nobody was asked
+        LetGo,         // the user saved them as a project or chose to drop them
+        Stay,          // the user stays with them: whatever would drop them does not happen
+    };
+    // When photos being edited carry edits, asks once whether to save them as a project, drop them or stay.
+    virtual EditsVerdict askAboutEditedPhotos() { return EditsVerdict::NothingToLose; }
+
     // Sends handleMenuState with LibraryState when a current library exists, else NothingLoaded.
     virtual void emitLibraryState() = 0;
     virtual void addSequenceWatermarks() = 0;

@@ -57,6 +57,26 @@ int CMessageBoxes::askYesNo(QWidget *parent, const QString &text)
     return ConfirmNeither;
 }
 
+int CMessageBoxes::askChoice(QWidget *parent, const QString &text, const QStringList &choices)
+{
+    if (choices.isEmpty())
+        return -1;
+    QMessageBox box(parent);
+    giveCommonLook(box, text);
+    box.setIcon(QMessageBox::Question);
+    QList<QAbstractButton *> buttons;
+    for (int i = 0; i < choices.size(); ++i) {
+        // The action role keeps the buttons in the order given; the last one is the box's way out.
+        const bool last = i == choices.size() - 1;
+        buttons << box.addButton(choices.at(i), last ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+    }
+    box.setEscapeButton(buttons.last());
+    box.setDefaultButton(static_cast<QPushButton *>(buttons.last()));
+    box.exec();
+    const int clicked = int(buttons.indexOf(box.clickedButton()));
+    return clicked < 0 ? int(choices.size()) - 1 : clicked;
+}
+
 void CMessageBoxes::showInformation(const QString &text, const QString &details)
 {
     QMessageBox box;

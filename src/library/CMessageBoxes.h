@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QMessageBox;
 class QWidget;
@@ -13,6 +14,10 @@ public:
 
     // Yes first, No second; 3 for Yes, 0 for No, -1 when the box was closed otherwise.
     static int askYesNo(QWidget *parent, const QString &text);
+    // A question whose answers are the choices, as buttons in their order; returns the index of the one
+    // clicked. The last choice must be the one that changes nothing: Escape, Return and the window's close
+    // button give it.
+    static int askChoice(QWidget *parent, const QString &text, const QStringList &choices);
     // Application-modal, above all other windows, with an OK button; details, when given, behind the box's
     // details button.
     static void showInformation(const QString &text, const QString &details = QString());

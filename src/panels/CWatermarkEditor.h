@@ -38,6 +38,11 @@ public:
     // are put back first, then the editor works for the new photo (on the same watermark when that photo
     // holds it or it was never applied, else on a new one).
     void followPhoto(CViewerThumbnail *viewer);
+    // The workspace is about to show another photo while the editor is open. With unapplied changes the
+    // editor asks as its close does and waits for the answer: Apply puts them on the photo shown so far and
+    // Don't Apply drops them, and either lets the photo change (true); Cancel keeps the photo and the
+    // changes (false).
+    bool letPhotoGo(CViewerThumbnail *next);
     CViewerThumbnail *selectedImage() const;
     // The "More Effects" window (hidden until asked for).
     QGroupBox *moreEffectsWindow() const { return m_pMoreEffects; }
@@ -97,6 +102,10 @@ protected:
 private:
     // Puts the edited watermark back as it was at the last backup, or drops a new one from the preview.
     void dropUnappliedChanges();
+
+    // What the sheet answered while it asked about leaving the photo (letPhotoGo), not about a close.
+    enum class PhotoAnswer { None, Asking, Applied, Dropped };
+    PhotoAnswer m_photoAnswer = PhotoAnswer::None;
 
     QString m_strPositionGroup;
     QPointer<CViewerThumbnail> m_pViewer;

@@ -35,6 +35,7 @@
 #include "panels/CCropWidgetDialog.h"
 #include "workspace/CCropPanelAccess.h"
 #include "workspace/CEditApplication.h"
+#include "workspace/CEditedPhotosQuestion.h"
 #include "workspace/COutputPhotos.h"
 #include "workspace/CToolPanelHost.h"
 #include "workspace/CWatermarkProjectLoader.h"
@@ -920,7 +921,15 @@ void CCentralWidget::setSelectedLibrary(CLibraryThumbnail *library)
 {
     if (!library)
         return;
-    onClickDoneButton();
+    if (askAboutEditedPhotos() == EditsVerdict::Stay) {
+        // The current library stays: the tile pressed gives up the mark it gave itself.
+        if (library != m_pCurrentLibrary) {
+            library->setSelected(false);
+            library->update();
+        }
+        return;
+    }
+    endEditing();
     closeToolPanels();
     hideLayoutWidgets(m_pSelectedViewsLayout);
     hideLayoutWidgets(m_pUpperStripLayout);
@@ -1135,10 +1144,16 @@ void CCentralWidget::previewSelectedImage(CViewerThumbnail *viewer)
 {
     if (!viewer)
         return;
-    m_pSelectedViewerThumb = viewer;
     // Ctrl held at the click adds the photo. The modifiers are those of the input event being delivered
     // (the click itself), so a Ctrl released while a dialog had the keyboard is never taken as still held.
     const bool adding = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    CViewerThumbnail *next = adding && !m_listSelectedViewerThumbs.isEmpty() ? m_listSelectedViewerThumbs.first() : viewer;
+    if (!watermarkEditorsLetPhotoGo(next)) {
+        // The photo shown stays: the view pressed gives up the mark it gave itself.
+        viewer->setSelected(m_listSelectedViewerThumbs.contains(viewer));
+        return;
+    }
+    m_pSelectedViewerThumb = viewer;
     if (adding) {
         if (!m_listSelectedViewerThumbs.contains(viewer))
             m_listSelectedViewerThumbs.append(viewer);
@@ -1156,7 +1171,13 @@ void CCentralWidget::removeSelectedThumbnail(CViewerThumbnail *viewer)
         markCurrentSelected(m_pSelectedViewerThumb);
         return;
     }
-    m_listSelectedViewerThumbs.removeAll(viewer);
+    QList<CViewerThumbnail *> left = m_listSelectedViewerThumbs;
+    left.removeAll(viewer);
+    if (!left.isEmpty() && !watermarkEditorsLetPhotoGo(left.first())) {
+        viewer->setSelected(true);
+        return;
+    }
+    m_listSelectedViewerThumbs = left;
     m_pSelectedViewerThumb = m_listSelectedViewerThumbs.first();
     m_pSelectedViewerThumb->setSelected(true);
     previewCurrentPhoto(false);
@@ -1443,6 +1464,16 @@ void CCentralWidget::hideLayoutWidgets(QLayout *layout)
     }
 }
 
+bool CCentralWidget::watermarkEditorsLetPhotoGo(CViewerThumbnail *next)
+{
+    for (CWatermarkEditor *editor : {static_cast<CWatermarkEditor *>(m_pTextWatermarkWidget),
+                                     static_cast<CWatermarkEditor *>(m_pImageWatermarkWidget)}) {
+        if (editor && !editor->letPhotoGo(next))
+            return false;
+    }
+    return true;
+}
+
 void CCentralWidget::startPanelOpening()
 {
     markCurrentSelected(m_pSelectedViewerThumb);
@@ -1695,6 +1726,13 @@ void CCentralWidget::onClickRenameButton()
 
 void CCentralWidget::onClickDoneButton()
 {
+    if (askAboutEditedPhotos() == EditsVerdict::Stay)
+        return;
+    endEditing();
+}
+
+void CCentralWidget::endEditing()
+{
     m_bActualSize = false;
     emit resetSeqWatermark();
     const QList<CViewerThumbnail *> views = CAppModel::getInstance()->getSelectedImages();
@@ -1881,10 +1919,19 @@ void CCentralWidget::refreshPreviewWithWatermarks()
 
 void CCentralWidget::saveWatermarkProject()
 {
+    saveWatermarkProjectAs();
+}
+
+bool CCentralWidget::saveWatermarkProjectAs()
+{
     const QString path = QFileDialog::getSaveFileName(this, tr("Save Watermark Project File"), QStringLiteral("/untitled.wlt"),
                                                       tr("Watermark Project File (*.wlt)"));
-    if (!path.isEmpty())
-        saveWatermarkProjectTo(path);
+    return !path.isEmpty() && saveWatermarkProjectTo(path);
+}
+
+CWorkspaceInterface::EditsVerdict CCentralWidget::askAboutEditedPhotos()
+{
+    return CEditedPhotosQuestion::ask(this, [this] { return saveWatermarkProjectAs(); });
 }
 
 bool CCentralWidget::saveWatermarkProjectTo(const QString &path)
@@ -2192,8 +2239,9 @@ void CCentralWidget::onClickExportButton()
     connect(exporter, &CExportImages::notifyAlbum, this, &CCentralWidget::handleAlbum);
     exporter->exec();
     const bool exported = exporter->m_bOverwriteAccepted;
+    // The edits went into the exported files: nothing is lost, nothing to ask.
     if (exported)
-        onClickDoneButton();
+        endEditing();
     delete exporter;
     if (!exported)
         return;

@@ -101,6 +101,7 @@ public:
     void openFacebookImport() override;
     QList<QWidget *> toolPanels() const override;
     QList<CLibraryItemThumbnail *> photoTiles() const override { return m_listLibraryItems; }
+    EditsVerdict askAboutEditedPhotos() override;
 
     // ---- library and selection flows ----
     void loadLibraryThumbnails(CLibraryThumbnail *library);
@@ -123,6 +124,8 @@ public:
     void removeWatermarkFromPhotos(CTextWatermark *textWatermark, CImageWatermark *imageWatermark);
     void refreshPreviewWithWatermarks();
     void saveWatermarkProject() override;
+    // The save action's file dialog and the save; true once the file is written.
+    bool saveWatermarkProjectAs();
     void loadWatermarkProject() override;
     void saveProjectFolder(const QString &path);
     static QString loadProjectFolder();
@@ -292,6 +295,12 @@ private:
     CEditApplication *m_pEditApplication = nullptr;
 
     // ---- quick edits and tool panels ----
+    // The Done flow: every photo of the edit set put back as it came, and the browse page shown. The Cancel
+    // button and menu action ask first (onClickDoneButton); a finished export does not.
+    void endEditing();
+    // An open watermark editor with unapplied changes asks, as its close does, before the photo shown
+    // becomes the next one; false when the user keeps the photo and the changes.
+    bool watermarkEditorsLetPhotoGo(CViewerThumbnail *next);
     // What every panel opener does first: the current view marked and alone in the selected views.
     void startPanelOpening();
     void quickFlip(bool horizontal);

@@ -5,11 +5,16 @@
 #include "app/core/CWindowGeometry.h"
 #include "library/CUtils.h"
 
+#include "LibraryFixtures.h"
+#include "ModalDialogs.h"
 #include "TestFixtures.h"
 #include "WorkspaceEditPage.h"
 #include "../panels/PanelControls.h"
 
+#include "library/CAppModel.h"
 #include "library/CLibraryItemThumbnail.h"
+#include "library/CLibraryThumbnail.h"
+#include "library/CRootNodeWidget.h"
 #include "model/CImageInfo.h"
 #include "output/CRenameWidget.h"
 #include "panels/CCropWidget.h"
@@ -31,11 +36,14 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -329,6 +337,8 @@ private Q_SLOTS:
     void exitWaitsForTheOpenPanel();
     void closeAppDropsPanelChanges_data();
     void closeAppDropsPanelChanges();
+    void leavingEditedPhotosAsksOnce_data();
+    void leavingEditedPhotosAsksOnce();
 };
 
 void TestMainWindow::initTestCase()
@@ -367,7 +377,8 @@ void TestMainWindow::actionsReachTheWorkspace_data()
         {"actionSelect_All", "onClickSelectAllButton", SelectAllPressed},
         {"actionClear_All", "onClickClearAllButton", ClearAllPressed},
         {"actionEdit", "onClickEditButton", -1},
-        {"actionDone", "onClickDoneButton", DonePressed},
+        // The workspace itself says when editing has ended: the user may stay.
+        {"actionDone", "onClickDoneButton", -1},
         {"actionDelete", "onClickDeleteButton", -1},
         {"actionRotate_Left", "onClickRotatetButton", -1},
         {"actionFit", "onClickFitButton", -1},
@@ -821,6 +832,10 @@ void TestMainWindow::exitWaitsForTheOpenPanel_data()
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("answer");
     for (const char *panel : ToolPanels) {
+        // A picked effect is on the photo at once: the close asks about the edited photo instead (see
+        // leavingEditedPhotosAsksOnce).
+        if (QLatin1String(panel) == QLatin1String("effects"))
+            continue;
         // The crop panel does not ask: its band goes back with the close-time work.
         const QList<const char *> answers = QLatin1String(panel) == QLatin1String("crop")
                                                 ? QList<const char *>{"none"}
@@ -843,6 +858,7 @@ void TestMainWindow::exitWaitsForTheOpenPanel()
     QVERIFY(opened && opened->isVisible());
     const std::function<bool()> held = changeHeld(shown.page, panel);
     QAction *exit = actionOf(window, QStringLiteral("actionExit"));
+    QString question;
 
     exit->trigger();
     if (answer == QLatin1String("none")) {
@@ -865,10 +881,14 @@ void TestMainWindow::exitWaitsForTheOpenPanel()
             QVERIFY(sheet);
             answer = QStringLiteral("btnDontApply");
         }
+        // An applied change makes the photo an edited one: the close then asks about it once more.
+        if (answer == QLatin1String("btnApply"))
+            ModalDialogs::clickInNextMessageBox(QStringLiteral("Drop Edits"), &question);
         // Straight into the loop: the close goes on from there.
         control<QPushButton>(sheet, answer)->click();
     }
     QCOMPARE(runEventLoop(), 0);
+    QCOMPARE(!question.isEmpty(), answer == QLatin1String("btnApply"));
     QVERIFY(!window.isVisible());
     QVERIFY(!opened->isVisible());
     QVERIFY(!shownSheet());
@@ -887,7 +907,9 @@ void TestMainWindow::closeAppDropsPanelChanges_data()
         QTest::addRow("%s open", panel) << panel << "nothing";
         if (QLatin1String(panel) == QLatin1String("crop"))
             continue;
-        QTest::addRow("%s, sheet up after Exit", panel) << panel << "exit";
+        // With a picked effect on the photo, Exit asks about the edited photo, not through the sheet.
+        if (QLatin1String(panel) != QLatin1String("effects"))
+            QTest::addRow("%s, sheet up after Exit", panel) << panel << "exit";
         QTest::addRow("%s, sheet up after the panel's close", panel) << panel << "panel close";
     }
 }
@@ -917,6 +939,115 @@ void TestMainWindow::closeAppDropsPanelChanges()
     if (held)
         QVERIFY(!held());
     QCOMPARE(runEventLoop(), 0);
+}
+
+void TestMainWindow::leavingEditedPhotosAsksOnce_data()
+{
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<QString>("answer"); // the question's button; "untouched": the photo carries no edit
+    QTest::addColumn<bool>("panelOpen"); // the effects panel is open with a change it has not applied
+    for (const char *leaving : {"Cancel button", "Cancel action", "another library", "Exit"}) {
+        for (const char *answer : {"Save as Project...", "save dialog cancelled", "Drop Edits", "Stay", "untouched"})
+            QTest::addRow("%s, %s", leaving, answer) << leaving << answer << false;
+    }
+    for (const char *answer : {"Drop Edits", "Stay"})
+        QTest::addRow("Exit with a panel open, %s", answer) << "Exit" << answer << true;
+}
+
+// Cancel, another library and Exit drop every edit of the photos being edited: when a photo carries one the
+// user is asked once, and may save the edits as a project, drop them or stay. A close that asked does not
+// ask again through an open panel's sheet.
+void TestMainWindow::leavingEditedPhotosAsksOnce()
+{
+    QFETCH(QString, leaving);
+    QFETCH(QString, answer);
+    QFETCH(bool, panelOpen);
+    LibraryFixtures::resetDataFolder();
+    LibraryFixtures::addLibrary(QStringLiteral("Trips"), {QSize(40, 30)});
+    LibraryFixtures::addLibrary(QStringLiteral("Family"), {QSize(40, 30)});
+    WindowWithPhotos shown;
+    CMainWindow &window = *shown.window;
+    CCentralWidget &workspace = shown.page.workspace;
+    CRootNodeWidget *libraries = CAppModel::getInstance()->getLibraryRootNodeWidget();
+    QVERIFY(libraries && libraries->getLibraryThumbnailCount() == 2);
+    CLibraryThumbnail *first = libraries->getNthLibraryThumbnail(0);
+    CLibraryThumbnail *other = libraries->getNthLibraryThumbnail(1);
+    QCOMPARE(workspace.currentLibrary(), first);
+    QTRY_COMPARE_WITH_TIMEOUT(workspace.m_listLibraryItems.size(), 1, 30000);
+    window.handleMenuState(EditPressed);
+
+    const bool edited = answer != QLatin1String("untouched");
+    if (edited) {
+        // A watermark applied through its editor.
+        workspace.onClickTextWatermarkButton();
+        workspace.m_pTextWatermarkWidget->onClickOK();
+        QVERIFY(workspace.m_pTextWatermarkWidget->close());
+        QCOMPARE(shown.page.record(0)->getWatermarks().size(), 1);
+    }
+    QWidget *panel = panelOpen ? openChanged(workspace, QStringLiteral("effects")) : nullptr;
+
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("edits.wlt"));
+    // Answers the question, if one comes; it goes with the row, so it cannot reach into the next one.
+    QString question;
+    const QString button = answer == QLatin1String("save dialog cancelled") ? QStringLiteral("Save as Project...") : answer;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, &answering, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !question.isEmpty())
+            return;
+        question = box->text();
+        for (QAbstractButton *choice : box->buttons()) {
+            if (choice->text() == button) {
+                choice->click();
+                return;
+            }
+        }
+        box->close();
+    });
+    answering.start(10);
+    if (answer == QLatin1String("Save as Project..."))
+        ModalDialogs::pickFileInNextDialog(project);
+    else if (answer == QLatin1String("save dialog cancelled"))
+        ModalDialogs::whenShown("QFileDialog", [](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+
+    if (leaving == QLatin1String("Cancel button"))
+        workspace.m_pDoneButton->click();
+    else if (leaving == QLatin1String("Cancel action"))
+        actionOf(window, QStringLiteral("actionDone"))->trigger();
+    else if (leaving == QLatin1String("another library"))
+        QTest::mouseClick(other, Qt::LeftButton);
+    else
+        actionOf(window, QStringLiteral("actionExit"))->trigger();
+
+    QCOMPARE(!question.isEmpty(), edited);
+    if (edited)
+        QVERIFY2(question.contains(QLatin1String("dropped when you leave them")), qPrintable(question));
+    // One question: no panel asks after it.
+    QVERIFY(!shownSheet());
+    const bool stays = answer == QLatin1String("Stay") || answer == QLatin1String("save dialog cancelled");
+    QCOMPARE(QFileInfo::exists(project), answer == QLatin1String("Save as Project..."));
+    if (QFileInfo::exists(project))
+        QCOMPARE(QSettings(project, QSettings::IniFormat).value(QStringLiteral("Count/Value")).toInt(), 1);
+    if (leaving == QLatin1String("Exit")) {
+        QCOMPARE(window.isVisible(), stays);
+        if (panel)
+            QCOMPARE(panel->isVisible(), stays);
+        if (!stays)
+            QCOMPARE(runEventLoop(), 0);
+        return;
+    }
+    QCOMPARE(workspace.m_pStackedWidget->currentIndex(), stays ? 1 : 0);
+    QCOMPARE(shown.page.record(0)->getWatermarks().size(), stays ? 1 : 0);
+    if (leaving == QLatin1String("Cancel action"))
+        QCOMPARE(window.menuState(), stays ? EditPressed : ClearAllPressed); // Done ends with Clear All
+    if (leaving == QLatin1String("another library")) {
+        QCOMPARE(workspace.currentLibrary(), stays ? first : other);
+        QCOMPARE(other->isSelected(), !stays);
+        // The library made current has loaded before its files go with the next row's data folder.
+        QTRY_VERIFY_WITH_TIMEOUT(!workspace.m_progressBar || workspace.m_progressBar->isHidden(), 30000);
+        workspace.m_loaderThread.wait();
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

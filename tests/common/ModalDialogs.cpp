@@ -65,6 +65,22 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text, int
     }, timeoutMs);
 }
 
+void clickInNextMessageBox(const QString &buttonText, QString *text, int timeoutMs)
+{
+    whenShown("QMessageBox", [buttonText, text](QWidget *modal) {
+        auto *box = static_cast<QMessageBox *>(modal);
+        if (text)
+            *text = box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == buttonText) {
+                button->click();
+                return;
+            }
+        }
+        box->close();
+    }, timeoutMs);
+}
+
 void pickFileInNextDialog(const QString &path)
 {
     // A file dialog lists its folder while it shows, which on a busy machine takes a while, and it may

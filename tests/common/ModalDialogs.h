@@ -21,6 +21,9 @@ void closeNextMessageBox(QString *text, int timeoutMs = 20000);
 // Closes the next message box with that button; its text goes to *text. Gives up after timeoutMs (a box that
 // comes only once a request's deadline has passed needs longer than the default).
 void answerNextMessageBox(QMessageBox::StandardButton button, QString *text = nullptr, int timeoutMs = 5000);
+// Clicks the button with that text in the next message box (a box without one is closed); its text goes to
+// *text.
+void clickInNextMessageBox(const QString &buttonText, QString *text = nullptr, int timeoutMs = 20000);
 // Picks the file in the next file dialog and accepts it, as the user would.
 void pickFileInNextDialog(const QString &path);
 // Runs the action while closing every modal widget that opens (message boxes with their default button);

@@ -1,19 +1,22 @@
 // Which watermark the editors write into once the workspace has handed them watermarks: whichever way an
 // editor was opened and whenever a watermark project was loaded, what the user changes in "More Effects"
 // reaches the watermark the photo holds. A project naming pictures that are not there is reported, loads,
-// and its watermarks stay editable.
+// and its watermarks stay editable. Clicking another photo while an editor holds an unapplied change asks as
+// the editor's close does.
 #include "ModalDialogs.h"
 #include "../panels/PanelControls.h"
 #include "TestFixtures.h"
 #include "WorkspaceEditPage.h"
 
 #include "library/CUtils.h"
+#include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
 #include "panels/CImageWatermarkWidget.h"
 #include "panels/CTextWatermarkWidget.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -161,6 +164,60 @@ private slots:
         // A further change still reaches it.
         editor.moreEffectsBox()->setValue(34);
         QCOMPARE(Editor::moreEffectsValue(applied, text), 34);
+    }
+
+    void anotherPhotoAsksAboutUnappliedChanges_data()
+    {
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<QString>("answer"); // the sheet's button; "applied": the change was applied first
+        for (bool text : {true, false}) {
+            for (const char *answer : {"btnApply", "btnDontApply", "btnCancel", "applied"})
+                QTest::addRow("%s, %s", text ? "text" : "image", answer) << text << answer;
+        }
+    }
+
+    // A click on another photo leaves the editor's unapplied change behind: the editor asks first, as its
+    // close does. Apply puts the change on the photo left, Don't Apply drops it, and either shows the photo
+    // clicked with the editor open on it; Cancel keeps the photo shown, its change and its mark.
+    void anotherPhotoAsksAboutUnappliedChanges()
+    {
+        QFETCH(bool, text);
+        QFETCH(QString, answer);
+        WorkspaceEditPage page({QSize(300, 200), QSize(300, 200)});
+        CCentralWidget &workspace = page.workspace;
+        for (int i = 0; i < 2; ++i)
+            connect(page.photos.entry(i), &CViewerThumbnail::selectedThumbnail, &workspace, &CCentralWidget::previewSelectedImage);
+        page.photos.entry(0)->setSelected(true);
+        const Editor editor{workspace, text};
+        editor.openWithButton();
+        editor.moreEffectsBox()->setValue(7);
+        CWatermark *edited = editor.edited();
+        QVERIFY(edited);
+        if (answer == QLatin1String("applied"))
+            editor.apply();
+
+        QString asked;
+        ModalDialogs::whenShown("CAlertSheetWidget", [&](QWidget *sheet) {
+            asked = sheet->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+            control<QPushButton>(sheet, answer)->click();
+        }, 5000);
+        QTest::mouseClick(page.photos.entry(1), Qt::LeftButton);
+
+        QCOMPARE(asked.isEmpty(), answer == QLatin1String("applied"));
+        if (!asked.isEmpty())
+            QCOMPARE(asked, QStringLiteral("Setting has changes that have not been applied. Would you like to apply them?"));
+        const bool stays = answer == QLatin1String("btnCancel");
+        QCOMPARE(workspace.m_pSelectedViewerThumb, page.photos.entry(stays ? 0 : 1));
+        QCOMPARE(page.photos.entry(1)->isSelected(), !stays);
+        QVERIFY(editor.window()->isVisible());
+        QCOMPARE(holds(page.record(0), edited), answer == QLatin1String("btnApply") || answer == QLatin1String("applied"));
+        if (stays) {
+            QCOMPARE(editor.edited(), edited);
+            QCOMPARE(Editor::moreEffectsValue(edited, text), 7);
+        }
+        const auto *current = text ? static_cast<CWatermarkEditor *>(workspace.m_pTextWatermarkWidget)
+                                   : static_cast<CWatermarkEditor *>(workspace.m_pImageWatermarkWidget);
+        QCOMPARE(current->selectedImage(), page.photos.entry(stays ? 0 : 1));
     }
 
     void aProjectNamingMissingPicturesLeavesThemOutAndSaysWhich()

@@ -16,6 +16,7 @@
 #include "library/CRootNodeWidget.h"
 #include "library/CViewerThumbnail.h"
 #include "library/CSession.h"
+#include "model/CImageInfo.h"
 #include "output/CExportImages.h"
 #include "publish/CCustomWebWidget.h"
 #include "publish/CFacebook.h"

@@ -211,6 +211,10 @@ private slots:
         QCOMPARE(page.record(0)->getFrameSize(), 70);
         QCOMPARE(page.record(0)->getEffectType(), 2);
 
+        // The text watermark editor holds a watermark it has not applied: it asks first, and it is dropped.
+        ModalDialogs::whenShown("CAlertSheetWidget", [](QWidget *sheet) {
+            sheet->findChild<QPushButton *>(QStringLiteral("btnDontApply"))->click();
+        }, 5000);
         workspace.previewSelectedImage(page.photos.entry(1));
 
         // The photo left gets back what was not applied; the open panels now edit the photo shown.
@@ -247,7 +251,11 @@ private slots:
             page.record(i)->addWatermark(watermark);
         workspace.addTextWatermarkWidget(watermark.data());
 
+        // The edits are dropped as the user answers.
+        QString question;
+        ModalDialogs::clickInNextMessageBox(QStringLiteral("Drop Edits"), &question);
         workspace.onClickDoneButton();
+        QVERIFY(!question.isEmpty());
 
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(page.isOriginal(i), qPrintable(page.photos.path(i)));
@@ -509,6 +517,7 @@ private slots:
         QCOMPARE(CCentralWidget::loadProjectFolder(), QString());
         workspace.m_pTextWatermarkWidget->hide();
 
+        ModalDialogs::clickInNextMessageBox(QStringLiteral("Drop Edits"));
         workspace.onClickDoneButton();
         QVERIFY(page.record(0)->getWatermarks().isEmpty());
         QCOMPARE(page.record(0)->getEffectType(), 23);
