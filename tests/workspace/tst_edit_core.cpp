@@ -1,15 +1,17 @@
 // The record steps behind crop, resize and rotation over a set of photos, on records and real files: which
 // photos a scope takes, the resize targets, the rotation angles and turned pictures, and a crop of one photo
-// with its restore.
+// with its restore; and which photos carry edits that leaving them would drop.
 
 #include "ExifFixtures.h"
 #include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
 #include "model/CImageInfo.h"
+#include "model/CImageWatermark.h"
 #include "render/CCropWriter.h"
 #include "workspace/core/CCropEdit.h"
 #include "workspace/core/CEditScope.h"
+#include "workspace/core/CEditedPhotos.h"
 #include "workspace/core/CResizeEdit.h"
 #include "workspace/core/CRotationEdit.h"
 
@@ -68,6 +70,9 @@ private Q_SLOTS:
     void croppedPhotoKeepsItsMetadataAndProfile();
     void failedCropLeavesRecordAndFileAsTheyWere();
     void restorePutsOriginalAndOrientationBack();
+
+    void editedPhotos_data();
+    void editedPhotos();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -466,6 +471,65 @@ void TestEditCore::restorePutsOriginalAndOrientationBack()
     QVERIFY(CCropEdit::restorePhoto(&record, path, true).ok);
     QCOMPARE(record.getRotateAngle(), 180);
     QCOMPARE(fileBytes(path), original);
+}
+
+void TestEditCore::editedPhotos_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("edited");
+    const struct { const char *edit; bool edited; } rows[] = {
+        {"none", false},
+        {"watermark", true},
+        {"effect", true},
+        {"applied frame", true},
+        {"frame values never applied", false},
+        {"crop", true},
+        {"resize", true},
+        {"resize to its own size", false},
+        {"new name", true},
+        {"its own name", false},
+        {"turn", true},
+        {"flip", true},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.edit) << QString::fromLatin1(row.edit) << row.edited;
+}
+
+// Leaving the photos being edited asks first only when one of them carries something to lose.
+void TestEditCore::editedPhotos()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, edited);
+    CImageInfo record;
+    record.setFileName(QStringLiteral("harbour.jpg"));
+    record.setImageWidth(400);
+    record.setImageHeight(300);
+    if (edit == QLatin1String("watermark"))
+        record.addWatermark(QSharedPointer<CImageWatermark>::create());
+    else if (edit == QLatin1String("effect"))
+        record.setEffectType(1);
+    else if (edit == QLatin1String("applied frame"))
+        record.setFrameSettingChanged(true);
+    else if (edit == QLatin1String("frame values never applied"))
+        record.setFrameSize(40);
+    else if (edit == QLatin1String("crop"))
+        record.setIsImageCropped(true);
+    else if (edit == QLatin1String("resize"))
+        record.setDestWidth(200);
+    else if (edit == QLatin1String("resize to its own size")) {
+        record.setDestWidth(400);
+        record.setDestHeight(300);
+    } else if (edit == QLatin1String("new name"))
+        record.getRenameInfo()->setRenamedFileName(QStringLiteral("trip_1.jpg"));
+    else if (edit == QLatin1String("its own name"))
+        record.getRenameInfo()->setRenamedFileName(QStringLiteral("harbour.jpg"));
+    else if (edit == QLatin1String("turn"))
+        record.turnTo(90);
+    else if (edit == QLatin1String("flip"))
+        record.setFlipVertical(true);
+    QCOMPARE(CEditedPhotos::isEdited(record), edited);
+    const CImageInfo untouched;
+    QCOMPARE(CEditedPhotos::countEdited({&record, &untouched, nullptr}), edited ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestEditCore)
