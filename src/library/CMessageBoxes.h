@@ -6,7 +6,7 @@
 class QMessageBox;
 class QWidget;
 
-// The two standard message boxes, in the program's look (dark background, product title and icon).
+// The standard message boxes, in the program's look (dark background, product title and icon).
 class CMessageBoxes
 {
 public:

@@ -182,8 +182,11 @@ void CWatermarkEditor::followPhoto(CViewerThumbnail *viewer)
 
 bool CWatermarkEditor::letPhotoGo(CViewerThumbnail *next)
 {
+    // While the sheet already asks, the photo stays until it is answered.
+    if (m_photoAnswer != PhotoAnswer::None)
+        return false;
     if (!next || next == m_pViewer || !isVisible() || !canApply() || !m_guard.hasUnappliedChanges()
-        || m_photoAnswer != PhotoAnswer::None || !m_guard.askBeforeClose(this))
+        || !m_guard.askBeforeClose(this))
         return true;
     // The sheet blocks every other window while it asks; its answer comes through onAlertClick...().
     QPointer<CAlertSheetWidget> sheet = m_guard.sheet();
