@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QXmlStreamReader>
+
+#include <deque>
+
+class QIODevice;
+
+// Hands one XML document to a QXmlStreamReader piece by piece, from a file or from bytes. The reader stops
+// the whole document at the first byte that is not UTF-8 (and at a character XML cannot hold), so one bad
+// byte in one library's name would cost every library of the catalogue. Each such sequence is handed to it
+// as U+FFFD instead and noted by its place: the reader goes on, and the caller learns which token held one,
+// so it can leave out just the entry whose tag that was.
+class CXmlInput
+{
+public:
+    explicit CXmlInput(QIODevice *device);
+    explicit CXmlInput(const QByteArray &content);
+
+    QXmlStreamReader &reader() { return m_reader; }
+    // Reads the next token, giving the reader more of the input as it needs it.
+    QXmlStreamReader::TokenType readNext();
+    // True when the token just read held bytes that were not UTF-8 text.
+    bool tokenHeldBadBytes() const { return m_tokenHeldBadBytes; }
+
+    // The bytes with each sequence that is not text XML can hold replaced by U+FFFD, and the places of the
+    // replacements in UTF-16 units from unitsBefore on. A sequence cut off at the end stays in *carry when
+    // more input follows. Public for the tests of the byte rules.
+    static QByteArray mended(const QByteArray &bytes, bool final, qint64 unitsBefore, qint64 *unitsAfter,
+                             std::deque<qint64> *badAt, QByteArray *carry);
+
+private:
+    bool feed();
+
+    QXmlStreamReader m_reader;
+    QIODevice *m_device = nullptr;
+    QByteArray m_content;
+    qint64 m_contentPos = 0;
+    bool m_started = false;
+    bool m_finished = false;
+    QByteArray m_carry;
+    qint64 m_fedUnits = 0;
+    std::deque<qint64> m_badAt;
+    bool m_tokenHeldBadBytes = false;
+};
