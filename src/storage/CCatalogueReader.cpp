@@ -98,6 +98,9 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
     } else if (!result.leftOutLibraries.isEmpty()) {
         result.damaged = true;
         result.error = QStringLiteral("line %1: %2").arg(firstLeftOutLine).arg(CXmlLimits::badBytesReason());
+    } else if (input.firstBadLine() > 0) {
+        result.damaged = true;
+        result.error = QStringLiteral("line %1: %2").arg(input.firstBadLine()).arg(CXmlLimits::badBytesReadAsReplacement());
     }
     // An empty file has no document element at all: nothing of a catalogue could be read from it.
     if (!sawDocumentElement && !reader.hasError()) {

@@ -108,6 +108,9 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
     } else if (!result.leftOut.isEmpty()) {
         result.damaged = true;
         result.error = QStringLiteral("line %1: %2").arg(firstLeftOutLine).arg(CXmlLimits::badBytesReason());
+    } else if (input.firstBadLine() > 0) {
+        result.damaged = true;
+        result.error = QStringLiteral("line %1: %2").arg(input.firstBadLine()).arg(CXmlLimits::badBytesReadAsReplacement());
     }
     return result;
 }

@@ -105,7 +105,7 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
             break;
         }
     }
-    parsed.wellFormed = !reader.hasError() && parsed.leftOut.isEmpty();
+    parsed.wellFormed = !reader.hasError() && input.firstBadLine() == 0;
     if (reader.hasError())
         parsed.error = QStringLiteral("line %1, column %2: %3")
                            .arg(reader.lineNumber())
@@ -113,6 +113,8 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
                            .arg(reader.errorString());
     else if (!parsed.leftOut.isEmpty())
         parsed.error = QStringLiteral("line %1: %2").arg(firstLeftOutLine).arg(CXmlLimits::badBytesReason());
+    else if (input.firstBadLine() > 0)
+        parsed.error = QStringLiteral("line %1: %2").arg(input.firstBadLine()).arg(CXmlLimits::badBytesReadAsReplacement());
     return parsed;
 }
 

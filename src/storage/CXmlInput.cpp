@@ -166,5 +166,7 @@ QXmlStreamReader::TokenType CXmlInput::readNext()
             m_tokenHeldBadBytes = true;
         m_badAt.pop_front();
     }
+    if (m_tokenHeldBadBytes && m_firstBadLine == 0)
+        m_firstBadLine = qMax<qint64>(1, m_reader.lineNumber());
     return m_reader.tokenType();
 }

@@ -23,6 +23,9 @@ public:
     QXmlStreamReader::TokenType readNext();
     // True when the token just read held bytes that were not UTF-8 text.
     bool tokenHeldBadBytes() const { return m_tokenHeldBadBytes; }
+    // The line of the first token that held such bytes, 0 while none did. Wherever they stood, the file
+    // is not what the program wrote: it counts as damaged, and its copy keeps the bytes as they were.
+    qint64 firstBadLine() const { return m_firstBadLine; }
 
     // The bytes with each sequence that is not text XML can hold replaced by U+FFFD, and the places of the
     // replacements in UTF-16 units from unitsBefore on. A sequence cut off at the end stays in *carry when
@@ -43,4 +46,5 @@ private:
     qint64 m_fedUnits = 0;
     std::deque<qint64> m_badAt;
     bool m_tokenHeldBadBytes = false;
+    qint64 m_firstBadLine = 0;
 };

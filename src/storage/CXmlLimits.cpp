@@ -15,6 +15,11 @@ QString CXmlLimits::badBytesReason()
     return QStringLiteral("an entry holds bytes that are not UTF-8 text and was left out");
 }
 
+QString CXmlLimits::badBytesReadAsReplacement()
+{
+    return QStringLiteral("bytes that are not UTF-8 text were read as \uFFFD");
+}
+
 bool CXmlLimits::Guard::check()
 {
     if (m_reader.hasError())

@@ -16,6 +16,8 @@ class CXmlLimits
 public:
     // Why an entry was left out: its tag holds bytes that are not text.
     static QString badBytesReason();
+    // What became of such bytes anywhere else: they read as U+FFFD.
+    static QString badBytesReadAsReplacement();
 
     // Far above a catalogue of thousands of libraries or a photo list of a million photos.
     static constexpr qint64 MaxFileBytes = 1024LL * 1024 * 1024;

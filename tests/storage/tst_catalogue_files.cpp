@@ -167,6 +167,9 @@ private slots:
         QTest::newRow("mismatched tags keep what came before")
             << head + "  <root name=\"Library\">\n   <child name=\"One\"/>\n  </wrong>\n  <root name=\"Album\"/>\n"
             << "Library[One(0)]" << true << false;
+        QTest::newRow("a byte that is not UTF-8 outside any library costs none of them")
+            << head + "  <root name=\"Libr\xFFry\"><child name=\"A\"/></root>\n </left_widget_list>\n</quirinelle_root>\n"
+            << QString::fromUtf8("Libr\uFFFDry[A(0)]") << true << false;
         QTest::newRow("empty file") << QByteArray() << "" << true << false;
         QTest::newRow("foreign document element still loads")
             << QByteArray("<other><left_widget_list><root name=\"Album\"><child name=\"X\"/></root></left_widget_list></other>")
@@ -213,6 +216,8 @@ private slots:
         QTest::newRow("truncated keeps the photos before the break")
             << QByteArray("<Library id=\"{x}\">\n <image path=\"a\" selected=\"false\"/>\n <image path=\"b\" sel")
             << QStringList{"a"} << QList<bool>{false} << true;
+        QTest::newRow("a byte that is not UTF-8 outside any photo costs none of them")
+            << QByteArray("<Library id=\"{\xFF}\"><image path=\"a\"/></Library>") << QStringList{"a"} << QList<bool>{false} << true;
         QTest::newRow("foreign content has no photos") << QByteArray("<html><body/></html>") << QStringList() << QList<bool>() << false;
     }
 
@@ -379,6 +384,10 @@ private slots:
             << QByteArray("<wrong><left_widget_list><root name=\"Library\"><child id=\"{1}\" name=\"First\"/></root></left_widget_list></wrong>")
             << "Library[First(0),Added(0),Second(0)]";
         QTest::newRow("empty") << QByteArray() << "Library[Added(0),Second(0)] Album[]";
+        QTest::newRow("a byte that is not UTF-8 in a row's name")
+            << QByteArray("<quirinelle_root><left_widget_list><root name=\"Library\"><child id=\"{1}\" name=\"First\"/></root>"
+                          "<root name=\"Alb\xFFum\"/></left_widget_list></quirinelle_root>")
+            << QString::fromUtf8("Library[First(0),Added(0),Second(0)] Alb\uFFFDum[]");
     }
 
     void damagedFilesAreCopiedOnceThenRebuiltFromWhatWasRead()
