@@ -27,13 +27,13 @@ public:
     // is not what the program wrote: it counts as damaged, and its copy keeps the bytes as they were.
     qint64 firstBadLine() const { return m_firstBadLine; }
 
+private:
     // The bytes with each sequence that is not text XML can hold replaced by U+FFFD, and the places of the
-    // replacements in UTF-16 units from unitsBefore on. A sequence cut off at the end stays in *carry when
-    // more input follows. Public for the tests of the byte rules.
+    // replacements in UTF-16 units from unitsBefore on (the reader counts its characters so). A sequence cut
+    // off at the end is left in *carry when more input follows.
     static QByteArray mended(const QByteArray &bytes, bool final, qint64 unitsBefore, qint64 *unitsAfter,
                              std::deque<qint64> *badAt, QByteArray *carry);
-
-private:
+    // Gives the reader the next piece; false when there is nothing more to give.
     bool feed();
 
     QXmlStreamReader m_reader;
