@@ -458,6 +458,22 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(list));
     }
 
+    // Under a file size limit (ulimit -f) the program's first write past it, here the new catalogue, ended it
+    // with SIGXFSZ before any window. That write now fails as on a full disk, and the program runs on.
+    void aFileSizeLimitDoesNotEndTheProgram()
+    {
+        QVERIFY(CDataFolder::removeDirRecursively(CDataFolder::getDataDirPath()));
+        // 150 bytes: room for the single-instance lock file, one byte short of the new catalogue.
+        StartedProgram program(QDir::homePath(), QStringLiteral("prlimit"),
+                               {QStringLiteral("--fsize=150"), QStringLiteral("--"), QStringLiteral(PELICANSTONE_BINARY)});
+        program.start();
+        QVERIFY2(program.waitForOutput("Session Started"), program.output().right(2000).constData());
+        QVERIFY(StartedProgram::sendMessage(QDir::homePath(), "close_app"));
+        QVERIFY2(program.waitForExit(), program.output().right(2000).constData());
+        QVERIFY2(program.exitedCleanly(), program.output().right(2000).constData());
+        QVERIFY(!QFileInfo::exists(CDataFolder::getRootXMLFilePath()));
+    }
+
     // Every library of the catalogue names one large photo list (each file within its own bounds). It is
     // read once, and no more photos are opened than the bound allows: the program starts within a memory
     // limit it went far past before, and names the list it did not read in full.
