@@ -54,6 +54,19 @@ int invalidLength(const uchar *p, qint64 n)
     return length;
 }
 
+// A file edited by hand may declare another encoding, which the reader then decodes: its bytes are not UTF-8.
+bool declaresOtherEncoding(const QByteArray &start)
+{
+    if (!start.startsWith("<?xml"))
+        return false;
+    const QByteArray declaration = start.left(start.indexOf("?>")).toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return false;
+    const QByteArray value = declaration.mid(at + 8).replace(' ', "").replace('=', "").replace('"', "").replace('\'', "");
+    return !value.startsWith("utf-8") && !value.startsWith("utf8");
+}
+
 // A control character, U+FFFE or U+FFFF: well-formed UTF-8 that an XML document cannot hold.
 bool isNoXmlCharacter(const uchar *p, int length)
 {
@@ -143,8 +156,9 @@ bool CXmlInput::feed()
         m_started = true;
         if (piece.startsWith("\xEF\xBB\xBF"))
             piece.remove(0, 3);
+        m_otherEncoding = declaresOtherEncoding(piece);
     }
-    const QByteArray mendedPiece = mended(piece, m_finished, m_fedUnits, &m_fedUnits, &m_badAt, &m_carry);
+    const QByteArray mendedPiece = m_otherEncoding ? piece : mended(piece, m_finished, m_fedUnits, &m_fedUnits, &m_badAt, &m_carry);
     if (!mendedPiece.isEmpty())
         m_reader.addData(mendedPiece);
     return !mendedPiece.isEmpty() || !m_finished;

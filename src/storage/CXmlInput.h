@@ -42,6 +42,7 @@ private:
     qint64 m_contentPos = 0;
     bool m_started = false;
     bool m_finished = false;
+    bool m_otherEncoding = false; // the document declares an encoding other than UTF-8: handed on as it is
     QByteArray m_carry;
     qint64 m_fedUnits = 0;
     std::deque<qint64> m_badAt;

@@ -218,6 +218,9 @@ private slots:
             << QStringList{"a"} << QList<bool>{false} << true;
         QTest::newRow("a byte that is not UTF-8 outside any photo costs none of them")
             << QByteArray("<Library id=\"{\xFF}\"><image path=\"a\"/></Library>") << QStringList{"a"} << QList<bool>{false} << true;
+        QTest::newRow("a file edited to declare another encoding reads in it")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Library id=\"{x}\"><image path=\"caf\xE9\"/></Library>")
+            << QStringList{QString::fromUtf8("café")} << QList<bool>{false} << false;
         QTest::newRow("foreign content has no photos") << QByteArray("<html><body/></html>") << QStringList() << QList<bool>() << false;
     }
 
