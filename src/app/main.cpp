@@ -6,6 +6,7 @@
 #include "library/CSession.h"
 #include "library/CUtils.h"
 #include "render/CCropWriter.h"
+#include "storage/CFileSizeLimit.h"
 #include "workspace/CCentralWidget.h"
 
 #include <QGuiApplication>
@@ -44,6 +45,7 @@ void restoreLeftCrops()
 
 int main(int argc, char *argv[])
 {
+    CFileSizeLimit::failWritesPastIt();
     SingleApplication app(argc, argv, QStringLiteral("pelicanstone"));
     if (app.isRunning())
         return app.runningInstanceAnswers() ? 0 : tellRunningInstanceDoesNotAnswer();

@@ -11,6 +11,7 @@
 #include "storage/LibraryType.h"
 #include "workspace/CCentralWidget.h"
 #include "workspace/CLinkLable.h"
+#include "library/core/CUnreadableFileNames.h"
 #include "workspace/core/CImportFolderListing.h"
 #include "storage/CStyleSheets.h"
 
@@ -246,6 +247,7 @@ void CImportWidget::onTreeItemClick(const QModelIndex &index)
     m_listFolderFiles.clear();
     for (const QString &file : CImportFolderListing::pictureFiles(path))
         m_listFolderFiles.append(QFileInfo(file));
+    m_unreadableNames = CUnreadableFileNames::in(path, false);
     if (m_listFolderFiles.isEmpty())
         return;
     clearTileGrid();
@@ -352,6 +354,7 @@ void CImportWidget::onClickImport(bool IsDevice)
     }
     CImportRequest request;
     request.sources = selectedSources();
+    request.unreadableNames = m_unreadableNames;
     request.libraryName = name;
     // The description is the program's count unless the user typed another one.
     const QString description = m_pLibraryDescriptionEdit->text();
@@ -375,13 +378,18 @@ void CImportWidget::droppedPath(const QStringList &paths, bool IsDevice)
 void CImportWidget::importDroppedPaths(const QStringList &paths, bool IsDevice)
 {
     QString folderName;
-    const QStringList pictures = CPhotoImport::collectDroppedPictures(paths, &folderName);
+    const QStringList pictures = CPhotoImport::collectDroppedPictures(paths, &folderName, &m_unreadableNames);
     m_strLibraryName = (IsDevice || folderName.isEmpty()) ? uniqueLibraryName(QStringLiteral("Untitled")) : folderName;
     m_bDeviceImport = IsDevice;
     if (pictures.isEmpty()) {
         // The camera roll's caller tells the user itself, without holding up the device-import program.
-        if (!IsDevice)
-            CMessageBoxes::showInformation(QStringLiteral("Image not found"));
+        if (!IsDevice) {
+            QList<CImportSkip> unreadable;
+            for (const QString &name : std::as_const(m_unreadableNames))
+                unreadable.append({name, CPhotoImport::unreadableNameReason(), false});
+            CMessageBoxes::showInformation(unreadable.isEmpty() ? QStringLiteral("Image not found")
+                                                                : QStringLiteral("Image not found\n\n") + CPhotoImport::skippedText(unreadable));
+        }
         return;
     }
     setDirectTiles(pictures);
@@ -399,6 +407,7 @@ void CImportWidget::prepareAlbumImport(const QStringList &files, bool overwrite,
     Q_UNUSED(folder);
     // The window may have served the camera roll before: an album's messages are its own to show.
     m_bDeviceImport = false;
+    m_unreadableNames.clear();
     QStringList existing;
     for (const QString &file : files) {
         if (QFileInfo(file).isFile())

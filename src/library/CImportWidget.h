@@ -56,6 +56,8 @@ public:
     QTreeView *treeView = nullptr;
     QFileSystemModel *m_pFileSystemModel = nullptr;
     QList<QFileInfo> m_listFolderFiles;
+    // The photos of the folder or drop whose names no path opens: named among the skipped by the import.
+    QStringList m_unreadableNames;
     QGridLayout *m_pTileGridLayout = nullptr;
     QPushButton *m_pImportButton = nullptr;
     QPushButton *m_pSelectAllButton = nullptr;

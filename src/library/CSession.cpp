@@ -9,6 +9,7 @@
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
+#include "storage/CLibraryFolders.h"
 #include "storage/CSafeFileWriter.h"
 #include "storage/CSessionSettingsFiles.h"
 #include "storage/CSettingsFileRepair.h"
@@ -17,6 +18,8 @@
 #include "storage/LibraryType.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QDebug>
 #include <QHash>
 #include <QLoggingCategory>
@@ -76,6 +79,17 @@ QString lines(const QStringList &entries)
         shown << QCoreApplication::translate("CSession", "... and %n more", nullptr, int(entries.size() - MaxLines));
     return shown.join(QLatin1Char('\n'));
 }
+
+// Where the copy of a damaged file is kept: beside it, unless it is a photo list in a folder the program does
+// not write into (a library kept outside the data folder); that copy goes to the data folder instead.
+QString copyBaseFor(const QString &path, const QString &cataloguePath)
+{
+    const QFileInfo file(path);
+    if (path == cataloguePath || CLibraryFolders::isWritableLibraryFolder(file.absolutePath()))
+        return QString();
+    return CDataFolder::getDamagedCopiesDirPath() + QLatin1Char('/') + file.absoluteDir().dirName()
+           + QLatin1Char('-') + file.fileName();
+}
 } // namespace
 
 CSession::CSession()
@@ -128,7 +142,7 @@ CSession::CSession()
     for (const QString &path : std::as_const(damaged)) {
         bool madeNewCopy = false;
         QString error;
-        const QString copy = CSafeFileWriter::keepDamagedCopy(path, &madeNewCopy, &error);
+        const QString copy = CSafeFileWriter::keepDamagedCopy(path, &madeNewCopy, &error, copyBaseFor(path, cataloguePath));
         if (copy.isEmpty()) {
             leftAsTheyAre << QCoreApplication::translate("CSession", "%1: %2").arg(namedList(libraries, path), error);
             continue;
@@ -136,6 +150,14 @@ CSession::CSession()
         m_damagedCopies << copy;
         if (madeNewCopy)
             notes << QCoreApplication::translate("CSession", "%1: copy kept as %2").arg(namedList(libraries, path), copy);
+    }
+    // What a bad byte cost: the entries that held one, each named once with the file it was in.
+    QStringList leftOut;
+    for (const QString &entry : read.leftOutLibraries)
+        leftOut << QCoreApplication::translate("CSession", "%1 in %2").arg(entry, cataloguePath);
+    for (const QString &path : std::as_const(read.damagedImageLists)) {
+        for (const QString &entry : read.leftOutPhotos.value(path))
+            leftOut << QCoreApplication::translate("CSession", "%1 in %2").arg(entry, namedList(libraries, path));
     }
     QStringList notReadInFull;
     for (const QString &path : read.imageListsNotReadInFull)
@@ -161,6 +183,12 @@ CSession::CSession()
                                                   "They are left as they are, and nothing is written over them until they "
                                                   "are mended or removed:\n\n%1")
                           .arg(lines(leftAsTheyAre));
+    }
+    if (!leftOut.isEmpty()) {
+        paragraphs << QCoreApplication::translate("CSession",
+                                                  "These entries hold bytes that are not text and could not be read. They "
+                                                  "are left out; the copies of their files named above keep them:\n\n%1")
+                          .arg(lines(leftOut));
     }
     if (!notReadInFull.isEmpty()) {
         qCDebug(lcSession) << "CSession::CSession():" << notReadInFull.size()

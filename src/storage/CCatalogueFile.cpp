@@ -5,6 +5,7 @@
 #include "storage/CLibraryFolders.h"
 #include "storage/CSafeFileWriter.h"
 #include "storage/CXmlDocumentFile.h"
+#include "storage/CXmlLimits.h"
 #include "storage/CXmlText.h"
 #include "storage/LibraryType.h"
 
@@ -159,6 +160,15 @@ CFileChangeResult CCatalogueFile::addLibraryToCatalogue(const CLibraryEntry &lib
     CatalogueForChange catalogue = loadCatalogue(true);
     if (!catalogue.usable)
         return catalogue.result;
+    // The start reads no more libraries than this: one more would be written, then lost at the next start.
+    if (catalogue.document.descendants(LibraryElementName).size() >= CXmlLimits::MaxLibraries) {
+        catalogue.result.ok = false;
+        catalogue.result.error = QStringLiteral("\"%1\" was not added: the catalogue holds %2 libraries and albums, as "
+                                                "many as the program can open. Delete one to make room.")
+                                     .arg(CXmlText::withoutControlCharacters(library.name))
+                                     .arg(CXmlLimits::MaxLibraries);
+        return catalogue.result;
+    }
 
     CXmlElement *row = nullptr;
     for (CXmlElement *candidate : catalogue.document.descendants(RowElementName)) {

@@ -19,7 +19,8 @@ public:
     static CXmlElement newCatalogue();
 
     // Records a new library (kind 0) or album (kind 1) at the end of its row, after writing the library's
-    // photo list. Name, description and date lose any control characters.
+    // photo list. Name, description and date lose any control characters. Refused, with the reason, when the
+    // catalogue already holds CXmlLimits::MaxLibraries libraries and albums: the start would not read it.
     static CFileChangeResult addLibraryToCatalogue(const CLibraryEntry &library, int kind);
     // Sets name and description of the library or album with that id (any row, id compared regardless of
     // case); only attributes already present are changed.

@@ -2,6 +2,8 @@
 
 #include "storage/CRegularFile.h"
 #include "storage/CXMLHandler.h"
+#include "storage/CXmlDocumentFile.h"
+#include "storage/CXmlInput.h"
 #include "storage/CXmlLimits.h"
 
 #include <QFile>
@@ -29,16 +31,26 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
     }
 
     CXMLHandler handler;
-    QXmlStreamReader reader(&file);
-    reader.setNamespaceProcessing(false);
+    CXmlInput input(&file);
+    QXmlStreamReader &reader = input.reader();
     CXmlLimits::Guard guard(reader);
     int libraries = 0;
     bool keepGoing = true;
     bool sawDocumentElement = false;
+    // Inside a library left out for bytes that are not text: how many of its elements are still open.
+    int skipping = 0;
+    qint64 firstLeftOutLine = 0;
     while (keepGoing && !reader.atEnd()) {
-        reader.readNext();
+        input.readNext();
         if (!guard.check())
             break;
+        if (skipping > 0) {
+            if (reader.tokenType() == QXmlStreamReader::StartElement)
+                ++skipping;
+            else if (reader.tokenType() == QXmlStreamReader::EndElement)
+                --skipping;
+            continue;
+        }
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartDocument:
             keepGoing = handler.startDocument();
@@ -49,6 +61,15 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
             if (qName == QLatin1String("child") && ++libraries > CXmlLimits::MaxLibraries) {
                 guard.refuse(QStringLiteral("more than %1 libraries").arg(CXmlLimits::MaxLibraries));
                 keepGoing = false;
+                break;
+            }
+            // The library whose entry holds a bad byte is left out and named; the others are read on. The
+            // same entries are left out when the file is rewritten, and the copy kept aside holds them.
+            if (sawDocumentElement && input.tokenHeldBadBytes() && CXmlDocumentFile::isEntry(qName)) {
+                if (result.leftOutLibraries.isEmpty())
+                    firstLeftOutLine = reader.lineNumber();
+                result.leftOutLibraries << CXmlDocumentFile::leftOutEntry(qName, reader.attributes(), reader.lineNumber());
+                skipping = 1;
                 break;
             }
             if (!sawDocumentElement) {
@@ -74,6 +95,12 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
                            .arg(reader.columnNumber())
                            .arg(reader.errorString());
         handler.fatalError(result.error);
+    } else if (!result.leftOutLibraries.isEmpty()) {
+        result.damaged = true;
+        result.error = QStringLiteral("line %1: %2").arg(firstLeftOutLine).arg(CXmlLimits::badBytesReason());
+    } else if (input.firstBadLine() > 0) {
+        result.damaged = true;
+        result.error = QStringLiteral("line %1: %2").arg(input.firstBadLine()).arg(CXmlLimits::badBytesReadAsReplacement());
     }
     // An empty file has no document element at all: nothing of a catalogue could be read from it.
     if (!sawDocumentElement && !reader.hasError()) {
@@ -82,6 +109,7 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
     }
     result.rows = handler.rows();
     result.damagedImageLists = handler.damagedImageLists();
+    result.leftOutPhotos = handler.leftOutPhotos();
     result.imageListsNotReadInFull = handler.imageListsNotReadInFull();
     return result;
 }

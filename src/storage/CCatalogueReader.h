@@ -2,6 +2,7 @@
 
 #include "storage/CCatalogueRow.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,10 @@ public:
         QString error;
         QList<CCatalogueRow> rows;
         QStringList damagedImageLists;
+        // Entries left out because their tag holds bytes that are not text: the libraries of the catalogue,
+        // and the photos of each damaged photo list by the list's path (CXmlDocumentFile::leftOutEntry).
+        QStringList leftOutLibraries;
+        QHash<QString, QStringList> leftOutPhotos;
         // Sound photo lists left partly or wholly unread: the libraries together list more photos than are
         // read at start (CXmlLimits::MaxPhotosInCatalogue).
         QStringList imageListsNotReadInFull;

@@ -55,6 +55,12 @@ QString CDataFolder::getImportDirPath() { return inData("Import"); }
 QString CDataFolder::getExportDirPath() { return inData("Export"); }
 QString CDataFolder::getWebcamDirPath() { return inData("webcam"); }
 QString CDataFolder::getRootXMLFilePath() { return inData("Pelicanstone.xml"); }
+QString CDataFolder::getDamagedCopiesDirPath()
+{
+    const QString path = inData("Damaged");
+    QDir().mkpath(path);
+    return path;
+}
 QString CDataFolder::getImageWatermarkDirPath() { return inData("ImageWatermark"); }
 QString CDataFolder::getFrameDirPath() { return inData("Frame"); }
 // Settings files found damaged at start are not written in this session: their stand-ins are used instead.

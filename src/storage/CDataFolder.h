@@ -20,6 +20,9 @@ public:
     // Where camera photos wait until they are added to a library; made by the capture when missing.
     static QString getWebcamDirPath();
     static QString getRootXMLFilePath();
+    // Where the copies of damaged files found outside the data folder (the photo list of a library kept
+    // elsewhere, shown read-only) are kept: nothing is written beside those. Created on first request.
+    static QString getDamagedCopiesDirPath();
     static QString getImageWatermarkDirPath();
     static QString getFrameDirPath();
     static QString getPresetsFilePath();

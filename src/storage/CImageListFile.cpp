@@ -3,6 +3,7 @@
 #include "storage/CLibraryFolders.h"
 #include "storage/CRegularFile.h"
 #include "storage/CXmlDocumentFile.h"
+#include "storage/CXmlInput.h"
 #include "storage/CXmlLimits.h"
 
 #include <QFile>
@@ -62,18 +63,26 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
         result.error = tooLarge;
         return result;
     }
-    QXmlStreamReader reader(&file);
-    reader.setNamespaceProcessing(false);
+    CXmlInput input(&file);
+    QXmlStreamReader &reader = input.reader();
     CXmlLimits::Guard guard(reader);
     bool seenLibrary = false;
+    qint64 firstLeftOutLine = 0;
     while (!reader.atEnd()) {
-        reader.readNext();
+        input.readNext();
         if (!guard.check())
             break;
         if (reader.tokenType() != QXmlStreamReader::StartElement)
             continue;
         const QStringView name = reader.qualifiedName();
         const QXmlStreamAttributes attributes = reader.attributes();
+        // A photo whose entry holds a bad byte is left out and named; the photos after it are read on.
+        if (input.tokenHeldBadBytes() && name == u"image") {
+            if (result.leftOut.isEmpty())
+                firstLeftOutLine = reader.lineNumber();
+            result.leftOut << CXmlDocumentFile::leftOutEntry(name, attributes, reader.lineNumber());
+            continue;
+        }
         if (name == u"image") {
             if (result.photos.size() >= qMin(maxPhotos, CXmlLimits::MaxPhotosPerLibrary)) {
                 if (maxPhotos >= CXmlLimits::MaxPhotosPerLibrary)
@@ -96,6 +105,12 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
     if (reader.hasError()) {
         result.damaged = true;
         result.error = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+    } else if (!result.leftOut.isEmpty()) {
+        result.damaged = true;
+        result.error = QStringLiteral("line %1: %2").arg(firstLeftOutLine).arg(CXmlLimits::badBytesReason());
+    } else if (input.firstBadLine() > 0) {
+        result.damaged = true;
+        result.error = QStringLiteral("line %1: %2").arg(input.firstBadLine()).arg(CXmlLimits::badBytesReadAsReplacement());
     }
     return result;
 }

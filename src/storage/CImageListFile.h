@@ -5,6 +5,7 @@
 #include "storage/CXmlLimits.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 // The photo list "images.xml" of one library or album: a document element "Library" with the library's id
@@ -22,6 +23,8 @@ public:
         QString error;
         QString libraryId;
         QList<CPhotoEntry> photos;
+        // Photos left out because their entry holds bytes that are not text (CXmlDocumentFile::leftOutEntry).
+        QStringList leftOut;
     };
     // Every "image" element of the document, at any depth, in document order. "selected" is true only for
     // the exact text "true". No more than maxPhotos are read (a list of more than MaxPhotosPerLibrary is

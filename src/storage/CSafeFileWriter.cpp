@@ -40,15 +40,16 @@ bool CSafeFileWriter::writeAtomically(const QString &path, const QByteArray &byt
     return true;
 }
 
-QString CSafeFileWriter::keepDamagedCopy(const QString &path, bool *madeNewCopy, QString *error)
+QString CSafeFileWriter::keepDamagedCopy(const QString &path, bool *madeNewCopy, QString *error, const QString &copyBase)
 {
+    const QString base = copyBase.isEmpty() ? path : copyBase;
     if (madeNewCopy)
         *madeNewCopy = false;
     QByteArray damaged;
     if (!CRegularFile::readAll(path, MaxDamagedCopyBytes, &damaged, error))
         return QString();
     for (int n = 1; n < 1000; ++n) {
-        const QString copyPath = path + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
+        const QString copyPath = base + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
         if (QFileInfo::exists(copyPath) || QFileInfo(copyPath).isSymLink()) {
             QByteArray earlier;
             if (!QFileInfo(copyPath).isSymLink() && CRegularFile::readAll(copyPath, damaged.size(), &earlier)

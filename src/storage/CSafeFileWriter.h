@@ -24,6 +24,8 @@ public:
     // rewritten from what could be read. A copy with the same content made earlier is reused, so a file that
     // stays damaged gets one copy only. Returns the copy's path, or the empty text when no copy could be
     // made (*error says why: among others, a file that is not a regular file or is larger than
-    // MaxDamagedCopyBytes); *madeNewCopy tells whether this call made it.
-    static QString keepDamagedCopy(const QString &path, bool *madeNewCopy = nullptr, QString *error = nullptr);
+    // MaxDamagedCopyBytes); *madeNewCopy tells whether this call made it. A copy of a file the program must
+    // not write beside (a library kept outside the data folder) is kept as "<copyBase>.damaged" instead.
+    static QString keepDamagedCopy(const QString &path, bool *madeNewCopy = nullptr, QString *error = nullptr,
+                                   const QString &copyBase = QString());
 };

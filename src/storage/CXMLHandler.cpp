@@ -76,6 +76,8 @@ void CXMLHandler::readPhotos(CLibraryEntry *library)
         CImageListFile::ReadResult read = CImageListFile::readImageList(library->libDirPath, m_photosLeft);
         if (read.damaged)
             m_damagedImageLists.append(listPath);
+        if (!read.leftOut.isEmpty())
+            m_leftOutPhotos.insert(listPath, read.leftOut);
         list = m_readLists.insert(listPath, ReadList{std::move(read.photos), read.cutShort, false});
     }
     // Entries naming a list read before share its photos.

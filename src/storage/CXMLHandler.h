@@ -28,6 +28,8 @@ public:
     // Photo lists that broke off or are malformed, and the parser's message for the catalogue itself.
     QStringList damagedImageLists() const { return m_damagedImageLists; }
     QString fatalErrorMessage() const { return m_fatalError; }
+    // The photos left out of each photo list, by its path: their entries hold bytes that are not text.
+    QHash<QString, QStringList> leftOutPhotos() const { return m_leftOutPhotos; }
     // Sound photo lists whose photos were not all read because the catalogue's photos passed their bound.
     QStringList imageListsNotReadInFull() const { return m_notReadInFull; }
 
@@ -42,6 +44,7 @@ private:
     QList<CCatalogueRow> m_rows;
     QStringList m_damagedImageLists;
     QStringList m_notReadInFull;
+    QHash<QString, QStringList> m_leftOutPhotos;
     QString m_fatalError;
     // The lists read so far, by path, with whether each was cut short and has been named for that.
     struct ReadList

@@ -2,6 +2,7 @@
 
 #include "storage/CRegularFile.h"
 #include "storage/CSafeFileWriter.h"
+#include "storage/CXmlInput.h"
 #include "storage/CXmlLimits.h"
 #include "storage/CXmlText.h"
 
@@ -55,18 +56,32 @@ void writeElement(QXmlStreamWriter &writer, const CXmlElement &element)
 CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
 {
     Parsed parsed;
-    QXmlStreamReader reader(content);
-    reader.setNamespaceProcessing(false);
+    CXmlInput input(content);
+    QXmlStreamReader &reader = input.reader();
     // The open elements, innermost last. Only the innermost element gains children, so the pointers into
     // its ancestors' child lists stay valid.
     std::vector<CXmlElement *> open;
+    // Inside an entry that is left out: how many of its elements are still open.
+    int skipping = 0;
+    qint64 firstLeftOutLine = 0;
     CXmlLimits::Guard guard(reader);
     while (!reader.atEnd()) {
-        reader.readNext();
+        input.readNext();
         if (!guard.check())
             break;
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement: {
+            if (skipping > 0) {
+                ++skipping;
+                break;
+            }
+            if (input.tokenHeldBadBytes() && !open.empty() && isEntry(reader.qualifiedName())) {
+                if (parsed.leftOut.isEmpty())
+                    firstLeftOutLine = reader.lineNumber();
+                parsed.leftOut << leftOutEntry(reader.qualifiedName(), reader.attributes(), reader.lineNumber());
+                skipping = 1;
+                break;
+            }
             CXmlElement element(reader.qualifiedName().toString());
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &attribute : attributes)
@@ -81,20 +96,38 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (!open.empty())
+            if (skipping > 0)
+                --skipping;
+            else if (!open.empty())
                 open.pop_back();
             break;
         default:
             break;
         }
     }
-    parsed.wellFormed = !reader.hasError();
+    parsed.wellFormed = !reader.hasError() && input.firstBadLine() == 0;
     if (reader.hasError())
         parsed.error = QStringLiteral("line %1, column %2: %3")
                            .arg(reader.lineNumber())
                            .arg(reader.columnNumber())
                            .arg(reader.errorString());
+    else if (!parsed.leftOut.isEmpty())
+        parsed.error = QStringLiteral("line %1: %2").arg(firstLeftOutLine).arg(CXmlLimits::badBytesReason());
+    else if (input.firstBadLine() > 0)
+        parsed.error = QStringLiteral("line %1: %2").arg(input.firstBadLine()).arg(CXmlLimits::badBytesReadAsReplacement());
     return parsed;
+}
+
+bool CXmlDocumentFile::isEntry(QStringView elementName)
+{
+    return elementName == u"child" || elementName == u"image";
+}
+
+QString CXmlDocumentFile::leftOutEntry(QStringView elementName, const QXmlStreamAttributes &attributes, qint64 line)
+{
+    if (elementName == u"image")
+        return QStringLiteral("photo \"%1\" (line %2)").arg(attributes.value(QStringLiteral("path")).toString()).arg(line);
+    return QStringLiteral("library \"%1\" (line %2)").arg(attributes.value(QStringLiteral("name")).toString()).arg(line);
 }
 
 bool CXmlDocumentFile::serialise(const CXmlElement &documentElement, QByteArray *content, QString *error)

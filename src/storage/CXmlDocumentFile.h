@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class QXmlStreamAttributes;
 
 // The form both catalogue files share: a document type line "<!DOCTYPE QuirinelleXML>", no XML declaration,
 // one element per line indented by one space per level, UTF-8.
@@ -17,11 +20,21 @@ public:
         CXmlElement documentElement;
         bool wellFormed = false;
         QString error; // the parser's message when the content is not well-formed
+        // Entries left out because their tag held bytes that are not text (leftOutEntry), in file order;
+        // the content then counts as not well-formed.
+        QStringList leftOut;
     };
 
     // Parses the whole content. On an error everything read before it stays: elements whose start tag was
-    // read keep their attributes and the children read so far.
+    // read keep their attributes and the children read so far. A byte that is not UTF-8 text costs only the
+    // entry whose tag holds it; any other element holding one keeps it as U+FFFD.
     static Parsed parse(const QByteArray &content);
+
+    // The entries of both files: a library or album ("child") and a photo ("image").
+    static bool isEntry(QStringView elementName);
+    // How an entry left out of a file is named to the user: the library's name or the photo's path as far as
+    // it could be read, and the line it is on.
+    static QString leftOutEntry(QStringView elementName, const QXmlStreamAttributes &attributes, qint64 line);
     // The document in the catalogue form; false when some text cannot be written as XML.
     static bool serialise(const CXmlElement &documentElement, QByteArray *content, QString *error = nullptr);
 

@@ -10,6 +10,16 @@ QString CXmlLimits::checkFileSize(const QFile &file)
     return QStringLiteral("the file is larger than %1 MB, more than such a file ever holds").arg(MaxFileBytes / (1024 * 1024));
 }
 
+QString CXmlLimits::badBytesReason()
+{
+    return QStringLiteral("an entry holds bytes that are not UTF-8 text and was left out");
+}
+
+QString CXmlLimits::badBytesReadAsReplacement()
+{
+    return QStringLiteral("bytes that are not UTF-8 text were read as \uFFFD");
+}
+
 bool CXmlLimits::Guard::check()
 {
     if (m_reader.hasError())

@@ -8,10 +8,17 @@ class QXmlStreamReader;
 // What the program's XML files (the catalogue, the photo lists) may hold. They are written by the program, but
 // are read back from a disk anyone may have edited: nothing read from them decides how deep the reader goes,
 // how many entries it keeps or how long a value may be. A file beyond these bounds is read as damaged, with the
-// bound it broke in the message; what was read before that point is kept.
+// bound it broke in the message; what was read before that point is kept. A byte that is not UTF-8 text
+// costs no more than the entry (a library, a photo) whose tag holds it: that entry is left out and named, and
+// the rest of the file is read (CXmlInput).
 class CXmlLimits
 {
 public:
+    // Why an entry was left out: its tag holds bytes that are not text.
+    static QString badBytesReason();
+    // What became of such bytes anywhere else: they read as U+FFFD.
+    static QString badBytesReadAsReplacement();
+
     // Far above a catalogue of thousands of libraries or a photo list of a million photos.
     static constexpr qint64 MaxFileBytes = 1024LL * 1024 * 1024;
     // The program nests four levels; a deeper file was not written by it.

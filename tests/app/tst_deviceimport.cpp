@@ -104,6 +104,7 @@ private Q_SLOTS:
     void standInDeliversAndWaitsUntilTakenIn();
     void standInReportsFailure_data();
     void standInReportsFailure();
+    void aFileSizeLimitFailsTheCopyInsteadOfEndingTheProgram();
     void repliesFollowTheExchange();
     void everyConnectionLearnsOfItsOwnBatch();
     void batchesNotTakenInAreSaidToBe();
@@ -191,6 +192,37 @@ void TestDeviceImport::standInReportsFailure()
     QVERIFY(standIn.readAll().contains("did not take the photos in"));
     // The photo waits in the camera roll for a later run of the application.
     QCOMPARE(QDir(CDataFolder::getCameraRollDirPathNoCreate()).entryList(QDir::Files), QStringList(QStringLiteral("one.jpg")));
+}
+
+// Under a file size limit (ulimit -f) the first write past it ended the program with SIGXFSZ, mid-copy and
+// without a word. The write now fails with "File too large": that photo is named, the others come in.
+void TestDeviceImport::aFileSizeLimitFailsTheCopyInsteadOfEndingTheProgram()
+{
+    CDeviceImportServer server;
+    QVERIFY(server.startTcpServer(0));
+    CameraRollImport import;
+    connectImport(server, import);
+    const QString small = QDir::homePath() + QStringLiteral("/limit/small.png");
+    const QString large = QDir::homePath() + QStringLiteral("/limit/large.jpg");
+    QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/limit")));
+    TestFixtures::writeImage(TestFixtures::markerImage(20, 20), small);
+    QFile bytes(large);
+    QVERIFY(bytes.open(QIODevice::WriteOnly));
+    QVERIFY(bytes.write(QByteArray(512 * 1024, 'x')) == 512 * 1024);
+    bytes.close();
+
+    QProcess standIn;
+    standIn.setProcessChannelMode(QProcess::MergedChannels);
+    // 256 blocks: 128 KB or 256 KB, as the shell counts them; far above the small photo, below the large one.
+    standIn.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 256; exec \"$0\" \"$@\""),
+                                         QStringLiteral(DEVICE_IMPORT_BINARY), QStringLiteral("--port"),
+                                         QString::number(server.serverPort()), QStringLiteral("--interval"),
+                                         QStringLiteral("20"), small, large});
+    QTRY_VERIFY_WITH_TIMEOUT(standIn.state() == QProcess::NotRunning, 30000);
+    const QByteArray output = standIn.readAll();
+    QVERIFY2(standIn.exitStatus() == QProcess::NormalExit && standIn.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("large.jpg") && output.contains("File too large"), output.constData());
+    QCOMPARE(import.imported, QStringList(QStringLiteral("small.png")));
 }
 
 void TestDeviceImport::repliesFollowTheExchange()

@@ -6,6 +6,7 @@
 #include "library/core/CNaturalOrder.h"
 #include "library/core/CPhotoFileTypes.h"
 #include "library/core/CPhotoImport.h"
+#include "library/core/CUnreadableFileNames.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
@@ -19,7 +20,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void writePicture(const QString &path, QSize size, const QColor &colour = Qt::darkCyan)
@@ -336,6 +340,44 @@ private slots:
         for (const CPhotoEntry &photo : CImageListFile::readImageList(outcome.library.libDirPath).photos)
             listed << QFileInfo(photo.path).fileName();
         QCOMPARE(listed, expected);
+    }
+
+    // Qt's listings leave out a file whose name is not UTF-8, and no path opens it: the import dropped such a
+    // photo without a word. It is named among the skipped with its bytes readable, from a drop (with the
+    // sub-folders, and a folder so named whose photos cannot be reached) and from the import window's folder.
+    void photosWhoseNamesAreNotUtf8AreNamedAmongTheSkipped()
+    {
+        QTemporaryDir src;
+        writePicture(src.filePath("ok.jpg"), {16, 16});
+        const QByteArray root = QFile::encodeName(src.path());
+        for (const QByteArray &name : {QByteArray("/caf\xE9.jpg"), QByteArray("/notes\xE9.txt")}) {
+            std::FILE *file = std::fopen((root + name).constData(), "wb");
+            QVERIFY(file);
+            std::fclose(file);
+        }
+        QCOMPARE(::mkdir((root + "/d\xFFir").constData(), 0700), 0);
+
+        QString folderName;
+        QStringList unreadable;
+        const QStringList found = CPhotoImport::collectDroppedPictures({src.path()}, &folderName, &unreadable);
+        QCOMPARE(found, QStringList(src.filePath("ok.jpg")));
+        QCOMPARE(unreadable, QStringList({src.path() + "/caf\\xE9.jpg", src.path() + "/d\\xFFir"}));
+        QCOMPARE(CUnreadableFileNames::in(src.path(), false), QStringList(src.path() + "/caf\\xE9.jpg"));
+
+        CImportRequest request;
+        request.sources = found;
+        request.unreadableNames = unreadable;
+        request.libraryName = QStringLiteral("Names");
+        const CImportOutcome outcome = CPhotoImport::run(request);
+        QVERIFY(outcome.created);
+        QCOMPARE(outcome.library.photos.size(), 1);
+        const QString text = CPhotoImport::skippedText(outcome.skipped);
+        QVERIFY2(text.contains(QStringLiteral("caf\\xE9.jpg: its name is not UTF-8 text")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("d\\xFFir: ")), qPrintable(text));
+        // The temporary folder's own removal cannot see these names either.
+        for (const QByteArray &name : {QByteArray("/caf\xE9.jpg"), QByteArray("/notes\xE9.txt")})
+            QCOMPARE(::unlink((root + name).constData()), 0);
+        QCOMPARE(::rmdir((root + "/d\xFFir").constData()), 0);
     }
 
     void droppedPicturesAndLibraryNames()

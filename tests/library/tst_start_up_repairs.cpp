@@ -377,6 +377,66 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path));
     }
 
+    // One byte that is not UTF-8 in one entry read as a catalogue without libraries or a list without photos.
+    // Now the start shows every other library and photo and names the entry left out; a photo list of a
+    // library kept outside the data folder, which is never written into, gets its copy in the data folder.
+    void aBadByteAtStartCostsOnlyItsEntry_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a library's name in the catalogue") << "catalogue";
+        QTest::newRow("a photo's path in a photo list") << "list";
+        QTest::newRow("a photo's path in the list of a library kept outside") << "outside";
+    }
+
+    void aBadByteAtStartCostsOnlyItsEntry()
+    {
+        QFETCH(QString, file);
+        LibraryFixtures::addLibrary(QStringLiteral("First"), {{40, 40}});
+        CLibraryEntry harbour = LibraryFixtures::addLibrary(QStringLiteral("Harbour"), {{40, 40}, {30, 30}});
+        LibraryFixtures::addLibrary(QStringLiteral("Last"), {{40, 40}});
+        const QString catalogue = CDataFolder::getRootXMLFilePath();
+        const QString outside = QDir::homePath() + QStringLiteral("/kept/Harbour");
+        if (file == QLatin1String("outside")) {
+            QVERIFY(CDataFolder::removeDirRecursively(QDir::homePath() + QStringLiteral("/kept")));
+            QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/kept")));
+            QVERIFY(QDir().rename(harbour.libDirPath, outside));
+            for (const QString &path : {catalogue, CImageListFile::imageListPath(outside)})
+                writeBytes(path, readBytes(path).replace(harbour.libDirPath.toUtf8(), outside.toUtf8()));
+            harbour.libDirPath = outside;
+            harbour.photos[0].path.replace(CDataFolder::getImportDirPath() + QStringLiteral("/Harbour"), outside);
+        }
+        const QString damagedPath = file == QLatin1String("catalogue") ? catalogue : CImageListFile::imageListPath(harbour.libDirPath);
+        QByteArray content = readBytes(damagedPath);
+        if (file == QLatin1String("catalogue"))
+            content.replace("name=\"Harbour\"", "name=\"Harb\xFFour\"");
+        else
+            content.replace(harbour.photos[0].path.toUtf8() + '"', harbour.photos[0].path.toUtf8() + "\xFF\"");
+        writeBytes(damagedPath, content);
+        const QStringList outsideFiles = QDir(outside).entryList(QDir::Files);
+
+        const QString message = startSession();
+        QVERIFY2(message.contains(QStringLiteral("These entries hold bytes that are not text")), qPrintable(message));
+        const QString fffd(QChar(0xFFFD));
+        QStringList libraries;
+        for (const CChildNode *library : CAppModel::getInstance()->getRootNodes().first()->getChildren())
+            libraries << QStringLiteral("%1(%2)").arg(library->name()).arg(library->getChildImages().size());
+        QString copy = damagedPath + QStringLiteral(".damaged");
+        if (file == QLatin1String("catalogue")) {
+            QVERIFY2(message.contains(QStringLiteral("library \"Harb%1our\" (line 6) in %2").arg(fffd, catalogue)), qPrintable(message));
+            QCOMPARE(libraries, QStringList({"First(1)", "Last(1)"}));
+        } else {
+            QVERIFY2(message.contains(QStringLiteral("photo \"%1%2\"").arg(harbour.photos[0].path, fffd)), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("%1 (library \"Harbour\")").arg(damagedPath)), qPrintable(message));
+            QCOMPARE(libraries, QStringList({"First(1)", "Harbour(1)", "Last(1)"}));
+            if (file == QLatin1String("outside")) {
+                copy = CDataFolder::getDataDirPath() + QStringLiteral("/Damaged/Harbour-images.xml.damaged");
+                QCOMPARE(QDir(outside).entryList(QDir::Files), outsideFiles);
+            }
+        }
+        QVERIFY2(message.contains(copy), qPrintable(message));
+        QCOMPARE(readBytes(copy), content);
+    }
+
     // The program itself, started on a data folder with a fifo for a photo list: before, it waited in open()
     // for ever, holding the single-instance socket, so every later start left at once without a word. Now it
     // names the list at its start-up message, ends on "close_app", and the next start does the same.
@@ -396,6 +456,22 @@ private Q_SLOTS:
         }
         QVERIFY(QFileInfo(list).exists() && !QFileInfo(list).isFile());
         QVERIFY(QFile::remove(list));
+    }
+
+    // Under a file size limit (ulimit -f) the program's first write past it, here the new catalogue, ended it
+    // with SIGXFSZ before any window. That write now fails as on a full disk, and the program runs on.
+    void aFileSizeLimitDoesNotEndTheProgram()
+    {
+        QVERIFY(CDataFolder::removeDirRecursively(CDataFolder::getDataDirPath()));
+        // 150 bytes: room for the single-instance lock file, one byte short of the new catalogue.
+        StartedProgram program(QDir::homePath(), QStringLiteral("prlimit"),
+                               {QStringLiteral("--fsize=150"), QStringLiteral("--"), QStringLiteral(PELICANSTONE_BINARY)});
+        program.start();
+        QVERIFY2(program.waitForOutput("Session Started"), program.output().right(2000).constData());
+        QVERIFY(StartedProgram::sendMessage(QDir::homePath(), "close_app"));
+        QVERIFY2(program.waitForExit(), program.output().right(2000).constData());
+        QVERIFY2(program.exitedCleanly(), program.output().right(2000).constData());
+        QVERIFY(!QFileInfo::exists(CDataFolder::getRootXMLFilePath()));
     }
 
     // Every library of the catalogue names one large photo list (each file within its own bounds). It is

@@ -167,6 +167,9 @@ private slots:
         QTest::newRow("mismatched tags keep what came before")
             << head + "  <root name=\"Library\">\n   <child name=\"One\"/>\n  </wrong>\n  <root name=\"Album\"/>\n"
             << "Library[One(0)]" << true << false;
+        QTest::newRow("a byte that is not UTF-8 outside any library costs none of them")
+            << head + "  <root name=\"Libr\xFFry\"><child name=\"A\"/></root>\n </left_widget_list>\n</quirinelle_root>\n"
+            << QString::fromUtf8("Libr\uFFFDry[A(0)]") << true << false;
         QTest::newRow("empty file") << QByteArray() << "" << true << false;
         QTest::newRow("foreign document element still loads")
             << QByteArray("<other><left_widget_list><root name=\"Album\"><child name=\"X\"/></root></left_widget_list></other>")
@@ -213,6 +216,11 @@ private slots:
         QTest::newRow("truncated keeps the photos before the break")
             << QByteArray("<Library id=\"{x}\">\n <image path=\"a\" selected=\"false\"/>\n <image path=\"b\" sel")
             << QStringList{"a"} << QList<bool>{false} << true;
+        QTest::newRow("a byte that is not UTF-8 outside any photo costs none of them")
+            << QByteArray("<Library id=\"{\xFF}\"><image path=\"a\"/></Library>") << QStringList{"a"} << QList<bool>{false} << true;
+        QTest::newRow("a file edited to declare another encoding reads in it")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Library id=\"{x}\"><image path=\"caf\xE9\"/></Library>")
+            << QStringList{QString::fromUtf8("café")} << QList<bool>{false} << false;
         QTest::newRow("foreign content has no photos") << QByteArray("<html><body/></html>") << QStringList() << QList<bool>() << false;
     }
 
@@ -379,6 +387,10 @@ private slots:
             << QByteArray("<wrong><left_widget_list><root name=\"Library\"><child id=\"{1}\" name=\"First\"/></root></left_widget_list></wrong>")
             << "Library[First(0),Added(0),Second(0)]";
         QTest::newRow("empty") << QByteArray() << "Library[Added(0),Second(0)] Album[]";
+        QTest::newRow("a byte that is not UTF-8 in a row's name")
+            << QByteArray("<quirinelle_root><left_widget_list><root name=\"Library\"><child id=\"{1}\" name=\"First\"/></root>"
+                          "<root name=\"Alb\xFFum\"/></left_widget_list></quirinelle_root>")
+            << QString::fromUtf8("Library[First(0),Added(0),Second(0)] Alb\uFFFDum[]");
     }
 
     void damagedFilesAreCopiedOnceThenRebuiltFromWhatWasRead()
@@ -469,6 +481,108 @@ private slots:
         QVERIFY(catalogueRead.damaged);
         QVERIFY2(catalogueRead.error.contains(QStringLiteral("nested more than 64 levels deep")), qPrintable(catalogueRead.error));
         QCOMPARE(summary(catalogueRead.rows), QStringLiteral("Library[A(0)]"));
+    }
+
+    // Qt's reader stops a whole document at the first byte that is not UTF-8: one bad byte in one name read as
+    // a catalogue without libraries, and the next change wrote it anew without them. A bad byte now costs the
+    // entry holding it, named; the rest is read and kept, and the copy kept aside holds the original.
+    void aBadByteCostsOnlyTheEntryHoldingIt_data()
+    {
+        QTest::addColumn<bool>("inCatalogue");
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("shownAs"); // how the left-out entry's bad bytes are named; empty: nothing lost
+        const QString one(QChar(0xFFFD));
+        for (const bool inCatalogue : {true, false}) {
+            const char *file = inCatalogue ? "catalogue" : "photo list";
+            QTest::addRow("%s: 0xFF", file) << inCatalogue << QByteArray("\xFF") << one;
+            QTest::addRow("%s: overlong pair", file) << inCatalogue << QByteArray("\xC0\xAF") << one + one;
+            QTest::addRow("%s: encoded surrogate", file) << inCatalogue << QByteArray("\xED\xA0\x80") << one + one + one;
+            QTest::addRow("%s: sequence cut short", file) << inCatalogue << QByteArray("\xE2\x82") << one;
+            QTest::addRow("%s: control byte", file) << inCatalogue << QByteArray("\x01") << one;
+            // Every name holds text of several bytes, one of them split where the file is read in pieces.
+            QTest::addRow("%s: sound text", file) << inCatalogue << QByteArray("\xE2\x82\xAC") << QString();
+        }
+    }
+
+    void aBadByteCostsOnlyTheEntryHoldingIt()
+    {
+        QFETCH(bool, inCatalogue);
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, shownAs);
+        const bool lost = !shownAs.isEmpty();
+        constexpr int Entries = 2000;
+        constexpr int Damaged = 7;
+        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Harbour");
+        const QString path = inCatalogue ? catalogue() : CImageListFile::imageListPath(folder);
+        QByteArray content = inCatalogue ? "<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n  <root name=\"Library\">\n"
+                                         : "<!DOCTYPE QuirinelleXML>\n<Library id=\"{h}\">\n";
+        for (int i = 0; i < Entries; ++i) {
+            const QByteArray name = "Caf\xC3\xA9 \xE2\x82\xAC" + QByteArray::number(i) + (i == Damaged ? bad : QByteArray());
+            content += inCatalogue ? "   <child id=\"{" + QByteArray::number(i) + "}\" name=\"" + name + "\" date=\"24/12/2024\"/>\n"
+                                   : " <image path=\"/p/" + name + ".jpg\" selected=\"false\" libThumbImage=\"/p/thumb/x.jpg\"/>\n";
+        }
+        content += inCatalogue ? "  </root>\n </left_widget_list>\n</quirinelle_root>\n" : "</Library>\n";
+        // The readers take the file in pieces of 64 KB: the byte there is the middle of a character.
+        const int piece = 64 * 1024;
+        QVERIFY(content.size() > piece);
+        while ((uchar(content.at(piece)) & 0xC0) != 0x80)
+            content.insert(content.indexOf("Caf"), 'x');
+        writeBytes(path, content);
+
+        const QString damagedName = QString::fromUtf8("Café €7") + shownAs;
+        const QString expectedLeftOut = inCatalogue ? QStringLiteral("library \"%1\" (line %2)").arg(damagedName).arg(Damaged + 5)
+                                                    : QStringLiteral("photo \"/p/%1.jpg\" (line %2)").arg(damagedName).arg(Damaged + 3);
+        const QStringList leftOut = lost ? QStringList(expectedLeftOut) : QStringList();
+        const int kept = Entries - (lost ? 1 : 0);
+        if (inCatalogue) {
+            const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(path);
+            QVERIFY2(read.damaged == lost, qPrintable(read.error));
+            QCOMPARE(read.leftOutLibraries, leftOut);
+            QCOMPARE(read.rows.size(), 1);
+            QCOMPARE(read.rows[0].libraries.size(), kept);
+            QCOMPARE(read.rows[0].libraries.last().name, QString::fromUtf8("Café €%1").arg(Entries - 1));
+        } else {
+            const CImageListFile::ReadResult read = CImageListFile::readImageList(folder);
+            QVERIFY2(read.damaged == lost, qPrintable(read.error));
+            QCOMPARE(read.leftOut, leftOut);
+            QCOMPARE(read.photos.size(), kept);
+            QCOMPARE(read.photos.last().path, QString::fromUtf8("/p/Café €%1.jpg").arg(Entries - 1));
+        }
+
+        // The next change keeps the file aside as it was and writes the rest with the change.
+        const CFileChangeResult changed =
+            inCatalogue ? CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Added"), 0), 0)
+                        : CImageListFile::appendImageToList(folder, QStringLiteral("/p/added.jpg"), QString());
+        QVERIFY2(changed.ok, qPrintable(changed.error));
+        QCOMPARE(changed.madeDamagedCopy, lost);
+        if (lost)
+            QCOMPARE(readBytes(changed.damagedCopyPath), content);
+        if (inCatalogue) {
+            const CCatalogueReader::Result after = CCatalogueReader::readCatalogue(path);
+            QVERIFY(!after.damaged);
+            QCOMPARE(after.rows[0].libraries.size(), kept + 1);
+        } else {
+            const CImageListFile::ReadResult after = CImageListFile::readImageList(folder);
+            QVERIFY(!after.damaged);
+            QCOMPARE(after.photos.size(), kept + 1);
+        }
+    }
+
+    // The start reads no more libraries than the bound: one added past it would be written and then lost.
+    void aFullCatalogueRefusesOneMoreLibraryWithTheReason()
+    {
+        QByteArray content = "<quirinelle_root><left_widget_list><root name=\"Library\">";
+        content += QByteArray("<child name=\"L\"/>").repeated(CXmlLimits::MaxLibraries - 1) + "</root><root name=\"Album\">"
+                   + "<child name=\"A\"/></root></left_widget_list></quirinelle_root>";
+        writeBytes(catalogue(), content);
+        const CFileChangeResult added = CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("One more"), 0), 0);
+        QVERIFY(!added.ok);
+        QVERIFY2(added.error.contains(QStringLiteral("\"One more\" was not added: the catalogue holds 100000 libraries")),
+                 qPrintable(added.error));
+        QCOMPARE(readBytes(catalogue()), content);
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(!read.damaged);
+        QCOMPARE(read.rows[0].libraries.size() + read.rows[1].libraries.size(), CXmlLimits::MaxLibraries);
     }
 
     void moreLibrariesThanAnyCatalogueHoldsAreNotAllRead()

@@ -7,6 +7,7 @@
 
 #include "app/core/CDeviceImportReport.h"
 #include "app/core/CShellEnvironment.h"
+#include "storage/CFileSizeLimit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ int intOption(const QCommandLineParser &parser, const QString &name, int fallbac
 
 int main(int argc, char *argv[])
 {
+    CFileSizeLimit::failWritesPastIt();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelicanstone-device-import"));
     QTextStream out(stdout);

@@ -2,6 +2,7 @@
 
 #include "library/core/CNaturalOrder.h"
 #include "library/core/CPhotoFileTypes.h"
+#include "library/core/CUnreadableFileNames.h"
 #include "render/CParallelSteps.h"
 
 #include "storage/CCatalogueFile.h"
@@ -136,7 +137,12 @@ QString CPhotoImport::skippedText(const QList<CImportSkip> &skipped)
     return lines.join(QLatin1Char('\n'));
 }
 
-QStringList CPhotoImport::collectDroppedPictures(const QStringList &paths, QString *folderName)
+QString CPhotoImport::unreadableNameReason()
+{
+    return QStringLiteral("its name is not UTF-8 text, so it cannot be opened; rename it to import it");
+}
+
+QStringList CPhotoImport::collectDroppedPictures(const QStringList &paths, QString *folderName, QStringList *unreadableNames)
 {
     QStringList pictures;
     QSet<QString> seen;
@@ -149,9 +155,14 @@ QStringList CPhotoImport::collectDroppedPictures(const QStringList &paths, QStri
     };
     if (folderName)
         folderName->clear();
+    if (unreadableNames)
+        unreadableNames->clear();
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
+            // The folder's listing below leaves such names out without a word.
+            if (unreadableNames)
+                *unreadableNames += CUnreadableFileNames::in(path, true);
             QStringList found;
             QDirIterator it(path, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
             while (it.hasNext()) {
@@ -213,6 +224,8 @@ QImage CPhotoImport::writeThumbnail(const QString &picturePath, const QString &t
 CImportOutcome CPhotoImport::run(const CImportRequest &request, CImportControl *control)
 {
     CImportOutcome outcome;
+    for (const QString &name : request.unreadableNames)
+        outcome.skipped.append({name, unreadableNameReason(), false});
     if (request.sources.isEmpty()) {
         outcome.error = QStringLiteral("Image not found");
         return outcome;

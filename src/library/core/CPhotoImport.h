@@ -18,6 +18,9 @@ struct CImportRequest
     QString description;   // empty: "<n> Photo(s)" with the number of photos copied
     int kind = 0;          // 0 library, 1 album
     bool deleteSources = false;
+    // Photos found whose names are not UTF-8 (CUnreadableFileNames): no path opens them, and they are named
+    // among the skipped.
+    QStringList unreadableNames;
 };
 
 // A picture that was offered but is not in the new library, with the reason for the user.
@@ -70,8 +73,12 @@ public:
 
     // The photos (CPhotoFileTypes) among dropped files and folders: folders are searched in all sub-folders (symbolic
     // links are not followed), each file is taken once. *folderName gets the name of the last dropped folder
-    // in which a picture was found (empty when only files were dropped).
-    static QStringList collectDroppedPictures(const QStringList &paths, QString *folderName = nullptr);
+    // in which a picture was found (empty when only files were dropped). *unreadableNames gets the photos
+    // and folders found whose names are not UTF-8, which no path opens (CUnreadableFileNames).
+    static QStringList collectDroppedPictures(const QStringList &paths, QString *folderName = nullptr,
+                                              QStringList *unreadableNames = nullptr);
+    // Why a photo in request.unreadableNames was not imported.
+    static QString unreadableNameReason();
     // name when no folder under "Import" has it, else "Untitled - <k>" with the first free k.
     static QString uniqueLibraryName(const QString &name);
 

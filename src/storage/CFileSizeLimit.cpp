@@ -1,0 +1,8 @@
+#include "storage/CFileSizeLimit.h"
+
+#include <csignal>
+
+void CFileSizeLimit::failWritesPastIt()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
