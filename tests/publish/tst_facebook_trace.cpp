@@ -80,7 +80,8 @@ void TestFacebookTrace::traceOfARunHoldsNoSecret()
                               .first()
                               .toString();
     QVERIFY(state.size() >= 32);
-    for (const char *line : {"\"next\": \"https://", "\"Malformed access token <hidden>\""})
+    // The error's words are no harmless name's value: hidden whole, the token they repeat with them.
+    for (const char *line : {"\"next\": \"https://", "\"message\": \"<hidden>\""})
         QVERIFY2(log.contains(line), line);
     for (const QByteArray &secret : {Token.toUtf8(), QUrl::toPercentEncoding(Token), QByteArray("EAAB-test-token"),
                                      state.toUtf8(), QByteArray("MTAwMQ")})
