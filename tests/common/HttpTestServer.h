@@ -36,7 +36,8 @@ public:
     // Trickle the bytes per second; Nest "<element>:<depth>" (XML) or "json:<depth>"; Entries their count.
     // Drop resets the connection once the whole request is in; OversizeHead declares a body larger than any
     // client limit and sends none. FailText refuses with a reason of "<form>:<characters>" (form "xml": a
-    // Flickr and twitpic <err msg>; "json": an "error" text). ReadPartAndReset reads 64 KB of the request,
+    // Flickr and twitpic <err msg>; "json": an "error" text), ":bidi" after it puts a right-to-left override and
+    // characters of no width before the reason's x's. ReadPartAndReset reads 64 KB of the request,
     // starts an answer and resets the connection. EndlessHead answers with header lines without end.
     // AlbumName lists one album whose name is "<service>:<characters>" long (service "facebook" or "myspace")
     // and starts with a right-to-left override and a zero-width space. TokenShape spells the role's token reply

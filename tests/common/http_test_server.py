@@ -20,8 +20,9 @@ Commands on standard input, one per line, each answered by "OK" (or "ERR <why>")
         "ok" XML reply with a DOCTYPE whose external entity is the text of every element the clients read), drop
         (the whole request is read and recorded, then the connection is reset without a word of answer),
         oversizehead (a reply head that declares a body larger than any client limit, and then nothing),
-        failtext (`arg` "<form>:<n>": a refusal whose reason is n characters long, form "xml" an <err msg> as
-        Flickr and twitpic send it, "json" an "error" text), partread (only the first 64 KB of the request are
+        failtext (`arg` "<form>:<n>[:bidi]": a refusal whose reason is n characters long, form "xml" an <err msg>
+        as Flickr and twitpic send it, "json" an "error" text; with "bidi" its x's follow a right-to-left
+        override, a zero-width space and a left-to-right isolate), partread (only the first 64 KB of the request are
         read; the start of an answer goes out and the connection is reset), endlesshead (a reply head whose
         header lines never end, until the client goes), albumname (`arg` "<service>:<n>": an album list, service
         "facebook" or "myspace", of one album whose name is n characters long and starts with a right-to-left
@@ -286,8 +287,10 @@ class Handler(BaseHTTPRequestHandler):
             # As a server that crashed after taking the request, or a route lost on the way back: a reset.
             return self.send_reset()
         if kind == "failtext":
-            form, _, size = arg.partition(":")
-            reason = "Refused: " + "x" * int(size or 1000000)
+            form, _, rest = arg.partition(":")
+            size, _, turned = rest.partition(":")
+            # "bidi": the reason turns the text after it around and hides a character of no width in it.
+            reason = "Refused: " + ("\u202e\u200b\u2066" if turned == "bidi" else "") + "x" * int(size or 1000000)
             if form == "json":
                 return self.send(Response.json({"error": reason}, 400))
             body = ('<?xml version="1.0" encoding="utf-8" ?>\n<rsp stat="fail">\n'

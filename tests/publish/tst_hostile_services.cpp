@@ -443,10 +443,17 @@ void TestHostileServices::longRefusalIsCutWhereItIsRead_data()
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("shownAs");
-    QTest::newRow("flickr upload") << "flickr" << QStringLiteral("/flickr/services/upload/") << QStringLiteral("fl1.jpg: ");
+    QTest::addColumn<QString>("turned"); // ":bidi": the reason's text turned around and hidden characters in it
+    QTest::newRow("flickr upload") << "flickr" << QStringLiteral("/flickr/services/upload/") << QStringLiteral("fl1.jpg: ")
+                                   << QString();
     QTest::newRow("flickr login") << "flickr login" << QStringLiteral("/flickr/services/rest/")
-                                  << QStringLiteral("Error connecting Flickr!\n");
-    QTest::newRow("twitpic upload") << "twitpic" << QStringLiteral("/twitpic/api/uploadAndPost") << QStringLiteral("tw1.jpg: ");
+                                  << QStringLiteral("Error connecting Flickr!\n") << QString();
+    QTest::newRow("twitpic upload") << "twitpic" << QStringLiteral("/twitpic/api/uploadAndPost") << QStringLiteral("tw1.jpg: ")
+                                    << QString();
+    QTest::newRow("flickr login, turned around") << "flickr login" << QStringLiteral("/flickr/services/rest/")
+                                                 << QStringLiteral("Error connecting Flickr!\n") << QStringLiteral(":bidi");
+    QTest::newRow("twitpic upload, turned around") << "twitpic" << QStringLiteral("/twitpic/api/uploadAndPost")
+                                                   << QStringLiteral("tw1.jpg: ") << QStringLiteral(":bidi");
 }
 
 void TestHostileServices::longRefusalIsCutWhereItIsRead()
@@ -454,9 +461,11 @@ void TestHostileServices::longRefusalIsCutWhereItIsRead()
     QFETCH(QString, service);
     QFETCH(QString, path);
     QFETCH(QString, shownAs);
+    QFETCH(QString, turned);
     // The <err msg> of a megabyte: whole in the status line and a message box, it froze the window for many
-    // seconds while the text was laid out.
-    QVERIFY(m_server->setFault(path, Fault::FailText, 0, 1, QStringLiteral("xml:1000000")));
+    // seconds while the text was laid out. Turned around, the words after it read backwards: the shown text
+    // keeps no such character.
+    QVERIFY(m_server->setFault(path, Fault::FailText, 0, 1, QStringLiteral("xml:1000000") + turned));
     const Outcome outcome = service == QLatin1String("flickr login") ? runFlickrLogin()
                           : service == QLatin1String("flickr")       ? runFlickrUpload(1)
                                                                      : runTwitpicUpload(1);
