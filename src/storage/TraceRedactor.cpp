@@ -223,7 +223,7 @@ QString hiddenAddress(QStringView address)
 
 bool isAddress(QStringView text)
 {
-    static const QRegularExpression scheme(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9+.-]*://)"));
+    static const QRegularExpression scheme(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9+.-]{0,31}://)"));
     return scheme.match(text).hasMatch();
 }
 
@@ -402,8 +402,9 @@ bool isMarkup(QStringView text)
 // parameters) whose values are hidden to the next "&" or the end of the line.
 QString hiddenLine(QStringView line)
 {
-    // An address's query or fragment runs to the end of the line: a value may hold a blank.
-    static const QRegularExpression address(QStringLiteral(R"([A-Za-z][A-Za-z0-9+.-]*://[^\s?#]*(?:[?#].*)?)"));
+    // An address's query or fragment runs to the end of the line: a value may hold a blank. A scheme has at most
+    // 32 characters, so a line of letters is read once, not once from every letter.
+    static const QRegularExpression address(QStringLiteral(R"([A-Za-z][A-Za-z0-9+.-]{0,31}://[^\s?#]*(?:[?#].*)?)"));
     static const QRegularExpression pairStart(
         QStringLiteral(R"((?:^|(?<=[\s:;,("'?#]))[^\s=&?#;:,"'<>(){}\[\]/\\]+\s*=)"));
     QString result;
