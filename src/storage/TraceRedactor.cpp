@@ -245,14 +245,27 @@ QString hiddenJson(QStringView text, qsizetype *consumed)
     QString result;
     result.reserve(text.size());
     bool expectName = false;
-    bool valueHarmless = false;
+    bool nameHarmless = false;  // the member name just read; its value is harmless only after its ":"
+    bool valueHarmless = false; // the next value may be shown
+    // After a value, only another list element of a harmless list may be shown: a text that lacks a "," or
+    // a ":" shows nothing more.
+    const auto afterValue = [&] {
+        valueHarmless = !open.isEmpty() && !open.last().object && open.last().harmless;
+    };
     qsizetype i = 0;
-    const auto quotedHidden = QLatin1Char('"') + TraceRedactor::Hidden + QLatin1Char('"');
+    const QString quotedHidden = QLatin1Char('"') + TraceRedactor::Hidden + QLatin1Char('"');
     while (i < text.size()) {
         const QChar c = text.at(i);
-        if (c.isSpace() || c == QLatin1Char(':')) {
+        if (c.isSpace()) {
             result += c;
             ++i;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            result += c;
+            ++i;
+            valueHarmless = nameHarmless;
+            nameHarmless = false;
             continue;
         }
         if (c == QLatin1Char(',')) {
@@ -280,6 +293,7 @@ QString hiddenJson(QStringView text, qsizetype *consumed)
             valueHarmless = false;
             if (open.isEmpty())
                 break;
+            afterValue();
             continue;
         }
         if (c == QLatin1Char('"')) {
@@ -290,8 +304,11 @@ QString hiddenJson(QStringView text, qsizetype *consumed)
             const QStringView literal = text.mid(i + 1, qMin(end, text.size()) - i - 1);
             if (expectName) {
                 result += text.mid(i, closed ? end - i + 1 : text.size() - i);
-                valueHarmless = isHarmlessName(decodedName(jsonUnescaped(literal)));
+                nameHarmless = isHarmlessName(decodedName(jsonUnescaped(literal)));
+                valueHarmless = false;
                 expectName = false;
+                i = closed ? end + 1 : text.size();
+                continue;
             } else if (valueHarmless && closed) {
                 result += text.mid(i, end - i + 1);
             } else if (const QString value = jsonUnescaped(literal); closed && isAddress(value)) {
@@ -300,6 +317,7 @@ QString hiddenJson(QStringView text, qsizetype *consumed)
                 result += quotedHidden;
             }
             i = closed ? end + 1 : text.size();
+            afterValue();
             continue;
         }
         // A number, true, false, null, or a word that has no place in JSON.
@@ -307,14 +325,10 @@ QString hiddenJson(QStringView text, qsizetype *consumed)
         while (end < text.size() && !text.at(end).isSpace() && !QStringView(u",:{}[]\"").contains(text.at(end)))
             ++end;
         const QStringView word = text.mid(i, end - i);
-        if (expectName) {
-            result += quotedHidden;
-            expectName = false;
-            valueHarmless = false;
-        } else {
-            result += valueHarmless ? word.toString() : quotedHidden;
-        }
+        result += !expectName && valueHarmless ? word.toString() : quotedHidden;
+        expectName = false;
         i = end;
+        afterValue();
     }
     *consumed = i;
     return result;

@@ -183,6 +183,8 @@ void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden_data()
     QTest::newRow("JSON member name with an escape")
         << QStringList() << R"({"access\u005ftoken": "EAAB-tail", "i\u0064": "7", "albums": [{"name": "Trip", "count": 3}]})"
         << R"({"access\u005ftoken": "<hidden>", "i\u0064": "7", "albums": [{"name": "Trip", "count": 3}]})";
+    QTest::newRow("JSON without its commas and colons") << QStringList() << R"({"id": "1" "EAAB-tail", "name" "EAAB-tail2"})"
+                                                        << R"({"id": "1" "<hidden>", "name" "<hidden>"})";
     QTest::newRow("unknown names in a list") << QStringList() << R"(["EAAB-tail", {"sessionless": "s1", "code": 4}])"
                                              << R"(["<hidden>", {"sessionless": "<hidden>", "code": 4}])";
     // Values that hold a character a value was thought to end at: the tail after it stayed in the line.
