@@ -10,6 +10,7 @@
 #include "publish/core/FacebookSession.h"
 #include "publish/core/HttpCall.h"
 #include "publish/core/HttpClient.h"
+#include "storage/TraceRedactor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace TestFixtures;
 
@@ -28,6 +30,7 @@ class TestFacebookTrace : public QObject
 private slots:
     void traceOfARunHoldsNoSecret_data();
     void traceOfARunHoldsNoSecret();
+    void replyIsTracedOnceItsReaderHeldWhatItCarries();
 };
 
 void TestFacebookTrace::traceOfARunHoldsNoSecret_data()
@@ -98,6 +101,34 @@ void TestFacebookTrace::traceOfARunHoldsNoSecret()
     const QRegularExpression shownValue(QStringLiteral(R"([?&#](\w+)=(?!<hidden>))"));
     const QRegularExpressionMatch shown = shownValue.match(QString::fromUtf8(log));
     QVERIFY2(!shown.hasMatch(), qPrintable(shown.captured(0)));
+}
+
+void TestFacebookTrace::replyIsTracedOnceItsReaderHeldWhatItCarries()
+{
+    // An album's name is a harmless value the trace shows; a reader that takes it for a secret holds it before
+    // the reply's line is written, so the line already hides it.
+    HttpTestServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    server.useForServices();
+    QVERIFY(server.setState(QStringLiteral("facebook.albums"), QStringLiteral(R"([{"id": "1001", "name": "Kept-Qheld"}])")));
+    QFile::remove(QStringLiteral("log.txt"));
+    QUrl url = FacebookSession::getInstance()->graphUrl(QStringLiteral("/me/albums"));
+    url.setQuery(QUrlQuery{{QStringLiteral("access_token"), QUrl::toPercentEncoding(QStringLiteral("EAAB-test-token|1-100001"))}});
+    HttpCall *call = HttpClient::getInstance()->get(url, this);
+    call->readBeforeTrace([](const QByteArray &body) {
+        if (body.contains("Kept-Qheld"))
+            TraceRedactor::holdSecret(QStringLiteral("Kept-Qheld"));
+    });
+    QSignalSpy answered(call, &HttpCall::finished);
+    QVERIFY(answered.wait(60000));
+    QVERIFY2(call->succeeded(), qPrintable(call->errorString()));
+    delete call;
+
+    QFile file(QStringLiteral("log.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    QVERIFY2(log.contains(R"("id": "1001", "name": "<hidden>")"), log.constData());
+    QVERIFY2(!log.contains("Qheld"), log.constData());
 }
 
 int main(int argc, char **argv)
