@@ -66,6 +66,9 @@ bool CFacebookWebView::examine(const QUrl &url)
         return true;
     QString token;
     const FacebookSession::LoginResult result = FacebookSession::getInstance()->examineAddress(url, m_state, &token);
+    // The token is held before the address that carries it is written to the trace log.
+    if (result == FacebookSession::LoginResult::Granted)
+        FacebookSession::getInstance()->storeToken(token);
     TraceLog &trace = TraceLog::instance();
     trace.log(QString(51, QLatin1Char('-')));
     trace.log(QStringLiteral("Item Url:") + url.toString());
@@ -76,8 +79,6 @@ bool CFacebookWebView::examine(const QUrl &url)
         trace.log(QStringLiteral("finishedNetWorkSlot:AuthorizAndAuthenticatUser use are succsesfuly authorize"));
     else if (result == FacebookSession::LoginResult::Rejected)
         trace.log(QStringLiteral("finishedNetWorkSlot: login_failure!!"));
-    if (result == FacebookSession::LoginResult::Granted)
-        FacebookSession::getInstance()->storeToken(token);
     // Closed from the event loop: the web engine is still inside its navigation callback.
     QTimer::singleShot(0, this, [this, result] {
         emit loginStatus(result == FacebookSession::LoginResult::Granted);

@@ -219,6 +219,9 @@ void CMySpaceWidget::send(Step step, const QByteArray &method, const QUrl &url, 
     if (!body.isEmpty())
         headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("image/jpg")));
     m_pCall = HttpClient::getInstance()->sendWithHeaders(method, url, headers, body, this);
+    // The token pair is held before the reply that carries it reaches the trace log.
+    if (step == Step::RequestToken || step == Step::AccessToken)
+        m_pCall->readBeforeTrace(&OAuth::holdTokensOf);
     connect(m_pCall, &HttpCall::finished, this, &CMySpaceWidget::onFinished);
     qCDebug(lcMySpace) << method << url.host() << url.path();
 }

@@ -10,69 +10,6 @@
 const QString TraceRedactor::Hidden = QStringLiteral("<hidden>");
 
 namespace {
-// Names of members, fields and elements whose values are secrets: access_token, oauth_token_secret, api_sig,
-// password, pass, signature, state, session_key, auth_token, oauth_verifier, api_key, frob, ...
-// A name may come percent-encoded ("oauth%5Ftoken"): services decode it, so it names the same field.
-const QString SecretName = QStringLiteral(
-    R"((?:[A-Za-z0-9_.:-]|%[0-9A-Fa-f]{2})*(?:token|secret|pass|pwd|sig|state|session|verifier|key|frob)(?:[A-Za-z0-9_.:-]|%[0-9A-Fa-f]{2})*)");
-// "=" as it stands, percent-encoded, or as the \u003d of a JSON text.
-const QString Equals = QStringLiteral(R"((?:=|%3[dD]|\\u003[dD]))");
-// A value runs to the next pair ("&", or the \u0026 of a JSON text), a blank, a quote or the end; a comma or
-// an angle bracket inside it is part of it. A JSON escape other than \u0026 ("\/") belongs to the value.
-const QString Value = QStringLiteral(R"((?:[^&\s"'\\]|\\(?![uU]0026))+)");
-
-const QRegularExpression &urlParameter()
-{
-    // "?name=value", "&name=value", "#name=value", ";name=value" up to the next separator or the end of
-    // the address (blank, quote); inside JSON text an "&" may come escaped as \u0026 and "=" as \u003d.
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(((?:[?&#;]|\\u0026)[^=&#?;\s"'<>\\]+%1)(?!<hidden>)(?:[^&#;\s"'\\]|\\(?![uU]0026))+)")
-            .arg(Equals));
-    return pattern;
-}
-
-const QRegularExpression &secretPair()
-{
-    // "name=value" with a secret's name wherever it stands: the first pair of a form-encoded reply body
-    // ("oauth_token=...&oauth_token_secret=..."), a pair after a blank, a quoted value of an OAuth header.
-    static const QRegularExpression pattern(
-        QStringLiteral(R"((?<![A-Za-z0-9_.:%-])(%1\s*%2\s*)(?!"?<hidden>)("(?:[^"\\]|\\.)*"|%3))")
-            .arg(SecretName, Equals, Value),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
-const QRegularExpression &jsonMember()
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(("%1"\s*:\s*)("(?:[^"\\]|\\.)*"|[^\s,}\]]+))").arg(SecretName),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
-const QRegularExpression &xmlElement()
-{
-    static const QRegularExpression pattern(QStringLiteral(R"((<(%1)(?:\s[^>]*)?>)[^<]*(</\2\s*>))").arg(SecretName),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
-const QRegularExpression &xmlAttribute()
-{
-    static const QRegularExpression pattern(QStringLiteral(R"((\s%1\s*=\s*)("[^"]*"|'[^']*'))").arg(SecretName),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
-const QRegularExpression &credentialHeader()
-{
-    // Authorization and Proxy-Authorization, Cookie and Set-Cookie: the whole value to the end of the line.
-    static const QRegularExpression pattern(QStringLiteral(R"(((?:Authorization|Cookie)\s*[:=]\s*).*$)"),
-                                            QRegularExpression::CaseInsensitiveOption
-                                                | QRegularExpression::MultilineOption);
-    return pattern;
-}
-
 // Every spelling of one character in the texts a trace line holds: itself, its UTF-8 bytes %-escaped, its
 // \u escape, and the other forms a form body, a JSON or an XML text give it.
 QString characterPattern(QStringView character)
@@ -81,10 +18,14 @@ QString characterPattern(QStringView character)
         return QStringLiteral("(?i:%1)").arg(value, width, 16, QLatin1Char('0'));
     };
     QStringList spellings{QRegularExpression::escape(character.toString())};
+    // Once or twice %-escaped ("%7C", "%257C"): an address handed on inside another one is escaped again.
     QString percent;
-    for (const char byte : character.toUtf8())
+    QString percentTwice;
+    for (const char byte : character.toUtf8()) {
         percent += QLatin1Char('%') + hexDigits(uchar(byte), 2);
-    spellings << percent;
+        percentTwice += QStringLiteral("%25") + hexDigits(uchar(byte), 2);
+    }
+    spellings << percent << percentTwice;
     QString escaped;
     for (const QChar unit : character)
         escaped += QStringLiteral("\\\\u") + hexDigits(unit.unicode(), 4);
@@ -144,28 +85,415 @@ void TraceRedactor::holdSecret(const QString &value)
     QStringList values = held.values;
     std::sort(values.begin(), values.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     QStringList patterns;
-    for (const QString &each : std::as_const(values))
+    for (const QString &each : std::as_const(values)) {
         patterns << valuePattern(each);
+        // Whole in Base64 as well, plain or in its address-safe alphabet, with or without its padding.
+        const QByteArray utf8 = each.toUtf8();
+        for (const auto options : {QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals,
+                                   QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals})
+            patterns << QRegularExpression::escape(QString::fromLatin1(utf8.toBase64(options)));
+    }
     held.pattern = QRegularExpression(patterns.join(QLatin1Char('|')));
     held.pattern.optimize();
 }
 
+namespace {
+// The names whose values say nothing about the user's access: ids, counts, codes, the names of albums and a
+// reply's status. Every other value of a query, a form, a fragment, a JSON text or an XML element is hidden,
+// so a name spelt in a way nobody foresaw is hidden too.
+bool isHarmlessName(const QString &decodedName)
+{
+    static const QStringList harmless{
+        QStringLiteral("id"),          QStringLiteral("ids"),         QStringLiteral("nsid"),
+        QStringLiteral("userid"),      QStringLiteral("photoid"),     QStringLiteral("mediaid"),
+        QStringLiteral("code"),        QStringLiteral("error_code"),  QStringLiteral("error_subcode"),
+        QStringLiteral("count"),       QStringLiteral("total_count"), QStringLiteral("name"),
+        QStringLiteral("caption"),     QStringLiteral("stat")};
+    return harmless.contains(decodedName.trimmed().toLower());
+}
+
+// A name as the service reads it: "+" for a blank and %-escapes undone, as often as they were applied
+// ("%255F" is "_" escaped twice).
+QString decodedName(const QString &name)
+{
+    QByteArray bytes = name.toUtf8().replace('+', ' ');
+    for (int round = 0; round < 8 && bytes.contains('%'); ++round) {
+        const QByteArray decoded = QByteArray::fromPercentEncoding(bytes);
+        if (decoded == bytes)
+            break;
+        bytes = decoded;
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// The text of a JSON string literal (without its quotes) with its escapes undone; a broken escape is kept.
+QString jsonUnescaped(QStringView literal)
+{
+    QString text;
+    text.reserve(literal.size());
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        const QChar c = literal.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= literal.size()) {
+            text += c;
+            continue;
+        }
+        const QChar e = literal.at(++i);
+        switch (e.unicode()) {
+        case 'n': text += QLatin1Char('\n'); break;
+        case 't': text += QLatin1Char('\t'); break;
+        case 'r': text += QLatin1Char('\r'); break;
+        case 'b': text += QLatin1Char('\b'); break;
+        case 'f': text += QLatin1Char('\f'); break;
+        case 'u': {
+            bool ok = false;
+            const ushort unit = i + 4 < literal.size() ? literal.mid(i + 1, 4).toUShort(&ok, 16) : 0;
+            if (ok) {
+                text += QChar(unit);
+                i += 4;
+            } else {
+                text += QStringLiteral("\\u");
+            }
+            break;
+        }
+        default: text += e; break; // \" \\ \/
+        }
+    }
+    return text;
+}
+
+QString jsonEscaped(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\') + QString(c);
+        else if (c.unicode() < 0x20)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// "name=value&name=value": every value whose name is not harmless hidden whole, up to the next "&" whatever
+// it holds (quotes, blanks, ";", "#"); a piece without "=" may be the tail of a value and is hidden too.
+QString hiddenPairs(QStringView pairs)
+{
+    QString result;
+    result.reserve(pairs.size());
+    qsizetype start = 0;
+    while (start <= pairs.size()) {
+        qsizetype end = pairs.indexOf(QLatin1Char('&'), start);
+        if (end < 0)
+            end = pairs.size();
+        const QStringView piece = pairs.mid(start, end - start);
+        const qsizetype equals = piece.indexOf(QLatin1Char('='));
+        if (piece.isEmpty() || piece == TraceRedactor::Hidden) {
+            result += piece;
+        } else if (equals < 0) {
+            result += TraceRedactor::Hidden;
+        } else {
+            const QStringView value = piece.mid(equals + 1);
+            result += piece.left(equals + 1);
+            if (value.isEmpty() || value == TraceRedactor::Hidden || isHarmlessName(decodedName(piece.left(equals).toString())))
+                result += value;
+            else
+                result += TraceRedactor::Hidden;
+        }
+        if (end < pairs.size())
+            result += QLatin1Char('&');
+        start = end + 1;
+    }
+    return result;
+}
+
+// An address with the values of its query and fragment hidden as hiddenPairs() hides them; scheme, host and
+// path stay. A "#" inside the query starts no new part: it may stand in a value, whose tail it would free.
+QString hiddenAddress(QStringView address)
+{
+    qsizetype parts = address.indexOf(QLatin1Char('?'));
+    const qsizetype fragment = address.indexOf(QLatin1Char('#'));
+    if (parts < 0 || (fragment >= 0 && fragment < parts))
+        parts = fragment;
+    if (parts < 0)
+        return address.toString();
+    return address.left(parts + 1).toString() + hiddenPairs(address.mid(parts + 1));
+}
+
+bool isAddress(QStringView text)
+{
+    static const QRegularExpression scheme(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9+.-]{0,31}://)"));
+    return scheme.match(text).hasMatch();
+}
+
+QString hiddenFreeText(QStringView text);
+
+// A JSON text from its first bracket on: every string and every other value hidden unless it is the value
+// of a harmless member (its name decoded: JSON escapes, then %-escapes), or an element of a list that is;
+// an address keeps its scheme, host and path. One flat pass with a stack of the open brackets, however
+// deep they nest; a text cut short is hidden from where it breaks. What follows the closing bracket is free
+// text again.
+QString hiddenJson(QStringView text, qsizetype *consumed)
+{
+    struct Level
+    {
+        bool object;
+        bool harmless; // a list's elements: the value of a harmless member
+    };
+    QList<Level> open;
+    QString result;
+    result.reserve(text.size());
+    bool expectName = false;
+    bool nameHarmless = false;  // the member name just read; its value is harmless only after its ":"
+    bool valueHarmless = false; // the next value may be shown
+    // After a value, only another list element of a harmless list may be shown: a text that lacks a "," or
+    // a ":" shows nothing more.
+    const auto afterValue = [&] {
+        valueHarmless = !open.isEmpty() && !open.last().object && open.last().harmless;
+    };
+    qsizetype i = 0;
+    const QString quotedHidden = QLatin1Char('"') + TraceRedactor::Hidden + QLatin1Char('"');
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            result += c;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            result += c;
+            ++i;
+            valueHarmless = nameHarmless;
+            nameHarmless = false;
+            continue;
+        }
+        if (c == QLatin1Char(',')) {
+            result += c;
+            ++i;
+            expectName = !open.isEmpty() && open.last().object;
+            valueHarmless = !open.isEmpty() && !open.last().object && open.last().harmless;
+            continue;
+        }
+        if (c == QLatin1Char('{') || c == QLatin1Char('[')) {
+            const bool object = c == QLatin1Char('{');
+            open.append({object, !object && valueHarmless});
+            expectName = object;
+            valueHarmless = !object && open.last().harmless;
+            result += c;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('}') || c == QLatin1Char(']')) {
+            result += c;
+            ++i;
+            if (!open.isEmpty())
+                open.removeLast();
+            expectName = false;
+            valueHarmless = false;
+            if (open.isEmpty())
+                break;
+            afterValue();
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            qsizetype end = i + 1;
+            while (end < text.size() && text.at(end) != QLatin1Char('"'))
+                end += text.at(end) == QLatin1Char('\\') ? 2 : 1;
+            const bool closed = end < text.size();
+            const QStringView literal = text.mid(i + 1, qMin(end, text.size()) - i - 1);
+            if (expectName) {
+                result += text.mid(i, closed ? end - i + 1 : text.size() - i);
+                nameHarmless = isHarmlessName(decodedName(jsonUnescaped(literal)));
+                valueHarmless = false;
+                expectName = false;
+                i = closed ? end + 1 : text.size();
+                continue;
+            } else if (valueHarmless && closed) {
+                result += text.mid(i, end - i + 1);
+            } else if (const QString value = jsonUnescaped(literal); closed && isAddress(value)) {
+                result += QLatin1Char('"') + jsonEscaped(hiddenAddress(value)) + QLatin1Char('"');
+            } else {
+                result += quotedHidden;
+            }
+            i = closed ? end + 1 : text.size();
+            afterValue();
+            continue;
+        }
+        // A number, true, false, null, or a word that has no place in JSON.
+        qsizetype end = i;
+        while (end < text.size() && !text.at(end).isSpace() && !QStringView(u",:{}[]\"").contains(text.at(end)))
+            ++end;
+        const QStringView word = text.mid(i, end - i);
+        result += !expectName && valueHarmless ? word.toString() : quotedHidden;
+        expectName = false;
+        i = end;
+        afterValue();
+    }
+    *consumed = i;
+    return result;
+}
+
+// Where a JSON text starts: a bracket whose next character can begin its content.
+qsizetype jsonStart(QStringView text)
+{
+    static const QRegularExpression start(QStringLiteral(R"((?:\{\s*["}]|\[\s*[-0-9"{\[\]tfn]))"));
+    const QRegularExpressionMatch match = start.match(text);
+    return match.hasMatch() ? match.capturedStart() : -1;
+}
+
+// An XML or HTML text: the text of every element and the value of every attribute hidden unless the
+// element's or attribute's name is harmless; names, declarations and comments' brackets stay.
+QString hiddenMarkup(QStringView text)
+{
+    static const QRegularExpression tag(QStringLiteral(R"(<(?!hidden>)[^<>]*>)"));
+    static const QRegularExpression attribute(
+        QStringLiteral(R"((\s([A-Za-z_][\w.:-]*)\s*=\s*)("[^"]*"|'[^']*'|[^\s"'>/]+))"));
+    static const QRegularExpression elementName(QStringLiteral(R"(^<\s*([A-Za-z_][\w.:-]*))"));
+    QString result;
+    result.reserve(text.size());
+    QString element; // the innermost element opened last: its text is shown only when its name is harmless
+    qsizetype at = 0;
+    const auto addText = [&](QStringView between) {
+        const QStringView words = between.trimmed();
+        if (words.isEmpty() || words == TraceRedactor::Hidden) {
+            result += between;
+            return;
+        }
+        const qsizetype lead = words.data() - between.data();
+        result += between.left(lead);
+        result += isHarmlessName(element.section(QLatin1Char(':'), -1)) ? words.toString() : TraceRedactor::Hidden;
+        result += between.mid(lead + words.size());
+    };
+    QRegularExpressionMatchIterator tags = tag.globalMatch(text);
+    bool first = true;
+    while (tags.hasNext()) {
+        const QRegularExpressionMatch match = tags.next();
+        const QStringView between = text.mid(at, match.capturedStart() - at);
+        // Before the first tag lies the line's own words ("response data from FB: ").
+        if (first)
+            result += hiddenFreeText(between);
+        else
+            addText(between);
+        first = false;
+        const QStringView whole = match.capturedView();
+        if (whole.startsWith(QLatin1String("<?")) || whole.startsWith(QLatin1String("<!"))) {
+            result += whole;
+        } else {
+            if (!whole.startsWith(QLatin1String("</"))) {
+                element = elementName.match(whole).captured(1);
+            }
+            QString rewritten;
+            qsizetype from = 0;
+            QRegularExpressionMatchIterator attributes = attribute.globalMatch(whole);
+            while (attributes.hasNext()) {
+                const QRegularExpressionMatch a = attributes.next();
+                rewritten += whole.mid(from, a.capturedStart(3) - from);
+                const QStringView value = a.capturedView(3);
+                if (isHarmlessName(a.captured(2).section(QLatin1Char(':'), -1)))
+                    rewritten += value;
+                else
+                    rewritten += QLatin1Char('"') + TraceRedactor::Hidden + QLatin1Char('"');
+                from = a.capturedEnd(3);
+            }
+            rewritten += whole.mid(from);
+            result += rewritten;
+        }
+        at = match.capturedEnd();
+    }
+    addText(text.mid(at));
+    return result;
+}
+
+bool isMarkup(QStringView text)
+{
+    static const QRegularExpression tag(QStringLiteral(R"(<(?!hidden>)[A-Za-z_?!/][^<>]*>)"));
+    return tag.match(text).hasMatch();
+}
+
+// One line of text that is neither JSON nor markup: every address's query and fragment values hidden (to the
+// end of the line), and from the first "name=" of the rest on, the line is read as a form body (a reply's pairs, a header's
+// parameters) whose values are hidden to the next "&" or the end of the line.
+QString hiddenLine(QStringView line)
+{
+    // An address's query or fragment runs to the end of the line: a value may hold a blank. A scheme has at most
+    // 32 characters, so a line of letters is read once, not once from every letter.
+    static const QRegularExpression address(QStringLiteral(R"([A-Za-z][A-Za-z0-9+.-]{0,31}://[^\s?#]*(?:[?#].*)?)"));
+    static const QRegularExpression pairStart(
+        QStringLiteral(R"((?:^|(?<=[\s:;,("'?#]))[^\s=&?#;:,"'<>(){}\[\]/\\]+\s*=)"));
+    QString result;
+    qsizetype at = 0;
+    const auto addWords = [&](QStringView words) {
+        const QRegularExpressionMatch pair = pairStart.match(words);
+        if (!pair.hasMatch()) {
+            result += words;
+            return;
+        }
+        result += words.left(pair.capturedStart());
+        result += hiddenPairs(words.mid(pair.capturedStart()));
+    };
+    QRegularExpressionMatchIterator addresses = address.globalMatch(line);
+    while (addresses.hasNext()) {
+        const QRegularExpressionMatch match = addresses.next();
+        addWords(line.mid(at, match.capturedStart() - at));
+        result += hiddenAddress(match.capturedView());
+        at = match.capturedEnd();
+    }
+    addWords(line.mid(at));
+    return result;
+}
+
+QString hiddenFreeText(QStringView text)
+{
+    QString result;
+    qsizetype at = 0;
+    while (at <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        if (end < 0)
+            end = text.size();
+        result += hiddenLine(text.mid(at, end - at));
+        if (end < text.size())
+            result += QLatin1Char('\n');
+        at = end + 1;
+    }
+    return result;
+}
+
+const QRegularExpression &credentialHeader()
+{
+    // Authorization and Proxy-Authorization, Cookie and Set-Cookie: the whole value to the end of the line.
+    static const QRegularExpression pattern(QStringLiteral(R"(((?:Authorization|Cookie)\s*[:=]\s*).*$)"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::MultilineOption);
+    return pattern;
+}
+} // namespace
+
 QString TraceRedactor::hideSecrets(const QString &text)
 {
-    QString result = text;
+    QString held = text;
     QRegularExpression values;
     {
-        HeldSecrets &held = heldSecrets();
-        QMutexLocker locker(&held.mutex);
-        values = held.pattern;
+        HeldSecrets &secrets = heldSecrets();
+        QMutexLocker locker(&secrets.mutex);
+        values = secrets.pattern;
     }
     if (!values.pattern().isEmpty())
-        result.replace(values, Hidden);
-    result.replace(credentialHeader(), QStringLiteral("\\1") + Hidden);
-    result.replace(jsonMember(), QStringLiteral("\\1\"") + Hidden + QStringLiteral("\""));
-    result.replace(xmlElement(), QStringLiteral("\\1") + Hidden + QStringLiteral("\\3"));
-    result.replace(xmlAttribute(), QStringLiteral("\\1\"") + Hidden + QStringLiteral("\""));
-    result.replace(urlParameter(), QStringLiteral("\\1") + Hidden);
-    result.replace(secretPair(), QStringLiteral("\\1") + Hidden);
+        held.replace(values, Hidden);
+    held.replace(credentialHeader(), QStringLiteral("\\1") + Hidden);
+
+    // JSON texts where they start, markup, and free text around them; one pass from the start to the end.
+    QString result;
+    QStringView rest(held);
+    while (!rest.isEmpty()) {
+        const qsizetype json = jsonStart(rest);
+        const QStringView before = json < 0 ? rest : rest.left(json);
+        result += isMarkup(before) ? hiddenMarkup(before) : hiddenFreeText(before);
+        if (json < 0)
+            break;
+        qsizetype consumed = 0;
+        result += hiddenJson(rest.mid(json), &consumed);
+        rest = rest.mid(json + consumed);
+    }
     return result;
 }

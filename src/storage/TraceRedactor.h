@@ -2,17 +2,20 @@
 
 #include <QString>
 
-// Takes the secrets out of a trace line before it reaches the log file: every value of an address's query or
-// fragment (access tokens, signatures, states, codes); every value of a JSON member, XML element or attribute
-// and of a "name=value" pair (a form-encoded body, an OAuth header) whose name speaks of a token, secret,
-// password, signature, verifier, key, state or session; and every "Authorization" and "Cookie" header value.
-// Each becomes "<hidden>"; names and the rest of the text stay.
+// Takes the secrets out of a trace line before it reaches the log file. A value is written only when its name
+// is known to be harmless (an id, a count, a code, an album's name, a reply's status), the name read as the
+// service reads it (%-escapes undone however often they were applied, JSON escapes undone); every other value
+// becomes "<hidden>": the values of an address's query and fragment (to the end of the line, since a value may
+// hold a blank), of a form body's pairs (each to the next "&", whatever quote, blank, ";" or "#" it holds), of
+// a JSON text's members and lists, and the text and attribute values of XML elements. A line that is none of
+// these keeps its words until its first "name=", from which on it is read as a form body. Every
+// "Authorization" and "Cookie" header value is hidden whole. Names and the rest of the text stay.
 //
-// Names alone miss a secret a reply repeats in its own words or in a shape no pattern foresaw, so the values
-// themselves are hidden too: every token, secret and password the program holds is handed to holdSecret(),
-// and from then on it is hidden wherever it stands in a line, as it is or in any mix of the spellings an
-// address, a form body, a JSON or an XML text give its characters (%-escapes, \u escapes, "+" for a blank,
-// character references).
+// A reply may repeat a secret in its own words, so the values themselves are hidden too: every token, secret
+// and password the program holds is handed to holdSecret(), and from then on it is hidden wherever it stands
+// in a line, as it is or in any mix of the spellings an address, a form body, a JSON or an XML text give its
+// characters (%-escapes once or twice, \u escapes, "+" for a blank, character references), and whole in
+// Base64.
 class TraceRedactor
 {
 public:

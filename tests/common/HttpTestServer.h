@@ -36,10 +36,15 @@ public:
     // Trickle the bytes per second; Nest "<element>:<depth>" (XML) or "json:<depth>"; Entries their count.
     // Drop resets the connection once the whole request is in; OversizeHead declares a body larger than any
     // client limit and sends none. FailText refuses with a reason of "<form>:<characters>" (form "xml": a
-    // Flickr and twitpic <err msg>; "json": an "error" text). ReadPartAndReset reads 64 KB of the request,
+    // Flickr and twitpic <err msg>; "json": an "error" text), ":bidi" after it puts a right-to-left override and
+    // characters of no width before the reason's x's. ReadPartAndReset reads 64 KB of the request,
     // starts an answer and resets the connection. EndlessHead answers with header lines without end.
+    // AlbumName lists one album whose name is "<service>:<characters>" long (service "facebook" or "myspace")
+    // and starts with a right-to-left override and a zero-width space. TokenShape spells the role's token reply
+    // anew, argument "names" (every name in %-escapes) or "letter" (one letter of each name escaped), its
+    // values raw but for "%", "&" and "+".
     enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead,
-                       FailText, ReadPartAndReset, EndlessHead };
+                       FailText, ReadPartAndReset, EndlessHead, AlbumName, TokenShape };
 
     HttpTestServer();
     explicit HttpTestServer(const Options &options);

@@ -20,10 +20,16 @@ Commands on standard input, one per line, each answered by "OK" (or "ERR <why>")
         "ok" XML reply with a DOCTYPE whose external entity is the text of every element the clients read), drop
         (the whole request is read and recorded, then the connection is reset without a word of answer),
         oversizehead (a reply head that declares a body larger than any client limit, and then nothing),
-        failtext (`arg` "<form>:<n>": a refusal whose reason is n characters long, form "xml" an <err msg> as
-        Flickr and twitpic send it, "json" an "error" text), partread (only the first 64 KB of the request are
+        failtext (`arg` "<form>:<n>[:bidi]": a refusal whose reason is n characters long, form "xml" an <err msg>
+        as Flickr and twitpic send it, "json" an "error" text; with "bidi" its x's follow a right-to-left
+        override, a zero-width space and a left-to-right isolate), partread (only the first 64 KB of the request are
         read; the start of an answer goes out and the connection is reset), endlesshead (a reply head whose
-        header lines never end, until the client goes) or none (clears it); the first `skip` matching requests are answered normally, then `count` of them
+        header lines never end, until the client goes), albumname (`arg` "<service>:<n>": an album list, service
+        "facebook" or "myspace", of one album whose name is n characters long and starts with a right-to-left
+        override and a zero-width space), tokenshape (the role's form-encoded token reply spelt anew: `arg`
+        "names" every name's letters %-escaped, "letter" one letter of each name %-escaped; values raw, only
+        "%", "&" and "+" escaped, so a value holding a quote, a blank or ";" stands as it is) or none (clears
+        it); the first `skip` matching requests are answered normally, then `count` of them
         (default: all) get the fault.
   set <key> <value>                           sets state[key] (a JSON value, or else the text) for the roles
   clear                                       drops every fault
@@ -42,7 +48,7 @@ import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import parse_qs, parse_qsl, urlsplit
 from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -172,7 +178,7 @@ class Handler(BaseHTTPRequestHandler):
         entry["files"] = [{k: v for k, v in f.items() if k != "data"} for f in request.files]
         entry["fault"] = fault
         self.server.record(entry, request.files)
-        if fault and fault != "trickle":
+        if fault and fault not in ("trickle", "tokenshape"):
             return self.send_fault(fault, arg)
         role = next((r for r in self.server.roles if request.path.startswith(r.PREFIX + "/")), None)
         if role is None:
@@ -182,6 +188,8 @@ class Handler(BaseHTTPRequestHandler):
                 response = role.handle(request, self.server.state)
         except Exception as error:  # a role's own mistake shows as a 500 with its reason
             response = Response.text(f"role failed: {error!r}", 500)
+        if fault == "tokenshape" and response.status == 200:
+            response.body = respell_token_reply(response.body, arg)
         self.send(response, float(arg or 1) if fault == "trickle" else 0)
 
     def send(self, response, trickle_rate=0):
@@ -253,6 +261,13 @@ class Handler(BaseHTTPRequestHandler):
                     '<rsp stat="ok"><frob>&x;</frob><token>&x;</token><photoid>&x;</photoid>'
                     '<mediaid>&x;</mediaid></rsp>\n')
             return self.send(Response.text(body, 200, "text/xml"))
+        if kind == "albumname":
+            service, _, size = arg.partition(":")
+            name = "\u202eHarbour\u200b" + "n" * int(size or 4000000)
+            if service == "myspace":
+                return self.send(Response.json({"entry": [{"album": {"id": "myspace.com.album.101", "caption": name}}],
+                                                "count": 1}))
+            return self.send(Response.json({"data": [{"id": "1001", "name": name}]}))
         if kind == "500":
             return self.send(Response.json({"error": {"message": "Internal failure", "code": 1}}, 500))
         if kind == "notjson":
@@ -272,8 +287,10 @@ class Handler(BaseHTTPRequestHandler):
             # As a server that crashed after taking the request, or a route lost on the way back: a reset.
             return self.send_reset()
         if kind == "failtext":
-            form, _, size = arg.partition(":")
-            reason = "Refused: " + "x" * int(size or 1000000)
+            form, _, rest = arg.partition(":")
+            size, _, turned = rest.partition(":")
+            # "bidi": the reason turns the text after it around and hides a character of no width in it.
+            reason = "Refused: " + ("\u202e\u200b\u2066" if turned == "bidi" else "") + "x" * int(size or 1000000)
             if form == "json":
                 return self.send(Response.json({"error": reason}, 400))
             body = ('<?xml version="1.0" encoding="utf-8" ?>\n<rsp stat="fail">\n'
@@ -312,6 +329,20 @@ class Handler(BaseHTTPRequestHandler):
         self.send(Response.text("unknown fault " + kind, 500))
 
     do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = handle_any
+
+
+def respell_token_reply(body, shape):
+    """A form-encoded token reply as a service may spell it: names in %-escapes, values all but raw."""
+    pairs = parse_qsl(body.decode("utf-8"), keep_blank_values=True)
+    spelt = []
+    for name, value in pairs:
+        if shape == "letter":  # the first letter, so never one of the word "token"
+            name = "%%%02X" % ord(name[0]) + name[1:]
+        else:
+            name = "".join("%%%02X" % ord(c) for c in name)
+        value = value.replace("%", "%25").replace("&", "%26").replace("+", "%2B")
+        spelt.append(name + "=" + value)
+    return "&".join(spelt).encode("utf-8")
 
 
 def commands(server, out):

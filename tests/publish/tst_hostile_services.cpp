@@ -124,6 +124,8 @@ private slots:
     void importEndsWhenThePhotoHostStopsAnswering();
     void albumListFetchHasStop();
     void escapeStopsTheAlbumListFetch();
+    void albumNameIsCutAndTurnsNoTextAround_data();
+    void albumNameIsCutAndTurnsNoTextAround();
 
 private:
     Outcome runFacebookUpload(int photoCount);
@@ -441,10 +443,17 @@ void TestHostileServices::longRefusalIsCutWhereItIsRead_data()
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("shownAs");
-    QTest::newRow("flickr upload") << "flickr" << QStringLiteral("/flickr/services/upload/") << QStringLiteral("fl1.jpg: ");
+    QTest::addColumn<QString>("turned"); // ":bidi": the reason's text turned around and hidden characters in it
+    QTest::newRow("flickr upload") << "flickr" << QStringLiteral("/flickr/services/upload/") << QStringLiteral("fl1.jpg: ")
+                                   << QString();
     QTest::newRow("flickr login") << "flickr login" << QStringLiteral("/flickr/services/rest/")
-                                  << QStringLiteral("Error connecting Flickr!\n");
-    QTest::newRow("twitpic upload") << "twitpic" << QStringLiteral("/twitpic/api/uploadAndPost") << QStringLiteral("tw1.jpg: ");
+                                  << QStringLiteral("Error connecting Flickr!\n") << QString();
+    QTest::newRow("twitpic upload") << "twitpic" << QStringLiteral("/twitpic/api/uploadAndPost") << QStringLiteral("tw1.jpg: ")
+                                    << QString();
+    QTest::newRow("flickr login, turned around") << "flickr login" << QStringLiteral("/flickr/services/rest/")
+                                                 << QStringLiteral("Error connecting Flickr!\n") << QStringLiteral(":bidi");
+    QTest::newRow("twitpic upload, turned around") << "twitpic" << QStringLiteral("/twitpic/api/uploadAndPost")
+                                                   << QStringLiteral("tw1.jpg: ") << QStringLiteral(":bidi");
 }
 
 void TestHostileServices::longRefusalIsCutWhereItIsRead()
@@ -452,9 +461,11 @@ void TestHostileServices::longRefusalIsCutWhereItIsRead()
     QFETCH(QString, service);
     QFETCH(QString, path);
     QFETCH(QString, shownAs);
+    QFETCH(QString, turned);
     // The <err msg> of a megabyte: whole in the status line and a message box, it froze the window for many
-    // seconds while the text was laid out.
-    QVERIFY(m_server->setFault(path, Fault::FailText, 0, 1, QStringLiteral("xml:1000000")));
+    // seconds while the text was laid out. Turned around, the words after it read backwards: the shown text
+    // keeps no such character.
+    QVERIFY(m_server->setFault(path, Fault::FailText, 0, 1, QStringLiteral("xml:1000000") + turned));
     const Outcome outcome = service == QLatin1String("flickr login") ? runFlickrLogin()
                           : service == QLatin1String("flickr")       ? runFlickrUpload(1)
                                                                      : runTwitpicUpload(1);
@@ -600,6 +611,42 @@ void TestHostileServices::escapeStopsTheAlbumListFetch()
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(dialog.statusText(), QStringLiteral("The album list could not be read: Stopped."), Bound);
+}
+
+void TestHostileServices::albumNameIsCutAndTurnsNoTextAround_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("characters");
+    QTest::newRow("upload window, 4 MB") << "upload" << 4000000;
+    QTest::newRow("album import, 4 MB") << "import" << 4000000;
+    QTest::newRow("upload window, 15 MB") << "upload" << 15000000;
+}
+
+void TestHostileServices::albumNameIsCutAndTurnsNoTextAround()
+{
+    QFETCH(QString, window);
+    QFETCH(int, characters);
+    // One album whose name starts with a right-to-left override and a zero-width space and runs for megabytes:
+    // whole, it froze the window for seconds while the list was laid out, and turned the text around.
+    QVERIFY(m_server->setFault(QStringLiteral("/facebook/graph/me/albums"), Fault::AlbumName, 0, -1,
+                               QStringLiteral("facebook:%1").arg(characters)));
+    FacebookSession::getInstance()->storeToken(FacebookToken);
+    std::unique_ptr<QWidget> shown;
+    QComboBox *albums = nullptr;
+    if (window == QLatin1String("upload")) {
+        auto *upload = new CFacebook;
+        shown.reset(upload);
+        albums = upload->cmbAlbum;
+    } else {
+        auto *import = new CFacebookImportWidget;
+        shown.reset(import);
+        albums = import->cmbAlbum;
+    }
+    shown->show();
+    QTRY_COMPARE_WITH_TIMEOUT(albums->count(), 1, Bound);
+    const QString name = albums->itemText(0);
+    QVERIFY2(name.startsWith(QStringLiteral("Harbournnnn")) && name.endsWith(QStringLiteral("n...")), qPrintable(name.left(300)));
+    QVERIFY2(name.size() <= 200, qPrintable(QString::number(name.size())));
 }
 
 int main(int argc, char **argv)

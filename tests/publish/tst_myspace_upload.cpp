@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -65,6 +66,9 @@ private slots:
     void revokedTokenAndHangingServerEndTheRun();
     void longRefusalIsCutWhereItIsRead();
     void endlessReplyHeadEndsTheLogin();
+    void tokenReplyOfAnySpellingStaysOutOfTheTrace_data();
+    void tokenReplyOfAnySpellingStaysOutOfTheTrace();
+    void albumNameIsCutAndTurnsNoTextAround();
 
 private:
     // Logs in through the browser page; `prompted` says whether the login gets as far as asking the user.
@@ -354,6 +358,57 @@ void TestMySpaceUpload::endlessReplyHeadEndsTheLogin()
     QCOMPARE(window->statusText(), QStringLiteral("The reply head of 127.0.0.1 is larger than 64 KB; it was not read."));
     QVERIFY(!window->isLoggedIn());
     QVERIFY(window->btnAuth->isEnabled());
+}
+
+void TestMySpaceUpload::tokenReplyOfAnySpellingStaysOutOfTheTrace_data()
+{
+    // How the token replies spell their pairs, and what every token and secret they hand out ends with.
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("names all in %-escapes") << "names" << "Q7tail";
+    QTest::newRow("one letter escaped, a quote in the values") << "letter" << "\"Q7tail";
+    QTest::newRow("a semicolon in the values") << "names" << ";Q7tail";
+    QTest::newRow("a blank in the values") << "letter" << " Q7tail";
+}
+
+void TestMySpaceUpload::tokenReplyOfAnySpellingStaysOutOfTheTrace()
+{
+    QFETCH(QString, shape);
+    QFETCH(QString, suffix);
+    QVERIFY(m_server->setState(QStringLiteral("myspace.token_suffix"),
+                               QString::fromUtf8(QJsonDocument(QJsonArray{suffix}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    for (const char *path : {"/myspace/request_token", "/myspace/access_token"})
+        QVERIFY(m_server->setFault(QLatin1String(path), HttpTestServer::Fault::TokenShape, 0, -1, shape));
+    QFile::remove(QStringLiteral("log.txt"));
+
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    // The program read the pair as the service meant it: the login worked with it.
+    QVERIFY2(window->isLoggedIn(), qPrintable(window->statusText()));
+    QTRY_COMPARE_WITH_TIMEOUT(window->cmbAlbum->count(), 2, 20000);
+
+    QFile file(QStringLiteral("log.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    QVERIFY2(log.count("response data from FB: ") >= 4, log.constData()); // both token replies, the user id, the albums
+    // Neither a token nor a secret, nor the tail of one after its quote, blank or semicolon.
+    QVERIFY2(!log.contains("Q7tail") && !log.contains("Q7%74ail"), log.constData());
+    for (const char *token : {"rt1", "rs1", "at1", "as1"})
+        QVERIFY2(!log.contains(QByteArray("=") + token), token);
+}
+
+void TestMySpaceUpload::albumNameIsCutAndTurnsNoTextAround()
+{
+    // One album named with four million characters after a right-to-left override and a zero-width space:
+    // whole, it froze the window for seconds while the list was laid out.
+    QVERIFY(m_server->setFault(QStringLiteral("/myspace/1.0/albums/"), HttpTestServer::Fault::AlbumName, 0, -1,
+                               QStringLiteral("myspace:4000000")));
+    auto window = loggedInWindow();
+    QVERIFY(window && window->isLoggedIn());
+    QTRY_COMPARE_WITH_TIMEOUT(window->cmbAlbum->count(), 1, 20000);
+    const QString name = window->cmbAlbum->itemText(0);
+    QVERIFY2(name.startsWith(QStringLiteral("Harbournnnn")) && name.endsWith(QStringLiteral("n...")), qPrintable(name));
+    QVERIFY2(name.size() <= 200, qPrintable(QString::number(name.size())));
 }
 
 int main(int argc, char **argv)

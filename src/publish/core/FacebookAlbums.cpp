@@ -3,6 +3,7 @@
 #include "publish/core/FacebookSession.h"
 #include "publish/core/HttpCall.h"
 #include "publish/core/HttpClient.h"
+#include "publish/core/ServiceText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -67,7 +68,8 @@ void FacebookAlbums::parseAlbums(const QJsonObject &reply, QStringList *ids, QSt
         const QString id = album.value(QStringLiteral("id")).toVariant().toString();
         if (!id.isEmpty()) {
             *ids << id;
-            *names << album.value(QStringLiteral("name")).toString();
+            // The service decides a name's length: one of megabytes froze the windows that list it.
+            *names << ServiceText::name(album.value(QStringLiteral("name")).toString());
         }
     }
 }

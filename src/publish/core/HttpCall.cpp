@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcHttpCall, "pelicanstone.http", QtWarningMsg)
 
@@ -216,6 +217,8 @@ void HttpCall::finish(Outcome outcome, const QString &error)
     m_error = error;
     // The query may carry an access token: only the method, host, path and status go to the log.
     qCDebug(lcHttpCall).noquote() << m_method << m_url.host() << m_url.path() << m_status << int(outcome);
+    if (m_readBeforeTrace && outcome == Outcome::Ok)
+        std::exchange(m_readBeforeTrace, nullptr)(m_body);
     emit finished();
 }
 

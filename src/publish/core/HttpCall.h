@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QNetworkReply;
 class QTimer;
 
@@ -47,6 +49,11 @@ public:
     void abort();
     ~HttpCall() override;
 
+    // A step that reads the reply before finished() is reported and before the trace log writes the reply: a
+    // service whose reply carries a token parses it here and holds it (TraceRedactor::holdSecret), so the
+    // reply's line never shows it, however the service spelt it. Runs once, on a reply that came whole.
+    void readBeforeTrace(std::function<void(const QByteArray &body)> reader) { m_readBeforeTrace = std::move(reader); }
+
     // The slowest sending rate a body is given time for, in bytes per second.
     static constexpr qint64 SlowestUploadRate = 64 * 1024;
 
@@ -84,4 +91,5 @@ private:
     int m_status = 0;
     QByteArray m_body;
     QString m_error;
+    std::function<void(const QByteArray &)> m_readBeforeTrace;
 };

@@ -52,7 +52,8 @@ HttpCall *HttpClient::traced(HttpCall *call, const QByteArray &method, const QUr
         HttpTrace::formPost(url, *form);
     else
         HttpTrace::request(method, url);
-    // Connected before the caller's own slots, so the reply is traced before anything acts on it.
+    // Connected before the caller's own slots, so the reply is traced before anything acts on it, and after the
+    // call's readBeforeTrace step has held the token the reply carries.
     connect(call, &HttpCall::finished, call, [call] { HttpTrace::reply(*call); });
     return call;
 }

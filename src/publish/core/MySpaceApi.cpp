@@ -43,7 +43,7 @@ bool MySpaceApi::parseAlbums(const QByteArray &body, QList<Album> *albums, QStri
         const QJsonValue id = album.value(QLatin1String("id"));
         const QString idText = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
         if (!idText.isEmpty())
-            albums->append({idText, album.value(QLatin1String("caption")).toString()});
+            albums->append({idText, ServiceText::name(album.value(QLatin1String("caption")).toString())});
     }
     return true;
 }

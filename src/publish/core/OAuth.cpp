@@ -69,17 +69,32 @@ QByteArray OAuth::methodName(HttpMethod method)
     return "GET";
 }
 
+namespace {
+// The token pair of a form-encoded token reply, its names read as the service means them (%-escapes undone).
+QPair<QByteArray, QByteArray> tokenPair(const QByteArray &reply)
+{
+    QPair<QByteArray, QByteArray> pair;
+    const OAuthSignatureBase::Parameters pairs = OAuthSignatureBase::formParameters(reply.trimmed());
+    for (const auto &each : pairs) {
+        if (each.first == "oauth_token")
+            pair.first = each.second;
+        else if (each.first == "oauth_token_secret")
+            pair.second = each.second;
+    }
+    return pair;
+}
+} // namespace
+
+void OAuth::holdTokensOf(const QByteArray &reply)
+{
+    const auto [token, secret] = tokenPair(reply);
+    TraceRedactor::holdSecret(QString::fromUtf8(token));
+    TraceRedactor::holdSecret(QString::fromUtf8(secret));
+}
+
 void OAuth::parseTokens(const QByteArray &reply)
 {
-    QByteArray token;
-    QByteArray secret;
-    const OAuthSignatureBase::Parameters pairs = OAuthSignatureBase::formParameters(reply.trimmed());
-    for (const auto &pair : pairs) {
-        if (pair.first == "oauth_token")
-            token = pair.second;
-        else if (pair.first == "oauth_token_secret")
-            secret = pair.second;
-    }
+    const auto [token, secret] = tokenPair(reply);
     // A token of blanks is none.
     if (token.trimmed().isEmpty() || secret.trimmed().isEmpty())
         return;

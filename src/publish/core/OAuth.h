@@ -36,6 +36,9 @@ public:
     // Takes the token pair from a form-encoded token reply. The stored pair is replaced only when the
     // reply holds both a token and its secret: a failed reply leaves a working pair alone.
     void parseTokens(const QByteArray &reply);
+    // Holds the token and secret of a token reply for the trace log (TraceRedactor::holdSecret), before
+    // anything writes the reply: run on the reply through HttpCall::readBeforeTrace.
+    static void holdTokensOf(const QByteArray &reply);
 
     // The value of the "Authorization" header for a request. A request with a form-encoded body must pass
     // that body: its parameters are signed too.

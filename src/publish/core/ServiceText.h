@@ -14,7 +14,20 @@ public:
     // The longest word shown whole; a longer one is broken with blanks so the text wraps.
     static constexpr qsizetype MaxWord = 60;
 
+    // The most characters of a name a service gives (an album's) that are shown.
+    static constexpr qsizetype MaxNameLength = 200;
+
     // The text on one line (line breaks and runs of blanks become one blank), words of at most MaxWord
     // characters, at most MaxLength characters, ending in "..." when it was cut; never half a character.
+    // Characters that turn the direction of the text (U+202E puts what follows right to left, so "gpj.exe"
+    // reads "exe.jpg") and characters of no width are dropped: what the user reads is what the service sent.
     static QString shown(QStringView text);
+    // A name as a list shows it: on one line, without the characters shown() drops, at most MaxNameLength
+    // characters and "..." when it was cut; its long words are kept whole.
+    static QString name(QStringView text);
+    // Whether a character is one that changes the direction of the text or has no width.
+    static bool isHiddenControl(QChar c);
+
+private:
+    static QString oneLine(QStringView text, qsizetype maxLength, qsizetype maxWord);
 };
