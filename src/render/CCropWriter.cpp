@@ -80,7 +80,7 @@ QString CCropWriter::freeBackupPath(const QString &photoPath)
     const QString base = photo.completeBaseName();
     const QString suffix = photo.suffix().isEmpty() ? QString() : QLatin1Char('.') + photo.suffix();
     for (int n = 1; n <= MostTries; ++n) {
-        const QString candidate = n == 1 ? folder + photo.fileName() : folder + QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+        const QString candidate = n == 1 ? folder + photo.fileName() : folder + base + QStringLiteral(" (%1)").arg(n) + suffix;
         const QFileInfo taken(candidate);
         if (!taken.exists() && !taken.isSymLink())
             return candidate;

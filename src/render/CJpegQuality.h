@@ -11,7 +11,7 @@ class CJpegQuality
 {
 public:
     // -1 when the file is not a JPEG, cannot be read or holds no usable luminance table before its picture
-    // data. Reads the segment headers only, never more than the file holds.
+    // data. Reads the segments' heads and the DQT segments only, never past what the file holds.
     static int estimate(const QString &path);
     // The same for a file's bytes (as much of its start as is at hand).
     static int estimateFromBytes(const QByteArray &bytes);

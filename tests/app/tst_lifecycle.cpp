@@ -56,7 +56,8 @@ private:
     // crop code, for the program running on the home.
     void cropPhoto(const QString &path);
     void startAndWaitForWindow(StartedProgram &program);
-    void closeByMessage(StartedProgram &program);
+    void closeByMessage(StartedProgram &program) { closeByMessage(program, m_home); }
+    static void closeByMessage(StartedProgram &program, const QString &home);
 
     QString m_home;
     int m_homeCount = 0;
@@ -121,9 +122,9 @@ void TestLifecycle::startAndWaitForWindow(StartedProgram &program)
     QVERIFY2(program.waitForOutput(ShownLine), program.output().constData());
 }
 
-void TestLifecycle::closeByMessage(StartedProgram &program)
+void TestLifecycle::closeByMessage(StartedProgram &program, const QString &home)
 {
-    QVERIFY(StartedProgram::sendMessage(m_home, "close_app"));
+    QVERIFY(StartedProgram::sendMessage(home, "close_app"));
     QVERIFY2(program.waitForExit(), program.output().constData());
     QVERIFY2(program.exitedCleanly(), program.output().constData());
 }
@@ -239,8 +240,7 @@ void TestLifecycle::cropsComeBackInADataFolderMovedToAnotherHome()
         } else {
             QVERIFY2(program.waitForOutput(CropsToldLine), program.output().constData());
         }
-        QVERIFY(StartedProgram::sendMessage(home, "close_app"));
-        QVERIFY2(program.waitForExit(), program.output().constData());
+        closeByMessage(program, home);
     }
     QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
     if (oldHomeKept) {
@@ -252,7 +252,7 @@ void TestLifecycle::cropsComeBackInADataFolderMovedToAnotherHome()
     StartedProgram next(home);
     startAndWaitForWindow(next);
     QVERIFY2(!next.output().contains(CropsToldLine), next.output().constData());
-    closeByMessage(next);
+    closeByMessage(next, home);
 }
 
 void TestLifecycle::aSettingsFileDamagedWhileRunningIsNeverWrittenOver_data()

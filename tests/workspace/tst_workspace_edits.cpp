@@ -498,6 +498,8 @@ private slots:
         // The third photo has the size the first one has once it is cut.
         EditPage page({QSize(400, 300), QSize(300, 400), QSize(200, 300)});
         CCentralWidget &workspace = page.workspace;
+        // The preview at the photo's own size, so a typed band is drawn exactly as typed.
+        workspace.m_bActualSize = true;
         workspace.onClickCropButton();
         CCropWidget *crop = workspace.m_pCropWidget;
         QVERIFY(crop);
