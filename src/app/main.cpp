@@ -11,9 +11,12 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QScreen>
 
 #include <cstdio>
+
+Q_LOGGING_CATEGORY(lcStart, "pelicanstone.app", QtWarningMsg)
 
 namespace {
 // A later start leaves a running instance alone. One that does not answer (stopped, hung) would otherwise
@@ -36,6 +39,7 @@ void restoreLeftCrops()
     CCropWriter::restoreLeftBackups(&failures);
     if (failures.isEmpty())
         return;
+    qCDebug(lcStart) << "restoreLeftCrops: telling the user about photos left cut";
     CMessageBoxes::showInformation(
         QCoreApplication::translate("main", "Some photos cropped in an earlier run could not be put back as they were. "
                                             "Their originals are kept beside them:\n\n%1")

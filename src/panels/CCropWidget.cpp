@@ -59,6 +59,14 @@ void CCropWidget::resetControlPoints(const QSize &size)
     emit broadcastCropWidgetResetSignal(0, 0, width(), height());
 }
 
+void CCropWidget::setImagePath(const QString &path)
+{
+    if (path == m_strImagePath)
+        return;
+    m_strImagePath = path;
+    setBand(m_band);
+}
+
 void CCropWidget::restoreDialogPosition()
 {
     if (const std::optional<QPoint> stored = storedDialogPosition())

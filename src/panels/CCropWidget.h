@@ -44,7 +44,12 @@ public:
     QRect bandRect() const { return m_band; }
     CCropWidgetDialog *cropDialog() const { return m_pDialog; }
 
-    // The photo the overlay was opened on; the workspace reads it and assigns another photo's path to it.
+    // The photo under the overlay: the workspace renews it for every photo the overlay is shown on, since the
+    // dialog's numbers, a typed band and the same-size scope all count in that photo's pixels. The numbers
+    // are counted again in the new photo's pixels.
+    void setImagePath(const QString &path);
+
+    // The photo under the overlay; the workspace reads it (and renews it through setImagePath).
     QString m_strImagePath;
 
 signals:

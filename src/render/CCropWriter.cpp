@@ -2,6 +2,7 @@
 
 #include "library/core/CMetadataCarrier.h"
 #include "model/CImageInfo.h"
+#include "render/CJpegQuality.h"
 #include "render/CPhotoReader.h"
 #include "storage/CCropBackupNotes.h"
 #include "storage/CLibraryFolders.h"
@@ -63,25 +64,78 @@ QString CCropWriter::backupPathFor(const QString &photoPath)
     return info.path() + QLatin1String("/Crop") + info.fileName();
 }
 
-bool CCropWriter::ensureBackup(const QString &photoPath, QString *error, bool *made)
+QString CCropWriter::notedBackupPathFor(const QString &photoPath)
 {
-    if (made)
-        *made = false;
-    const QString backup = backupPathFor(photoPath);
-    const QString name = QFileInfo(photoPath).fileName();
-    if (!QFileInfo::exists(backup)) {
-        if (!CPhotoReader::isRegularFile(photoPath) || !QFile::copy(photoPath, backup))
-            return fail(error, QObject::tr("No backup copy of \"%1\" could be made, so the photo was not cropped.").arg(name));
-        if (!sameBytes(backup, photoPath)) {
-            QFile::remove(backup);
-            return fail(error, QObject::tr("The backup copy of \"%1\" is incomplete, so the photo was not cropped.").arg(name));
-        }
-        if (made)
-            *made = true;
+    const std::optional<CCropBackupNotes::Note> note = CCropBackupNotes::noteOf(photoPath);
+    return note ? note->backupPath : QString();
+}
+
+QString CCropWriter::freeBackupPath(const QString &photoPath)
+{
+    // A user's own "Crop<name>" stays theirs: the backup takes the next name like it that names nothing,
+    // not even a link leading nowhere.
+    constexpr int MostTries = 1000;
+    const QFileInfo photo(photoPath);
+    const QString folder = photo.absolutePath() + QLatin1String("/Crop");
+    const QString base = photo.completeBaseName();
+    const QString suffix = photo.suffix().isEmpty() ? QString() : QLatin1Char('.') + photo.suffix();
+    for (int n = 1; n <= MostTries; ++n) {
+        const QString candidate = n == 1 ? folder + photo.fileName() : folder + base + QStringLiteral(" (%1)").arg(n) + suffix;
+        const QFileInfo taken(candidate);
+        if (!taken.exists() && !taken.isSymLink())
+            return candidate;
     }
-    if (!QFileInfo(backup).isFile() || !QImageReader(backup).canRead())
-        return fail(error, QObject::tr("The backup copy of \"%1\" cannot be read, so the photo was not cropped.").arg(name));
-    return true;
+    return QString();
+}
+
+CCropWriter::KeptOriginal CCropWriter::keepOriginal(const QString &photoPath, QString *error)
+{
+    KeptOriginal kept;
+    const QString name = QFileInfo(photoPath).fileName();
+    const std::optional<CCropBackupNotes::Note> earlier = CCropBackupNotes::noteOf(photoPath);
+    if (earlier && QFileInfo(earlier->backupPath).isFile()) {
+        // The original of an earlier crop, kept as it is.
+        kept.backupPath = earlier->backupPath;
+    } else {
+        kept.backupPath = freeBackupPath(photoPath);
+        if (kept.backupPath.isEmpty()) {
+            fail(error, QObject::tr("No backup copy of \"%1\" could be made, so the photo was not cropped.").arg(name));
+            return kept;
+        }
+        // Noted before the backup exists: whatever ends this run from here on, the next start finds the
+        // photo and puts its original back.
+        QString noteError;
+        if (!CCropBackupNotes::note(photoPath, kept.backupPath, &noteError)) {
+            qCDebug(lcCropWriter) << "cannot note the crop backup of" << photoPath << noteError;
+            fail(error, QObject::tr("The photo \"%1\" was not cropped: the program's data folder cannot be written.").arg(name));
+            return kept;
+        }
+        if (!CPhotoReader::isRegularFile(photoPath) || !QFile::copy(photoPath, kept.backupPath)) {
+            CCropBackupNotes::forget(photoPath);
+            fail(error, QObject::tr("No backup copy of \"%1\" could be made, so the photo was not cropped.").arg(name));
+            return kept;
+        }
+        kept.madeBackup = true;
+        if (!sameBytes(kept.backupPath, photoPath)) {
+            dropBackup(kept, photoPath);
+            fail(error, QObject::tr("The backup copy of \"%1\" is incomplete, so the photo was not cropped.").arg(name));
+            return kept;
+        }
+    }
+    if (!QImageReader(kept.backupPath).canRead()) {
+        if (kept.madeBackup)
+            dropBackup(kept, photoPath);
+        fail(error, QObject::tr("The backup copy of \"%1\" cannot be read, so the photo was not cropped.").arg(name));
+        return kept;
+    }
+    kept.ok = true;
+    return kept;
+}
+
+void CCropWriter::dropBackup(const KeptOriginal &kept, const QString &photoPath)
+{
+    QFile::remove(kept.backupPath);
+    CCropBackupNotes::forget(photoPath);
 }
 
 QString CCropWriter::freeTemporaryPath(const QString &folder)
@@ -95,14 +149,25 @@ QString CCropWriter::freeTemporaryPath(const QString &folder)
 
 CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, QString *error, const RenameStep &renameStep)
 {
+    // Only what a crop noted is ever put back: a "Crop<name>" of the user's beside an uncut photo is theirs.
+    const std::optional<CCropBackupNotes::Note> note = CCropBackupNotes::noteOf(photoPath);
+    if (!note)
+        return NoBackup;
+    return restoreNoted(*note, error, renameStep);
+}
+
+CCropWriter::RestoreResult CCropWriter::restoreNoted(const CCropBackupNotes::Note &note, QString *error,
+                                                     const RenameStep &renameStep)
+{
     const RenameStep rename = renameStep ? renameStep : [](const QString &from, const QString &to) {
         return QFile::rename(from, to);
     };
-    const QString backup = backupPathFor(photoPath);
+    const QString &photoPath = note.photoPath;
+    const QString &backup = note.backupPath;
     const QString name = QFileInfo(photoPath).fileName();
     // Only a file can be a backup; a folder that happens to have the name is none of ours.
     if (!QFileInfo(backup).isFile()) {
-        CCropBackupNotes::forget(photoPath);
+        CCropBackupNotes::forget(note);
         return NoBackup;
     }
     QString outside;
@@ -116,7 +181,7 @@ CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, 
     }
     if (!QFileInfo::exists(photoPath)) {
         if (rename(backup, photoPath)) {
-            CCropBackupNotes::forget(photoPath);
+            CCropBackupNotes::forget(note);
             return Restored;
         }
         fail(error, QObject::tr("The original of \"%1\" could not be put back; it is kept as \"%2\".")
@@ -140,30 +205,40 @@ CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, 
     }
     // The crop is undone; a cropped copy that cannot be removed is only a stray file, not a failure.
     QFile::remove(temporary);
-    CCropBackupNotes::forget(photoPath);
+    CCropBackupNotes::forget(note);
     return Restored;
-}
-
-void CCropWriter::forgetUnlessBackedUp(const QString &photoPath)
-{
-    if (!QFileInfo(backupPathFor(photoPath)).isFile())
-        CCropBackupNotes::forget(photoPath);
 }
 
 int CCropWriter::restoreLeftBackups(QStringList *failures)
 {
     int restored = 0;
-    for (const QString &photo : CCropBackupNotes::notedPhotos()) {
+    for (const CCropBackupNotes::Note &stored : CCropBackupNotes::notes()) {
+        const CCropBackupNotes::Note note = CCropBackupNotes::located(stored);
+        const QString folder = QFileInfo(note.photoPath).absolutePath();
+        if (!CLibraryFolders::isWritableLibraryFolder(folder)) {
+            // No library of this data folder holds the photo (the library was deleted, or the note came with
+            // a data folder copied from a home whose library has no folder here): nothing can ever be put back
+            // from here. Said once where the original is, then the note goes.
+            qCDebug(lcCropWriter) << "dropping the crop note of" << stored.photoPath << "as" << note.photoPath
+                                  << "lies in no library of this data folder";
+            if (failures && QFileInfo(note.backupPath).isFile())
+                failures->append(QObject::tr("The crop of \"%1\" in \"%2\" cannot be undone here: that folder is not a "
+                                             "library of this data folder. Its original is kept there as \"%3\".")
+                                     .arg(QFileInfo(note.photoPath).fileName(), QDir::toNativeSeparators(folder),
+                                          QFileInfo(note.backupPath).fileName()));
+            CCropBackupNotes::forget(stored);
+            continue;
+        }
         QString error;
-        switch (restoreBackup(photo, &error)) {
+        switch (restoreNoted(note, &error, {})) {
         case Restored:
             ++restored;
-            qCDebug(lcCropWriter) << "put back the original of" << photo;
+            qCDebug(lcCropWriter) << "put back the original of" << note.photoPath;
             break;
         case NoBackup:
             break;
         case RestoreFailed:
-            qCDebug(lcCropWriter) << "cannot put back the original of" << photo << error;
+            qCDebug(lcCropWriter) << "cannot put back the original of" << note.photoPath << error;
             if (failures)
                 failures->append(error);
             break;
@@ -262,27 +337,17 @@ bool CCropWriter::cropAndSaveImageTo(CImageInfo *info, QImage *image, const QStr
         info->setIsImageCropped(false);
         return fail(error, QObject::tr("The photo \"%1\" is read-only, so it was not cropped.").arg(file.fileName()));
     }
-    // Noted before the backup exists: whatever ends this run from here on, the next start finds the photo
-    // and puts its original back.
-    QString noteError;
-    if (!CCropBackupNotes::note(path, &noteError)) {
-        info->setIsImageCropped(false);
-        qCDebug(lcCropWriter) << "cannot note the crop backup of" << path << noteError;
-        return fail(error, QObject::tr("The photo \"%1\" was not cropped: the program's data folder cannot be written.")
-                               .arg(file.fileName()));
-    }
-    bool madeBackup = false;
-    if (!ensureBackup(path, error, &madeBackup)) {
-        forgetUnlessBackedUp(path);
+    const KeptOriginal kept = keepOriginal(path, error);
+    if (!kept.ok) {
         info->setIsImageCropped(false);
         return false;
     }
     const QImage cropped = image->copy(cut);
-    if (!writeImageAtomically(cropped, path, error, -1, path)) {
+    // Written at the original's own JPEG quality: a cut photo is a photo the user keeps and exports again.
+    if (!writeImageAtomically(cropped, path, error, CJpegQuality::estimate(kept.backupPath), path)) {
         // The photo is unchanged, so a copy made for this crop alone would only be a stray file.
-        if (madeBackup)
-            QFile::remove(backupPathFor(path));
-        forgetUnlessBackedUp(path);
+        if (kept.madeBackup)
+            dropBackup(kept, path);
         info->setIsImageCropped(false);
         return false;
     }

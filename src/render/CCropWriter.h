@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/CCropBackupNotes.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -10,30 +12,35 @@
 class CImageInfo;
 
 // Writes a crop into the photo's own file, the one edit that changes a library file. The original is kept
-// beside the photo as "Crop" + file name before anything is written, and the new file replaces the old one
+// beside the photo before anything is written, as "Crop" + file name or, when a file of that name is already
+// there, under the first free name like it, and noted (CCropBackupNotes); the new file replaces the old one
 // only once it is completely written, so the photo's bytes are never lost. The cropped photo keeps the
-// original's metadata and colour profile.
+// original's metadata, colour profile and, for a JPEG, its quality.
 class CCropWriter
 {
 public:
     enum RestoreResult { Restored, NoBackup, RestoreFailed };
     using RenameStep = std::function<bool(const QString &from, const QString &to)>;
 
+    // The name a crop keeps the photo's original under when that name is free: "Crop" + the photo's file
+    // name. A file of that name the crop did not make and note is the user's and is never taken for one.
     static QString backupPathFor(const QString &photoPath);
-    // Makes the backup copy when there is none yet and checks it: byte for byte the photo when it was just
-    // made, and readable as a picture. An existing backup is the original of an earlier crop and is kept.
-    // *made tells whether this call made it.
-    static bool ensureBackup(const QString &photoPath, QString *error = nullptr, bool *made = nullptr);
-    // Puts the backup back in place of the photo as a swap that is undone on any failure: the photo is moved
-    // to a temporary name, the backup takes its place, and only then the cropped file is removed. The
+    // The file that holds the photo's original while the photo is cut: the one its note names
+    // (CCropBackupNotes). Empty for a photo no crop noted.
+    static QString notedBackupPathFor(const QString &photoPath);
+    // Puts the noted backup back in place of the photo as a swap that is undone on any failure: the photo is
+    // moved to a temporary name, the backup takes its place, and only then the cropped file is removed. The
     // photo's bytes (cropped or original) are never lost. A photo missing from disk simply gets its backup
-    // back. A backup that is not a readable picture is not put back, nor one in a library folder that is
-    // not written into. rename is the step that moves a file
-    // (QFile::rename when empty).
+    // back. A photo no crop noted has no backup, whatever files stand beside it: nothing is touched. A
+    // backup that is not a readable picture is not put back, nor one in a library folder that is not
+    // written into. rename is the step that moves a file (QFile::rename when empty).
     static RestoreResult restoreBackup(const QString &photoPath, QString *error = nullptr, const RenameStep &rename = {});
     // Puts back the original of every photo still noted as cut (CCropBackupNotes): what the close does for
     // the photos of the edit set, for any photo a run left cut, whether it was killed, crashed or its photo
-    // left the edit set. Returns how many were put back; *failures gets one sentence per photo left cut.
+    // left the edit set. A note made in a data folder since moved or copied to another home names the
+    // photo in this data folder's library of that name. A note that can never be acted on from this data
+    // folder (its library is not one of this data folder's) is dropped, with a sentence saying where the
+    // original is kept. Returns how many were put back; *failures gets one sentence per photo left cut.
     static int restoreLeftBackups(QStringList *failures = nullptr);
     // The crop band drawn on a preview of previewSize, in the pixels of a picture of imageSize.
     static QRect mapToImage(const QRect &cropRect, const QSize &previewSize, const QSize &imageSize);
@@ -52,7 +59,17 @@ public:
                                      const QString &metadataSource = QString());
 
 private:
+    // The photo's original, kept and noted before the photo is cut.
+    struct KeptOriginal {
+        bool ok = false;
+        QString backupPath;
+        bool madeBackup = false; // this crop made the backup (and its note)
+    };
+    static KeptOriginal keepOriginal(const QString &photoPath, QString *error);
+    // A backup made by a crop that then stopped: the photo is unchanged, so the copy and its note go.
+    static void dropBackup(const KeptOriginal &kept, const QString &photoPath);
+    // The first of "Crop<name>", "Crop<base> (2).<suffix>", ... that names nothing yet; empty when none is free.
+    static QString freeBackupPath(const QString &photoPath);
     static QString freeTemporaryPath(const QString &folder);
-    // A crop that stopped before its photo was cut keeps its note only while a backup stands beside the photo.
-    static void forgetUnlessBackedUp(const QString &photoPath);
+    static RestoreResult restoreNoted(const CCropBackupNotes::Note &note, QString *error, const RenameStep &rename);
 };

@@ -1,25 +1,47 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// The photos whose original is kept right now as a crop backup beside them ("Crop" + file name): one small
-// note per photo in the data folder's "CropBackups" folder. A note is written before the backup is made and
-// removed once the original is back in place, so a run that is killed, crashes or is ended with the session
-// leaves a note for every photo it left cut, and the next start puts those originals back. A file that only
-// happens to be named like a backup is never taken for one.
+#include <optional>
+
+// The photos whose original is kept right now as a crop backup beside them: one small note per photo in the
+// data folder's "CropBackups" folder, naming the photo and its backup. A note is written before the backup is
+// made and removed once the original is back in place, so a run that is killed, crashes or is ended with
+// the session leaves a note for every photo it left cut, and the next start puts those originals back.
+// Only the file a note names is ever taken for a backup: a file of the user's that only happens to be named
+// like one ("Crop" + a photo's name) is never put back, moved or removed.
 class CCropBackupNotes
 {
 public:
+    struct Note {
+        QString photoPath;  // absolute, as noted
+        QString backupPath; // absolute, in the photo's folder
+        QString notePath;   // the note itself, to remove once the original is back
+    };
+
     static QString folderPath();
-    // Notes the photo by its absolute path (at once, atomically); a photo noted already stays noted once.
-    // False, with *error saying why, when the note cannot be written.
-    static bool note(const QString &photoPath, QString *error = nullptr);
+    // Notes the photo and the file its original is kept in (at once, atomically), replacing what was noted
+    // for the photo before. False, with *error saying why, when the note cannot be written.
+    static bool note(const QString &photoPath, const QString &backupPath, QString *error = nullptr);
+    // The note of the photo, when it is noted.
+    static std::optional<Note> noteOf(const QString &photoPath);
     static void forget(const QString &photoPath);
-    // Every photo noted, each once. A note that does not read back as the path it is named after (cut short,
-    // written by something else) is skipped and left where it is.
+    static void forget(const Note &note);
+    // Every note, each photo once. A note that does not read back as the path it is named after (cut short,
+    // written by something else), or whose backup is not a file of the photo's own folder, is skipped and
+    // left where it is. A note of an earlier version names the photo alone: its backup is "Crop" + the
+    // photo's file name.
+    static QList<Note> notes();
     static QStringList notedPhotos();
+    // The note as it applies to this data folder. A data folder moved or copied under another home holds
+    // notes that name the old home's library folders: like a library (CLibraryFolders::locateLibraryFolder),
+    // a note whose folder lies outside this data folder names this data folder's "Import" folder of that
+    // name, when there is one.
+    static Note located(const Note &note);
 
 private:
     static QString notePathFor(const QString &absolutePhotoPath);
+    static std::optional<Note> read(const QString &notePath);
 };

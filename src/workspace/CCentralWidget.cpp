@@ -1124,6 +1124,9 @@ void CCentralWidget::previewCurrentPhoto(bool closeCropPanel, bool keepOtherMark
         return;
     }
     showPreviewImage(m_pSelectedViewerThumb->getImagePath());
+    // The crop panel counts in the pixels of the photo shown, cut or not.
+    if (m_pCropWidget)
+        m_pCropWidget->setImagePath(m_pSelectedViewerThumb->getImagePath());
     if (record->getIsImageCropped() && m_nOpenPanel == OpenPanelCrop && m_pCropWidget)
         m_pCropWidget->setCropRect(record->getCropRect());
     if (closeCropPanel)
@@ -1132,7 +1135,6 @@ void CCentralWidget::previewCurrentPhoto(bool closeCropPanel, bool keepOtherMark
         if (CPhotoReader::pixelSize(m_pSelectedViewerThumb->getImagePath()).isValid())
             m_pResizeWidget->setLibraryItem(tile);
     } else if (m_nOpenPanel == OpenPanelCrop && m_pCropWidget && !record->getIsImageCropped()) {
-        m_pCropWidget->m_strImagePath = m_pSelectedViewerThumb->getImagePath();
         if (CImagePreviewLabel *label = previewLabel())
             m_pCropWidget->resetControlPoints(label->size());
     }
@@ -1670,6 +1672,8 @@ void CCentralWidget::onClickCropButton()
         connect(m_pCropWidget, &CCropWidget::broadcastCropWidgetApplyClickSignal, this,
                 &CCentralWidget::handleCropWidgetApplySignal);
     } else if (!m_pCropWidget->isVisible()) {
+        // Opened again, perhaps on another photo than the last time.
+        m_pCropWidget->setImagePath(m_pSelectedViewerThumb->getImagePath());
         presentCropDialog();
     } else {
         m_pPanelHost->bringToFront(m_pCropWidget->cropDialog());

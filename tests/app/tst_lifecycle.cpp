@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTest>
@@ -23,6 +24,7 @@ namespace {
 
 const QByteArray ShownLine("the main window is shown");
 const QByteArray DamageToldLine("telling the user about damaged files");
+const QByteArray CropsToldLine("telling the user about photos left cut");
 
 } // namespace
 
@@ -35,11 +37,18 @@ private Q_SLOTS:
     void aSignalEndsTheProgramThroughItsClose_data();
     void aSignalEndsTheProgramThroughItsClose();
     void cropsAKilledRunLeftComeBackAtTheNextStart();
+    void cropsComeBackInADataFolderMovedToAnotherHome_data();
+    void cropsComeBackInADataFolderMovedToAnotherHome();
     void aSettingsFileDamagedWhileRunningIsNeverWrittenOver_data();
     void aSettingsFileDamagedWhileRunningIsNeverWrittenOver();
 
 private:
-    QString dataFolder() const { return m_home + QStringLiteral("/.local/share/Pelicanstone"); }
+    static QString dataFolderOf(const QString &home) { return home + QStringLiteral("/.local/share/Pelicanstone"); }
+    QString dataFolder() const { return dataFolderOf(m_home); }
+    // A home the program starts in as on a first start, with the first-run wizard already done.
+    static void prepareHome(const QString &home);
+    // The home this process's own crop and note code works on.
+    static void useDataHomeOf(const QString &home);
     QString settingsFile() const { return dataFolder() + QStringLiteral("/appsettings.ini"); }
     // A photo of a library in the program's data folder; returns its path.
     QString addLibraryPhoto(const QString &name);
@@ -47,7 +56,8 @@ private:
     // crop code, for the program running on the home.
     void cropPhoto(const QString &path);
     void startAndWaitForWindow(StartedProgram &program);
-    void closeByMessage(StartedProgram &program);
+    void closeByMessage(StartedProgram &program) { closeByMessage(program, m_home); }
+    static void closeByMessage(StartedProgram &program, const QString &home);
 
     QString m_home;
     int m_homeCount = 0;
@@ -57,14 +67,24 @@ private:
 void TestLifecycle::init()
 {
     m_home = QDir::homePath() + QStringLiteral("/lifecycle-%1").arg(++m_homeCount);
-    QVERIFY(QDir().mkpath(m_home + QStringLiteral("/.config")));
-    QVERIFY(QDir().mkpath(StartedProgram::runtimeDir(m_home)));
-    QVERIFY(QFile::setPermissions(StartedProgram::runtimeDir(m_home), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    QSettings wizard(m_home + QStringLiteral("/.config/Pelicanstone/wizard.conf"), QSettings::IniFormat);
-    wizard.setValue(QStringLiteral("wizard/CheckState"), 2);
+    prepareHome(m_home);
     // The crop code of this process works on the program's data folder.
     m_savedDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home + QStringLiteral("/.local/share")));
+    useDataHomeOf(m_home);
+}
+
+void TestLifecycle::prepareHome(const QString &home)
+{
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
+    QVERIFY(QDir().mkpath(StartedProgram::runtimeDir(home)));
+    QVERIFY(QFile::setPermissions(StartedProgram::runtimeDir(home), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QSettings wizard(home + QStringLiteral("/.config/Pelicanstone/wizard.conf"), QSettings::IniFormat);
+    wizard.setValue(QStringLiteral("wizard/CheckState"), 2);
+}
+
+void TestLifecycle::useDataHomeOf(const QString &home)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
 }
 
 void TestLifecycle::cleanup()
@@ -93,7 +113,7 @@ void TestLifecycle::cropPhoto(const QString &path)
     QString error;
     QVERIFY2(CCropWriter::cropAndSaveImageTo(&record, &picture, path, &error), qPrintable(error));
     QCOMPARE(QImage(path).size(), QSize(200, 100));
-    QVERIFY(QFileInfo::exists(CCropWriter::backupPathFor(path)));
+    QVERIFY(QFileInfo::exists(CCropWriter::notedBackupPathFor(path)));
 }
 
 void TestLifecycle::startAndWaitForWindow(StartedProgram &program)
@@ -102,9 +122,9 @@ void TestLifecycle::startAndWaitForWindow(StartedProgram &program)
     QVERIFY2(program.waitForOutput(ShownLine), program.output().constData());
 }
 
-void TestLifecycle::closeByMessage(StartedProgram &program)
+void TestLifecycle::closeByMessage(StartedProgram &program, const QString &home)
 {
-    QVERIFY(StartedProgram::sendMessage(m_home, "close_app"));
+    QVERIFY(StartedProgram::sendMessage(home, "close_app"));
     QVERIFY2(program.waitForExit(), program.output().constData());
     QVERIFY2(program.exitedCleanly(), program.output().constData());
 }
@@ -155,18 +175,84 @@ void TestLifecycle::cropsAKilledRunLeftComeBackAtTheNextStart()
         StartedProgram killed(m_home);
         startAndWaitForWindow(killed);
         cropPhoto(photo);
+        cropPhoto(field);
         killed.crash();
     }
     QVERIFY(fileBytes(photo) != original);
+    QVERIFY(fileBytes(field) != fieldBytes);
+    QCOMPARE(fileBytes(lookalike), lookalikeBytes);
 
     StartedProgram next(m_home);
     startAndWaitForWindow(next);
     QCOMPARE(fileBytes(photo), original);
-    QVERIFY(!QFileInfo::exists(CCropWriter::backupPathFor(photo)));
-    QCOMPARE(fileBytes(lookalike), lookalikeBytes);
     QCOMPARE(fileBytes(field), fieldBytes);
+    QCOMPARE(fileBytes(lookalike), lookalikeBytes);
+    QCOMPARE(QDir(QFileInfo(photo).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("Cropfield.jpg"), QStringLiteral("field.jpg"), QStringLiteral("harbour.jpg")}));
     closeByMessage(next);
     QCOMPARE(fileBytes(field), fieldBytes);
+    QCOMPARE(fileBytes(lookalike), lookalikeBytes);
+}
+
+void TestLifecycle::cropsComeBackInADataFolderMovedToAnotherHome_data()
+{
+    QTest::addColumn<bool>("oldHomeKept");
+    QTest::addColumn<bool>("libraryKept");
+    QTest::newRow("moved") << false << true;
+    QTest::newRow("copied") << true << true;
+    QTest::newRow("copied, the library deleted in the copy") << true << false;
+}
+
+// A kill leaves a photo cut with its note; the data folder then goes to another home, moved or copied (the
+// old home still there). The next start puts back the photo of the library of that name in the new home and
+// never touches the old home's files. A note whose library is not in the new home is told once and dropped.
+void TestLifecycle::cropsComeBackInADataFolderMovedToAnotherHome()
+{
+    QFETCH(bool, oldHomeKept);
+    QFETCH(bool, libraryKept);
+    const QString photo = addLibraryPhoto(QStringLiteral("harbour.jpg"));
+    const QByteArray original = fileBytes(photo);
+    // What a killed run leaves: the photo cut, its original beside it and noted.
+    cropPhoto(photo);
+    const QString backup = CCropWriter::notedBackupPathFor(photo);
+    const QByteArray cut = fileBytes(photo);
+
+    const QString home = m_home + QStringLiteral("-new");
+    prepareHome(home);
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/share")));
+    if (oldHomeKept)
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), dataFolder(), dataFolderOf(home)}), 0);
+    else
+        QVERIFY(QDir().rename(dataFolder(), dataFolderOf(home)));
+    const QString library = dataFolderOf(home) + QStringLiteral("/Import/Trip");
+    if (!libraryKept)
+        QVERIFY(QDir(library).removeRecursively());
+    useDataHomeOf(home);
+
+    {
+        StartedProgram program(home);
+        program.start();
+        if (libraryKept) {
+            QVERIFY2(program.waitForOutput(ShownLine), program.output().constData());
+            QVERIFY2(!program.output().contains(CropsToldLine), program.output().constData());
+            QCOMPARE(fileBytes(library + QStringLiteral("/harbour.jpg")), original);
+            QCOMPARE(QDir(library).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("harbour.jpg")});
+        } else {
+            QVERIFY2(program.waitForOutput(CropsToldLine), program.output().constData());
+        }
+        closeByMessage(program, home);
+    }
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+    if (oldHomeKept) {
+        QCOMPARE(fileBytes(photo), cut);
+        QCOMPARE(fileBytes(backup), original);
+    }
+
+    // Told once: the next start says nothing more.
+    StartedProgram next(home);
+    startAndWaitForWindow(next);
+    QVERIFY2(!next.output().contains(CropsToldLine), next.output().constData());
+    closeByMessage(next, home);
 }
 
 void TestLifecycle::aSettingsFileDamagedWhileRunningIsNeverWrittenOver_data()

@@ -18,6 +18,7 @@
 #include "model/CImageInfo.h"
 #include "output/CRenameWidget.h"
 #include "panels/CCropWidget.h"
+#include "panels/CCropWidgetDialog.h"
 #include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
@@ -339,6 +340,8 @@ private Q_SLOTS:
     void closeAppDropsPanelChanges();
     void leavingEditedPhotosAsksOnce_data();
     void leavingEditedPhotosAsksOnce();
+    void closePutsBackOnlyWhatACropCut_data();
+    void closePutsBackOnlyWhatACropCut();
 };
 
 void TestMainWindow::initTestCase()
@@ -1048,6 +1051,42 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
         QTRY_VERIFY_WITH_TIMEOUT(!workspace.m_progressBar || workspace.m_progressBar->isHidden(), 30000);
         workspace.m_loaderThread.wait();
     }
+void TestMainWindow::closePutsBackOnlyWhatACropCut_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("crop panel opened and closed") << false;
+    QTest::newRow("photo cut") << true;
+}
+
+// The library holds "photo0.jpg" and the user's own "Cropphoto0.jpg", two photos. Whether the crop panel only
+// came and went or cut photo0.jpg, the close leaves both photos as they were before: the user's photo is
+// never taken for a backup, moved over photo0.jpg or removed.
+void TestMainWindow::closePutsBackOnlyWhatACropCut()
+{
+    QFETCH(bool, cut);
+    WindowWithPhotos shown;
+    CCentralWidget &workspace = shown.page.workspace;
+    const QString photo = shown.page.photos.path(0);
+    shown.page.photos.add(QStringLiteral("Crop") + QFileInfo(photo).fileName(), TestFixtures::flatImage(64, 48, Qt::darkGreen));
+    const QString usersPhoto = shown.page.photos.path(1);
+    const QByteArray usersBytes = TestFixtures::fileBytes(usersPhoto);
+
+    workspace.onClickCropButton();
+    QVERIFY(workspace.m_pCropWidget && workspace.m_pCropWidget->isVisible());
+    if (cut) {
+        workspace.handleCropWidgetApplySignal(QRect(0, 0, 200, 150), QRect(0, 0, 100, 75), QString(), 0);
+        QVERIFY(!shown.page.isOriginal(0));
+    }
+    workspace.m_pCropWidget->cropDialog()->close();
+    QVERIFY(!workspace.m_pCropWidget->isVisible());
+    QCOMPARE(TestFixtures::fileBytes(usersPhoto), usersBytes);
+
+    actionOf(*shown.window, QStringLiteral("actionExit"))->trigger();
+    QCOMPARE(runEventLoop(), 0);
+    QVERIFY(shown.page.isOriginal(0));
+    QCOMPARE(TestFixtures::fileBytes(usersPhoto), usersBytes);
+    QCOMPARE(QDir(shown.page.photos.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QFileInfo(usersPhoto).fileName(), QFileInfo(photo).fileName()}));
 }
 
 QTEST_MAIN(TestMainWindow)

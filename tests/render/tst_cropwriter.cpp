@@ -3,14 +3,39 @@
 
 #include "model/CImageInfo.h"
 #include "render/CCropWriter.h"
+#include "render/CJpegQuality.h"
 #include "storage/CCropBackupNotes.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace TestFixtures;
+
+namespace {
+QByteArray jpegBytes(int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(markerImage(400, 300));
+    return bytes;
+}
+
+// Where the first DQT segment's first table (its head byte) starts.
+qsizetype firstTableAt(const QByteArray &jpeg)
+{
+    const qsizetype marker = jpeg.indexOf(QByteArray("\xFF\xDB", 2));
+    return marker < 0 ? -1 : marker + 4;
+}
+} // namespace
 
 class TestCropWriter : public QObject
 {
@@ -23,6 +48,8 @@ private Q_SLOTS:
     void swappedCornersAreNormalised();
     void anExistingBackupIsNeverReplaced();
     void failedBackupLeavesThePhotoUntouched();
+    void aFileNamedLikeABackupStaysTheUsers_data();
+    void aFileNamedLikeABackupStaysTheUsers();
     void failedWriteLeavesThePhotoUntouched();
     void nothingHappensUnlessMarkedCropped();
     void restorePutsTheOriginalBack();
@@ -31,6 +58,10 @@ private Q_SLOTS:
     void restoreFailingMidwayIsUndone();
     void restoreWithoutUsableBackupChangesNothing();
     void folderOutsideImportIsNeverWritten();
+    void cutPhotoKeepsTheOriginalsJpegQuality_data();
+    void cutPhotoKeepsTheOriginalsJpegQuality();
+    void jpegQualityReadsNoHeaderItCannotTrust_data();
+    void jpegQualityReadsNoHeaderItCannotTrust();
 
 private:
     CImageInfo *makeRecord(const QString &path);
@@ -126,20 +157,74 @@ void TestCropWriter::anExistingBackupIsNeverReplaced()
 
 void TestCropWriter::failedBackupLeavesThePhotoUntouched()
 {
+    // A fifo where the photo should be: no copy of it can be made, so nothing is cut.
     const QString path = m_dir->filePath(QStringLiteral("blocked.png"));
-    writeImage(markerImage(400, 300), path);
-    const QByteArray original = fileBytes(path);
-    // A folder where the backup should go: the copy cannot be made.
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Cropblocked.png")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
     CImageInfo *info = makeRecord(path);
     QImage picture = markerImage(400, 300);
     QString error;
     QVERIFY(!CCropWriter::cropAndSaveImage(info, &picture, &error));
     QVERIFY2(error.contains(QStringLiteral("blocked.png")), qPrintable(error));
-    QCOMPARE(fileBytes(path), original);
     QCOMPARE(picture.size(), QSize(400, 300));
     QVERIFY(!info->getIsImageCropped());
     QVERIFY(!CCropBackupNotes::notedPhotos().contains(path));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("blocked.png")});
+}
+
+void TestCropWriter::aFileNamedLikeABackupStaysTheUsers_data()
+{
+    QTest::addColumn<QString>("standing");
+    QTest::newRow("a photo of the user's") << "photo";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a link leading nowhere") << "link";
+}
+
+// "Crop<name>" beside a photo may be anything of the user's: only what a crop made and noted is a backup.
+// Neither a restore of the uncut photo nor one of its crop touches it, and the crop keeps its own backup
+// under the next free name.
+void TestCropWriter::aFileNamedLikeABackupStaysTheUsers()
+{
+    QFETCH(QString, standing);
+    const QString path = m_dir->filePath(QStringLiteral("beach.png"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = fileBytes(path);
+    const QString lookalike = m_dir->filePath(QStringLiteral("Cropbeach.png"));
+    if (standing == QLatin1String("photo"))
+        writeImage(flatImage(64, 48, Qt::darkGreen), lookalike);
+    else if (standing == QLatin1String("folder"))
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Cropbeach.png")));
+    else
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("nowhere.png")), lookalike));
+    auto described = [&lookalike]() {
+        const QFileInfo info(lookalike);
+        return info.isSymLink() ? QStringLiteral("link to ") + info.symLinkTarget()
+               : info.isDir()   ? QStringLiteral("folder")
+                                : QString::fromLatin1(fileBytes(lookalike).toBase64());
+    };
+    const QString before = described();
+
+    QString error;
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::NoBackup);
+    QCOMPARE(CCropWriter::restoreLeftBackups(), 0);
+    QCOMPARE(fileBytes(path), original);
+    QCOMPARE(described(), before);
+
+    QImage picture = markerImage(400, 300);
+    QVERIFY2(CCropWriter::cropAndSaveImage(makeRecord(path), &picture, &error), qPrintable(error));
+    const QString backup = CCropWriter::notedBackupPathFor(path);
+    QCOMPARE(backup, m_dir->filePath(QStringLiteral("Cropbeach (2).png")));
+    QCOMPARE(fileBytes(backup), original);
+    QCOMPARE(described(), before);
+    // Cut again, it keeps the backup it has.
+    QVERIFY(CCropWriter::cropAndSaveImage(makeRecord(path), &picture));
+    QCOMPARE(CCropWriter::notedBackupPathFor(path), backup);
+
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::Restored);
+    QCOMPARE(fileBytes(path), original);
+    QVERIFY(!QFileInfo::exists(backup));
+    QCOMPARE(described(), before);
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
 }
 
 void TestCropWriter::failedWriteLeavesThePhotoUntouched()
@@ -288,19 +373,23 @@ void TestCropWriter::everyPhotoLeftCutIsNotedUntilPutBack()
 void TestCropWriter::restoreWithoutUsableBackupChangesNothing()
 {
     const QString path = m_dir->filePath(QStringLiteral("beach.png"));
-    writeImage(markerImage(40, 30), path);
-    const QByteArray photo = fileBytes(path);
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = fileBytes(path);
     QCOMPARE(CCropWriter::restoreBackup(path), CCropWriter::NoBackup);
+    QImage picture = markerImage(400, 300);
+    QVERIFY(CCropWriter::cropAndSaveImage(makeRecord(path), &picture));
+    const QByteArray cropped = fileBytes(path);
     // A damaged backup would put a broken file in place of a good one.
-    QFile backup(CCropWriter::backupPathFor(path));
+    QFile backup(CCropWriter::notedBackupPathFor(path));
     QVERIFY(backup.open(QIODevice::WriteOnly));
     backup.write("not a picture");
     backup.close();
     QString error;
     QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::RestoreFailed);
     QVERIFY2(error.contains(QStringLiteral("beach.png")), qPrintable(error));
-    QCOMPARE(fileBytes(path), photo);
-    QVERIFY(QFile::exists(CCropWriter::backupPathFor(path)));
+    QCOMPARE(fileBytes(path), cropped);
+    QVERIFY(QFile::exists(CCropWriter::notedBackupPathFor(path)));
+    QVERIFY(original != cropped);
 }
 
 // A photo whose folder lies outside the data folder's "Import" (a library the catalogue names elsewhere):
@@ -321,14 +410,102 @@ void TestCropWriter::folderOutsideImportIsNeverWritten()
     QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("beach.png")});
 
+    // A note of a photo there (a data folder copied from another home, whose library has no folder in this
+    // one): the restore refuses, and the start says once where the original is and drops the note.
     const QString backup = CCropWriter::backupPathFor(path);
     writeImage(markerImage(40, 30), backup);
     const QByteArray backupBytes = fileBytes(backup);
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::NoBackup);
+    QVERIFY(CCropBackupNotes::note(path, backup));
     QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::RestoreFailed);
     QVERIFY2(error.contains(QStringLiteral("beach.png")) && error.contains(outside.path()), qPrintable(error));
+    QStringList failures;
+    QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 0);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().contains(QStringLiteral("Cropbeach.png")) && failures.first().contains(outside.path()),
+             qPrintable(failures.first()));
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+    failures.clear();
+    QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 0);
+    QVERIFY(failures.isEmpty());
     QCOMPARE(fileBytes(path), photo);
     QCOMPARE(fileBytes(backup), backupBytes);
     QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+}
+
+void TestCropWriter::cutPhotoKeepsTheOriginalsJpegQuality_data()
+{
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<int>("finestStep");
+    QTest::addColumn<int>("kept");
+    // A photo written by libjpeg keeps its quality; one whose table is finer somewhere (as a camera's may be)
+    // is never written coarser there: its DC step of 1 is first reached at 96.
+    QTest::newRow("quality 40") << 40 << 0 << 40;
+    QTest::newRow("quality 75") << 75 << 0 << 75;
+    QTest::newRow("quality 92") << 92 << 0 << 92;
+    QTest::newRow("quality 100") << 100 << 0 << 100;
+    QTest::newRow("quality 80, a finer DC step") << 80 << 1 << 96;
+}
+
+void TestCropWriter::cutPhotoKeepsTheOriginalsJpegQuality()
+{
+    QFETCH(int, quality);
+    QFETCH(int, finestStep);
+    QFETCH(int, kept);
+    QByteArray original = jpegBytes(quality);
+    if (finestStep > 0) {
+        const qsizetype table = firstTableAt(original);
+        QVERIFY(table > 0 && original.at(table) == 0);
+        original[table + 1] = char(finestStep);
+    }
+    const QString path = m_dir->filePath(QStringLiteral("harbour.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(original), qint64(original.size()));
+    file.close();
+    QCOMPARE(CJpegQuality::estimate(path), kept);
+
+    QImage picture(path);
+    QVERIFY(!picture.isNull());
+    QString error;
+    QVERIFY2(CCropWriter::cropAndSaveImage(makeRecord(path), &picture, &error), qPrintable(error));
+    QCOMPARE(QImage(path).size(), QSize(200, 100));
+    QCOMPARE(CJpegQuality::estimate(path), kept);
+}
+
+void TestCropWriter::jpegQualityReadsNoHeaderItCannotTrust_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray jpeg = jpegBytes(92);
+    const qsizetype table = firstTableAt(jpeg);
+    const qsizetype segment = table - 4;
+    auto changed = [&jpeg](qsizetype at, const QByteArray &with) {
+        QByteArray copy = jpeg;
+        copy.replace(at, with.size(), with);
+        return copy;
+    };
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a PNG") << [] {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        markerImage(8, 8).save(&buffer, "PNG");
+        return png;
+    }();
+    QTest::newRow("the start of image alone") << jpeg.left(2);
+    QTest::newRow("cut inside the table") << jpeg.left(table + 10);
+    QTest::newRow("a segment length below its own two bytes") << changed(segment + 2, QByteArray("\x00\x01", 2));
+    QTest::newRow("a segment reaching past the end") << changed(4, QByteArray("\xFF\xFF", 2)).left(200);
+    QTest::newRow("a table longer than its segment") << changed(segment + 2, QByteArray("\x00\x20", 2));
+    QTest::newRow("a precision no file has") << changed(table, QByteArray("\x20", 1));
+    QTest::newRow("a step of 0") << changed(table + 1, QByteArray("\x00", 1));
+    QTest::newRow("no luminance table") << changed(segment + 1, QByteArray("\xFE", 1));
+}
+
+void TestCropWriter::jpegQualityReadsNoHeaderItCannotTrust()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(CJpegQuality::estimateFromBytes(bytes), -1);
 }
 
 QTEST_GUILESS_MAIN(TestCropWriter)

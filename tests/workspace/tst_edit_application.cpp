@@ -31,6 +31,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace TestFixtures;
@@ -234,10 +235,13 @@ void TestEditApplication::photosThatCannotBeCroppedAreReportedAndKept()
 {
     EditSet set(MixedSizes);
     FakeCropPanel panel;
-    // A read-only photo, one removed from disk behind the program's back, one whose backup cannot be made.
+    // A read-only photo, one removed from disk behind the program's back, one that is no file for the
+    // moment (a fifo in its place).
     QVERIFY(QFile::setPermissions(set.path(1), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QVERIFY(QFile::remove(set.path(2)));
-    QVERIFY(QDir(set.folder()).mkdir(QFileInfo(CCropWriter::backupPathFor(set.path(3))).fileName()));
+    const QString keptAside = set.path(3) + QStringLiteral(".kept");
+    QVERIFY(QFile::rename(set.path(3), keptAside));
+    QCOMPARE(::mkfifo(QFile::encodeName(set.path(3)).constData(), 0644), 0);
     set.record(3)->setRotateAngle(90);
     CEditApplication edit;
 
@@ -246,6 +250,8 @@ void TestEditApplication::photosThatCannotBeCroppedAreReportedAndKept()
     for (int i = 1; i <= 3; ++i)
         QVERIFY2(failures.at(i - 1).contains(QFileInfo(set.path(i)).fileName()), qPrintable(failures.at(i - 1)));
     QCOMPARE(set.fileSize(0), QSize(200, 150));
+    QVERIFY(QFile::remove(set.path(3)));
+    QVERIFY(QFile::rename(keptAside, set.path(3)));
     for (int i : {1, 3}) {
         QVERIFY(set.isOriginal(i));
         QVERIFY(!set.record(i)->getIsImageCropped());

@@ -499,6 +499,40 @@ private slots:
         QCOMPARE(control<QSpinBox>(dialog, "heightSpinBox")->value(), fields.height());
     }
 
+    // Opened again on a photo cut earlier, the crop panel counts in that photo's pixels, not in those of the
+    // photo it was last shown on: its numbers, a typed band and the same-size choice.
+    void cropPanelCountsInThePhotoItIsShownOn()
+    {
+        // The third photo has the size the first one has once it is cut.
+        EditPage page({QSize(400, 300), QSize(300, 400), QSize(200, 300)});
+        CCentralWidget &workspace = page.workspace;
+        // The preview at the photo's own size, so a typed band is drawn exactly as typed.
+        workspace.m_bActualSize = true;
+        workspace.onClickCropButton();
+        CCropWidget *crop = workspace.m_pCropWidget;
+        QVERIFY(crop);
+        QWidget *dialog = crop->cropDialog();
+        emit crop->cropDialog()->bandEdited(QRect(0, 0, 200, 300));
+        crop->cropDialog()->applyButton()->click();
+        QCOMPARE(QImageReader(page.photos.path(0)).size(), QSize(200, 300));
+
+        workspace.previewSelectedImage(page.photos.entry(1));
+        workspace.onClickCropButton();
+        QCOMPARE(control<QSpinBox>(dialog, "widthSpinBox")->value(), 300);
+        workspace.previewSelectedImage(page.photos.entry(0));
+        workspace.onClickCropButton();
+        QCOMPARE(workspace.m_pCropWidget, crop);
+        QCOMPARE(control<QSpinBox>(dialog, "widthSpinBox")->value(), 200);
+        QCOMPARE(control<QSpinBox>(dialog, "heightSpinBox")->value(), 300);
+
+        control<QRadioButton>(dialog, "allSameSizeImagesRadioBtn")->click();
+        emit crop->cropDialog()->bandEdited(QRect(0, 0, 100, 150));
+        crop->cropDialog()->applyButton()->click();
+        QCOMPARE(QImageReader(page.photos.path(0)).size(), QSize(100, 150));
+        QCOMPARE(QImageReader(page.photos.path(2)).size(), QSize(100, 150));
+        QVERIFY(page.isOriginal(1));
+    }
+
     void projectFilesRoundTripAndRememberTheLastLoad()
     {
         EditPage page({QSize(60, 40)});
