@@ -38,8 +38,10 @@ public:
     // client limit and sends none. FailText refuses with a reason of "<form>:<characters>" (form "xml": a
     // Flickr and twitpic <err msg>; "json": an "error" text). ReadPartAndReset reads 64 KB of the request,
     // starts an answer and resets the connection. EndlessHead answers with header lines without end.
+    // ReadPartAndAnswer reads 64 KB of the request and answers "200" at once with the argument as its body
+    // (the service's yes: XML when it starts with "<", else JSON), leaving the rest of the request unread.
     enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead,
-                       FailText, ReadPartAndReset, EndlessHead };
+                       FailText, ReadPartAndReset, EndlessHead, ReadPartAndAnswer };
 
     HttpTestServer();
     explicit HttpTestServer(const Options &options);
