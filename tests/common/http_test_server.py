@@ -231,8 +231,8 @@ class Handler(BaseHTTPRequestHandler):
                             "form": {}, "files": [], "fault": "partanswer"}, [])
         content_type = "text/xml" if body.startswith(b"<") else "application/json"
         try:
-            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: " + content_type.encode() + b"\r\nContent-Length: "
-                             + str(len(body)).encode() + b"\r\n\r\n" + body)
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: " + content_type.encode()
+                             + b"\r\nContent-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
             self.wfile.flush()
         except OSError:
             pass

@@ -229,7 +229,8 @@ QString TestMySpaceUpload::runUpload(CMySpaceWidget &window)
     QString text;
     ModalDialogs::answerNextMessageBox(QMessageBox::No, &text, ReplyFaults::callWaitMs());
     window.btnUpload->click();
-    if (!idle.wait(ReplyFaults::callWaitMs()) && idle.isEmpty())
+    // A run with nothing left to send ends inside the click.
+    if (idle.isEmpty() && !idle.wait(ReplyFaults::callWaitMs()) && idle.isEmpty())
         return QStringLiteral("<no end>");
     QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000);
     return text;
@@ -297,14 +298,14 @@ void TestMySpaceUpload::photoConfirmedBeforeItWentWholeIsPossiblyIncomplete()
     auto window = loggedInWindow();
     QVERIFY(window && window->isLoggedIn());
     // Noise, so the JPEG the window makes of it is megabytes: far more than any connection's buffers hold.
-    QImage noise(3000, 3000, QImage::Format_RGB888);
+    QImage noise(4000, 4000, QImage::Format_RGB888);
     QRandomGenerator random(11);
     for (int y = 0; y < noise.height(); ++y)
         random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.bytesPerLine() / 4);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     QVERIFY(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "JPEG"));
-    QVERIFY(jpeg.size() > 4000000);
+    QVERIFY2(jpeg.size() > 8000000, qPrintable(QString::number(jpeg.size())));
     SelectedPhotos photos;
     photos.add(QStringLiteral("noise.bmp"), noise);
     photos.add(QStringLiteral("small.jpg"), TestFixtures::markerImage(40, 30));

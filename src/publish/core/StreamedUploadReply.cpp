@@ -157,8 +157,10 @@ void StreamedUploadReply::startOn(QSslSocket *socket, bool reused)
         else if (url().scheme() != QLatin1String("https"))
             sendRequestHead();
     });
-    connect(socket, &QIODevice::bytesWritten, this, &StreamedUploadReply::writeMore);
-    connect(socket, &QSslSocket::encryptedBytesWritten, this, &StreamedUploadReply::writeMore);
+    // A TLS connection says its plain bytes are written once they are encrypted, before the encrypted ones
+    // are handed on: both buffers then read empty for a moment, though nothing more left for the network.
+    connect(socket, &QIODevice::bytesWritten, this, [this] { writeMore(!m_socket || !m_socket->isEncrypted()); });
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, [this] { writeMore(); });
     connect(socket, &QIODevice::readyRead, this, &StreamedUploadReply::readMore);
     connect(socket, &QAbstractSocket::errorOccurred, this, &StreamedUploadReply::onSocketError);
     connect(socket, &QAbstractSocket::disconnected, this, &StreamedUploadReply::onDisconnected);
@@ -303,12 +305,12 @@ qint64 StreamedUploadReply::fileSize() const
     return m_part.filePath.isEmpty() ? 0 : m_file.size();
 }
 
-void StreamedUploadReply::writeMore()
+void StreamedUploadReply::writeMore(bool settled)
 {
     if (m_finished || !m_socket)
         return;
     if (m_stage != Stage::Sending) {
-        reportSent();
+        reportSent(settled);
         return;
     }
     touch();
@@ -330,13 +332,13 @@ void StreamedUploadReply::writeMore()
             break;
         }
     }
-    reportSent();
+    reportSent(settled);
     // The server may have answered before the whole body went out (an error); it is read now.
     if (!m_finished && m_stage != Stage::Sending && !m_in.isEmpty())
         readMore();
 }
 
-void StreamedUploadReply::reportSent()
+void StreamedUploadReply::reportSent(bool settled)
 {
     if (m_finished || !m_socket)
         return;
@@ -345,7 +347,7 @@ void StreamedUploadReply::reportSent()
     // its answer never comes. A server that answers early (and then resets) ends the sending before the
     // body is whole: such a request plainly did not arrive.
     const bool drained = m_socket->bytesToWrite() == 0 && m_socket->encryptedBytesToWrite() == 0;
-    const bool whole = m_sentBytes == m_totalBytes && drained;
+    const bool whole = settled && m_sentBytes == m_totalBytes && drained;
     const qint64 sent = whole ? m_totalBytes : qBound<qint64>(0, m_sentBytes, m_totalBytes - 1);
     if (sent == m_reportedBytes)
         return;

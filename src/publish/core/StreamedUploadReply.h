@@ -74,8 +74,9 @@ private:
     // Reads the proxy's answer to CONNECT; true once the tunnel is open (the request then goes on).
     bool parseTunnelReply();
     void sendRequestHead();
-    void writeMore();
-    void reportSent();
+    // settled: the connection's buffers say how much is still to go (not so inside a TLS write).
+    void writeMore(bool settled = true);
+    void reportSent(bool settled = true);
     qint64 fileSize() const;
     void readMore();
     bool parseHead();
