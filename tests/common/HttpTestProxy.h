@@ -14,7 +14,7 @@ class HttpTestProxy
 public:
     HttpTestProxy(const QString &user, const QString &password);
 
-    // Refusal: every 407 closes its connection ("Connection: close"), so the credentials must come on a new one.
+    // Refusal: every 407 closes its connection (unannounced), so the credentials must come on a new one.
     enum class Fault { None, Refusal };
 
     bool start();

@@ -5,8 +5,8 @@ both only to 127.0.0.1, behind Basic proxy authentication (--user/--password; 40
 Prints "PORT <n>" first; then one line per request it handled, "TUNNEL <host:port> <user>" or
 "REFUSED <why>", on stdout, and appends the same lines to --record FILE. Commands on standard input, each
 answered "OK":
-  fault <kind>    refusal (every 407 says "Connection: close" and the proxy closes the connection, as many
-                  proxies do: the client must come back on a new one with its credentials) or none (clears it)
+  fault <kind>    refusal (after every 407 the proxy closes the connection, without saying so in the answer:
+                  the client must come back on a new one with its credentials) or none (clears it)
 Any other line changes nothing. The proxy stops when its standard input closes.
 """
 import argparse
@@ -47,8 +47,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(407)
         self.send_header("Proxy-Authenticate", 'Basic realm="pelicanstone test proxy"')
         self.send_header("Content-Length", "0")
+        # Closed without a word, as some proxies do: the client learns it only when it sends again.
         if self.server.fault == "refusal":
-            self.send_header("Connection", "close")
             self.close_connection = True
         self.end_headers()
         return None
