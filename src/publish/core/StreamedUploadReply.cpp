@@ -219,10 +219,8 @@ bool StreamedUploadReply::parseTunnelReply()
 {
     const qsizetype end = m_in.indexOf("\r\n\r\n");
     if (end < 0) {
-        if (m_in.size() > MaxHeadBytes) {
-            m_headTooLarge = true;
+        if (m_in.size() > MaxHeadBytes)
             fail(UnknownProxyError, tr("The proxy's reply head is too large."));
-        }
         return false;
     }
     const QList<QByteArray> status = m_in.left(m_in.indexOf("\r\n")).trimmed().split(' ');
