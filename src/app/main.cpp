@@ -5,6 +5,7 @@
 #include "library/CMessageBoxes.h"
 #include "library/CSession.h"
 #include "library/CUtils.h"
+#include "publish/core/WebEngineSandbox.h"
 #include "render/CCropWriter.h"
 #include "storage/CFileSizeLimit.h"
 #include "workspace/CCentralWidget.h"
@@ -50,6 +51,8 @@ void restoreLeftCrops()
 int main(int argc, char *argv[])
 {
     CFileSizeLimit::failWritesPastIt();
+    // Before anything of the web engine loads: run as root, its first page would otherwise end the program.
+    WebEngineSandbox::prepareForThisUser();
     SingleApplication app(argc, argv, QStringLiteral("pelicanstone"));
     if (app.isRunning())
         return app.runningInstanceAnswers() ? 0 : tellRunningInstanceDoesNotAnswer();

@@ -1,6 +1,7 @@
 #include "publish/CCustomWebWidget.h"
 
 #include "publish/core/HttpClient.h"
+#include "publish/core/WebEngineSandbox.h"
 
 #include <QBoxLayout>
 #include <QToolBar>
@@ -15,6 +16,7 @@ CCustomWebWidget::CCustomWebWidget(const QString &url, QWidget *parent)
     setObjectName(QStringLiteral("this"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QWidget#this{background-color: rgb(76, 76, 76);}"));
+    WebEngineSandbox::prepareForThisUser();
     m_pWebView = new QWebEngineView;
     trustApplicationCertificates(m_pWebView->page());
     const QUrl address = QUrl::fromUserInput(url);

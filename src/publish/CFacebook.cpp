@@ -326,9 +326,8 @@ void CFacebook::onUploadFinished()
         txtAlbum->clear();
     emit uploadFinished();
     // The home page is offered only after a run that sent every photo.
-    const bool allSent = m_pUpload->runError().isEmpty() && m_pUpload->failures().isEmpty()
-        && m_pUpload->uploadedCount() == m_pUpload->files().size();
-    if (allSent && m_pUpload->uploadedCount() > 0 && !m_bStopped && isVisible()
+    const bool allSent = m_pUpload->runError().isEmpty() && m_pUpload->run().complete();
+    if (allSent && !m_bStopped && isVisible()
         && CMessageBoxes::askYesNo(this, m_pUpload->summary() + QStringLiteral("\n\n")
                                              + tr("Launch Facebook homepage?")) == CMessageBoxes::ConfirmYes)
         on_btnFacebook_clicked();

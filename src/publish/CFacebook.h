@@ -42,7 +42,7 @@ public:
     static bool hasAccessToken();
     static QString accessToken();
     bool isUploading() const;
-    // The photos the last run sent and the service confirmed with an id.
+    // The photos of the last run, its retries included, that the service confirmed with an id.
     int uploadedCount() const;
     QStringList albumIds() const;
 

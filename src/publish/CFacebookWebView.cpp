@@ -2,6 +2,7 @@
 
 #include "publish/CCustomWebWidget.h"
 #include "publish/core/FacebookSession.h"
+#include "publish/core/WebEngineSandbox.h"
 #include "storage/TraceLog.h"
 
 #include <QBoxLayout>
@@ -37,6 +38,7 @@ CFacebookWebView::CFacebookWebView(QWidget *parent)
     , m_state(FacebookSession::newState())
 {
     setWindowTitle(tr("Facebook"));
+    WebEngineSandbox::prepareForThisUser();
     m_pWebView = new QWebEngineView(this);
     auto *page = new LoginPage([this](const QUrl &url) { return examine(url); }, m_pWebView);
     CCustomWebWidget::trustApplicationCertificates(page);

@@ -440,7 +440,9 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
         return;
     // A photo counts only when the service named the id it gave it.
     const QString photoId = data.elements.value(QStringLiteral("photoid")).text.trimmed();
-    if (err.ok() && !photoId.isEmpty())
+    if (err.possiblyIncomplete)
+        m_run.possiblyIncomplete(m_currentUploadPath, err.message);
+    else if (err.ok() && !photoId.isEmpty())
         m_run.accept(m_currentUploadPath, photoId);
     else if (err.possiblyDelivered)
         m_run.possiblyUploaded(m_currentUploadPath, err.message);

@@ -310,6 +310,8 @@ void CMySpaceWidget::onFinished()
             m_run.possiblyUploaded(m_currentPath, call->errorString());
         if (call->succeeded()) {
             m_run.accept(m_currentPath);
+        } else if (call->answeredBeforeWholeRequest()) {
+            m_run.possiblyIncomplete(m_currentPath, call->errorString());
         } else if (call->outcome() == HttpCall::Outcome::Aborted) {
             m_stopRequested = true;
         } else {

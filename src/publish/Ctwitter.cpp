@@ -223,6 +223,8 @@ void Ctwitter::readRply()
     }
     if (call->succeeded()) {
         uploadFinished(call->body());
+    } else if (call->answeredBeforeWholeRequest()) {
+        m_run.possiblyIncomplete(m_currentPath, call->errorString());
     } else {
         if (!call->possiblyDelivered())
             m_run.fail(m_currentPath, call->errorString());
@@ -281,7 +283,7 @@ void Ctwitter::cancelClicked()
     // which photo may have been posted too (its request went out whole, its answer did not come).
     if (wasRunning) {
         QString text = tr("Upload cancelled: %1 of %2 photos were posted.").arg(m_run.acceptedCount()).arg(m_run.files().size());
-        const QStringList uncertain = m_run.possiblyUploadedLines();
+        const QStringList uncertain = m_run.problemLines();
         for (const QString &line : uncertain)
             text += QLatin1Char('\n') + line;
         CMessageBoxes::showInformation(text);

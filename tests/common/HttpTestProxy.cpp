@@ -15,6 +15,11 @@ bool HttpTestProxy::start()
                             QStringLiteral("--record"), m_dir.filePath(QStringLiteral("proxy.log"))});
 }
 
+bool HttpTestProxy::setFault(Fault fault)
+{
+    return m_process.command(fault == Fault::Refusal ? QStringLiteral("fault refusal") : QStringLiteral("fault none"));
+}
+
 QStringList HttpTestProxy::lines() const
 {
     QFile file(m_dir.filePath(QStringLiteral("proxy.log")));

@@ -14,7 +14,12 @@ class HttpTestProxy
 public:
     HttpTestProxy(const QString &user, const QString &password);
 
+    // Refusal: every 407 closes its connection (unannounced), so the credentials must come on a new one.
+    enum class Fault { None, Refusal };
+
     bool start();
+    // False with errorString() when the proxy did not take the command.
+    bool setFault(Fault fault);
     QString errorString() const { return m_process.errorString(); }
     quint16 port() const { return m_process.port(); }
     QStringList lines() const;

@@ -83,12 +83,14 @@ bool HttpTestServer::setFault(const QString &pathPrefix, Fault fault, int skip, 
     static const char *const kinds[] = {"none",   "500",     "notjson", "cut",     "hang",
                                         "oversize", "trickle", "nest",    "entries", "doctype",
                                         "drop",     "oversizehead", "failtext", "partread", "endlesshead",
-                                        "albumname", "tokenshape"};
+                                        "albumname", "tokenshape", "partanswer"};
     const bool ok = m_process.command(QStringLiteral("fault %1 %2 %3 %4 %5")
                                           .arg(pathPrefix, QLatin1String(kinds[int(fault)]))
                                           .arg(skip)
                                           .arg(count)
-                                          .arg(argument)
+                                          .arg(fault == Fault::ReadPartAndAnswer
+                                                   ? QString::fromLatin1(QUrl::toPercentEncoding(argument))
+                                                   : argument)
                                           .trimmed());
     m_error = m_process.errorString();
     return ok;

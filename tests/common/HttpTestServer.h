@@ -43,8 +43,10 @@ public:
     // and starts with a right-to-left override and a zero-width space. TokenShape spells the role's token reply
     // anew, argument "names" (every name in %-escapes) or "letter" (one letter of each name escaped), its
     // values raw but for "%", "&" and "+".
+    // ReadPartAndAnswer reads 64 KB of the request and answers "200" at once with the argument as its body
+    // (the service's yes: XML when it starts with "<", else JSON), leaving the rest of the request unread.
     enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead,
-                       FailText, ReadPartAndReset, EndlessHead, AlbumName, TokenShape };
+                       FailText, ReadPartAndReset, EndlessHead, AlbumName, TokenShape, ReadPartAndAnswer };
 
     HttpTestServer();
     explicit HttpTestServer(const Options &options);

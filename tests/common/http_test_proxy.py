@@ -3,8 +3,11 @@
 both only to 127.0.0.1, behind Basic proxy authentication (--user/--password; 407 otherwise).
 
 Prints "PORT <n>" first; then one line per request it handled, "TUNNEL <host:port> <user>" or
-"REFUSED <why>", on stdout, and appends the same lines to --record FILE. Commands on standard input (answered
-"OK"): none besides an empty line; the proxy stops when its standard input closes.
+"REFUSED <why>", on stdout, and appends the same lines to --record FILE. Commands on standard input, each
+answered "OK":
+  fault <kind>    refusal (after every 407 the proxy closes the connection, without saying so in the answer:
+                  the client must come back on a new one with its credentials) or none (clears it)
+Any other line changes nothing. The proxy stops when its standard input closes.
 """
 import argparse
 import base64
@@ -44,6 +47,9 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(407)
         self.send_header("Proxy-Authenticate", 'Basic realm="pelicanstone test proxy"')
         self.send_header("Content-Length", "0")
+        # Closed without a word, as some proxies do: the client learns it only when it sends again.
+        if self.server.fault == "refusal":
+            self.close_connection = True
         self.end_headers()
         return None
 
@@ -94,8 +100,13 @@ def main():
     server.lock = threading.Lock()
     print(f"PORT {server.server_address[1]}", flush=True)
 
+    server.fault = "none"
+
     def commands():
-        for _ in sys.stdin:
+        for line in sys.stdin:
+            words = line.split()
+            if len(words) == 2 and words[0] == "fault":
+                server.fault = words[1]
             print("OK", flush=True)
         threading.Thread(target=server.shutdown, daemon=True).start()
 

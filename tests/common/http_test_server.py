@@ -23,7 +23,9 @@ Commands on standard input, one per line, each answered by "OK" (or "ERR <why>")
         failtext (`arg` "<form>:<n>[:bidi]": a refusal whose reason is n characters long, form "xml" an <err msg>
         as Flickr and twitpic send it, "json" an "error" text; with "bidi" its x's follow a right-to-left
         override, a zero-width space and a left-to-right isolate), partread (only the first 64 KB of the request are
-        read; the start of an answer goes out and the connection is reset), endlesshead (a reply head whose
+        read; the start of an answer goes out and the connection is reset), partanswer (only the first 64 KB
+        of the request are read, then a whole "200" answer goes out at once: `arg` is its body, percent-encoded,
+        XML when it starts with "<", else JSON; the rest of the request is never read), endlesshead (a reply head whose
         header lines never end, until the client goes), albumname (`arg` "<service>:<n>": an album list, service
         "facebook" or "myspace", of one album whose name is n characters long and starts with a right-to-left
         override and a zero-width space), tokenshape (the role's form-encoded token reply spelt anew: `arg`
@@ -48,7 +50,7 @@ import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, parse_qsl, urlsplit
+from urllib.parse import parse_qs, parse_qsl, unquote_to_bytes, urlsplit
 from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -160,6 +162,8 @@ class Handler(BaseHTTPRequestHandler):
         fault, arg = self.server.faults.take(split.path) or ("", "")
         if fault == "partread":
             return self.read_part_and_reset(split.path, length)
+        if fault == "partanswer":
+            return self.read_part_and_answer(split.path, length, unquote_to_bytes(arg))
         body = self.rfile.read(length) if length > 0 else b""
         request = Request(self.command, split.path, parse_qs(split.query, keep_blank_values=True),
                           {k.lower(): v for k, v in self.headers.items()}, body, self.server.base_url())
@@ -225,6 +229,23 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
         except OSError:
             pass
+        self.send_reset()
+
+    def read_part_and_answer(self, path, length, body):
+        # A server that says yes (with an id) to a photo it read only the start of: the client, which knows
+        # the rest never went, must not take that for a clean upload.
+        part = self.rfile.read(min(length, 64 * 1024))
+        self.server.record({"method": self.command, "path": path, "query": {}, "headers": {}, "body_size": len(part),
+                            "form": {}, "files": [], "fault": "partanswer"}, [])
+        content_type = "text/xml" if body.startswith(b"<") else "application/json"
+        try:
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: " + content_type.encode()
+                             + b"\r\nContent-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
+            self.wfile.flush()
+        except OSError:
+            pass
+        # The rest stays unread until the client goes (or the server stops): reading it would let it go whole.
+        self.server.stopping.wait(120)
         self.send_reset()
 
     def send_reset(self):

@@ -1,7 +1,8 @@
 // The Facebook windows end to end against the local web-service server over TLS: the login in the web view
 // (granted, denied), the album list, album creation, uploads checked byte for byte on the server, a failure in
 // the middle of a run, the server's faults and an expired login reported in the window, and an album import
-// that becomes a library. The web page window's title follows a local page's load.
+// that becomes a library. The web page window's title follows a local page's load. The login window, in a
+// process that sets nothing up for the web engine, opens its page instead of ending the program (run as root).
 #include "HttpTestServer.h"
 #include "ReplyFaults.h"
 #include "ModalDialogs.h"
@@ -27,13 +28,19 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
+
+#include <cstdio>
 
 using namespace TestFixtures;
 
@@ -84,6 +91,7 @@ private slots:
     void albumImportBecomesALibrary();
     void webPageTitleFollowsTheLoad();
     void removeAuthenticationForgetsTheToken();
+    void loginWindowNeverEndsTheProgram();
 
 private:
     // Logs in through the dialog with the server's answer set to mode; returns loginStatus's value.
@@ -431,8 +439,51 @@ void TestFacebook::removeAuthenticationForgetsTheToken()
     QVERIFY(!window.btnUpload->isEnabled());
 }
 
+void TestFacebook::loginWindowNeverEndsTheProgram()
+{
+    // The login window in a process of its own that, as the program, prepares nothing for the web engine: run
+    // as root, the engine refused to start its sandbox and ended the whole process the moment the page was made.
+    QVERIFY(m_server.setState(QStringLiteral("facebook.login"), QStringLiteral("form"))); // the page stays
+    const auto granting = qScopeGuard([this] { m_server.setState(QStringLiteral("facebook.login"), QStringLiteral("grant")); });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    environment.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--login-window-alone"), m_server.certificatePath()});
+    QVERIFY(child.waitForFinished(4 * Wait));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(QStringLiteral("exit %1: %2").arg(child.exitCode()).arg(QString::fromLocal8Bit(output))));
+    QVERIFY2(output.contains("login page loaded: Log in to the service"), output.constData());
+}
+
+namespace {
+// The Facebook login window alone, on an application made as the program makes its own: prints "login page
+// loaded: <its title>" once the server's login page is in and ends with 0; a web engine that ends the process ends it first.
+int showLoginWindowAlone(int argc, char **argv, const QString &certificatePath)
+{
+    QApplication app(argc, argv);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(certificatePath);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    CFacebookWebView dialog;
+    QObject::connect(dialog.webView(), &QWebEngineView::loadFinished, &app, [&app, &dialog](bool ok) {
+        std::printf("login page %s: %s\n", ok ? "loaded" : "failed to load", qPrintable(dialog.webView()->title()));
+        std::fflush(stdout);
+        app.exit(ok ? 0 : 2);
+    });
+    QTimer::singleShot(3 * Wait, &app, [&app] { app.exit(3); });
+    dialog.show();
+    return app.exec();
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--login-window-alone") == 0)
+        return showLoginWindowAlone(argc, argv, QString::fromLocal8Bit(argv[2]));
     TestFixtures::prepareWebEngine();
     // The web engine's helper processes cannot use their sandbox inside the test run's containers.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -456,16 +456,24 @@ void TestFlickrUpload::proxyFromTheSettingsIsUsed_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("passes");
-    QTest::newRow("accepted") << QStringLiteral("pröxy pass") << true;
-    QTest::newRow("refused") << QStringLiteral("wrong") << false;
+    QTest::addColumn<int>("fault");
+    const int keeps = int(HttpTestProxy::Fault::None);
+    // A proxy that closes the connection with every 407 gets the credentials all the same.
+    const int closes = int(HttpTestProxy::Fault::Refusal);
+    QTest::newRow("accepted") << QStringLiteral("pröxy pass") << true << keeps;
+    QTest::newRow("refused") << QStringLiteral("wrong") << false << keeps;
+    QTest::newRow("accepted by a proxy that closes on 407") << QStringLiteral("pröxy pass") << true << closes;
+    QTest::newRow("refused by a proxy that closes on 407") << QStringLiteral("wrong") << false << closes;
 }
 
 void TestFlickrUpload::proxyFromTheSettingsIsUsed()
 {
     QFETCH(QString, password);
     QFETCH(bool, passes);
+    QFETCH(int, fault);
     HttpTestProxy proxy(QStringLiteral("proxyuser"), QStringLiteral("pröxy pass"));
     QVERIFY2(proxy.start(), qPrintable(proxy.errorString()));
+    QVERIFY2(proxy.setFault(HttpTestProxy::Fault(fault)), qPrintable(proxy.errorString()));
     FlickrSettings::setValue(QStringLiteral("ProxyCheck"), QStringLiteral("true"));
     FlickrSettings::setValue(QStringLiteral("Proxy Value"), QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
     FlickrSettings::setValue(QStringLiteral("Proxy Authorization"), QStringLiteral("true"));
@@ -488,7 +496,10 @@ void TestFlickrUpload::proxyFromTheSettingsIsUsed()
         QVERIFY(proxy.lines().contains(QStringLiteral("TUNNEL 127.0.0.1:%1 proxyuser").arg(m_server->port())));
         return;
     }
-    QVERIFY2(window.statusText().contains(QStringLiteral("proxy"), Qt::CaseInsensitive), qPrintable(window.statusText()));
+    // The proxy had the credentials and turned them down: said as such, not as a proxy out of reach.
+    QVERIFY2(window.statusText().contains(QStringLiteral("The proxy refused the user name or password.")),
+             qPrintable(window.statusText()));
+    QVERIFY(proxy.lines().contains(QStringLiteral("REFUSED credentials")));
     QVERIFY(m_server->requests(QStringLiteral("/flickr/")).isEmpty());
 }
 

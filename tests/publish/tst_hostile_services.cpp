@@ -1,10 +1,11 @@
 // Every service client against a server that misbehaves: replies nested without end, lists of tens of thousands
 // of entries, a document type with an external entity, a body trickled a byte a second, a service that stops
 // answering in the middle of a batch, a connection reset once the server has a photo's whole request, ids that
-// are no ids, and files that are no photos. Whatever comes, the window ends with a clear message within the
-// request deadline, counts only what the service confirmed, never posts a photo twice (one that may have
-// arrived is named as possibly uploaded), offers no home page after a failure, keeps only real photos and
-// sends nothing outside the service.
+// are no ids, a yes for a photo the server read only the start of, and files that are no photos. Whatever
+// comes, the window ends with a clear message within the request deadline, counts only what the service
+// confirmed, never posts a photo twice (one that may have arrived is named as possibly uploaded, one confirmed
+// before it went whole as possibly incomplete; Upload pressed again sends only what did not go), offers no
+// home page after a failure, keeps only real photos and sends nothing outside the service.
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
 #include "SelectedPhotos.h"
@@ -32,6 +33,7 @@
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -118,8 +120,10 @@ private slots:
     void everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed();
     void longRefusalIsCutWhereItIsRead_data();
     void longRefusalIsCutWhereItIsRead();
-    void photoReadOnlyInPartIsNotUploadedAndARetrySendsIt_data();
-    void photoReadOnlyInPartIsNotUploadedAndARetrySendsIt();
+    void photoReadOnlyInPartIsNeverAClearUpload_data();
+    void photoReadOnlyInPartIsNeverAClearUpload();
+    void uploadPressedAgainSendsOnlyWhatDidNotGo_data();
+    void uploadPressedAgainSendsOnlyWhatDidNotGo();
     void importKeepsOnlyRealPhotos();
     void importEndsWhenThePhotoHostStopsAnswering();
     void albumListFetchHasStop();
@@ -480,23 +484,48 @@ void TestHostileServices::longRefusalIsCutWhereItIsRead()
         QVERIFY2(box.size() < 1000, qPrintable(QString::number(box.size())));
 }
 
-void TestHostileServices::photoReadOnlyInPartIsNotUploadedAndARetrySendsIt_data()
+void TestHostileServices::photoReadOnlyInPartIsNeverAClearUpload_data()
 {
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("facebook") << "facebook" << QStringLiteral("/facebook/graph/1001/photos") << QStringLiteral("fb.png");
-    QTest::newRow("flickr") << "flickr" << QStringLiteral("/flickr/services/upload/") << QStringLiteral("fl.png");
-    QTest::newRow("twitpic") << "twitpic" << QStringLiteral("/twitpic/api/uploadAndPost") << QStringLiteral("tw.png");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("yes"); // the service's answer to a photo it took
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("retrySends");
+    const QString reset = QStringLiteral(": The server 127.0.0.1 closed the connection before the whole request was sent.");
+    const QString incomplete = QStringLiteral(": possibly incomplete; it is not sent again. The server 127.0.0.1 answered "
+                                              "before the whole request was sent");
+    const QString fbPhotos = QStringLiteral("/facebook/graph/1001/photos");
+    const QString flickrUpload = QStringLiteral("/flickr/services/upload/");
+    const QString twitpic = QStringLiteral("/twitpic/api/uploadAndPost");
+    const int resetFault = int(Fault::ReadPartAndReset);
+    const int answerFault = int(Fault::ReadPartAndAnswer);
+    QTest::newRow("facebook reset") << "facebook" << fbPhotos << "fb.png" << resetFault << QString() << "fb.png" + reset << true;
+    QTest::newRow("flickr reset") << "flickr" << flickrUpload << "fl.png" << resetFault << QString() << "fl.png" + reset << true;
+    QTest::newRow("twitpic reset") << "twitpic" << twitpic << "tw.png" << resetFault << QString() << "tw.png" + reset << true;
+    // The service's own yes, with an id, for a photo of which it read 64 KB.
+    QTest::newRow("facebook says yes early") << "facebook" << fbPhotos << "fb.png" << answerFault
+                                             << R"({"id": "424242"})" << "fb.png" + incomplete << false;
+    QTest::newRow("flickr says yes early") << "flickr" << flickrUpload << "fl.png" << answerFault
+                                           << R"(<?xml version="1.0" encoding="utf-8" ?><rsp stat="ok"><photoid>424242</photoid></rsp>)"
+                                           << "fl.png" + incomplete << false;
+    QTest::newRow("twitpic says yes early") << "twitpic" << twitpic << "tw.png" << answerFault
+                                            << R"(<?xml version="1.0" encoding="UTF-8"?><rsp stat="ok"><mediaid>1lacuz9</mediaid></rsp>)"
+                                            << "tw.png" + incomplete << false;
 }
 
-void TestHostileServices::photoReadOnlyInPartIsNotUploadedAndARetrySendsIt()
+void TestHostileServices::photoReadOnlyInPartIsNeverAClearUpload()
 {
     QFETCH(QString, service);
     QFETCH(QString, path);
     QFETCH(QString, name);
-    // A photo of 5 MB of noise (no compression shrinks it), of which the server reads 64 KB, starts an answer
-    // and resets the connection: the rest never left, far more than any connection's buffers hold.
+    QFETCH(int, fault);
+    QFETCH(QString, yes);
+    QFETCH(QString, words);
+    QFETCH(bool, retrySends);
+    // A photo of 5 MB of noise (no compression shrinks it), of which the server reads 64 KB, then resets the
+    // connection or says yes: the rest never left, far more than any connection's buffers hold.
     QImage noise(1300, 1300, QImage::Format_RGB888);
     QRandomGenerator random(7);
     for (int y = 0; y < noise.height(); ++y)
@@ -504,21 +533,85 @@ void TestHostileServices::photoReadOnlyInPartIsNotUploadedAndARetrySendsIt()
     SelectedPhotos photos;
     photos.add(name, noise);
     QVERIFY(QFileInfo(photos.path(0)).size() > 5000000);
-    QVERIFY(m_server->setFault(path, Fault::ReadPartAndReset, 0, 1));
+    QVERIFY(m_server->setFault(path, Fault(fault), 0, 1, yes));
 
     const QList<Outcome> outcomes = runUploadRounds(service, 2);
     QCOMPARE(outcomes.size(), 2);
     const QString first = outcomes.first().message;
-    QVERIFY2(first.contains(name + QStringLiteral(": The server 127.0.0.1 closed the connection before the whole request was sent.")),
-             qPrintable(first));
+    QVERIFY2(first.contains(words), qPrintable(first));
     QVERIFY2(!first.contains(QStringLiteral("possibly uploaded")), qPrintable(first));
     QCOMPARE(outcomes.first().accepted, 0);
+    const QList<QJsonObject> posts = m_server->requests(path, QStringLiteral("POST"));
+    if (!retrySends) {
+        // The service holds something under that id: the retry leaves it, and still names it.
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(outcomes.last().accepted, 0);
+        QVERIFY2(outcomes.last().message.contains(words), qPrintable(outcomes.last().message));
+        return;
+    }
     // The retry sends it, whole this time.
     QCOMPARE(outcomes.last().accepted, 1);
-    const QList<QJsonObject> posts = m_server->requests(path, QStringLiteral("POST"));
     QCOMPARE(posts.size(), 2);
     QCOMPARE(posts.last().value(QStringLiteral("files")).toArray().first().toObject().value(QStringLiteral("size")).toInt(),
              int(QFileInfo(photos.path(0)).size()));
+}
+
+void TestHostileServices::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<int>("resent");   // photos the second press sends
+    QTest::addColumn<int>("accepted"); // photos counted as uploaded after it
+    QTest::addColumn<QString>("words"); // in what the second press tells
+    const QString fbPhotos = QStringLiteral("/facebook/graph/1001/photos");
+    const QString flickrUpload = QStringLiteral("/flickr/services/upload/");
+    const QString twitpic = QStringLiteral("/twitpic/api/uploadAndPost");
+    const QString possibly = QStringLiteral("p2.jpg: possibly uploaded; it is not sent again.");
+    const int reset = int(Fault::Drop);
+    const int refused = int(Fault::ServerError);
+    // The second photo's connection is reset once the server has it whole: it may be there, so it never goes
+    // again, and neither does the first, which the service confirmed.
+    QTest::newRow("facebook after a reset") << "facebook" << fbPhotos << reset << 2 << 0 << 1 << possibly;
+    QTest::newRow("flickr after a reset") << "flickr" << flickrUpload << reset << 2 << 0 << 1 << possibly;
+    QTest::newRow("twitpic after a reset") << "twitpic" << twitpic << reset << 2 << 0 << 1 << possibly;
+    // The second photo is refused: only it goes again.
+    QTest::newRow("facebook after a refusal") << "facebook" << fbPhotos << refused << 3 << 1 << 3
+                                              << "3 photos uploaded to Facebook.";
+    QTest::newRow("flickr after a refusal") << "flickr" << flickrUpload << refused << 3 << 1 << 3
+                                            << "3 of 3 photos were uploaded.";
+    QTest::newRow("twitpic after a refusal") << "twitpic" << twitpic << refused << 3 << 1 << 3 << "Upload Sucessfull.";
+}
+
+void TestHostileServices::uploadPressedAgainSendsOnlyWhatDidNotGo()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, path);
+    QFETCH(int, fault);
+    QFETCH(int, photos);
+    QFETCH(int, resent);
+    QFETCH(int, accepted);
+    QFETCH(QString, words);
+    SelectedPhotos selected;
+    for (int i = 1; i <= photos; ++i)
+        selected.add(QStringLiteral("p%1.jpg").arg(i), markerImage(40 + i, 30));
+    QVERIFY(m_server->setFault(path, Fault(fault), 1, 1));
+
+    const QList<Outcome> outcomes = runUploadRounds(service, 2);
+    QCOMPARE(outcomes.size(), 2);
+    QCOMPARE(outcomes.first().accepted, photos - 1);
+    // Every photo went once in the first press; the second sends only what did not go.
+    QCOMPARE(int(m_server->requests(path, QStringLiteral("POST")).size()), photos + resent);
+    QCOMPARE(outcomes.last().accepted, accepted);
+    QVERIFY2(outcomes.last().message.contains(words), qPrintable(outcomes.last().message));
+    // Each photo is on the service once.
+    QSet<QString> sent;
+    for (const QJsonObject &post : m_server->requests(path, QStringLiteral("POST"))) {
+        if (post.value(QStringLiteral("fault")).toString().isEmpty())
+            sent.insert(post.value(QStringLiteral("files")).toArray().first().toObject().value(QStringLiteral("sha256")).toString());
+    }
+    QCOMPARE(int(sent.size()), accepted);
 }
 
 void TestHostileServices::importKeepsOnlyRealPhotos()

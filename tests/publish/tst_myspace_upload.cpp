@@ -1,7 +1,8 @@
 // The MySpace window against the local server's MySpace role, which checks every request's OAuth signature
 // with oauthlib and accepts each nonce once: the login granted and refused, a rejected signature, the album
 // list, uploads with a failure in the middle and a retry, a connection reset once the server has a photo (never
-// sent again, also not by a retry), a revoked token and a request that hangs.
+// sent again, also not by a retry), a yes for a photo the server read only the start of (possibly incomplete,
+// not sent again), a revoked token and a request that hangs.
 #include "ReplyFaults.h"
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
@@ -12,6 +13,7 @@
 #include "publish/core/SecretStore.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +65,7 @@ private slots:
     void loginRefusedKeepsNothing();
     void uploadsWithAFailureInTheMiddleAndRetry();
     void resetAfterTheRequestNeverSendsAPhotoTwice();
+    void photoConfirmedBeforeItWentWholeIsPossiblyIncomplete();
     void revokedTokenAndHangingServerEndTheRun_data();
     void revokedTokenAndHangingServerEndTheRun();
     void longRefusalIsCutWhereItIsRead();
@@ -229,7 +233,8 @@ QString TestMySpaceUpload::runUpload(CMySpaceWidget &window)
     QString text;
     ModalDialogs::answerNextMessageBox(QMessageBox::No, &text, ReplyFaults::callWaitMs());
     window.btnUpload->click();
-    if (!idle.wait(ReplyFaults::callWaitMs()) && idle.isEmpty())
+    // A run with nothing left to send ends inside the click.
+    if (idle.isEmpty() && !idle.wait(ReplyFaults::callWaitMs()) && idle.isEmpty())
         return QStringLiteral("<no end>");
     QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000);
     return text;
@@ -289,6 +294,41 @@ void TestMySpaceUpload::resetAfterTheRequestNeverSendsAPhotoTwice()
     QVERIFY2(message.contains(QStringLiteral("2 of 3 photos were uploaded.")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("b.jpg: possibly uploaded")), qPrintable(message));
     QCOMPARE(m_server->requests(mediaItems, QStringLiteral("POST")).size(), 3);
+    QVERIFY(!window->run().complete());
+}
+
+void TestMySpaceUpload::photoConfirmedBeforeItWentWholeIsPossiblyIncomplete()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window && window->isLoggedIn());
+    // Noise, so the JPEG the window makes of it is megabytes: far more than any connection's buffers hold.
+    QImage noise(4000, 4000, QImage::Format_RGB888);
+    QRandomGenerator random(11);
+    for (int y = 0; y < noise.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.bytesPerLine() / 4);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "JPEG"));
+    QVERIFY2(jpeg.size() > 8000000, qPrintable(QString::number(jpeg.size())));
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("noise.bmp"), noise);
+    photos.add(QStringLiteral("small.jpg"), TestFixtures::markerImage(40, 30));
+    window->cmbAlbum->setCurrentIndex(1);
+    // The server reads 64 KB of the first photo and says yes at once.
+    const QString mediaItems = QStringLiteral("/myspace/1.0/mediaItems");
+    QVERIFY(m_server->setFault(mediaItems, HttpTestServer::Fault::ReadPartAndAnswer, 0, 1, QStringLiteral("{}")));
+    const QString incomplete = QStringLiteral("noise.bmp: possibly incomplete; it is not sent again. The server 127.0.0.1 "
+                                              "answered before the whole request was sent");
+    QString message = runUpload(*window);
+    QVERIFY2(message.startsWith(QStringLiteral("Upload Failed")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("1 of 2 photos were uploaded.")), qPrintable(message));
+    QVERIFY2(message.contains(incomplete), qPrintable(message));
+    QCOMPARE(m_server->requests(mediaItems, QStringLiteral("POST")).size(), 2);
+
+    // Upload again: MySpace holds something under that photo already; it is named again, not sent.
+    message = runUpload(*window);
+    QVERIFY2(message.contains(incomplete), qPrintable(message));
+    QCOMPARE(m_server->requests(mediaItems, QStringLiteral("POST")).size(), 2);
     QVERIFY(!window->run().complete());
 }
 

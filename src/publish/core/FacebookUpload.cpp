@@ -5,7 +5,6 @@
 #include "publish/core/HttpClient.h"
 #include "publish/core/UploadRun.h"
 
-#include <QFileInfo>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -53,16 +52,13 @@ void FacebookUpload::start(const QStringList &files, const QString &albumId, con
 {
     if (m_running)
         return;
-    m_files = files;
+    m_run.start(files);
     m_albumId = albumId;
-    m_next = 0;
-    m_photoIds.clear();
-    m_failures.clear();
-    m_possiblyUploaded.clear();
     m_runError.clear();
     m_serviceLost = false;
     m_stopped = false;
     m_running = true;
+    emit progress(m_run.doneCount(), int(m_run.files().size()));
     FacebookSession *session = FacebookSession::getInstance();
     if (newAlbumName.isEmpty()) {
         sendNext();
@@ -89,11 +85,11 @@ void FacebookUpload::start(const QStringList &files, const QString &albumId, con
 
 void FacebookUpload::sendNext()
 {
-    if (m_stopped || m_next >= m_files.size()) {
+    const QString path = m_run.next();
+    if (m_stopped || path.isEmpty()) {
         end();
         return;
     }
-    const QString path = m_files.at(m_next);
     const QUrl address = FacebookSession::getInstance()->objectUrl(m_albumId, QStringLiteral("photos"));
     if (!address.isValid()) {
         m_runError = tr("The album cannot be used: Facebook gave it an id that is no id. Nothing was sent.");
@@ -106,20 +102,20 @@ void FacebookUpload::sendNext()
         m_call->deleteLater();
         QString failure;
         const QString id = createdId(m_call, tr("Facebook did not confirm the photo."), &failure);
-        if (failure.isEmpty())
-            m_photoIds << id;
+        if (m_call->answeredBeforeWholeRequest())
+            m_run.possiblyIncomplete(path, m_call->errorString()); // an id for what may be part of the photo
+        else if (failure.isEmpty())
+            m_run.accept(path, id);
         else if (m_call->possiblyDelivered())
-            m_possiblyUploaded << Failure{path, failure}; // never sent again: it may be on Facebook already
+            m_run.possiblyUploaded(path, failure); // never sent again: it may be on Facebook already
         else
-            m_failures << Failure{path, failure};
-        ++m_next;
+            m_run.fail(path, failure);
         if (m_call->serviceUnreachable()) {
             // One message for the rest, not one time-out per photo.
             m_serviceLost = true;
-            for (; m_next < m_files.size(); ++m_next)
-                m_failures << Failure{m_files.at(m_next), tr("not sent: Facebook stopped answering.")};
+            m_run.failRemaining(tr("not sent: Facebook stopped answering."));
         }
-        emit progress(m_next, int(m_files.size()));
+        emit progress(m_run.doneCount(), int(m_run.files().size()));
         sendNext();
     });
 }
@@ -143,17 +139,15 @@ QString FacebookUpload::summary() const
 {
     if (!m_runError.isEmpty())
         return m_runError;
-    const int total = int(m_files.size());
+    const int total = int(m_run.files().size());
     QString text = m_serviceLost ? tr("Facebook stopped answering: %1 of %2 photos uploaded.").arg(uploadedCount()).arg(total)
                  : m_stopped ? tr("Stopped: %1 of %2 photos uploaded to Facebook.").arg(uploadedCount()).arg(total)
                  : uploadedCount() == total ? (total == 1 ? tr("1 photo uploaded to Facebook.")
                                                        : tr("%1 photos uploaded to Facebook.").arg(total))
                                             : tr("%1 of %2 photos uploaded to Facebook.").arg(uploadedCount()).arg(total);
-    if (!m_failures.isEmpty())
+    if (!m_run.failures().isEmpty())
         text += QLatin1Char('\n') + tr("Not uploaded:");
-    for (const Failure &failure : m_failures)
-        text += QStringLiteral("\n%1: %2").arg(QFileInfo(failure.file).fileName(), failure.reason);
-    for (const Failure &photo : m_possiblyUploaded)
-        text += QLatin1Char('\n') + UploadRun::possiblyUploadedLine(photo.file, photo.reason);
+    for (const QString &line : m_run.failureLines())
+        text += QLatin1Char('\n') + line;
     return text;
 }

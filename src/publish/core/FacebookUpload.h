@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QList>
+#include "publish/core/UploadRun.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,16 +15,12 @@ class HttpCall;
 // listed), the photos after it are not sent. No photo is ever sent twice: one whose request went out whole but
 // whose answer never came is named as possibly uploaded. When the service stops answering (no answer within the deadline,
 // the network gone), the photos after that one are not tried: they are listed at once as not sent.
+// What became of each photo is kept in an UploadRun, as the other upload windows keep it: starting again for
+// the same photos after a run that did not finish sends only those that failed.
 class FacebookUpload : public QObject
 {
     Q_OBJECT
 public:
-    struct Failure
-    {
-        QString file;
-        QString reason;
-    };
-
     explicit FacebookUpload(QObject *parent = nullptr);
 
     // albumId "me" is the account's default album. With a newAlbumName the album is created first and the
@@ -32,12 +29,10 @@ public:
     void stop();
     bool isRunning() const { return m_running; }
 
-    QStringList files() const { return m_files; }
-    int uploadedCount() const { return int(m_photoIds.size()); }
-    QStringList photoIds() const { return m_photoIds; }
-    QList<Failure> failures() const { return m_failures; }
-    // Photos whose request went out whole but whose answer never came: they may be on Facebook.
-    QList<Failure> possiblyUploaded() const { return m_possiblyUploaded; }
+    const UploadRun &run() const { return m_run; }
+    QStringList files() const { return m_run.files(); }
+    // The photos Facebook confirmed with an id, in this run and the attempts before it.
+    int uploadedCount() const { return m_run.acceptedCount(); }
     bool wasStopped() const { return m_stopped; }
     // The service stopped answering during the run; the rest was not sent.
     bool lostService() const { return m_serviceLost; }
@@ -56,12 +51,8 @@ private:
     void sendNext();
     void end();
 
-    QStringList m_files;
+    UploadRun m_run;
     QString m_albumId;
-    int m_next = 0;
-    QStringList m_photoIds;
-    QList<Failure> m_failures;
-    QList<Failure> m_possiblyUploaded;
     QString m_runError;
     bool m_running = false;
     bool m_stopped = false;

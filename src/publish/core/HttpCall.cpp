@@ -181,6 +181,8 @@ void HttpCall::onReplyFinished()
         return finish(Outcome::NetworkError, tr("The reply of %1 is not HTTP.").arg(host));
     case QNetworkReply::ProxyAuthenticationRequiredError:
         return finish(Outcome::NetworkError, tr("The proxy refused the user name or password."));
+    case QNetworkReply::UnknownProxyError:
+        return finish(Outcome::NetworkError, tr("The proxy did not answer as a web proxy does."));
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyConnectionClosedError:
@@ -204,6 +206,11 @@ void HttpCall::onReplyFinished()
     if (error != QNetworkReply::NoError)
         return finish(Outcome::NetworkError,
                       tr("The request to %1 failed (network error %2).").arg(host).arg(int(error)));
+    // The client knows the body did not go out whole: whatever the server kept under its yes is not the photo.
+    if (m_hasBody && !m_requestSent)
+        return finish(Outcome::AnsweredEarly,
+                      tr("The server %1 answered before the whole request was sent; what it kept may be incomplete.")
+                          .arg(host));
     finish(Outcome::Ok, QString());
 }
 

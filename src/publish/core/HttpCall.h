@@ -24,7 +24,9 @@ class HttpCall : public QObject
 {
     Q_OBJECT
 public:
-    enum class Outcome { Running, Ok, HttpError, NetworkError, TimedOut, TooLarge, CutShort, Aborted, FileError };
+    // AnsweredEarly: a whole 2xx answer came while part of the request's body had not gone out yet.
+    enum class Outcome { Running, Ok, HttpError, NetworkError, TimedOut, TooLarge, CutShort, Aborted, FileError,
+                         AnsweredEarly };
 
     Outcome outcome() const { return m_outcome; }
     bool isRunning() const { return m_outcome == Outcome::Running; }
@@ -37,6 +39,9 @@ public:
     // deadline passed, Stop): the server may have acted on it. Such an upload must not be sent again on its
     // own; the user is told the photo may have been uploaded.
     bool possiblyDelivered() const;
+    // The server said yes before it could have read the whole request: what it kept (a photo under the id it
+    // gave) may be cut short. Never a clean success; body() holds the answer.
+    bool answeredBeforeWholeRequest() const { return m_outcome == Outcome::AnsweredEarly; }
     int status() const { return m_status; }
     // What the server sent; after an HTTP error its explanation, if any.
     QByteArray body() const { return m_body; }

@@ -125,6 +125,7 @@ void QtFlickr::replyFinished(HttpCall *call)
         break;
     }
     error.possiblyDelivered = call->possiblyDelivered();
+    error.possiblyIncomplete = call->answeredBeforeWholeRequest();
     qCDebug(lcFlickr) << "request" << pending.requestId << "ended with code" << error.code;
     emit requestFinished(pending.requestId, response, error, pending.userData);
 }

@@ -40,6 +40,8 @@ struct QtfError
     bool timedOut = false;
     // The whole request went out but its answer never came: the service may have acted on it.
     bool possiblyDelivered = false;
+    // The service confirmed the request before it had gone out whole: what it kept may be incomplete.
+    bool possiblyIncomplete = false;
     bool ok() const { return code == NoError; }
 };
 

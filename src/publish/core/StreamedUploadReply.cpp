@@ -152,11 +152,15 @@ void StreamedUploadReply::startOn(QSslSocket *socket, bool reused)
     socket->setParent(this);
     connect(socket, &QSslSocket::encrypted, this, &StreamedUploadReply::sendRequestHead);
     connect(socket, &QAbstractSocket::connected, this, [this] {
-        if (url().scheme() != QLatin1String("https"))
+        if (m_stage == Stage::Tunnelling)
+            sendTunnelRequest();
+        else if (url().scheme() != QLatin1String("https"))
             sendRequestHead();
     });
-    connect(socket, &QIODevice::bytesWritten, this, &StreamedUploadReply::writeMore);
-    connect(socket, &QSslSocket::encryptedBytesWritten, this, &StreamedUploadReply::writeMore);
+    // A TLS connection says its plain bytes are written once they are encrypted, before the encrypted ones
+    // are handed on: both buffers then read empty for a moment, though nothing more left for the network.
+    connect(socket, &QIODevice::bytesWritten, this, [this] { writeMore(!m_socket || !m_socket->isEncrypted()); });
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, [this] { writeMore(); });
     connect(socket, &QIODevice::readyRead, this, &StreamedUploadReply::readMore);
     connect(socket, &QAbstractSocket::errorOccurred, this, &StreamedUploadReply::onSocketError);
     connect(socket, &QAbstractSocket::disconnected, this, &StreamedUploadReply::onDisconnected);
@@ -166,6 +170,13 @@ void StreamedUploadReply::startOn(QSslSocket *socket, bool reused)
         return;
     }
     const QUrl address = url();
+    const QNetworkProxy proxy = webProxy();
+    if (proxy.type() == QNetworkProxy::HttpProxy) {
+        socket->setProxy(QNetworkProxy::NoProxy);
+        m_stage = Stage::Tunnelling;
+        socket->connectToHost(proxy.hostName(), proxy.port());
+        return;
+    }
     socket->setProxy(m_part.proxy);
     if (address.scheme() == QLatin1String("https")) {
         socket->setSslConfiguration(request().sslConfiguration());
@@ -173,6 +184,73 @@ void StreamedUploadReply::startOn(QSslSocket *socket, bool reused)
     } else {
         socket->connectToHost(address.host(), quint16(address.port(80)));
     }
+}
+
+QNetworkProxy StreamedUploadReply::webProxy() const
+{
+    const QNetworkProxy proxy =
+        m_part.proxy.type() == QNetworkProxy::DefaultProxy ? QNetworkProxy::applicationProxy() : m_part.proxy;
+    return proxy.type() == QNetworkProxy::HttpProxy ? proxy : QNetworkProxy(QNetworkProxy::NoProxy);
+}
+
+void StreamedUploadReply::sendTunnelRequest()
+{
+    if (m_finished || !m_socket)
+        return;
+    const QUrl address = url();
+    QByteArray host = address.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    const QByteArray target =
+        host + ':' + QByteArray::number(address.port(address.scheme() == QLatin1String("https") ? 443 : 80));
+    QByteArray head = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target
+        + "\r\nProxy-Connection: keep-alive\r\nUser-Agent: Mozilla/5.0\r\n";
+    // Basic, the one scheme the proxy settings offer, sent at once: the proxy has them whether or not it
+    // keeps a connection open after refusing one without them.
+    const QNetworkProxy proxy = webProxy();
+    if (!proxy.user().isEmpty())
+        head += "Proxy-Authorization: Basic " + (proxy.user() + QLatin1Char(':') + proxy.password()).toUtf8().toBase64()
+            + "\r\n";
+    head += "\r\n";
+    m_socket->write(head);
+}
+
+bool StreamedUploadReply::parseTunnelReply()
+{
+    const qsizetype end = m_in.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (m_in.size() > MaxHeadBytes)
+            fail(UnknownProxyError, tr("The proxy's reply head is too large."));
+        return false;
+    }
+    const QList<QByteArray> status = m_in.left(m_in.indexOf("\r\n")).trimmed().split(' ');
+    // Nothing follows the proxy's answer until the TLS handshake this side begins.
+    m_in.clear();
+    bool ok = false;
+    const int code = status.value(1).toInt(&ok);
+    if (!status.first().startsWith("HTTP/1.") || !ok) {
+        fail(UnknownProxyError, tr("The proxy's reply is not HTTP."));
+        return false;
+    }
+    if (code == 407) {
+        fail(ProxyAuthenticationRequiredError, tr("Proxy authentication required"));
+        return false;
+    }
+    if (code < 200 || code >= 300) {
+        fail(ProxyConnectionRefusedError, tr("The proxy refused the connection (%1).").arg(code));
+        return false;
+    }
+    m_stage = Stage::Connecting;
+    const QUrl address = url();
+    if (address.scheme() != QLatin1String("https")) {
+        sendRequestHead();
+        return true;
+    }
+    // The certificate is checked for the service's name, not the proxy's.
+    m_socket->setSslConfiguration(request().sslConfiguration());
+    m_socket->setPeerVerifyName(address.host());
+    m_socket->startClientEncryption();
+    return true;
 }
 
 void StreamedUploadReply::sendRequestHead()
@@ -225,12 +303,12 @@ qint64 StreamedUploadReply::fileSize() const
     return m_part.filePath.isEmpty() ? 0 : m_file.size();
 }
 
-void StreamedUploadReply::writeMore()
+void StreamedUploadReply::writeMore(bool settled)
 {
     if (m_finished || !m_socket)
         return;
     if (m_stage != Stage::Sending) {
-        reportSent();
+        reportSent(settled);
         return;
     }
     touch();
@@ -252,13 +330,13 @@ void StreamedUploadReply::writeMore()
             break;
         }
     }
-    reportSent();
+    reportSent(settled);
     // The server may have answered before the whole body went out (an error); it is read now.
     if (!m_finished && m_stage != Stage::Sending && !m_in.isEmpty())
         readMore();
 }
 
-void StreamedUploadReply::reportSent()
+void StreamedUploadReply::reportSent(bool settled)
 {
     if (m_finished || !m_socket)
         return;
@@ -267,7 +345,7 @@ void StreamedUploadReply::reportSent()
     // its answer never comes. A server that answers early (and then resets) ends the sending before the
     // body is whole: such a request plainly did not arrive.
     const bool drained = m_socket->bytesToWrite() == 0 && m_socket->encryptedBytesToWrite() == 0;
-    const bool whole = m_sentBytes == m_totalBytes && drained;
+    const bool whole = settled && m_sentBytes == m_totalBytes && drained;
     const qint64 sent = whole ? m_totalBytes : qBound<qint64>(0, m_sentBytes, m_totalBytes - 1);
     if (sent == m_reportedBytes)
         return;
@@ -279,6 +357,13 @@ void StreamedUploadReply::readMore()
 {
     if (m_finished || !m_socket)
         return;
+    if (m_stage == Stage::Tunnelling) {
+        // Read raw, before the TLS layer is put on the connection.
+        m_in += m_socket->readAll();
+        touch();
+        parseTunnelReply();
+        return;
+    }
     m_in += m_socket->readAll();
     touch();
     if (m_stage == Stage::Connecting || m_stage == Stage::Sending || m_stage == Stage::ReadingHead) {
@@ -432,6 +517,15 @@ void StreamedUploadReply::onSocketError()
         readMore();
     if (m_finished)
         return;
+    if (m_stage == Stage::Tunnelling) {
+        // The connection to the proxy failed, not the one to the service.
+        fail(error == QAbstractSocket::HostNotFoundError           ? ProxyNotFoundError
+             : error == QAbstractSocket::RemoteHostClosedError     ? ProxyConnectionClosedError
+             : error == QAbstractSocket::SocketTimeoutError        ? ProxyTimeoutError
+                                                                   : ProxyConnectionRefusedError,
+             m_socket->errorString());
+        return;
+    }
     fail(networkError(error), m_socket->errorString());
 }
 
@@ -449,6 +543,10 @@ void StreamedUploadReply::onDisconnected()
             return;
         if (m_stage == Stage::ReadingBody && m_bodyLength < 0) {
             complete();
+            return;
+        }
+        if (m_stage == Stage::Tunnelling) {
+            fail(ProxyConnectionClosedError, tr("The proxy closed the connection."));
             return;
         }
         fail(RemoteHostClosedError, tr("The server closed the connection."));
@@ -502,6 +600,11 @@ void StreamedUploadReply::fail(NetworkError code, const QString &text)
 
 void StreamedUploadReply::complete()
 {
+    if (m_finished)
+        return;
+    // The last bytes may have left for the network since the connection last said so: counted before the
+    // caller learns whether the server could have the whole request.
+    reportSent();
     if (m_finished)
         return;
     m_finished = true;

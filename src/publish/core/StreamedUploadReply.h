@@ -23,7 +23,9 @@ class QSslSocket;
 // It keeps what callers of the manager rely on: uploadProgress and downloadProgress, the status code and
 // the reply's headers, the request's transfer time-out (no byte sent or received for that long ends it as
 // OperationCanceledError), abort(), TLS verified against the request's configuration and the manager's
-// proxy. Connections are kept alive and reused for the next request to the same server (one idle connection
+// proxy. Through a web proxy it opens the tunnel itself (CONNECT) and sends the proxy's user name and
+// password, when it has them, with the first CONNECT: a proxy that answers 407 and closes the connection
+// (as many do) never lets a client that waits for the 407 come back with them on the same one. Connections are kept alive and reused for the next request to the same server (one idle connection
 // per server and thread). A redirect is reported as it stands, never followed.
 //
 // Unlike the manager, it never sends a request a second time, whatever happens to the connection: a POST
@@ -63,12 +65,18 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    enum class Stage { Connecting, Sending, ReadingHead, ReadingBody, ReadingChunkSize, ReadingChunk, ReadingTrailer, Done };
+    enum class Stage { Connecting, Tunnelling, Sending, ReadingHead, ReadingBody, ReadingChunkSize, ReadingChunk, ReadingTrailer, Done };
 
     void startOn(QSslSocket *socket, bool reused);
+    // The web proxy this request goes through: the manager's or the application's, when it is one; else none.
+    QNetworkProxy webProxy() const;
+    void sendTunnelRequest();
+    // Reads the proxy's answer to CONNECT; true once the tunnel is open (the request then goes on).
+    bool parseTunnelReply();
     void sendRequestHead();
-    void writeMore();
-    void reportSent();
+    // settled: the connection's buffers say how much is still to go (not so inside a TLS write).
+    void writeMore(bool settled = true);
+    void reportSent(bool settled = true);
     qint64 fileSize() const;
     void readMore();
     bool parseHead();

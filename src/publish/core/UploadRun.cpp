@@ -9,6 +9,7 @@ void UploadRun::start(const QStringList &files)
     if (files != m_files || complete()) {
         m_accepted.clear();
         m_uncertain.clear();
+        m_incomplete.clear();
     }
     m_files = files;
     m_failures.clear();
@@ -18,7 +19,7 @@ QStringList UploadRun::pending() const
 {
     QStringList out;
     for (const QString &file : m_files) {
-        if (!m_accepted.contains(file) && !m_uncertain.contains(file))
+        if (!m_accepted.contains(file) && !m_uncertain.contains(file) && !m_incomplete.contains(file))
             out << file;
     }
     return out;
@@ -27,10 +28,22 @@ QStringList UploadRun::pending() const
 QString UploadRun::next() const
 {
     for (const QString &file : m_files) {
-        if (!m_accepted.contains(file) && !m_uncertain.contains(file) && !m_failures.contains(file))
+        if (!m_accepted.contains(file) && !m_uncertain.contains(file) && !m_incomplete.contains(file)
+            && !m_failures.contains(file))
             return file;
     }
     return QString();
+}
+
+int UploadRun::doneCount() const
+{
+    int left = 0;
+    for (const QString &file : m_files) {
+        if (!m_accepted.contains(file) && !m_uncertain.contains(file) && !m_incomplete.contains(file)
+            && !m_failures.contains(file))
+            ++left;
+    }
+    return int(m_files.size()) - left;
 }
 
 void UploadRun::accept(const QString &file, const QString &remoteId)
@@ -50,6 +63,12 @@ void UploadRun::possiblyUploaded(const QString &file, const QString &reason)
     m_failures.remove(file);
 }
 
+void UploadRun::possiblyIncomplete(const QString &file, const QString &reason)
+{
+    m_incomplete.insert(file, reason);
+    m_failures.remove(file);
+}
+
 void UploadRun::failRemaining(const QString &reason)
 {
     for (QString file = next(); !file.isEmpty(); file = next())
@@ -61,11 +80,31 @@ QString UploadRun::summary() const
     QString text = QCoreApplication::translate("UploadRun", "%1 of %2 photos were uploaded.")
                        .arg(acceptedCount())
                        .arg(m_files.size());
-    for (auto it = m_failures.cbegin(); it != m_failures.cend(); ++it)
-        text += QLatin1Char('\n') + QFileInfo(it.key()).fileName() + QStringLiteral(": ") + it.value();
-    for (const QString &line : possiblyUploadedLines())
+    for (const QString &line : failureLines())
         text += QLatin1Char('\n') + line;
     return text;
+}
+
+QStringList UploadRun::failureLines() const
+{
+    QStringList lines;
+    for (auto it = m_failures.cbegin(); it != m_failures.cend(); ++it)
+        lines << QFileInfo(it.key()).fileName() + QStringLiteral(": ") + it.value();
+    return lines + problemLines();
+}
+
+QStringList UploadRun::problemLines() const
+{
+    return possiblyUploadedLines() + possiblyIncompleteLines();
+}
+
+QStringList UploadRun::possiblyIncompleteLines() const
+{
+    QStringList lines;
+    for (auto it = m_incomplete.cbegin(); it != m_incomplete.cend(); ++it)
+        lines << QCoreApplication::translate("UploadRun", "%1: possibly incomplete; it is not sent again. %2")
+                     .arg(QFileInfo(it.key()).fileName(), it.value());
+    return lines;
 }
 
 QStringList UploadRun::possiblyUploadedLines() const
