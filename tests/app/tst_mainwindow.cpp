@@ -1051,6 +1051,8 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
         QTRY_VERIFY_WITH_TIMEOUT(!workspace.m_progressBar || workspace.m_progressBar->isHidden(), 30000);
         workspace.m_loaderThread.wait();
     }
+}
+
 void TestMainWindow::closePutsBackOnlyWhatACropCut_data()
 {
     QTest::addColumn<bool>("cut");
