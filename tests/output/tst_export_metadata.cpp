@@ -144,8 +144,9 @@ QStringList textSegments(const QString &path)
         qsizetype at = 2;
         while (at + 4 <= bytes.size() && quint8(bytes.at(at)) == 0xff && quint8(bytes.at(at + 1)) != 0xda) {
             const int length = bigEndian16(bytes, at + 2);
+            // exiv2 ends a comment with a zero byte.
             if (quint8(bytes.at(at + 1)) == 0xfe)
-                texts << QString::fromUtf8(bytes.mid(at + 4, length - 2));
+                texts << QString::fromUtf8(bytes.mid(at + 4, length - 2)).remove(QChar(0));
             at += 2 + length;
         }
     } else if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
@@ -742,7 +743,11 @@ void TestExportMetadata::metadataOnlyAsAsked()
     const QMap<QString, QString> tags = ExifFixtures::readTags(exported);
 
     if (!preserve) {
-        QVERIFY2(tags.isEmpty(), qPrintable(QStringList(tags.keys()).join(QLatin1Char(' '))));
+        // What the same writer gives a picture that has no metadata at all (a TIFF's own layout tags).
+        const QString plain = dir.filePath(QStringLiteral("plain.") + QFileInfo(exported).suffix());
+        writeImage(markerImage(96, 64), plain);
+        const QStringList plainKeys = ExifFixtures::readTags(plain).keys();
+        QCOMPARE(tags.keys(), plainKeys);
         QCOMPARE(ExifFixtures::commentOf(exported), QString());
         QCOMPARE(textSegments(exported), QStringList());
         QCOMPARE(QImageReader(exported).textKeys(), QStringList());
