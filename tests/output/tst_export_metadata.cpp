@@ -581,7 +581,7 @@ void TestExportMetadata::carriedValuesStayExact_data()
     QTest::newRow("aperture f/7.13") << "Exif.Photo.FNumber" << "Rational 713/100" << "713/100" << comment;
     QTest::newRow("centre-weighted metering") << "Exif.Photo.MeteringMode" << "Short 2" << "2" << comment;
     // Trimmed, or cut to their first line.
-    QTest::newRow("padded make") << "Exif.Image.Make" << "Ascii \"Pelican  \"" << "Pelican  " << comment;
+    QTest::newRow("padded make") << "Exif.Image.Make" << "Ascii \"Pelican Optics  \"" << "Pelican Optics  " << comment;
     QTest::newRow("two-line model") << "Exif.Image.Model" << "Ascii \"Heron 5\nMark II\"" << "Heron 5\nMark II" << comment;
     QTest::newRow("two-line comment") << "Exif.Photo.UserComment" << "Comment \"charset=Ascii Harbour\nat dawn\""
                                       << "charset=Ascii Harbour\nat dawn" << "Harbour\nat dawn";
