@@ -218,7 +218,12 @@ CExiv2Tool::Outcome listSidecar(const QString &sidecar, const QStringList &exifK
     // Without a key of its own the EXIF part of the listing would be every tag, maker notes included.
     for (const QString &key : exifKeys)
         arguments << QStringLiteral("-g") << key;
-    const CExiv2Tool::Outcome step = CExiv2Tool::run(arguments + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
+    CExiv2Tool::Outcome step = CExiv2Tool::run(arguments + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
+    // Like grep, exiv2 ends with code 1 and says nothing when no tag matched: the photo holds none of them.
+    if (!step.ok && step.exitCode == 1 && !step.reported && step.output.isEmpty()) {
+        step.ok = true;
+        step.message.clear();
+    }
     if (step.ok)
         *listing = parseListing(step.output);
     return step;
