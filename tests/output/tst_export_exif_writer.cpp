@@ -246,7 +246,7 @@ void TestExportExifWriter::cameraMetadataIsCarried_data()
 void TestExportExifWriter::cameraMetadataIsCarried()
 {
     // The exported picture is already upright and has the profile the render gave it; the writer brings
-    // the photo's metadata along and puts the record's values over it.
+    // the photo's metadata along as it is, and the record's values only fill the tags the photo lacks.
     QFETCH(QString, suffix);
     const QString source = m_dir.filePath(QStringLiteral("camera-%1.jpg").arg(suffix));
     ExifFixtures::writeCameraPhoto(source, 6, QColorSpace(QColorSpace::AdobeRgb));
@@ -266,9 +266,11 @@ void TestExportExifWriter::cameraMetadataIsCarried()
                             "Exif.Photo.BodySerialNumber", "Exif.GPSInfo.GPSLatitude", "Xmp.dc.subject", "Xmp.xmp.Label",
                             "Iptc.Application2.Keywords"})
         QCOMPARE(tags.value(QLatin1String(key)), ExifFixtures::cameraTags().value(QLatin1String(key)));
-    // The record's values win over the photo's.
-    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.FNumber")), QStringLiteral("22/1"));
+    // The photo's own values stay, whatever the record holds; the record's fill what the photo has not.
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.FNumber")), QStringLiteral("14/5"));
     QCOMPARE(tags.value(QStringLiteral("Exif.Photo.UserComment")), QStringLiteral("charset=Ascii Harbour at dawn"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.ExposureBiasValue")), QStringLiteral("-1/3"));
+    QCOMPARE(tags.value(QStringLiteral("Exif.Photo.MeteringMode")), QStringLiteral("3"));
     QCOMPARE(tags.value(QStringLiteral("Exif.Image.Orientation")), QStringLiteral("1"));
     QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("96"));
     QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("64"));

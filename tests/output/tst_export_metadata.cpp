@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,48 @@ QString pngDensity(const QString &path)
     return QStringLiteral("%1 %2 %3").arg(bigEndian32(bytes, chunk + 4)).arg(bigEndian32(bytes, chunk + 8)).arg(quint8(bytes.at(chunk + 12)));
 }
 
+// The texts a file holds beside exiv2's own blocks, in its order: a JPEG's comment segments, a PNG's text chunk
+// keywords ("Raw profile type exif", "Description").
+QStringList textSegments(const QString &path)
+{
+    const QByteArray bytes = fileBytes(path);
+    QStringList texts;
+    if (bytes.startsWith("\xff\xd8")) {
+        qsizetype at = 2;
+        while (at + 4 <= bytes.size() && quint8(bytes.at(at)) == 0xff && quint8(bytes.at(at + 1)) != 0xda) {
+            const int length = bigEndian16(bytes, at + 2);
+            // exiv2 ends a comment with a zero byte.
+            if (quint8(bytes.at(at + 1)) == 0xfe)
+                texts << QString::fromUtf8(bytes.mid(at + 4, length - 2)).remove(QChar(0));
+            at += 2 + length;
+        }
+    } else if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        qsizetype at = 8;
+        while (at + 12 <= bytes.size()) {
+            const qsizetype length = bigEndian32(bytes, at);
+            const QByteArray type = bytes.mid(at + 4, 4);
+            if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+                const QByteArray data = bytes.mid(at + 8, length);
+                texts << QString::fromLatin1(data.left(data.indexOf('\0')));
+            }
+            at += 12 + length;
+        }
+    }
+    return texts;
+}
+
+// The record of the photo as the library reads it: among a dozen photos, in one exiv2 run.
+std::unique_ptr<CImageInfo> readAmongADozen(const QString &path)
+{
+    QStringList paths;
+    for (int i = 1; i < 12; ++i) {
+        paths << QFileInfo(path).dir().filePath(QStringLiteral("neighbour %1.jpg").arg(i));
+        writeImage(markerImage(32, 24), paths.last());
+    }
+    paths.insert(5, path);
+    return std::move(readRecords(paths).at(5));
+}
+
 } // namespace
 
 class TestExportMetadata : public QObject
@@ -156,6 +199,8 @@ private slots:
     void chosenResolutionWins();
     void commentedJpegKeepsItsMetadata_data();
     void commentedJpegKeepsItsMetadata();
+    void metadataOnlyAsAsked_data();
+    void metadataOnlyAsAsked();
 
 private:
     QTemporaryDir m_dir;
@@ -504,7 +549,7 @@ void TestExportMetadata::unreadableIptcListingCostsThatValueOnly()
     const std::unique_ptr<CImageInfo> record = readRecord(source);
 
     const Exiv2StandIn stand(QStringLiteral(
-        "case \" $* \" in *' -PIkysv '*) exiv2 \"$@\" | sed 's/^\\(Iptc.Application2.Keywords  *String  *\\)7  harbour$/\\1X  harbour/'; exit 0;; esac\n"
+        "case \" $* \" in *' -PEIkysh '*) exiv2 \"$@\" | sed 's/^\\(Iptc.Application2.Keywords  *String  *\\)7$/\\1X/'; exit 0;; esac\n"
         "exec \"$REAL_EXIV2\" \"$@\""));
     const CExportJob::Result result = exportPhoto(record.get(), source, CExportFormats::Jpeg, dir.filePath(QStringLiteral("out")));
     QCOMPARE(result.writtenFiles.size(), 1);
@@ -528,26 +573,36 @@ void TestExportMetadata::carriedValuesStayExact_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value"); // type and value, as exiv2 sets it
     QTest::addColumn<QString>("exact");
+    QTest::addColumn<QString>("description"); // what the record holds of the comment
+    const QString comment = ExifFixtures::cameraComment();
     // The reader keeps these as exiv2 shows them ("23.3 mm", "1/250 s", "F7.1", "Center weighted average").
-    QTest::newRow("focal length 23.33 mm") << "Exif.Photo.FocalLength" << "Rational 2333/100" << "2333/100";
-    QTest::newRow("exposure 10/2500 s") << "Exif.Photo.ExposureTime" << "Rational 10/2500" << "10/2500";
-    QTest::newRow("aperture f/7.13") << "Exif.Photo.FNumber" << "Rational 713/100" << "713/100";
-    QTest::newRow("centre-weighted metering") << "Exif.Photo.MeteringMode" << "Short 2" << "2";
+    QTest::newRow("focal length 23.33 mm") << "Exif.Photo.FocalLength" << "Rational 2333/100" << "2333/100" << comment;
+    QTest::newRow("exposure 10/2500 s") << "Exif.Photo.ExposureTime" << "Rational 10/2500" << "10/2500" << comment;
+    QTest::newRow("aperture f/7.13") << "Exif.Photo.FNumber" << "Rational 713/100" << "713/100" << comment;
+    QTest::newRow("centre-weighted metering") << "Exif.Photo.MeteringMode" << "Short 2" << "2" << comment;
+    // Trimmed, or cut to their first line.
+    QTest::newRow("padded make") << "Exif.Image.Make" << "Ascii \"Pelican Optics  \"" << "Pelican Optics  " << comment;
+    QTest::newRow("two-line model") << "Exif.Image.Model" << "Ascii \"Heron 5\nMark II\"" << "Heron 5\nMark II" << comment;
+    QTest::newRow("two-line comment") << "Exif.Photo.UserComment" << "Comment \"charset=Ascii Harbour\nat dawn\""
+                                      << "charset=Ascii Harbour\nat dawn" << "Harbour\nat dawn";
 }
 
 // The photo's own values reach the export as they are, never replaced by the record's copy of them, which
-// the reader took as text, rounded.
+// the reader took as text: rounded, trimmed, the first line of several. The record is read as the library
+// reads it, among a dozen photos, and holds a comment whole.
 void TestExportMetadata::carriedValuesStayExact()
 {
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QString, exact);
+    QFETCH(QString, description);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("IMG_0042.jpg"));
     ExifFixtures::writeCameraPhoto(source, 1, QColorSpace());
     ExifFixtures::tagWithExiv2(source, {QStringLiteral("set %1 %2").arg(key, value)});
     QCOMPARE(ExifFixtures::readTags(source).value(key), exact);
-    const std::unique_ptr<CImageInfo> record = readRecord(source);
+    const std::unique_ptr<CImageInfo> record = readAmongADozen(source);
+    QCOMPARE(record->getImageDescription(), description);
 
     const QString written = carriedInto(record.get(), source, CExportFormats::Jpeg, dir.filePath(QStringLiteral("out")));
     QVERIFY2(QFileInfo(written).isFile(), qPrintable(written));
@@ -640,6 +695,74 @@ void TestExportMetadata::commentedJpegKeepsItsMetadata()
         QVERIFY2(tags.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(": ") + tags.value(it.key())));
     QCOMPARE(ExifFixtures::commentOf(exported),
              commentKept ? QStringLiteral("Scanned at the harbour office") : QString());
+}
+
+void TestExportMetadata::metadataOnlyAsAsked_data()
+{
+    QTest::addColumn<QString>("sourceSuffix");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("preserve");
+    const QList<std::tuple<const char *, int>> formats{
+        {"jpeg", CExportFormats::Jpeg}, {"png", CExportFormats::Png}, {"tiff", CExportFormats::Tiff}};
+    for (const bool preserve : {false, true}) {
+        for (const char *source : {"png", "jpg"}) {
+            for (const auto &[name, format] : formats)
+                QTest::addRow("%s to %s, box %s", source, name, preserve ? "on" : "off") << source << format << preserve;
+        }
+    }
+}
+
+// A photo's metadata reaches an export only as metadata and only when "Preserve EXIF Data" asks for it. The
+// picture read from a PNG holds the PNG's text chunks (the raw EXIF with GPS and author, IPTC keywords, the XMP
+// packet, the comment) and one read from a JPEG its comment; none of them may be written as a text chunk or
+// a comment of the export.
+void TestExportMetadata::metadataOnlyAsAsked()
+{
+    QFETCH(QString, sourceSuffix);
+    QFETCH(int, format);
+    QFETCH(bool, preserve);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("IMG_0042.") + sourceSuffix);
+    ExifFixtures::writeCameraPhoto(source, 1, QColorSpace());
+    const QString comment = QStringLiteral("Scanned at the harbour office");
+    ExifFixtures::commentWithExiv2(source, comment);
+    QVERIFY(!QImageReader(source).textKeys().isEmpty());
+    const std::unique_ptr<CImageInfo> record = readRecord(source);
+
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(folder);
+    CExportJob::Settings settings;
+    settings.folder = folder;
+    settings.format = format;
+    settings.preserveExif = preserve;
+    CExportJob job(settings);
+    const CExportJob::Result result = job.run({{record.get(), source}});
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(result.writtenFiles.size(), 1);
+    const QString exported = result.writtenFiles.first();
+    const QMap<QString, QString> tags = ExifFixtures::readTags(exported);
+
+    if (!preserve) {
+        // What the same writer gives a picture that has no metadata at all (a TIFF's own layout tags).
+        const QString plain = dir.filePath(QStringLiteral("plain.") + QFileInfo(exported).suffix());
+        writeImage(markerImage(96, 64), plain);
+        const QStringList plainKeys = ExifFixtures::readTags(plain).keys();
+        QCOMPARE(tags.keys(), plainKeys);
+        QCOMPARE(ExifFixtures::commentOf(exported), QString());
+        QCOMPARE(textSegments(exported), QStringList());
+        QCOMPARE(QImageReader(exported).textKeys(), QStringList());
+        return;
+    }
+    for (const char *key : {"Exif.GPSInfo.GPSLatitude", "Exif.Image.Artist", "Iptc.Application2.Keywords", "Xmp.dc.subject"})
+        QCOMPARE(tags.value(QLatin1String(key)), ExifFixtures::cameraTags().value(QLatin1String(key)));
+    if (format == CExportFormats::Tiff)
+        return;
+    QCOMPARE(ExifFixtures::commentOf(exported), comment);
+    // Every text once: for a JPEG the photo's comment alone; for a PNG exiv2's own chunks.
+    const QStringList texts = textSegments(exported);
+    if (format == CExportFormats::Jpeg)
+        QCOMPARE(texts, QStringList{comment});
+    QCOMPARE(QSet<QString>(texts.cbegin(), texts.cend()).size(), texts.size());
 }
 
 QTEST_MAIN(TestExportMetadata)

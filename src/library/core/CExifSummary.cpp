@@ -25,16 +25,11 @@ CExifSummary::CExifSummary(const QString &output)
     }
 }
 
-QHash<QString, CExifSummary> CExifSummary::perFile(const QByteArray &output, const QStringList &paths)
-{
-    const QHash<QString, QByteArray> text = textPerFile(output, paths);
-    QHash<QString, CExifSummary> summaries;
-    for (auto it = text.cbegin(); it != text.cend(); ++it)
-        summaries.insert(it.key(), CExifSummary(QString::fromUtf8(it.value())));
-    return summaries;
-}
-
-QHash<QString, QByteArray> CExifSummary::textPerFile(const QByteArray &output, const QStringList &paths)
+namespace {
+// The text each path printed, its path taken off every line. With continuations, a line without a path goes
+// on with the value of the line before it (a tag value that holds line breaks: a two-line comment or model);
+// else it is dropped.
+QHash<QString, QByteArray> splitByPath(const QByteArray &output, const QStringList &paths, bool continuations)
 {
     // The path is padded with blanks before the label. Where one path begins another ("a" and "a b.jpg"),
     // the longest path that fits the line is the one it belongs to.
@@ -45,15 +40,38 @@ QHash<QString, QByteArray> CExifSummary::textPerFile(const QByteArray &output, c
               [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
 
     QHash<QString, QByteArray> text;
-    for (const QByteArray &line : output.split('\n')) {
-        for (const auto &prefix : prefixes) {
-            if (line.startsWith(prefix.first)) {
-                text[prefix.second] += line.mid(prefix.first.size()) + '\n';
-                break;
-            }
+    const QList<QByteArray> lines = output.split('\n');
+    const QString *current = nullptr;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        if (i == lines.size() - 1 && line.isEmpty())
+            break;
+        const auto prefix = std::find_if(prefixes.cbegin(), prefixes.cend(),
+                                         [&line](const auto &candidate) { return line.startsWith(candidate.first); });
+        if (prefix != prefixes.cend()) {
+            current = &prefix->second;
+            text[*current] += line.mid(prefix->first.size()) + '\n';
+        } else if (continuations && current) {
+            text[*current] += line + '\n';
         }
     }
     return text;
+}
+} // namespace
+
+QHash<QString, CExifSummary> CExifSummary::perFile(const QByteArray &output, const QStringList &paths)
+{
+    // The summary's items are one line each; the reader takes what runs over lines from the tag listing.
+    const QHash<QString, QByteArray> text = splitByPath(output, paths, false);
+    QHash<QString, CExifSummary> summaries;
+    for (auto it = text.cbegin(); it != text.cend(); ++it)
+        summaries.insert(it.key(), CExifSummary(QString::fromUtf8(it.value())));
+    return summaries;
+}
+
+QHash<QString, QByteArray> CExifSummary::textPerFile(const QByteArray &output, const QStringList &paths)
+{
+    return splitByPath(output, paths, true);
 }
 
 QStringList CExifSummary::tagKeys()

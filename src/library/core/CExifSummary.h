@@ -22,7 +22,8 @@ public:
     // Splits the output of one exiv2 run over several files, whose lines each begin with the file's path as
     // it was passed, into one summary per path. A path that printed nothing has no entry.
     static QHash<QString, CExifSummary> perFile(const QByteArray &output, const QStringList &paths);
-    // The same split for any output: the text each path printed, its path taken off every line.
+    // The same split for a tag listing: the text each path printed, its path taken off every line; a line
+    // without a path goes on with the value of the line before it (a value that holds line breaks).
     static QHash<QString, QByteArray> textPerFile(const QByteArray &output, const QStringList &paths);
 
     // The tags read besides the summary, for exiv2's "-K" options.

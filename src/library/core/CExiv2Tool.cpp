@@ -137,6 +137,8 @@ CExiv2Tool::Outcome CExiv2Tool::run(const QStringList &arguments, int timeoutMs)
             outcome.message += QStringLiteral(" exiv2: ") + report;
         return outcome;
     }
+    outcome.exitCode = process.exitCode();
+    outcome.reported = !report.isEmpty();
     if (process.exitCode() != 0 || report.contains(QLatin1String("Failed"))) {
         outcome.message = report.isEmpty() ? QObject::tr("exiv2 ended with code %1.").arg(process.exitCode())
                                            : QObject::tr("exiv2 ended with code %1: %2").arg(process.exitCode()).arg(report);

@@ -34,6 +34,8 @@ public:
         bool stopped = false; // ended by a StopWhen flag, not by exiv2
         QString message;
         QByteArray output; // standard output, for the runs that print
+        int exitCode = -1;     // exiv2's own exit code; -1 when it did not end by itself
+        bool reported = false; // exiv2 wrote to its error output
     };
 
     // While it lives, every exiv2 run on this thread ends as soon as the flag is raised: a run under way is

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -91,52 +92,107 @@ struct IptcValue
 {
     QByteArray key;
     QByteArray type;
-    QByteArray value;
+    QByteArray value; // as a command file gives it to exiv2
 };
 
-// The IPTC values exiv2 lists with "-b -PIkysv": per value its key, type and size in bytes, two blanks, then
-// the value as stored; an empty value ends its line after its size, without the blanks. A text is taken by its
-// size, so one holding line breaks stays whole; other values fill the rest of their line. A line not of that
-// shape costs its own value only: its key goes to unreadable, and the listing goes on at the next line (a line
-// that does not begin with a key is the rest of a value already given up).
-void parseIptcListing(const QByteArray &listing, QList<IptcValue> *values, QList<QByteArray> *unreadable)
+// What one listing of the sidecar gave: every IPTC value, the IPTC keys whose value could not be read, and
+// which of the asked EXIF keys the photo holds a value for.
+struct SidecarListing
 {
-    static const QRegularExpression header(QStringLiteral("^(Iptc\\.\\S+) +(\\S+) +(\\d{1,9})(?:  |$)"));
-    static const QRegularExpression keyOnly(QStringLiteral("^(Iptc\\.\\S+)"));
-    qsizetype at = 0;
-    while (at < listing.size()) {
-        qsizetype lineEnd = listing.indexOf('\n', at);
-        if (lineEnd < 0)
-            lineEnd = listing.size();
-        // Latin-1 maps each byte to one character, so positions in the line are positions in the listing.
-        const QString line = QString::fromLatin1(listing.constData() + at, lineEnd - at);
-        const QRegularExpressionMatch match = header.match(line);
-        if (!match.hasMatch()) {
-            const QRegularExpressionMatch key = keyOnly.match(line);
-            if (key.hasMatch())
-                unreadable->append(key.captured(1).toLatin1());
-            at = lineEnd + 1;
-            continue;
+    QList<IptcValue> iptc;
+    QList<QByteArray> unreadable;
+    QSet<QString> exifKeys;
+};
+
+// An IPTC value's bytes as a command file's "add" takes it: a text as it is; a date ("20240102") and a time
+// ("101112+0100") in the forms exiv2 reads ("2024-01-02", "10:11:12+01:00"). False for what has no such form.
+bool commandForm(const QByteArray &type, const QByteArray &bytes, QByteArray *value)
+{
+    static const QRegularExpression date(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    static const QRegularExpression time(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})([+-]\\d{2})(\\d{2})$"));
+    if (type == "String") {
+        *value = bytes;
+        return true;
+    }
+    const QString text = QString::fromLatin1(bytes);
+    if (type == "Date") {
+        const QRegularExpressionMatch match = date.match(text);
+        *value = match.captured(1).toLatin1() + '-' + match.captured(2).toLatin1() + '-' + match.captured(3).toLatin1();
+        return match.hasMatch();
+    }
+    if (type == "Time") {
+        const QRegularExpressionMatch match = time.match(text);
+        *value = match.captured(1).toLatin1() + ':' + match.captured(2).toLatin1() + ':' + match.captured(3).toLatin1()
+            + match.captured(4).toLatin1() + ':' + match.captured(5).toLatin1();
+        return match.hasMatch();
+    }
+    return false;
+}
+
+// The listing exiv2 gives with "-b -PEIkysh": per value a line with its key, type and size in bytes, then its
+// bytes as a hex dump ("  0000  68 61 72 ...  har", sixteen to a line), then an empty line. Every byte of a
+// value comes from the dump, never from the text beside it, so a value that holds line breaks, or lines that
+// look like other entries, is read exactly as stored. An entry not of that shape costs its own value only:
+// an IPTC key goes to unreadable, and the listing goes on at the next entry.
+SidecarListing parseListing(const QByteArray &listing)
+{
+    static const QRegularExpression header(QStringLiteral("^((?:Exif|Iptc)\\.\\S+) +(\\S+) +(\\d{1,9})$"));
+    static const QRegularExpression anyKey(QStringLiteral("^((?:Exif|Iptc)\\.\\S+)"));
+    static const QRegularExpression dumpLine(QStringLiteral("^  ([0-9a-f]{4,8})  ((?:[0-9a-f]{2} ){1,16})"));
+    SidecarListing result;
+    QByteArray key;
+    QByteArray type;
+    qsizetype size = 0;
+    QByteArray bytes;
+    bool broken = false;
+    const auto close = [&] {
+        if (key.isEmpty())
+            return;
+        if (key.startsWith("Exif.")) {
+            // Only whether the photo holds the tag counts.
+            result.exifKeys.insert(QString::fromLatin1(key));
+        } else {
+            IptcValue value{key, type, {}};
+            if (!broken && bytes.size() == size && commandForm(type, bytes, &value.value))
+                result.iptc.append(value);
+            else
+                result.unreadable.append(key);
         }
-        IptcValue value;
-        value.key = match.captured(1).toLatin1();
-        value.type = match.captured(2).toLatin1();
-        const qsizetype start = at + match.capturedLength(0);
-        if (value.type == "String") {
-            const qsizetype size = match.captured(3).toLongLong();
-            if (size > listing.size() - start || (start + size < listing.size() && listing.at(start + size) != '\n')) {
-                unreadable->append(value.key);
-                at = lineEnd + 1;
+        key.clear();
+    };
+    for (const QByteArray &rawLine : listing.split('\n')) {
+        const QString line = QString::fromLatin1(rawLine);
+        if (line.isEmpty())
+            continue;
+        const QRegularExpressionMatch dump = dumpLine.match(line);
+        if (dump.hasMatch()) {
+            if (key.isEmpty() || broken)
+                continue;
+            bool ok = false;
+            if (dump.captured(1).toLongLong(&ok, 16) != bytes.size() || !ok) {
+                broken = true;
                 continue;
             }
-            value.value = listing.mid(start, size);
-            at = start + size + 1;
-        } else {
-            value.value = listing.mid(start, lineEnd - start);
-            at = lineEnd + 1;
+            const QByteArray hex = dump.captured(2).remove(u' ').toLatin1();
+            bytes += QByteArray::fromHex(hex.left(2 * qMin<qsizetype>(16, size - bytes.size())));
+            continue;
         }
-        values->append(value);
+        close();
+        const QRegularExpressionMatch match = header.match(line);
+        if (match.hasMatch()) {
+            key = match.captured(1).toLatin1();
+            type = match.captured(2).toLatin1();
+            size = match.captured(3).toLongLong();
+            bytes.clear();
+            broken = false;
+            continue;
+        }
+        const QRegularExpressionMatch keyOnly = anyKey.match(line);
+        if (keyOnly.hasMatch() && keyOnly.captured(1).startsWith(QLatin1String("Iptc.")))
+            result.unreadable.append(keyOnly.captured(1).toLatin1());
     }
+    close();
+    return result;
 }
 
 // A value for a line of an exiv2 command file: in quotes, so blanks at its ends stay, with exiv2's escapes
@@ -148,45 +204,63 @@ QByteArray commandValue(const QByteArray &value)
     return '"' + text + '"';
 }
 
+// The key a "-M" modification ("set Exif.Image.Make Ascii ...") is about.
+QString modifiedKey(const QString &modification)
+{
+    return modification.section(u' ', 1, 1);
+}
+
+// Lists the sidecar once for both things the carry needs to know: the IPTC values, and which of the keys the
+// photo's own EXIF data holds.
+CExiv2Tool::Outcome listSidecar(const QString &sidecar, const QStringList &exifKeys, int timeoutMs, SidecarListing *listing)
+{
+    QStringList arguments{QStringLiteral("-b"), QStringLiteral("-PEIkysh"), QStringLiteral("-g"), QStringLiteral("Iptc.")};
+    // Without a key of its own the EXIF part of the listing would be every tag, maker notes included.
+    for (const QString &key : exifKeys)
+        arguments << QStringLiteral("-g") << key;
+    CExiv2Tool::Outcome step = CExiv2Tool::run(arguments + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
+    // Like grep, exiv2 ends with code 1 and says nothing when no tag matched: the photo holds none of them.
+    if (!step.ok && step.exitCode == 1 && !step.reported && step.output.isEmpty()) {
+        step.ok = true;
+        step.message.clear();
+    }
+    if (step.ok)
+        *listing = parseListing(step.output);
+    return step;
+}
+
 // exiv2 0.27's insert keeps one value of an IPTC dataset that occurs several times (the last of five
 // keywords). The commands that write every dataset the sidecar holds more than once again after the insert:
 // removed, then each value added in its order. Empty when nothing repeats. A value the listing gave in a shape
 // it cannot read is named in lost when its dataset is written again without it; a dataset that occurs once
 // comes through the insert whatever its listing looked like.
-CExiv2Tool::Outcome repeatedIptcCommands(const QString &sidecar, int timeoutMs, QByteArray *commands,
-                                         QStringList *lost)
+QByteArray repeatedIptcCommands(const SidecarListing &listing, QStringList *lost)
 {
-    CExiv2Tool::Outcome step =
-        CExiv2Tool::run({QStringLiteral("-b"), QStringLiteral("-PIkysv"), QStringLiteral("--"), sidecar}, timeoutMs);
-    if (!step.ok)
-        return step;
-    QList<IptcValue> values;
-    QList<QByteArray> unreadable;
-    parseIptcListing(step.output, &values, &unreadable);
+    QByteArray commands;
     QList<QByteArray> keys;
     QHash<QByteArray, int> occurrences;
-    for (const IptcValue &value : std::as_const(values)) {
+    for (const IptcValue &value : listing.iptc) {
         if (occurrences[value.key]++ == 0)
             keys.append(value.key);
     }
-    for (const QByteArray &key : std::as_const(unreadable)) {
+    for (const QByteArray &key : listing.unreadable) {
         if (occurrences[key]++ == 0)
             keys.append(key);
     }
     for (const QByteArray &key : std::as_const(keys)) {
         if (occurrences.value(key) < 2)
             continue;
-        *commands += "del " + key + '\n';
-        for (const IptcValue &value : std::as_const(values)) {
+        commands += "del " + key + '\n';
+        for (const IptcValue &value : listing.iptc) {
             if (value.key == key)
-                *commands += "add " + key + ' ' + value.type + ' ' + commandValue(value.value) + '\n';
+                commands += "add " + key + ' ' + value.type + ' ' + commandValue(value.value) + '\n';
         }
-        for (const QByteArray &left : std::as_const(unreadable)) {
+        for (const QByteArray &left : listing.unreadable) {
             if (left == key)
                 lost->append(QString::fromLatin1(key));
         }
     }
-    return step;
+    return commands;
 }
 
 // Runs the commands on the target through a command file, which carries the values' bytes as they are.
@@ -221,7 +295,8 @@ QStringList CMetadataCarrier::fitTo(const QSize &size, int dotsPerInch)
 }
 
 CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString &target,
-                                            const QStringList &modifications, int timeoutMs)
+                                            const QStringList &modifications, const QStringList &fillIns,
+                                            int timeoutMs)
 {
     const QFileInfo sourceFile(source);
     const QFileInfo targetFile(target);
@@ -250,12 +325,12 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
                                 QStringLiteral("--"), sourceFile.absoluteFilePath()},
                                timeoutMs);
     if (nothingToCarry || (!step.ok && step.message.contains(QLatin1String("unknown image type")))) {
-        if (modifications.isEmpty()) {
+        if (modifications.isEmpty() && fillIns.isEmpty()) {
             CExiv2Tool::Outcome nothingToDo;
             nothingToDo.ok = true;
             return nothingToDo;
         }
-        return CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), targetFile.absoluteFilePath()},
+        return CExiv2Tool::run(fillIns + modifications + QStringList{QStringLiteral("--"), targetFile.absoluteFilePath()},
                                timeoutMs);
     }
     if (!step.ok)
@@ -269,16 +344,29 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
     if (extracted != sidecar && !QFile::rename(extracted, sidecar))
         return failure(QObject::tr("the metadata file could not be prepared."));
 
-    if (!modifications.isEmpty()) {
-        step = CExiv2Tool::run(modifications + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
+    // One listing tells both which of the fill-ins' tags the photo holds already and what its IPTC values are;
+    // the modifications and fill-ins touch no IPTC dataset, so it may come before them.
+    QStringList fillInKeys;
+    for (qsizetype i = 1; i < fillIns.size(); i += 2)
+        fillInKeys << modifiedKey(fillIns.at(i));
+    SidecarListing listing;
+    step = listSidecar(sidecar, fillInKeys, timeoutMs, &listing);
+    if (!step.ok)
+        return step;
+    QStringList changes;
+    for (qsizetype i = 0; i + 1 < fillIns.size(); i += 2) {
+        if (!listing.exifKeys.contains(modifiedKey(fillIns.at(i + 1))))
+            changes << fillIns.at(i) << fillIns.at(i + 1);
+    }
+    // The modifications come last: they fit the metadata to the new picture, whatever a fill-in said.
+    changes << modifications;
+    if (!changes.isEmpty()) {
+        step = CExiv2Tool::run(changes + QStringList{QStringLiteral("--"), sidecar}, timeoutMs);
         if (!step.ok)
             return step;
     }
-    QByteArray iptcCommands;
     QStringList lost;
-    step = repeatedIptcCommands(sidecar, timeoutMs, &iptcCommands, &lost);
-    if (!step.ok)
-        return step;
+    const QByteArray iptcCommands = repeatedIptcCommands(listing, &lost);
     step = CExiv2Tool::run({insertOption(targetFile.absoluteFilePath()), QStringLiteral("-l"), folder.path(),
                             QStringLiteral("--"), targetFile.absoluteFilePath()},
                            timeoutMs);

@@ -20,9 +20,11 @@ public:
     static QStringList fitTo(const QSize &size, int dotsPerInch = 0);
 
     // Copies the source's metadata into the target, changed on the way by the "-M" options in modifications.
+    // fillIns ("-M" options that set one EXIF tag each) give values the photo may lack: each is made only where
+    // the photo holds no value for its tag, so what the photo carries arrives exactly as it is.
     // The target's pixels and colour profile stay as they are. The source is only read; the target is changed
-    // in the last step only, so a failure before it leaves the target as it was. Each of the three exiv2
-    // runs (read the source, fit the metadata, put it in) may take at most timeoutMs.
+    // in the last step only, so a failure before it leaves the target as it was. Each of the exiv2
+    // runs (read the source, list it, fit the metadata, put it in) may take at most timeoutMs.
     // A source of a kind that holds no metadata (a GIF, a PGM, an icon) gives nothing to carry: the
     // modifications are then made on the target alone. Every value of a repeated IPTC dataset (five keywords, two by-lines)
     // arrives; a comment arrives where the target's format has room for one (JPEG, PNG), and a target
@@ -30,5 +32,5 @@ public:
     // lists in a form that cannot be read costs that value alone: the outcome is ok and its message names the
     // dataset that lost it.
     static CExiv2Tool::Outcome carry(const QString &source, const QString &target, const QStringList &modifications,
-                                     int timeoutMs = 30000);
+                                     const QStringList &fillIns = {}, int timeoutMs = 30000);
 };

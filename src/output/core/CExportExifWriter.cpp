@@ -118,77 +118,6 @@ QStringList fitted(const QSize &exportedSize, const CImageInfo &info)
     return CMetadataCarrier::fitTo(exportedSize, CRenderPipeline::dotsPerInchFor(info.getDpiMode()));
 }
 
-// The raw values the photo holds for the keys ("2333/100" for a focal length of 23.33 mm), the first of
-// several; empty when exiv2 reads none (a kind of file it holds no metadata for).
-QHash<QString, QString> sourceValues(const QString &sourceFile, const QStringList &keys, int timeoutMs)
-{
-    QHash<QString, QString> values;
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-PEkv")};
-    for (const QString &key : keys)
-        arguments << QStringLiteral("-K") << key;
-    const CExiv2Tool::Outcome listing = CExiv2Tool::run(arguments + QStringList{QStringLiteral("--"), sourceFile}, timeoutMs);
-    if (!listing.ok)
-        return values;
-    for (const QByteArray &line : listing.output.split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() >= 2 && keys.contains(QString::fromLatin1(words.at(0))))
-            values.insert(QString::fromLatin1(words.at(0)), QString::fromLatin1(words.at(1)));
-    }
-    return values;
-}
-
-// Whether the record's value for a tag is the photo's own value as the reader read it back, as text and
-// rounded ("23.3 mm" for 2333/100, "1/250 s" for 10/2500, "F7.1" for 713/100), rather than a value of its
-// own. Written, it would replace the exact value with the rounded one.
-bool isReadBackCopy(const QString &type, const QString &recordValue, const QString &photoValue)
-{
-    if (type == QLatin1String("Rational") || type == QLatin1String("SRational")) {
-        const auto parts = [](const QString &text, double *numerator, double *denominator) {
-            bool numeratorOk = false;
-            bool denominatorOk = false;
-            *numerator = text.section(u'/', 0, 0).toDouble(&numeratorOk);
-            *denominator = text.section(u'/', 1, 1).toDouble(&denominatorOk);
-            return numeratorOk && denominatorOk && *denominator > 0;
-        };
-        double p = 0, q = 0, photoNumerator = 0, photoDenominator = 0;
-        if (!parts(recordValue, &p, &q) || !parts(photoValue, &photoNumerator, &photoDenominator))
-            return false;
-        const double photo = photoNumerator / photoDenominator;
-        // The record keeps a time as "1/n s": the photo's value read as one over a whole number.
-        if (p == 1 && q > 1)
-            return photo > 0 && std::fabs(1.0 / photo - q) <= 0.5 + 1e-9;
-        // Else the decimals it was shown with: the photo's value rounded to them.
-        return std::fabs(photo * q - p) <= 0.5 + 1e-9;
-    }
-    return recordValue.trimmed() == photoValue.trimmed();
-}
-
-// The record's "-M set" modifications without those that would only replace the photo's own value with a
-// rounded copy of it. The metering mode the reader shows by a name no rule knows ("Center weighted average")
-// comes back as 255, "other": the photo's own value says more.
-QStringList withoutReadBackCopies(const QStringList &modifications, const QString &sourceFile, int timeoutMs)
-{
-    static const QRegularExpression setCommand(QStringLiteral("^set (\\S+) (\\S+) \"(.*)\"$"),
-                                               QRegularExpression::DotMatchesEverythingOption);
-    QStringList keys;
-    for (qsizetype i = 1; i < modifications.size(); i += 2)
-        keys << setCommand.match(modifications.at(i)).captured(1);
-    const QHash<QString, QString> photo = sourceValues(sourceFile, keys, timeoutMs);
-    if (photo.isEmpty())
-        return modifications;
-    QStringList kept;
-    for (qsizetype i = 0; i + 1 < modifications.size(); i += 2) {
-        const QRegularExpressionMatch match = setCommand.match(modifications.at(i + 1));
-        const QString key = match.captured(1);
-        const bool copy = photo.contains(key)
-            && (isReadBackCopy(match.captured(2), match.captured(3), photo.value(key))
-                || (key == QLatin1String("Exif.Photo.MeteringMode") && match.captured(3) == QLatin1String("255")));
-        if (!copy)
-            kept << modifications.at(i) << modifications.at(i + 1);
-    }
-    return kept;
-}
-
 } // namespace
 
 int CExportExifWriter::flashCode(const QString &flashText)
@@ -351,11 +280,10 @@ CExifWriteResult CExportExifWriter::writeCarrying(const QString &exportedFile, c
 
     CExiv2Tool::Outcome outcome;
     if (!sourceFile.isEmpty()) {
-        // Everything the photo carries comes along, fitted to the exported picture; the record's values are
-        // written over it, save those that are only the photo's own read back as text and rounded.
-        outcome = CMetadataCarrier::carry(sourceFile, exportedFile,
-                                          fitted(exportedSize, info) + withoutReadBackCopies(modifications, sourceFile, timeoutMs),
-                                          timeoutMs);
+        // Everything the photo carries comes along as it is, fitted to the exported picture. The record's
+        // values are the reader's copies of the photo's (trimmed, rounded, cut to a line): they only fill the
+        // tags the photo lacks.
+        outcome = CMetadataCarrier::carry(sourceFile, exportedFile, fitted(exportedSize, info), modifications, timeoutMs);
     } else if (modifications.isEmpty()) {
         result.ok = true;
         return result;

@@ -30,9 +30,9 @@ public:
     static QStringList arguments(const CImageInfo &info, const QSize &exportedSize, const QString &file);
     // Gives the exported file the metadata of the photo it was made from (sourceFile: all EXIF with the maker
     // notes, IPTC, XMP and the JPEG comment, fitted to the exported picture: upright, its pixel size, no stale
-    // thumbnail) and writes the record's values over it, save those that are only the photo's own value read back as
-    // text and rounded ("23.3 mm" for 2333/100): those stay exact. With an empty sourceFile only the record's values are
-    // written. Runs exiv2 and waits for it: blocking, so run it from a worker thread. A failure names the photo
+    // thumbnail), exactly as the photo holds it. The record's values, which the reader took from the photo as
+    // text ("23.3 mm" for 2333/100, a comment's first line), go only into the tags the photo has no value for.
+    // With an empty sourceFile only the record's values are written. Runs exiv2 and waits for it: blocking, so run it from a worker thread. A failure names the photo
     // and gives exiv2's whole report; the source is never changed.
     static CExifWriteResult writeCarrying(const QString &exportedFile, const QString &sourceFile,
                                           const CImageInfo &info, const QSize &exportedSize, int timeoutMs = 30000);

@@ -5,6 +5,7 @@
 #include "storage/CSafeFileWriter.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,27 @@ bool isPdf(const QByteArray &bytes)
 {
     return bytes.startsWith("%PDF-");
 }
+
+// The picture as the image writers get it: its pixels, colour profile and resolution, without its text keys.
+// The image reader fills those from the photo file (a PNG's text chunks, among them its raw EXIF, IPTC and
+// XMP; a JPEG's comment) and a writer writes every one back, as text chunks or comments. The photo's metadata
+// reaches an export only through exiv2, and only when it is asked for.
+// The result is a second image on the same pixel buffer, so nothing is copied: it must not outlive image,
+// and its pixels are only ever read (a writer that converts them works on a copy of its own).
+QImage withoutTextKeys(const QImage &image)
+{
+    if (image.textKeys().isEmpty())
+        return image;
+    QImage bare(const_cast<uchar *>(image.constBits()), image.width(), image.height(), image.bytesPerLine(),
+                image.format());
+    bare.setColorTable(image.colorTable());
+    bare.setColorSpace(image.colorSpace());
+    bare.setDotsPerMeterX(image.dotsPerMeterX());
+    bare.setDotsPerMeterY(image.dotsPerMeterY());
+    bare.setOffset(image.offset());
+    bare.setDevicePixelRatio(image.devicePixelRatio());
+    return bare;
+}
 } // namespace
 
 QByteArray CExportFileWriter::encodePdf(const QImage &image, QString *error)
@@ -76,7 +98,7 @@ QByteArray CExportFileWriter::encode(const QImage &image, const Encoding &encodi
         setError(error, QStringLiteral("%1: there is no picture to write").arg(fileName));
         return QByteArray();
     }
-    QImage picture = image;
+    QImage picture = withoutTextKeys(image);
     CRenderPipeline::setImageDPI(&picture, encoding.dpiMode);
     if (encoding.format == "pdf") {
         QString reason;

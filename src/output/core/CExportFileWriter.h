@@ -21,7 +21,8 @@ public:
         int dpiMode = 0;       // the photo's output resolution choice (see CRenderPipeline::setImageDPI)
     };
 
-    // The file's bytes; empty, with *error naming the file, when the picture cannot be encoded.
+    // The file's bytes: the picture's pixels, colour profile and resolution, none of its text keys (the photo's
+    // metadata, which only the EXIF writer adds); empty, with *error naming the file, when it cannot be encoded.
     static QByteArray encode(const QImage &image, const Encoding &encoding, const QString &fileName,
                              QString *error = nullptr);
     // One page holding the picture as large as it fits, at the page's top-left corner.
