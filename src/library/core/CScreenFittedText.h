@@ -4,8 +4,9 @@
 #include <QString>
 
 // A text cut so that a box showing it in rows of a given width stays within a given number of rows. A text
-// that fits stays as it is; one that does not has every line longer than a few rows cut short with "…", and
-// the lines beyond the last row that fits give way to one line saying how many more there are. A message that quotes a whole program report or a service's
+// that fits stays as it is, except that a word wider than a row (a path without blanks), which no box can
+// wrap, is cut in its middle with "…"; one that does not fit has every line longer than a few rows cut short
+// with "…", and the lines beyond the last row that fits give way to one line saying how many more there are. A message that quotes a whole program report or a service's
 // reply would otherwise make its box taller than the screen, its buttons out of reach. The caller keeps the
 // whole text (a box's details) when the result says it was cut.
 class CScreenFittedText
