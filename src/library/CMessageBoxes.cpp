@@ -67,10 +67,10 @@ void CMessageBoxes::showInformation(const QString &text, const QString &details)
     box.exec();
 }
 
-void CMessageBoxes::showInformationLater(const QString &text)
+void CMessageBoxes::showInformationLater(const QString &text, const QString &details)
 {
     auto *box = new QMessageBox();
-    giveCommonLook(*box, text);
+    giveCommonLook(*box, text, details);
     box->setIcon(QMessageBox::Information);
     box->setWindowModality(Qt::ApplicationModal);
     box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
