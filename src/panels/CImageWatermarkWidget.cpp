@@ -260,10 +260,17 @@ void CImageWatermarkWidget::handleDeleteButtonClickedSignal()
     }
 }
 
+bool CImageWatermarkWidget::hasPicture() const
+{
+    // A watermark loaded from a project keeps the picture the project names, also when its category shows
+    // no pictures on this computer (a folder not made here, or emptied): it is edited like any other.
+    const CImageWatermark *watermark = editedWatermark();
+    return m_pPictures->count() > 0 || (watermark && !watermark->getWatermarkSrcFile().isEmpty());
+}
+
 void CImageWatermarkWidget::updateEnabledStates()
 {
-    const bool pictures = m_pPictures->count() > 0;
-    enableEditControls(pictures && editedWatermark());
+    enableEditControls(hasPicture() && editedWatermark());
     m_pDelete->setEnabled(m_pPictures->markedPicture().contains(UserPicturePrefix));
 }
 
@@ -279,7 +286,7 @@ void CImageWatermarkWidget::enableEditControls(bool enabled)
 
 bool CImageWatermarkWidget::canApply() const
 {
-    return m_pPictures->count() > 0;
+    return hasPicture();
 }
 
 void CImageWatermarkWidget::prepareApply(CWatermark *watermark)
