@@ -199,12 +199,12 @@ void CImageWatermarkWidget::categoryChosen(int category)
         return;
     loadPictures(category, QString());
     CImageWatermark *watermark = editedWatermark();
-    updateEnabledStates();
-    if (!watermark)
-        return;
     // The watermark shows the category's first picture, or none when the category is empty.
-    watermark->setWatermarkSrcFile(m_pPictures->markedPicture());
-    changed();
+    if (watermark)
+        watermark->setWatermarkSrcFile(m_pPictures->markedPicture());
+    updateEnabledStates();
+    if (watermark)
+        changed();
 }
 
 void CImageWatermarkWidget::pictureChosen(const QString &path)
@@ -253,11 +253,11 @@ void CImageWatermarkWidget::handleDeleteButtonClickedSignal()
         return;
     }
     loadPictures(m_pCategory->currentIndex(), replacement);
-    updateEnabledStates();
-    if (editedUsesIt) {
+    if (editedUsesIt)
         watermark->setWatermarkSrcFile(m_pPictures->markedPicture());
+    updateEnabledStates();
+    if (editedUsesIt)
         changed();
-    }
 }
 
 bool CImageWatermarkWidget::hasPicture() const

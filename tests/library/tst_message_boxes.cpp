@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 class TestMessageBoxes : public QObject
 {
@@ -186,9 +186,14 @@ private slots:
             shown = messageBox->text();
             detailed = messageBox->detailedText();
             const QFontMetrics metrics(textLabel->font());
-            for (const QString &word : shown.split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts)) {
-                if (metrics.horizontalAdvance(word) > textLabel->contentsRect().width())
-                    outside << word;
+            // The words as the box wraps them: between the places where a line may break.
+            for (const QString &line : shown.split(u'\n')) {
+                QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+                for (qsizetype start = 0, end = breaks.toNextBoundary(); end > start; start = end, end = breaks.toNextBoundary()) {
+                    const QString word = line.mid(start, end - start).trimmed();
+                    if (metrics.horizontalAdvance(word) > textLabel->contentsRect().width())
+                        outside << word;
+                }
             }
             messageBox->button(QMessageBox::Ok)->click();
         });

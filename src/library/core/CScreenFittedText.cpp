@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -17,36 +18,49 @@ int rowsOf(int width, int rowWidth)
     return int(std::ceil(double(width) * 1.25 / rowWidth));
 }
 
-// The line with every word wider than a row cut in its middle with "…": a box cannot wrap a word (a path
-// without blanks), so it would run out of the box, and the box wider than the screen. Both ends stay, where
-// a path names its folder and its file.
+// The line with every word wider than rowWidth cut in its middle with "…": a box cannot wrap a word (a path
+// without blanks), so it would run out of the box, and the box wider than the screen. A word is what lies
+// between two places where the line may be wrapped (blanks, but also slashes and hyphens), as the box wraps
+// it. Both ends stay, where a path names its folder and its file.
 QString withWordsWithinRow(const QString &line, const QFontMetrics &metrics, int rowWidth)
 {
-    QStringList words = line.split(u' ');
+    // A line of no more characters than the widest fit in a row fits.
+    if (line.size() * qMax(1, metrics.maxWidth()) <= rowWidth)
+        return line;
+    QString result;
     bool changed = false;
-    for (QString &word : words) {
-        // A word of no more characters than the widest fit in a row fits; no character is narrower than a
-        // pixel, so a word longer than a row's pixels is measured no further than them.
-        if (word.size() * qMax(1, metrics.maxWidth()) <= rowWidth
-            || metrics.horizontalAdvance(word.left(rowWidth + 1)) <= rowWidth)
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+    qsizetype start = 0;
+    while (start < line.size()) {
+        qsizetype end = breaks.toNextBoundary();
+        if (end <= start)
+            end = line.size();
+        const QString word = line.mid(start, end - start);
+        start = end;
+        // No character is narrower than a pixel, so a word longer than a row's pixels is measured no
+        // further than them.
+        if (metrics.horizontalAdvance(word.left(rowWidth + 1).trimmed()) <= rowWidth) {
+            result += word;
             continue;
+        }
         // Only the ends can stay, so only they are measured, however long the word.
         const QString ends = word.size() > 2 * rowWidth ? word.left(rowWidth) + word.right(rowWidth) : word;
-        QString cut = metrics.elidedText(ends, Qt::ElideMiddle, rowWidth);
+        QString cut = metrics.elidedText(ends.trimmed(), Qt::ElideMiddle, rowWidth);
         if (!cut.contains(Ellipsis))
             cut = ends.left(ends.size() / 2) + Ellipsis + ends.right(ends.size() / 2 - 1);
-        word = cut;
+        result += cut + (word.endsWith(u' ') ? QStringLiteral(" ") : QString());
         changed = true;
     }
-    return changed ? words.join(u' ') : line;
+    return changed ? result : line;
 }
 } // namespace
 
 CScreenFittedText::Fitted CScreenFittedText::fit(const QString &text, const QFontMetrics &metrics, int rowWidth,
-                                                 int maxRows)
+                                                 int maxRows, int maxWordWidth)
 {
     Fitted fitted;
     rowWidth = qMax(1, rowWidth);
+    const int wordWidth = qMax(rowWidth, maxWordWidth);
     maxRows = qMax(2, maxRows);
     // A line cut short never takes more rows than a line of full rows does.
     const int lineWidth = qMax(1, int(rowWidth * RowsPerLine / 1.25));
@@ -56,7 +70,7 @@ CScreenFittedText::Fitted CScreenFittedText::fit(const QString &text, const QFon
     bool anyWordCut = false;
     for (const QString &line : lines) {
         // A line that gets more rows than the box can show is cut short below anyway.
-        wordsCut << (line.size() > lineWidth ? line : withWordsWithinRow(line, metrics, rowWidth));
+        wordsCut << (line.size() > lineWidth ? line : withWordsWithinRow(line, metrics, wordWidth));
         anyWordCut = anyWordCut || wordsCut.last() != line;
     }
     // A text that fits is shown as it is, long lines and all: it is cut only when it would not fit.
@@ -81,7 +95,7 @@ CScreenFittedText::Fitted CScreenFittedText::fit(const QString &text, const QFon
         const bool overlong = line.size() > lineWidth;
         if (overlong) {
             line.truncate(lineWidth);
-            line = withWordsWithinRow(line, metrics, rowWidth);
+            line = withWordsWithinRow(line, metrics, wordWidth);
         }
         QString shown = metrics.elidedText(line, Qt::ElideRight, lineWidth);
         if (overlong && shown == line)
