@@ -592,9 +592,10 @@ void CExportImages::finishRun(const CExportJob::Result &result, const QString &f
     if (result.writtenFiles.isEmpty()) {
         // Every photo declined, failed or skipped: the folder holds nothing new to show, and the user is told
         // so plainly instead of being sent to look for files that are not there.
-        QString text = tr("Nothing was exported: no file was written to \"%1\".").arg(QDir::toNativeSeparators(folder));
-        if (!problems.isEmpty())
-            text += QStringLiteral("\n\n") + problems;
+        const QString shownFolder = QDir::toNativeSeparators(folder);
+        const QString text = result.problems.isEmpty()
+            ? tr("Nothing was exported: no file was written to \"%1\".").arg(shownFolder)
+            : tr("Nothing was exported to \"%1\":\n\n%2").arg(shownFolder, cappedList(result.problems));
         CUtils::showInformation(text, details);
         m_bOverwriteAccepted = false;
         accept();

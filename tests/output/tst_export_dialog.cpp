@@ -546,10 +546,10 @@ void TestExportDialog::longProblemListIsCapped()
 
     const QStringList shown = text.split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(shown.size() < Missing, qPrintable(text));
-    QVERIFY2(shown.first().startsWith(QStringLiteral("Nothing was exported")), qPrintable(text));
-    QCOMPARE(shown.at(1), QStringLiteral("Not every photo was exported as asked:"));
-    QCOMPARE(shown.at(2), QStringLiteral("p00.png: the photo file no longer exists"));
-    QCOMPARE(shown.last(), QStringLiteral("... and %1 more").arg(Missing - (shown.size() - 3)));
+    // Nothing at all was exported, and the box says so first.
+    QCOMPARE(shown.first(), QStringLiteral("Nothing was exported to \"%1\":").arg(QDir::toNativeSeparators(run.path(QStringLiteral("Untitled")))));
+    QCOMPARE(shown.at(1), QStringLiteral("p00.png: the photo file no longer exists"));
+    QCOMPARE(shown.last(), QStringLiteral("... and %1 more").arg(Missing - (shown.size() - 2)));
     const QStringList all = details.split(u'\n');
     QCOMPARE(all.size(), Missing);
     for (int i = 0; i < Missing; ++i)

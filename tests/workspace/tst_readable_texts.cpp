@@ -232,6 +232,8 @@ private slots:
         QWidget *opened = PanelOpeners::open(page.workspace, panel);
         QVERIFY(opened);
         QVERIFY(QTest::qWaitForWindowExposed(opened));
+        if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+            opened->grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QLatin1Char('/') + panel + QStringLiteral(".png"));
         const QStringList faults = unreadableTexts(opened);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
