@@ -333,9 +333,10 @@ void CMainWindow::startTcpServer()
     // A run that made no library says why in its own words (no camera mounted, nothing readable), and any run
     // names the photos it left on the card: never silence.
     connect(&m_deviceLauncher, &CDeviceImportLauncher::deviceProcessEnded, this, [this](int exitCode, const QString &output) {
-        const QString message = CDeviceImportLauncher::endMessage(exitCode, output, m_deviceServer.isListening());
+        QString details;
+        const QString message = CDeviceImportLauncher::endMessage(exitCode, output, m_deviceServer.isListening(), &details);
         if (!message.isEmpty())
-            CMessageBoxes::showInformationLater(message);
+            CMessageBoxes::showInformationLater(message, details);
     });
 }
 

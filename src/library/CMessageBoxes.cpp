@@ -35,7 +35,11 @@ void CMessageBoxes::setTextWithinScreen(QMessageBox &box, const QString &text, c
     const QFontMetrics metrics(box.font());
     const int rowWidth = qMax(160, qMin(area.width() / 2, 500) - IconAndMargins);
     const int rows = qMax(4, (area.height() - BoxFrameHeight) / qMax(1, metrics.lineSpacing()));
-    const CScreenFittedText::Fitted fitted = CScreenFittedText::fit(text, metrics, rowWidth, rows);
+    // A box grows for a long word up to the whole width of a small screen, else to 1000 pixels and less
+    // than the screen; a word wider still would run out of it.
+    const int widestBox = area.width() <= 1024 ? area.width() : qMin(area.width() - 480, 1000);
+    const CScreenFittedText::Fitted fitted =
+        CScreenFittedText::fit(text, metrics, rowWidth, rows, widestBox - IconAndMargins);
     box.setText(fitted.text);
     if (!fitted.cut)
         box.setDetailedText(details);
@@ -87,10 +91,10 @@ void CMessageBoxes::showInformation(const QString &text, const QString &details)
     box.exec();
 }
 
-void CMessageBoxes::showInformationLater(const QString &text)
+void CMessageBoxes::showInformationLater(const QString &text, const QString &details)
 {
     auto *box = new QMessageBox();
-    giveCommonLook(*box, text);
+    giveCommonLook(*box, text, details);
     box->setIcon(QMessageBox::Information);
     box->setWindowModality(Qt::ApplicationModal);
     box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);

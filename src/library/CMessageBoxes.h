@@ -23,7 +23,7 @@ public:
     static void showInformation(const QString &text, const QString &details = QString());
     // The same box without waiting for it: returns at once and the box goes when closed. For news that
     // must not hold up what the caller still has to do (answering the device-import program).
-    static void showInformationLater(const QString &text);
+    static void showInformationLater(const QString &text, const QString &details = QString());
 
     // Gives the box its text as plain text, cut so that the box stays within its screen: long lines are cut
     // short, and lines beyond what the screen holds give way to a line saying how many more there are. The

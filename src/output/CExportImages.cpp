@@ -589,10 +589,22 @@ void CExportImages::finishRun(const CExportJob::Result &result, const QString &f
         QDialog::reject();
         return;
     }
+    if (result.writtenFiles.isEmpty()) {
+        // Every photo declined, failed or skipped: the folder holds nothing new to show, and the user is told
+        // so plainly instead of being sent to look for files that are not there.
+        const QString shownFolder = QDir::toNativeSeparators(folder);
+        const QString text = result.problems.isEmpty()
+            ? tr("Nothing was exported: no file was written to \"%1\".").arg(shownFolder)
+            : tr("Nothing was exported to \"%1\":\n\n%2").arg(shownFolder, cappedList(result.problems));
+        CUtils::showInformation(text, details);
+        m_bOverwriteAccepted = false;
+        accept();
+        return;
+    }
     if (!problems.isEmpty())
         CUtils::showInformation(problems, details);
 
-    if (!result.writtenFiles.isEmpty() && chkAlbum->isChecked())
+    if (chkAlbum->isChecked())
         emit notifyAlbum(result.writtenFiles, chkOverwriteAlbum->isChecked(), txtPutinSubFolder->text().trimmed());
     else
         m_bOverwriteAccepted = false;

@@ -121,13 +121,15 @@ void CRenameWidget::buildForm()
     auto *groupBox = new QGroupBox(this);
     groupBox->setObjectName(QStringLiteral("groupBox"));
     lblSourceName = new QLabel(groupBox);
+    // The two names are there to be read: shown, not typed in, in the field's ordinary colours (a disabled
+    // field's grey on grey can hardly be read).
     txtSourceName = new QLineEdit(groupBox);
-    txtSourceName->setEnabled(false);
+    txtSourceName->setReadOnly(true);
     lblOutput = new QLabel(groupBox);
     txtOutputName = new QLineEdit(groupBox);
     txtOutputName->setCursor(Qt::IBeamCursor);
     txtOutputName->setFocusPolicy(Qt::StrongFocus);
-    txtOutputName->setEnabled(false);
+    txtOutputName->setReadOnly(true);
     lblInpuWindow = new QLabel(groupBox);
     txtInputWindow = new QTextEdit(groupBox);
     txtInputWindow->setLineWrapMode(QTextEdit::NoWrap);

@@ -199,12 +199,12 @@ void CImageWatermarkWidget::categoryChosen(int category)
         return;
     loadPictures(category, QString());
     CImageWatermark *watermark = editedWatermark();
-    updateEnabledStates();
-    if (!watermark)
-        return;
     // The watermark shows the category's first picture, or none when the category is empty.
-    watermark->setWatermarkSrcFile(m_pPictures->markedPicture());
-    changed();
+    if (watermark)
+        watermark->setWatermarkSrcFile(m_pPictures->markedPicture());
+    updateEnabledStates();
+    if (watermark)
+        changed();
 }
 
 void CImageWatermarkWidget::pictureChosen(const QString &path)
@@ -253,17 +253,24 @@ void CImageWatermarkWidget::handleDeleteButtonClickedSignal()
         return;
     }
     loadPictures(m_pCategory->currentIndex(), replacement);
-    updateEnabledStates();
-    if (editedUsesIt) {
+    if (editedUsesIt)
         watermark->setWatermarkSrcFile(m_pPictures->markedPicture());
+    updateEnabledStates();
+    if (editedUsesIt)
         changed();
-    }
+}
+
+bool CImageWatermarkWidget::hasPicture() const
+{
+    // A watermark loaded from a project keeps the picture the project names, also when its category shows
+    // no pictures on this computer (a folder not made here, or emptied): it is edited like any other.
+    const CImageWatermark *watermark = editedWatermark();
+    return m_pPictures->count() > 0 || (watermark && !watermark->getWatermarkSrcFile().isEmpty());
 }
 
 void CImageWatermarkWidget::updateEnabledStates()
 {
-    const bool pictures = m_pPictures->count() > 0;
-    enableEditControls(pictures && editedWatermark());
+    enableEditControls(hasPicture() && editedWatermark());
     m_pDelete->setEnabled(m_pPictures->markedPicture().contains(UserPicturePrefix));
 }
 
@@ -279,7 +286,7 @@ void CImageWatermarkWidget::enableEditControls(bool enabled)
 
 bool CImageWatermarkWidget::canApply() const
 {
-    return m_pPictures->count() > 0;
+    return hasPicture();
 }
 
 void CImageWatermarkWidget::prepareApply(CWatermark *watermark)

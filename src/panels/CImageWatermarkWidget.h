@@ -57,6 +57,8 @@ private:
     void loadPictures(int category, const QString &path);
     void categoryChosen(int category);
     void pictureChosen(const QString &path);
+    // Whether there is a picture to edit: one in the list, or the one the watermark already shows.
+    bool hasPicture() const;
     // Enables the editing controls for what the list shows, and Delete for a picture the user added.
     void updateEnabledStates();
 

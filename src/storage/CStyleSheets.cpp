@@ -3,6 +3,26 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace {
+// The style draws the marks of check boxes and radio buttons in the caption's colour on a white box, where a
+// light mark can hardly be seen: on the dark windows the boxes are dark with a ring in the caption's colour,
+// a chosen radio button has a dot of that colour and a ticked check box is filled with it.
+QString visibleMarks(const QColor &mark, const QColor &disabledMark)
+{
+    return QStringLiteral("QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; "
+                          "border: 1px solid %1; background-color: %3; }\n"
+                          "QRadioButton::indicator { border-radius: 7px; }\n"
+                          "QRadioButton::indicator:checked { background-color: qradialgradient(cx: 0.5, cy: 0.5, "
+                          "radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %1, stop: 0.45 %1, stop: 0.55 %3, stop: 1 %3); }\n"
+                          "QCheckBox::indicator:checked { background-color: %1; }\n"
+                          "QRadioButton::indicator:disabled, QCheckBox::indicator:disabled { border-color: %2; }\n"
+                          "QRadioButton::indicator:checked:disabled { background-color: qradialgradient(cx: 0.5, "
+                          "cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %2, stop: 0.45 %2, stop: 0.55 %3, stop: 1 %3); }\n"
+                          "QCheckBox::indicator:checked:disabled { background-color: %2; }\n")
+        .arg(mark.name(), disabledMark.name(), QColor(50, 50, 50).name());
+}
+} // namespace
+
 QString CStyleSheets::getButtonStyleSheet(const QString &objectName, const QString &normalIcon,
                                           const QString &hoverIcon, const QString &pressedIcon)
 {
@@ -27,7 +47,8 @@ QString CStyleSheets::darkWindowStyleSheet()
                           "QLabel { color: rgb(200, 200, 200); }\n"
                           "QRadioButton { color: rgb(200, 200, 200); }\n"
                           "QCheckBox { color: rgb(200, 200, 200); }\n"
-                          "QGroupBox { color: rgb(200, 200, 200); }\n");
+                          "QGroupBox { color: rgb(200, 200, 200); }\n")
+        + visibleMarks(QColor(200, 200, 200), disabledTextColour());
 }
 
 QString CStyleSheets::greyTextStyleSheet()
@@ -37,7 +58,8 @@ QString CStyleSheets::greyTextStyleSheet()
                           "QCheckBox { \n color: %1;\n}\n\nQGroupBox { \n color: %1;\n}\n"
                           // A switched-off control still looks switched off.
                           "QLabel:disabled, QRadioButton:disabled, QCheckBox:disabled, QGroupBox:disabled { color: %2; }\n")
-        .arg(textColour().name(), disabledTextColour().name());
+               .arg(textColour().name(), disabledTextColour().name())
+        + visibleMarks(textColour(), disabledTextColour());
 }
 
 QString CStyleSheets::darkDialogStyleSheet()

@@ -339,6 +339,36 @@ private Q_SLOTS:
         expectCameraRollGone();
     }
 
+    // A card with hundreds of photos that could not be read: the Device button's box names the first of
+    // them and says how many more there are, and its details name every one, however long the program's
+    // output grew.
+    void everyPhotoLeftOnTheCardIsInTheDetails()
+    {
+        startApplication();
+        constexpr int Stayed = 300;
+        QStringList named;
+        QByteArray lines;
+        for (int i = 0; i < Stayed; ++i) {
+            named << QStringLiteral("/media/card/DCIM/100CANON/IMG_%1.JPG: the file cannot be read (Input/output error)")
+                         .arg(i, 4, 10, QLatin1Char('0'));
+            lines += "echo 'Stayed on the card: " + named.last().toUtf8() + "' >&2\n";
+        }
+        const QString script = QDir::homePath() + QStringLiteral("/device-import-unreadable-card");
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("#!/bin/sh\n" + lines + "echo 'Stayed on the card in all: " + QByteArray::number(Stayed) + "' >&2\nexit 3\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        CAppSettings::setAppSetting(QStringLiteral("DeviceImport"), QStringLiteral("ProgramPath"), script);
+
+        static_cast<CCentralWidget *>(m_window->workspace())->pDeviceButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()), 60000);
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY2(box->text().contains(named.first()), qPrintable(box->text()));
+        QVERIFY2(box->detailedText().endsWith(named.join(QLatin1Char('\n'))), qPrintable(box->detailedText().right(2000)));
+        box->close();
+    }
+
     // A camera's sixteen photos, written to the card in no order, are in the library by name.
     void aCardsPhotosLandInNameOrder()
     {

@@ -1,14 +1,18 @@
-// The two standard message boxes: their answers and the program's look.
+// The two standard message boxes: their answers and the program's look, and long texts on a laptop's screen
+// of 1280 x 800 pixels.
 
 #include "ModalDialogs.h"
+#include "OffscreenScreen.h"
 
 #include "library/CMessageBoxes.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 class TestMessageBoxes : public QObject
 {
@@ -131,7 +135,80 @@ private slots:
         QVERIFY(shown.startsWith(text.left(10)));
         QCOMPARE(details, text);
     }
+
+    void everyLineTheBoxKeepsIsSeen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("details");
+        const QString folder = QStringLiteral("/home/user/") + QStringLiteral("Pictures_2024_holiday_trip_").repeated(6);
+        QTest::newRow("a path without blanks")
+            << QStringLiteral("The files are in \"%1\", but that folder could not be shown: no file manager opened it.").arg(folder)
+            << QString();
+        QStringList problems;
+        for (int i = 0; i < 12; ++i)
+            problems << QStringLiteral("IMG_%1.jpg \u2192 IMG_%1.jpg: not exported, because \"%2IMG_%1.jpg\" is a photo "
+                                       "being exported and is never replaced")
+                            .arg(i, 4, 10, QLatin1Char('0'))
+                            .arg(folder);
+        QTest::newRow("12 problems naming long paths")
+            << QStringLiteral("Not every photo was exported as asked:\n\n") + problems.join(u'\n') + QStringLiteral("\n... and 3 more")
+            << problems.join(u'\n');
+        QStringList plain;
+        for (int i = 0; i < 12; ++i)
+            plain << QStringLiteral("IMG_%1.jpg \u2192 IMG_%1.jpg: the file could not be put in place (No space left on "
+                                    "device), so the photo was not exported")
+                         .arg(i, 4, 10, QLatin1Char('0'));
+        QTest::newRow("12 problems") << QStringLiteral("Not every photo was exported as asked:\n\n") + plain.join(u'\n')
+                                            + QStringLiteral("\n... and 3 more")
+                                     << plain.join(u'\n');
+    }
+
+    // On a screen 800 pixels high every line the box keeps is seen whole: no word runs out of the box at its
+    // side, no row falls below its edge, and the box stays on the screen. What it cut is whole in its details.
+    void everyLineTheBoxKeepsIsSeen()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+        QRect area;
+        QRect box;
+        QRect label;
+        int rowsHeight = 0;
+        QStringList outside;
+        QString shown;
+        QString detailed;
+        ModalDialogs::whenShown("QMessageBox", [&](QWidget *widget) {
+            auto *messageBox = qobject_cast<QMessageBox *>(widget);
+            auto *textLabel = messageBox->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            area = messageBox->screen()->availableGeometry();
+            box = messageBox->frameGeometry();
+            label = textLabel->geometry();
+            rowsHeight = textLabel->heightForWidth(textLabel->width());
+            shown = messageBox->text();
+            detailed = messageBox->detailedText();
+            const QFontMetrics metrics(textLabel->font());
+            // The words as the box wraps them: between the places where a line may break.
+            for (const QString &line : shown.split(u'\n')) {
+                QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+                for (qsizetype start = 0, end = breaks.toNextBoundary(); end > start; start = end, end = breaks.toNextBoundary()) {
+                    const QString word = line.mid(start, end - start).trimmed();
+                    if (metrics.horizontalAdvance(word) > textLabel->contentsRect().width())
+                        outside << word;
+                }
+            }
+            messageBox->button(QMessageBox::Ok)->click();
+        });
+        CMessageBoxes::showInformation(text, details);
+
+        QCOMPARE(area.height(), 800);
+        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
+        QVERIFY2(rowsHeight <= label.height(), qPrintable(QStringLiteral("%1 > %2").arg(rowsHeight).arg(label.height())));
+        QVERIFY(label.bottom() < box.height());
+        if (shown != text)
+            QVERIFY(detailed.startsWith(text));
+        QVERIFY(detailed.endsWith(details));
+    }
 };
 
-QTEST_MAIN(TestMessageBoxes)
+PELICANSTONE_TEST_MAIN_ON_SCREEN(TestMessageBoxes, 1280, 800)
 #include "tst_message_boxes.moc"

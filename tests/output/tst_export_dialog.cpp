@@ -41,17 +41,21 @@ using namespace TestFixtures;
 
 namespace {
 
-// Answers the coming overwrite questions in order by pressing the button with each text; counts them.
-void answerOverwriteQuestions(QStringList answers, int *asked)
+// Answers the coming overwrite questions in order by pressing the button with each text; counts them. With
+// closing, the box that follows the last answer is closed too and its text kept there.
+void answerOverwriteQuestions(QStringList answers, int *asked, QString *closing = nullptr)
 {
-    if (answers.isEmpty())
+    if (answers.isEmpty()) {
+        if (closing)
+            ModalDialogs::closeNextMessageBox(closing);
         return;
-    ModalDialogs::whenShown("QMessageBox", [answers, asked](QWidget *widget) {
+    }
+    ModalDialogs::whenShown("QMessageBox", [answers, asked, closing](QWidget *widget) {
         auto *box = static_cast<QMessageBox *>(widget);
         ++*asked;
         QStringList rest = answers;
         const QString answer = rest.takeFirst();
-        answerOverwriteQuestions(rest, asked);
+        answerOverwriteQuestions(rest, asked, closing);
         for (QAbstractButton *button : box->buttons()) {
             if (box->buttonText(box->standardButton(button)) == answer || button->text().remove(u'&') == answer) {
                 button->click();
@@ -150,16 +154,18 @@ void TestExportDialog::albumAndFlag_data()
     QTest::addColumn<bool>("albumExpected");
     QTest::addColumn<bool>("flagExpected");
     QTest::addColumn<QString>("albumName");
+    QTest::addColumn<QString>("closing"); // the box that ends the export, when there is one
 
-    QTest::newRow("album") << true << false << "" << true << "Trip" << 0 << true << false << "Trip";
-    QTest::newRow("no album") << false << false << "" << true << "Trip" << 0 << false << false << "";
-    QTest::newRow("yes to all, album") << true << true << "Yes to All" << true << "Trip" << 1 << true << true << "Trip";
-    QTest::newRow("yes to all, no album") << false << true << "Yes to All" << true << "Trip" << 1 << false << false << "";
-    QTest::newRow("yes, album") << true << true << "&Yes" << true << "Trip" << 2 << true << true << "Trip";
-    QTest::newRow("no: nothing written") << true << true << "&No" << true << "Trip" << 2 << false << false << "";
-    QTest::newRow("unnamed subfolder") << true << false << "" << true << "" << 0 << true << false << "";
-    QTest::newRow("blank subfolder") << true << false << "" << true << "   " << 0 << true << false << "";
-    QTest::newRow("named, not used") << true << false << "" << false << "Named" << 0 << true << false << "Named";
+    QTest::newRow("album") << true << false << "" << true << "Trip" << 0 << true << false << "Trip" << "";
+    QTest::newRow("no album") << false << false << "" << true << "Trip" << 0 << false << false << "" << "";
+    QTest::newRow("yes to all, album") << true << true << "Yes to All" << true << "Trip" << 1 << true << true << "Trip" << "";
+    QTest::newRow("yes to all, no album") << false << true << "Yes to All" << true << "Trip" << 1 << false << false << "" << "";
+    QTest::newRow("yes, album") << true << true << "&Yes" << true << "Trip" << 2 << true << true << "Trip" << "";
+    QTest::newRow("no: nothing written") << true << true << "&No" << true << "Trip" << 2 << false << false << ""
+                                         << "Nothing was exported: no file was written to \"%1\".";
+    QTest::newRow("unnamed subfolder") << true << false << "" << true << "" << 0 << true << false << "" << "";
+    QTest::newRow("blank subfolder") << true << false << "" << true << "   " << 0 << true << false << "" << "";
+    QTest::newRow("named, not used") << true << false << "" << false << "Named" << 0 << true << false << "Named" << "";
 }
 
 // The album comes back only when files were written and "Create Album" is on; the flag stays set only
@@ -175,6 +181,7 @@ void TestExportDialog::albumAndFlag()
     QFETCH(bool, albumExpected);
     QFETCH(bool, flagExpected);
     QFETCH(QString, albumName);
+    QFETCH(QString, closing);
 
     SelectedPhotos photos;
     photos.add(QStringLiteral("a.png"), markerImage(40, 30));
@@ -199,11 +206,14 @@ void TestExportDialog::albumAndFlag()
     QSignalSpy album(run.dialog.get(), &CExportImages::notifyAlbum);
     int asked = 0;
     // Exactly as many answers as questions are due: an answer left waiting would take a later test's box.
-    answerOverwriteQuestions(QStringList(questions, answer), &asked);
+    QString closed;
+    answerOverwriteQuestions(QStringList(questions, answer), &asked, closing.isEmpty() ? nullptr : &closed);
 
     run.dialog->btnExport->click();
 
     QCOMPARE(asked, questions);
+    if (!closing.isEmpty())
+        QCOMPARE(closed, closing.arg(QDir::toNativeSeparators(folder)));
     QCOMPARE(album.size(), albumExpected ? 1 : 0);
     if (albumExpected) {
         QCOMPARE(album[0][0].toStringList(),
@@ -536,7 +546,8 @@ void TestExportDialog::longProblemListIsCapped()
 
     const QStringList shown = text.split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(shown.size() < Missing, qPrintable(text));
-    QCOMPARE(shown.first(), QStringLiteral("Not every photo was exported as asked:"));
+    // Nothing at all was exported, and the box says so first.
+    QCOMPARE(shown.first(), QStringLiteral("Nothing was exported to \"%1\":").arg(QDir::toNativeSeparators(run.path(QStringLiteral("Untitled")))));
     QCOMPARE(shown.at(1), QStringLiteral("p00.png: the photo file no longer exists"));
     QCOMPARE(shown.last(), QStringLiteral("... and %1 more").arg(Missing - (shown.size() - 2)));
     const QStringList all = details.split(u'\n');

@@ -159,6 +159,8 @@ private slots:
     void sourcePhotosAreNeverReplaced_data();
     void sourcePhotosAreNeverReplaced();
     void failedWritesAreListedAndNotCounted();
+    void writtenFilesGetTheOrdinaryMode_data();
+    void writtenFilesGetTheOrdinaryMode();
     void damagedExifStepNeverPlacesAFile_data();
     void damagedExifStepNeverPlacesAFile();
     void longNamesFitTheDisk_data();
@@ -690,6 +692,63 @@ void TestExportJob::failedWritesAreListedAndNotCounted()
     QVERIFY2(result.problems[1].startsWith(QStringLiteral("b.png \u2192 b.jpg: ")), qPrintable(result.problems[1]));
     for (const CExportPhoto &photo : list)
         QVERIFY(photo.record->getProcessedFilePath().isEmpty());
+}
+
+void TestExportJob::writtenFilesGetTheOrdinaryMode_data()
+{
+    QTest::addColumn<QString>("inTheWay");  // "", "file" or what a link in the output's place points at
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("new file") << QString() << 022 << 0644;
+    QTest::newRow("new file, stricter umask") << QString() << 027 << 0640;
+    QTest::newRow("a file of its own mode") << QStringLiteral("file") << 022 << 0600;
+    QTest::newRow("link to /dev/zero") << QStringLiteral("/dev/zero") << 022 << 0644;
+    QTest::newRow("link to a file everyone may write") << QStringLiteral("open.bin") << 022 << 0644;
+    QTest::newRow("link to a private file") << QStringLiteral("private.bin") << 002 << 0664;
+}
+
+// An exported file has the user's ordinary mode, or that of the file it replaces; a link in its place is
+// replaced itself, and what it points at lends the new file nothing and stays as it was.
+void TestExportJob::writtenFilesGetTheOrdinaryMode()
+{
+    QFETCH(QString, inTheWay);
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+    ExportFixture photos;
+    const QString output = photos.out(QStringLiteral("a.png"));
+    QString linked;
+    if (inTheWay == QLatin1String("file")) {
+        QFile old(output);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QVERIFY(::chmod(QFile::encodeName(output).constData(), 0600) == 0);
+    } else if (!inTheWay.isEmpty()) {
+        linked = inTheWay.startsWith(u'/') ? inTheWay : photos.out(inTheWay);
+        if (!inTheWay.startsWith(u'/')) {
+            QFile target(linked);
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            target.write("linked");
+            target.close();
+            QVERIFY(::chmod(QFile::encodeName(linked).constData(), inTheWay == QLatin1String("open.bin") ? 0666 : 0600) == 0);
+        }
+        QVERIFY(QFile::link(linked, output));
+    }
+    const QList<CExportPhoto> list{photos.addPhoto(QStringLiteral("a.png"))};
+    CExportJob::Settings settings = photos.settings(CExportFormats::Png);
+    settings.overwriteExisting = true;
+    const mode_t before = ::umask(mode_t(umask));
+    const CExportJob::Result result = CExportJob(settings).run(list);
+    ::umask(before);
+
+    QCOMPARE(result.writtenFiles, QStringList{output});
+    struct stat written {};
+    QVERIFY(::lstat(QFile::encodeName(output).constData(), &written) == 0);
+    QVERIFY(S_ISREG(written.st_mode));
+    QCOMPARE(QString::number(written.st_mode & 07777, 8), QString::number(mode, 8));
+    QCOMPARE(QImage(output).size(), QSize(64, 48));
+    if (!linked.isEmpty() && !inTheWay.startsWith(u'/'))
+        QCOMPARE(readAll(linked), QByteArray("linked"));
 }
 
 // Stopping while several workers are busy: no further photo starts, and what is in the folder afterwards

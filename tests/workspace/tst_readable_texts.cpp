@@ -2,7 +2,9 @@
 // file dialogs the panels and the export window open, of the questions and result boxes they and the senders show, and of the
 // Flickr window's status stand out from what is
 // painted behind them by at least the contrast of ordinary readable text (4.5 : 1). Disabled controls are
-// left out: they are meant to look faint.
+// left out: they are meant to look faint. A text field is not: what it shows is there to be read. The mark of
+// every check box and radio button stands out from what the box shows without it (3 : 1, as any control's
+// parts must), so the user sees which choice is on.
 #include "ModalDialogs.h"
 #include "PanelOpeners.h"
 #include "WorkspaceEditPage.h"
@@ -18,7 +20,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHash>
+#include <QAbstractSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -62,18 +69,83 @@ QColor groundOf(const QWidget *widget, const QImage &window, const QWidget *top)
     return QColor::fromRgb(most);
 }
 
-// The captions of the window (labels with text, check boxes, radio buttons) that read badly on their ground,
-// one line each; empty when all read well.
+// The colour most of the pixels show.
+QColor mostCommon(const QList<QRgb> &pixels)
+{
+    QHash<QRgb, int> counts;
+    for (QRgb pixel : pixels)
+        ++counts[pixel];
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
+// How far a check box's or radio button's mark stands out: its indicator is drawn on and off, as the style
+// (and the window's style sheet) draws it for that control, on the ground the control stands on; the
+// pixels that differ show the mark in one picture and what is there without it in the other.
+double markContrast(QAbstractButton *button, const QColor &ground, QColor *mark, QColor *without)
+{
+    const bool radio = qobject_cast<QRadioButton *>(button) != nullptr;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = button->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                                  &option, button);
+    const auto draw = [&](QStyle::State state) {
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(ground);
+        QPainter painter(&image);
+        painter.translate(-option.rect.topLeft());
+        QStyleOptionButton each = option;
+        each.state = (each.state & ~(QStyle::State_On | QStyle::State_Off)) | state;
+        button->style()->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &each,
+                                       &painter, button);
+        return image;
+    };
+    const QImage on = draw(QStyle::State_On);
+    const QImage off = draw(QStyle::State_Off);
+    QList<QRgb> onPixels;
+    QList<QRgb> offPixels;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            if (on.pixel(x, y) != off.pixel(x, y)) {
+                onPixels << on.pixel(x, y);
+                offPixels << off.pixel(x, y);
+            }
+    if (onPixels.isEmpty())
+        return 1.0;
+    *mark = mostCommon(onPixels);
+    *without = mostCommon(offPixels);
+    return contrast(*mark, *without);
+}
+
+// The captions of the window (labels with text, check boxes, radio buttons, text fields) that read badly on
+// their ground, and the marks of its check boxes and radio buttons that can hardly be seen, one line each;
+// empty when all read well.
 QStringList unreadableTexts(QWidget *window)
 {
     QStringList faults;
     const QImage picture = window->grab().toImage();
     for (QWidget *widget : window->findChildren<QWidget *>()) {
-        if (!widget->isVisibleTo(window) || !widget->isEnabled() || widget->window() != window)
+        if (!widget->isVisibleTo(window) || widget->window() != window)
+            continue;
+        auto *field = qobject_cast<QLineEdit *>(widget);
+        // The text inside a spin box or a combo box switches off with it.
+        if (field && (qobject_cast<QAbstractSpinBox *>(field->parentWidget()) || qobject_cast<QComboBox *>(field->parentWidget())))
+            field = nullptr;
+        if (!widget->isEnabled() && !field)
             continue;
         QString text;
         QPalette::ColorRole role = QPalette::WindowText;
-        if (auto *label = qobject_cast<QLabel *>(widget)) {
+        if (field) {
+            text = field->text();
+            role = QPalette::Text;
+        } else if (auto *label = qobject_cast<QLabel *>(widget)) {
             // Rich text names its own colours (the links of the tiles); pictures have no text.
             if (label->text().isEmpty() || label->textFormat() == Qt::RichText || label->text().startsWith(QLatin1Char('<')))
                 continue;
@@ -86,13 +158,23 @@ QStringList unreadableTexts(QWidget *window)
         }
         if (text.trimmed().isEmpty())
             continue;
-        const QColor ink = widget->palette().color(QPalette::Active, role);
+        const QColor ink = widget->palette().color(widget->isEnabled() ? QPalette::Active : QPalette::Disabled, role);
         const QColor ground = groundOf(widget, picture, window);
         const double ratio = contrast(ink, ground);
         if (ratio < 4.5)
             faults << QStringLiteral("\"%1\": %2 on %3 (%4 : 1)")
                           .arg(text.left(40), ink.name(), ground.name())
                           .arg(ratio, 0, 'f', 1);
+        auto *choice = qobject_cast<QAbstractButton *>(widget);
+        if (!field && choice && choice->isCheckable()) {
+            QColor mark;
+            QColor without;
+            const double seen = markContrast(choice, ground, &mark, &without);
+            if (seen < 3.0)
+                faults << QStringLiteral("\"%1\": its mark %2 on %3 (%4 : 1)")
+                              .arg(text.left(40), mark.name(), without.name())
+                              .arg(seen, 0, 'f', 1);
+        }
     }
     return faults;
 }
@@ -150,6 +232,8 @@ private slots:
         QWidget *opened = PanelOpeners::open(page.workspace, panel);
         QVERIFY(opened);
         QVERIFY(QTest::qWaitForWindowExposed(opened));
+        if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+            opened->grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QLatin1Char('/') + panel + QStringLiteral(".png"));
         const QStringList faults = unreadableTexts(opened);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

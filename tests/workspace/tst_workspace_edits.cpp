@@ -643,6 +643,22 @@ private slots:
         QVERIFY2(!message.contains(beside) && !message.contains(QStringLiteral("seal.png")), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("loaded"), Qt::CaseInsensitive), qPrintable(message));
         QVERIFY(workspace.m_pImageWatermarkWidget->isHidden());
+
+        // The watermark whose category shows no pictures here is edited like any other: moved, resized and
+        // turned, its picture kept.
+        auto *logo = static_cast<CImageWatermark *>(held.at(0).data());
+        workspace.imageWatermarkEditMode(logo);
+        CImageWatermarkWidget *editor = workspace.m_pImageWatermarkWidget;
+        QVERIFY(editor->isVisible());
+        for (const char *name : {"spinXOffset", "spinRotate", "spinXScale", "btnMoreEffects", "btnApply"})
+            QVERIFY2(control<QWidget>(editor, name)->isEnabled(), name);
+        control<QSpinBox>(editor, "spinXOffset")->setValue(25);
+        control<QSpinBox>(editor, "spinRotate")->setValue(30);
+        control<QSpinBox>(editor, "spinXScale")->setValue(150);
+        QCOMPARE(logo->getXOffset(), 25);
+        QCOMPARE(logo->getRotateAngle(), 30);
+        QCOMPARE(logo->getEffectXScale(), 150);
+        QCOMPARE(logo->getWatermarkSrcFile(), beside);
     }
 };
 

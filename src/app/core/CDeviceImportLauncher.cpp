@@ -1,5 +1,6 @@
 #include "app/core/CDeviceImportLauncher.h"
 
+#include "app/core/CDeviceImportOutput.h"
 #include "app/core/CDeviceImportReport.h"
 
 #include "storage/CAppSettings.h"
@@ -53,13 +54,9 @@ QString CDeviceImportLauncher::startDeviceProcess()
     auto *process = new QProcess(this);
     process->setProcessChannelMode(QProcess::MergedChannels);
     // Its output is read as it comes, so a talkative program never fills the pipe and stalls; only the end
-    // is kept, for the message when it stops without a library made.
-    auto output = std::make_shared<QByteArray>();
-    connect(process, &QProcess::readyRead, process, [process, output] {
-        output->append(process->readAll());
-        if (output->size() > MaxOutputBytes)
-            output->remove(0, output->size() - MaxOutputBytes);
-    });
+    // is kept, for the message when it stops without a library made, and every file it left on the card.
+    auto output = std::make_shared<CDeviceImportOutput>();
+    connect(process, &QProcess::readyRead, process, [process, output] { output->append(process->readAll()); });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         qCDebug(lcDeviceImportLauncher) << "CDeviceImportLauncher: the device-import program failed" << error << process->errorString();
         // A program that ran and crashed also reports finished(); only a start that failed ends here.
@@ -70,16 +67,17 @@ QString CDeviceImportLauncher::startDeviceProcess()
         output->append(process->readAll());
         if (process != m_pDeviceProcess)
             return;
-        Q_EMIT deviceProcessEnded(status == QProcess::NormalExit ? exitCode : -1,
-                                  QString::fromLocal8Bit(*output).trimmed());
+        Q_EMIT deviceProcessEnded(status == QProcess::NormalExit ? exitCode : -1, output->text());
     });
     process->start(path, QStringList());
     m_pDeviceProcess = process;
     return QString();
 }
 
-QString CDeviceImportLauncher::endMessage(int exitCode, const QString &output, bool channelListening)
+QString CDeviceImportLauncher::endMessage(int exitCode, const QString &output, bool channelListening, QString *details)
 {
+    if (details)
+        details->clear();
     // The program's exit codes: 0 a library was made, 2 the application did not take the photos in.
     constexpr int LibraryMade = 0;
     constexpr int NotTakenIn = 2;
@@ -109,6 +107,9 @@ QString CDeviceImportLauncher::endMessage(int exitCode, const QString &output, b
         if (unnamed > 0)
             text << tr("... and %n more.", nullptr, unnamed);
         paragraphs << text.join(QLatin1Char('\n'));
+        // The box names the first of them; its details name every one the program named.
+        if (details && stayed.files.size() > MaxLines)
+            *details = stayed.files.join(QLatin1Char('\n'));
     }
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -28,13 +28,12 @@ public:
     QProcess *process() const { return m_pDeviceProcess; }
 
     static constexpr const char *ProgramFileName = "pelicanstone-device-import";
-    // The most of the program's output that is kept: its last lines say why it ended.
-    static constexpr int MaxOutputBytes = 16 * 1024;
     // What the user is told when the program ended: its own last lines, or why it could not run, except when
     // a library was made, or when the application could not take the photos in (it told the user itself then,
     // unless the channel never listened: then no one else says it); and, after any run, the files the
-    // program left on the card that may hold photos. Empty when there is nothing to tell.
-    static QString endMessage(int exitCode, const QString &output, bool channelListening);
+    // program left on the card that may hold photos. Empty when there is nothing to tell. A message that names
+    // only the first of those files gives every one in *details (else empty), for the box's details.
+    static QString endMessage(int exitCode, const QString &output, bool channelListening, QString *details = nullptr);
 
 Q_SIGNALS:
     // The program of the latest start ended: its exit code (-1 when it crashed or could not be started) and

@@ -22,6 +22,11 @@ QString CDeviceImportReport::totalLine(int count)
     return totalPrefix() + QString::number(count);
 }
 
+bool CDeviceImportReport::isStayedLine(const QString &line)
+{
+    return line.startsWith(filePrefix());
+}
+
 CDeviceImportReport::Stayed CDeviceImportReport::read(const QString &output)
 {
     Stayed stayed;

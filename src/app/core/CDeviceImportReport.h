@@ -14,6 +14,8 @@ public:
     static QString stayedLine(const QString &path, const QString &reason);
     // "Stayed on the card in all: <count>"
     static QString totalLine(int count);
+    // Whether a line of the output names a file that stayed on the card.
+    static bool isStayedLine(const QString &line);
 
     struct Stayed
     {

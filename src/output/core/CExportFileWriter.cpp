@@ -3,6 +3,7 @@
 #include "output/core/CExportStaging.h"
 #include "render/CRenderPipeline.h"
 #include "storage/CSafeFileWriter.h"
+#include "storage/CWrittenFileMode.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -224,12 +225,10 @@ bool CExportFileWriter::writeChecked(const QByteArray &bytes, const QString &pat
         return false;
     }
 
-    // The staged file is private to its owner; the export gets the usual permissions, or those of the file
-    // it replaces.
-    const QFile::Permissions permissions = target.exists()
-        ? target.permissions()
-        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
-    QFile::setPermissions(stagedPath, permissions);
+    // The staged file is private to its owner; the export gets the user's ordinary mode, or that of the file
+    // it replaces. A link in the way is replaced by the rename below, never written through.
+    const mode_t mode = CWrittenFileMode::forTarget(path);
+    CWrittenFileMode::apply(stagedPath, mode);
     // rename() replaces the target in one step: a reader sees the old file or the new one, never a mixture.
     const int failure = putInPlace(stagedPath, path, &reason);
     bool placed = failure == 0;
@@ -242,7 +241,7 @@ bool CExportFileWriter::writeChecked(const QByteArray &bytes, const QString &pat
             const QByteArray content = checked.readAll();
             if (beside->write(content) == content.size() && beside->flush()) {
                 beside->close();
-                QFile::setPermissions(beside->fileName(), permissions);
+                CWrittenFileMode::apply(beside->fileName(), mode);
                 placed = putInPlace(beside->fileName(), path, &reason) == 0;
                 if (placed)
                     beside->setAutoRemove(false);
