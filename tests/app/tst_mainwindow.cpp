@@ -783,6 +783,7 @@ void TestMainWindow::splashAndAboutShowTheirPictures()
 {
     CSplashWidget splash;
     QVERIFY(splash.windowFlags() & Qt::SplashScreen);
+    QCOMPARE(splash.windowTitle(), QStringLiteral("Pelicanstone"));
     QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("lblSplash"))->pixmap().size(), QSize(400, 200));
     CAboutWidget about;
     QVERIFY(!about.findChild<QLabel *>(QStringLiteral("lblIcon"))->pixmap().isNull());
