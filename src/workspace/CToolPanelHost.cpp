@@ -4,6 +4,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -92,7 +94,7 @@ void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &rememb
     bringToFront(panel);
 }
 
-QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
+QPoint CToolPanelHost::firstPlace(QWidget *panel)
 {
     const QWidget *window = m_pWorkspace->window();
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -106,6 +108,9 @@ QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
         scene.keepClear = m_areas.keepClear();
     if (m_areas.library)
         scene.library = m_areas.library();
+    scene.bars.append(windowBars(m_pWorkspace));
+    if (m_areas.bars)
+        scene.bars.append(m_areas.bars());
     for (const QWidget *open : m_presented) {
         if (!open || open == panel || !open->isVisible())
             continue;
@@ -117,7 +122,99 @@ QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
         scene.openPanels.append(frame);
         scene.titleBars.append(QRect(frame.left(), frame.top(), frame.width(), titleHeight));
     }
-    return CPanelPlacement::firstPlace(scene, frameSize(panel));
+    const QSize size = frameSize(panel);
+    m_inColumn.removeAll(panel);
+    const QPoint place = CPanelPlacement::firstPlace(scene, size);
+    // Where the screen has no room that leaves the work in view, the preview gives up a column for the panels.
+    if (CPanelPlacement::leavesWorkInView(scene, QRect(place, size)) || !m_areas.column || !scene.preview.isValid())
+        return place;
+    scene.column = openColumn(CPanelPlacement::columnWidth(scene, size.width()));
+    scene.photo = m_areas.photo ? m_areas.photo() : QRect();
+    // Only the panels in the column are cascaded there.
+    scene.titleBars.clear();
+    for (const QWidget *open : std::as_const(m_inColumn)) {
+        if (open && open->isVisible()) {
+            const QRect frame = open->frameGeometry();
+            const int titleHeight = qMax(open->geometry().top() - frame.top(),
+                                         open->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, open));
+            scene.titleBars.append(QRect(frame.left(), frame.top(), frame.width(), titleHeight));
+        }
+    }
+    m_inColumn.append(panel);
+    return CPanelPlacement::firstPlace(scene, size);
+}
+
+QRect CToolPanelHost::openColumn(int width)
+{
+    QWidget *column = m_areas.column;
+    if (column->isHidden() || column->width() < width) {
+        column->setFixedWidth(qMax(width, column->isHidden() ? 0 : column->width()));
+        column->show();
+        // The layout around the column settles now, so the panel goes where the column is.
+        if (QWidget *holder = column->parentWidget(); holder && holder->layout())
+            holder->layout()->activate();
+    }
+    return QRect(column->mapToGlobal(QPoint(0, 0)), column->size());
+}
+
+void CToolPanelHost::closeColumnWhenEmpty()
+{
+    m_inColumn.removeAll(nullptr);
+    for (const QWidget *panel : std::as_const(m_inColumn)) {
+        if (panel->isVisible())
+            return;
+    }
+    m_inColumn.clear();
+    if (m_areas.column)
+        m_areas.column->hide();
+}
+
+QRect CToolPanelHost::windowBars(const QWidget *inside)
+{
+    const QWidget *window = inside->window();
+    const QRect frame = window->frameGeometry();
+    // Everything of the main window above its central area: the title bar and the menu bar.
+    int top = window->geometry().top();
+    if (const auto *main = qobject_cast<const QMainWindow *>(window); main && main->centralWidget())
+        top = main->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    return top > frame.top() ? QRect(frame.left(), frame.top(), frame.width(), top - frame.top()) : QRect();
+}
+
+void CToolPanelHost::showOwned(QWidget *window, const QWidget *owner)
+{
+    if (!window || !owner)
+        return;
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    placeOwned(window, owner);
+    window->show();
+}
+
+void CToolPanelHost::placeOwned(QWidget *window, const QWidget *owner)
+{
+    if (!window || !owner)
+        return;
+    // A dialog, not a plain window: the window system links only dialogs and tool windows to their owner.
+    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
+    if (window->windowFlags() != flags)
+        window->setWindowFlags(flags);
+    const QWidget *ownerWindow = owner->window();
+    // The main window: the owner's own, or the one a panel belongs to.
+    const QWidget *main = ownerWindow;
+    while (main->parentWidget())
+        main = main->parentWidget()->window();
+    const QScreen *screen = ownerWindow->screen() ? ownerWindow->screen() : QGuiApplication::primaryScreen();
+    // Before the window manager framed it, its frame is taken as wide as the main window's.
+    QSize size = window->size().expandedTo(window->sizeHint()).expandedTo(window->minimumSize());
+    if (window->maximumSize().isValid())
+        size = size.boundedTo(window->maximumSize());
+    size += main->frameGeometry().size() - main->size();
+    window->move(CPanelPlacement::ownedWindowPlace(screen ? screen->availableGeometry() : QRect(),
+                                                  ownerWindow->frameGeometry(), windowBars(main), size));
+    keepAbove(window, owner);
 }
 
 QSize CToolPanelHost::frameSize(const QWidget *panel) const
@@ -154,6 +251,8 @@ bool CToolPanelHost::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Hide) {
         auto *panel = qobject_cast<QWidget *>(watched);
+        if (panel && panel->isWindow() && m_inColumn.contains(panel))
+            QTimer::singleShot(0, this, &CToolPanelHost::closeColumnWhenEmpty);
         if (panel && panel->isWindow()) {
             const QString key = placeKey(panel);
             // A panel the user moved keeps that place for the session; one left where the host put it opens

@@ -36,6 +36,13 @@ public:
         std::function<QRect()> photo;
         std::function<QList<QRect>()> keepClear;
         std::function<QRect()> library;
+        // The workspace's tool bars, which panels never cover (the main window's title and menu bars above
+        // the workspace are added by the host).
+        std::function<QList<QRect>()> bars;
+        // An empty, hidden column beside the preview that the host widens and shows for the panels where the
+        // screen has no room that leaves the photo in view (the main window maximised), and hides again when
+        // the last panel in it closes: the preview gives up that width.
+        QWidget *column = nullptr;
     };
     CToolPanelHost(QWidget *workspace, Areas areas);
 
@@ -46,6 +53,13 @@ public:
     // shown, and only for windows of a kind that belongs to another (a tool window, a dialog): this comes
     // before show().
     static void keepAbove(QWidget *window, const QWidget *owner);
+    // Shows a window a button opened (an upload or e-mail window, a dialog of a panel) as a window of the
+    // owner's window: with a close button only, kept above the owner's window, centred on it, whole on the
+    // screen and clear of the main window's title and menu bars (where a stray click would switch the
+    // library) wherever the screen has room. An open window is brought to the front.
+    static void showOwned(QWidget *window, const QWidget *owner);
+    // The same without showing it, for a dialog its caller runs itself (exec()).
+    static void placeOwned(QWidget *window, const QWidget *owner);
     // The panel, made with make() and adopted on first use.
     template <typename Panel, typename Make>
     Panel *obtain(Panel *&panel, Make make)
@@ -78,11 +92,16 @@ protected:
 private:
     // Panels of a kind share a place: one deleted when editing ends finds it again when made anew.
     static QString placeKey(const QWidget *panel);
-    QPoint firstPlace(const QWidget *panel) const;
+    QPoint firstPlace(QWidget *panel);
     // A panel's frame size, also before the window manager first framed it.
     QSize frameSize(const QWidget *panel) const;
     // Moves the open panels the user left where the host put them beside the preview as it is now.
     void placeAgainBesidePreview();
+    // The column's place on the screen, at least this wide, shown first when it is hidden.
+    QRect openColumn(int width);
+    void closeColumnWhenEmpty();
+    // The main window's title and menu bars, above the workspace, in global coordinates.
+    static QRect windowBars(const QWidget *inside);
 
     QWidget *m_pWorkspace;
     Areas m_areas;
@@ -92,6 +111,8 @@ private:
     // The kinds whose open panel stands where the host chose beside the preview (not the user's place).
     QSet<QString> m_besidePreview;
     QList<QPointer<QWidget>> m_presented;
+    // The panels placed in the column.
+    QList<QPointer<QWidget>> m_inColumn;
     // Waits for the workspace's layout to settle after a change of size, and takes a run of them as one.
     QTimer m_placeAgain;
 };

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs a command on an X server of its own with a real window manager: Xvfb on a display it picks itself
 # (tests run in parallel, so no number is guessed) and openbox on it. Both are stopped when the command ends.
+# The screen is 1600 x 1000 unless PELICANSTONE_TEST_SCREEN names another size ("1280x800"): placement is
+# measured on a large screen and on a small one.
 set -u
 for tool in Xvfb openbox xprop; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -32,7 +34,8 @@ wait_for() {
 }
 
 # Xvfb writes the number of the free display it took to the descriptor once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+screen=${PELICANSTONE_TEST_SCREEN:-1600x1000}
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 if ! wait_for "$xvfb_pid" grep -q '[0-9]' "$work/display"; then
     echo "Xvfb did not start:" >&2

@@ -13,6 +13,7 @@
 #include "workspace/CImagePreviewLabel.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
@@ -317,6 +318,35 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QCOMPARE(dialog->pos(), clear);
         workspace.m_pCropWidget->hide();
+    }
+
+    void theCropDialogReopensWhereItWasLeft()
+    {
+        QPoint first;
+        {
+            ShownWorkspace page;
+            auto *dialog = qobject_cast<QDialog *>(PanelOpeners::open(page.workspace, QStringLiteral("crop")));
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTRY_VERIFY(dialog->frameGeometry().top() < dialog->geometry().top());
+            first = dialog->pos();
+            // Closed (it stores its place) and opened again, twice.
+            for (int round = 0; round < 2; ++round) {
+                dialog->reject();
+                QTRY_VERIFY(!dialog->isVisible());
+                QCOMPARE(PanelOpeners::open(page.workspace, QStringLiteral("crop")), dialog);
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                QTRY_COMPARE(dialog->pos(), first);
+            }
+            dialog->reject();
+        }
+        // The next session's workspace reads the stored place.
+        ShownWorkspace next;
+        QWidget *again = PanelOpeners::open(next.workspace, QStringLiteral("crop"));
+        QVERIFY(again);
+        QVERIFY(QTest::qWaitForWindowExposed(again));
+        QTRY_COMPARE(again->pos(), first);
+        next.workspace.m_pCropWidget->hide();
     }
 
     void theSheetStaysAboveItsPanel()
