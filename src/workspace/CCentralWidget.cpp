@@ -198,6 +198,7 @@ CCentralWidget::CCentralWidget(QWidget *parent)
         return QList<QRect>{globalRect(pLeftLowerWidget), globalRect(pRightLowerWidget), globalRect(pRightLowerWidget3)};
     };
     areas.column = m_pPanelColumn;
+    areas.columnChanged = [this] { fitPreviewToItsPanel(); };
     m_pPanelHost = new CToolPanelHost(this, std::move(areas));
     if (!m_pTextWatermarkWidget) {
         m_pTextWatermarkWidget = new CTextWatermarkWidget(this);
@@ -233,6 +234,11 @@ CCentralWidget::~CCentralWidget()
 void CCentralWidget::resizeEvent(QResizeEvent *event)
 {
     Q_UNUSED(event);
+    fitPreviewToItsPanel();
+}
+
+void CCentralWidget::fitPreviewToItsPanel()
+{
     // Only the edit page's preview follows the workspace's size; the grid lays itself out.
     if (!m_pStackedWidget || m_pStackedWidget->currentIndex() != 1)
         return;

@@ -395,6 +395,8 @@ public:
     CToolPanelHost *m_pPanelHost = nullptr;
     // The room beside the preview the panel host opens for the tool panels (hidden while it opens none).
     QWidget *m_pPanelColumn = nullptr;
+    // Sizes the preview to the panel it is shown in, after the workspace or the panel column changed size.
+    void fitPreviewToItsPanel();
     CImportWidget *m_pImportWidget = nullptr;
     Viewer *m_pViewer = nullptr;
     CMail *m_pMailWidget = nullptr;

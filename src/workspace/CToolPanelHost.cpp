@@ -153,6 +153,8 @@ QRect CToolPanelHost::openColumn(int width)
         // The layout around the column settles now, so the panel goes where the column is.
         if (QWidget *holder = column->parentWidget(); holder && holder->layout())
             holder->layout()->activate();
+        if (m_areas.columnChanged)
+            m_areas.columnChanged();
     }
     return QRect(column->mapToGlobal(QPoint(0, 0)), column->size());
 }
@@ -165,8 +167,13 @@ void CToolPanelHost::closeColumnWhenEmpty()
             return;
     }
     m_inColumn.clear();
-    if (m_areas.column)
-        m_areas.column->hide();
+    if (!m_areas.column || m_areas.column->isHidden())
+        return;
+    m_areas.column->hide();
+    if (QWidget *holder = m_areas.column->parentWidget(); holder && holder->layout())
+        holder->layout()->activate();
+    if (m_areas.columnChanged)
+        m_areas.columnChanged();
 }
 
 QRect CToolPanelHost::windowBars(const QWidget *inside)

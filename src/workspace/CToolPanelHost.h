@@ -43,6 +43,8 @@ public:
         // screen has no room that leaves the photo in view (the main window maximised), and hides again when
         // the last panel in it closes: the preview gives up that width.
         QWidget *column = nullptr;
+        // Called once the column opened, widened or closed: the preview fits itself to its new width.
+        std::function<void()> columnChanged;
     };
     CToolPanelHost(QWidget *workspace, Areas areas);
 
