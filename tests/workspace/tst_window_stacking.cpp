@@ -415,7 +415,7 @@ private slots:
         qputenv("PELICANSTONE_WEBSERVICE_ROOT", "https://127.0.0.1:9");
         UrlCatcher browser;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
-        ShownWorkspace page(WindowSize(windowSize));
+        ShownWorkspace page{WindowSize(windowSize)};
         CCentralWidget &workspace = page.workspace;
         QWidget *window = nullptr;
         if (button == QLatin1String("Twitter")) {

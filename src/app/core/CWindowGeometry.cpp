@@ -51,9 +51,15 @@ QRect CWindowGeometry::fittedOnScreen(const QRect &window, const QRect &screen, 
                                       const QMargins &frame)
 {
     const QRect room = screen.marginsRemoved(frame);
-    // A screen smaller than the window's minimum size: the window keeps that size and its title bar.
     const QSize size = window.size().boundedTo(room.size()).expandedTo(minimum);
-    const int x = std::max(room.left(), std::min(window.x(), room.right() + 1 - size.width()));
-    const int y = std::max(room.top(), std::min(window.y(), room.bottom() + 1 - size.height()));
-    return QRect(QPoint(x, y), size);
+    // On a screen smaller than the window's minimum size the window cannot lie whole on it: it keeps its
+    // corner where that lies on the screen, so its title bar stays in reach.
+    const auto fitted = [](int start, int length, int low, int high) {
+        if (length > high - low + 1)
+            return start >= low && start <= high ? start : low;
+        return std::max(low, std::min(start, high + 1 - length));
+    };
+    return QRect(QPoint(fitted(window.x(), size.width(), room.left(), room.right()),
+                        fitted(window.y(), size.height(), room.top(), room.bottom())),
+                 size);
 }
