@@ -422,8 +422,8 @@ QMargins CMainWindow::expectedFrame() const
         return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                         frame.bottom() - client.bottom());
     const int titleBar = qMax(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), fontMetrics().height() + 10);
-    constexpr int Border = 2;
-    return QMargins(Border, titleBar, Border, Border);
+    // Borders, and a bottom edge some window managers draw higher.
+    return QMargins(4, titleBar, 4, 8);
 }
 
 void CMainWindow::storeWindowGeometry()

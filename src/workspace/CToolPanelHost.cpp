@@ -68,7 +68,7 @@ void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &rememb
         QList<QRect> screens;
         for (const QScreen *screen : QGuiApplication::screens())
             screens.append(screen->availableGeometry());
-        const QSize size = frameSize(panel);
+        const QSize size = frameSize(panel, FrameGuess::Close);
         std::optional<QPoint> given;
         if (m_kept.contains(key))
             given = CPanelPlacement::onVisibleScreen(m_kept.value(key), size, screens);
@@ -122,24 +122,19 @@ QPoint CToolPanelHost::firstPlace(QWidget *panel)
         scene.openPanels.append(frame);
         scene.titleBars.append(QRect(frame.left(), frame.top(), frame.width(), titleHeight));
     }
-    const QSize size = frameSize(panel);
+    const QSize size = frameSize(panel, FrameGuess::Generous);
+    // A panel in the column stays there when it is placed again (the window maximised or restored).
+    const bool inColumn = m_inColumn.contains(panel) && m_areas.column && m_areas.column->isVisible();
     m_inColumn.removeAll(panel);
-    const QPoint place = CPanelPlacement::firstPlace(scene, size);
-    // Where the screen has no room that leaves the work in view, the preview gives up a column for the panels.
-    if (CPanelPlacement::leavesWorkInView(scene, QRect(place, size)) || !m_areas.column || !scene.preview.isValid())
-        return place;
+    if (!inColumn) {
+        const QPoint place = CPanelPlacement::firstPlace(scene, size);
+        // Where the screen has no room that leaves the work in view, the preview gives up a column for the
+        // panels.
+        if (CPanelPlacement::leavesWorkInView(scene, QRect(place, size)) || !m_areas.column || !scene.preview.isValid())
+            return place;
+    }
     scene.column = openColumn(CPanelPlacement::columnWidth(scene, size.width()));
     scene.photo = m_areas.photo ? m_areas.photo() : QRect();
-    // Only the panels in the column are cascaded there.
-    scene.titleBars.clear();
-    for (const QWidget *open : std::as_const(m_inColumn)) {
-        if (open && open->isVisible()) {
-            const QRect frame = open->frameGeometry();
-            const int titleHeight = qMax(open->geometry().top() - frame.top(),
-                                         open->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, open));
-            scene.titleBars.append(QRect(frame.left(), frame.top(), frame.width(), titleHeight));
-        }
-    }
     m_inColumn.append(panel);
     return CPanelPlacement::firstPlace(scene, size);
 }
@@ -224,16 +219,29 @@ void CToolPanelHost::placeOwned(QWidget *window, const QWidget *owner)
     keepAbove(window, owner);
 }
 
-QSize CToolPanelHost::frameSize(const QWidget *panel) const
+QSize CToolPanelHost::frameSize(const QWidget *panel, FrameGuess guess)
 {
     const QSize size = panel->size().expandedTo(panel->sizeHint());
-    QSize frame = panel->frameGeometry().size() - panel->size();
-    // Before the window manager framed the panel, its frame is taken as wide as the main window's.
-    if (frame.isEmpty()) {
-        const QWidget *window = m_pWorkspace->window();
-        frame = window->frameGeometry().size() - window->size();
+    const auto marginsOf = [](const QWidget *window) {
+        const QRect frame = window->frameGeometry();
+        const QRect client = window->geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+    };
+    QMargins frame = marginsOf(panel);
+    if (!frame.isNull()) {
+        // Panels share one kind of frame: the next one, not framed yet, is taken as large.
+        m_panelFrame = frame;
+    } else if (!m_panelFrame.isNull()) {
+        frame = m_panelFrame;
+    } else {
+        // Before the window manager framed any panel, the title bar is taken as high as the main window's.
+        // Borders and a bottom edge are guessed for a first place, where more room is safer; a place the user
+        // gave keeps its corner, which a guess too large would move.
+        const QMargins main = marginsOf(m_pWorkspace->window());
+        frame = guess == FrameGuess::Generous ? main | QMargins(2, 0, 2, 8) : QMargins(0, main.top(), 0, 0);
     }
-    return size + frame.expandedTo(QSize(0, 0));
+    return size + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
 }
 
 void CToolPanelHost::placeAgainBesidePreview()

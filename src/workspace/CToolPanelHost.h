@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -96,7 +97,8 @@ private:
     static QString placeKey(const QWidget *panel);
     QPoint firstPlace(QWidget *panel);
     // A panel's frame size, also before the window manager first framed it.
-    QSize frameSize(const QWidget *panel) const;
+    enum class FrameGuess { Close, Generous };
+    QSize frameSize(const QWidget *panel, FrameGuess guess);
     // Moves the open panels the user left where the host put them beside the preview as it is now.
     void placeAgainBesidePreview();
     // The column's place on the screen, at least this wide, shown first when it is hidden.
@@ -113,6 +115,8 @@ private:
     // The kinds whose open panel stands where the host chose beside the preview (not the user's place).
     QSet<QString> m_besidePreview;
     QList<QPointer<QWidget>> m_presented;
+    // The frame the window manager drew around a panel, once one was framed.
+    QMargins m_panelFrame;
     // The panels placed in the column.
     QList<QPointer<QWidget>> m_inColumn;
     // Waits for the workspace's layout to settle after a change of size, and takes a run of them as one.

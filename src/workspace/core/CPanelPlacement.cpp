@@ -111,20 +111,20 @@ QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
 
 QPoint CPanelPlacement::inColumn(const Scene &scene, const QSize &panel)
 {
-    // Panels in the column cascade down by whole title bars, each below the title bars of the ones there; one
-    // that would reach the tool bar below covers a title bar rather than the tool bar.
-    int step = 0;
-    for (const QRect &bar : scene.titleBars)
-        step = qMax(step, bar.height());
-    // Right-aligned in the column: a panel wider than the column reaches over the library to its left.
+    // Right-aligned in the column: a panel wider than the column reaches over the library to its left. Panels
+    // there cascade, each just below the title bar of one there already; one that would reach the tool bar
+    // below covers a title bar rather than the tool bar.
     const QRect &column = scene.column;
     const int left = column.right() + 1 - Gap - panel.width();
     const int lowest = column.bottom() + 1 - panel.height();
+    QList<int> tops{column.top() + Gap};
+    for (const QRect &bar : scene.titleBars)
+        tops << bar.bottom() + 1;
     QPoint best;
     Cost least;
     bool found = false;
-    for (int k = 0; k <= int(scene.titleBars.size()); ++k) {
-        const int top = qMax(column.top(), qMin(column.top() + Gap + k * step, lowest));
+    for (const int wanted : std::as_const(tops)) {
+        const int top = qMax(column.top(), qMin(wanted, lowest));
         const QPoint place = insideScreen(QPoint(left, top), panel, scene.screen);
         const QRect frame(place, panel);
         Cost cost;
@@ -136,15 +136,15 @@ QPoint CPanelPlacement::inColumn(const Scene &scene, const QSize &panel)
             least = cost;
             found = true;
         }
-        if (step == 0)
-            break;
     }
     return best;
 }
 
 int CPanelPlacement::columnWidth(const Scene &scene, int panelWidth)
 {
-    const int room = scene.preview.left() - (scene.screen.isValid() ? scene.screen.left() : scene.window.left());
+    // The column opens right of the library (where the preview starts when the library is not known).
+    const int start = scene.library.isValid() ? scene.library.right() + 1 : scene.preview.left();
+    const int room = start - (scene.screen.isValid() ? scene.screen.left() : scene.window.left());
     return qMax(2 * Gap, panelWidth + 2 * Gap - room);
 }
 
