@@ -221,7 +221,8 @@ void CToolPanelHost::placeOwned(QWidget *window, const QWidget *owner)
 
 QSize CToolPanelHost::frameSize(const QWidget *panel, FrameGuess guess)
 {
-    const QSize size = panel->size().expandedTo(panel->sizeHint());
+    // A window nobody sized takes its size hint when it is first shown.
+    const QSize size = panel->testAttribute(Qt::WA_Resized) ? panel->size() : panel->sizeHint();
     const auto marginsOf = [](const QWidget *window) {
         const QRect frame = window->frameGeometry();
         const QRect client = window->geometry();
@@ -232,7 +233,9 @@ QSize CToolPanelHost::frameSize(const QWidget *panel, FrameGuess guess)
     if (!frame.isNull()) {
         // Panels share one kind of frame: the next one, not framed yet, is taken as large.
         m_panelFrame = frame;
-    } else if (!m_panelFrame.isNull()) {
+        return panel->frameGeometry().size();
+    }
+    if (!m_panelFrame.isNull()) {
         frame = m_panelFrame;
     } else {
         // Before the window manager framed any panel, the title bar is taken as high as the main window's.

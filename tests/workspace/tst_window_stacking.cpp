@@ -385,7 +385,9 @@ private slots:
         CUtils::saveWindowPosition(QStringLiteral("Crop"), clear.x(), clear.y());
         QCOMPARE(PanelOpeners::open(workspace, QStringLiteral("crop")), dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QCOMPARE(dialog->pos(), clear);
+        // At the screen's edge the window manager may keep the dialog whole by its border's width.
+        QTRY_VERIFY2((dialog->pos() - clear).manhattanLength() <= 4,
+                     qPrintable(QStringLiteral("%1,%2").arg(dialog->pos().x()).arg(dialog->pos().y())));
         workspace.m_pCropWidget->hide();
     }
 
