@@ -19,7 +19,9 @@ class QWidget;
 // How the workspace opens its tool panels and editor windows. Each is a window of its own that stays above
 // the main window (a transient child of it, so a click in the main window never buries it). It opens the
 // first time where it hides the least of the work (CPanelPlacement: beside the main window or the photo,
-// never over the library or the photo list where the screen has room, panels opened together cascading),
+// never over the menu bar, the tool bars or the photo list, nor over the library where the screen has room,
+// panels opened together cascading; where no place leaves the whole photo in view, the preview gives up a
+// column on its left for the panels),
 // and where the user last put it afterwards for the rest of the session, always on a screen that is there.
 // When the workspace changes size (the main window maximised or restored), an open panel still where the
 // host put it moves to its first place in the new layout. Opening a panel that is open already brings it to
@@ -40,7 +42,7 @@ public:
         // The workspace's tool bars, which panels never cover (the main window's title and menu bars above
         // the workspace are added by the host).
         std::function<QList<QRect>()> bars;
-        // An empty, hidden column beside the preview that the host widens and shows for the panels where the
+        // An empty, hidden column left of the preview that the host widens and shows for the panels where the
         // screen has no room that leaves the photo in view (the main window maximised), and hides again when
         // the last panel in it closes: the preview gives up that width.
         QWidget *column = nullptr;
