@@ -2674,8 +2674,7 @@ void CCentralWidget::onClick_ImportButton()
         return;
     delete m_pImportWidget;
     m_pImportWidget = newImportWidget();
-    m_pImportWidget->move(mapToGlobal(pos()));
-    m_pImportWidget->show();
+    CToolPanelHost::showOwned(m_pImportWidget, this);
 }
 
 void CCentralWidget::onClickDeleteButton()

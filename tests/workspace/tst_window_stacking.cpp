@@ -9,6 +9,7 @@
 #include "WorkspaceEditPage.h"
 
 #include "app/CMainWindow.h"
+#include "library/CImportWidget.h"
 #include "library/CUtils.h"
 #include "publish/CFacebook.h"
 #include "publish/Ctwitter.h"
@@ -319,10 +320,12 @@ private slots:
             opened << panel;
         }
         // Each panel keeps its title bar in view under the ones opened after it, where the later one fits
-        // below that title bar above the tool bars.
+        // below that title bar above the tool bars (with a few pixels to spare: a panel's size is known only
+        // roughly before it first shows).
+        constexpr int Spare = 8;
         for (qsizetype i = 0; i < opened.size(); ++i) {
             for (qsizetype j = i + 1; j < opened.size(); ++j) {
-                if (titleBar(opened[i]).bottom() + 1 + opened[j]->frameGeometry().height() > toolBars.first().top())
+                if (titleBar(opened[i]).bottom() + 1 + opened[j]->frameGeometry().height() + Spare > toolBars.first().top())
                     continue;
                 QVERIFY2(!opened[j]->frameGeometry().intersects(titleBar(opened[i])),
                          qPrintable(QStringLiteral("%1 at %2 covers the title bar of %3 at %4")
@@ -426,7 +429,7 @@ private slots:
         QTest::addColumn<QString>("button");
         for (const WindowSize size : {WindowSize::FirstSize, WindowSize::Maximised}) {
             const QString sizeName = size == WindowSize::Maximised ? QStringLiteral("maximised") : QStringLiteral("first size");
-            for (const QString &button : {QStringLiteral("Twitter"), QStringLiteral("Facebook")})
+            for (const QString &button : {QStringLiteral("Twitter"), QStringLiteral("Facebook"), QStringLiteral("Import")})
                 QTest::newRow(qPrintable(button + QStringLiteral(", ") + sizeName)) << int(size) << button;
         }
     }
@@ -445,9 +448,12 @@ private slots:
         if (button == QLatin1String("Twitter")) {
             workspace.onClickTwitterButton();
             window = workspace.m_pTwitterWidget;
-        } else {
+        } else if (button == QLatin1String("Facebook")) {
             workspace.onClickFaceBookButton();
             window = workspace.m_pFacebookWidget;
+        } else {
+            workspace.onClick_ImportButton();
+            window = workspace.m_pImportWidget;
         }
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
