@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -413,7 +414,21 @@ void CMainWindow::restoreWindowGeometry()
         if (screen != QGuiApplication::primaryScreen())
             screens.append(screen->availableGeometry());
     }
-    setGeometry(CWindowGeometry::restoredGeometry(stored, screens, minimumSize()));
+    setGeometry(CWindowGeometry::restoredGeometry(stored, screens, minimumSize(), expectedFrame()));
+}
+
+QMargins CMainWindow::expectedFrame() const
+{
+    // Once the window manager framed the window its frame is known; before, its title bar is taken as high as
+    // a title bar with this window's font, rather lower on the screen than with its title bar off the top.
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (frame != client)
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+    const int titleBar = qMax(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), fontMetrics().height() + 10);
+    // Borders, and a bottom edge some window managers draw higher.
+    return QMargins(4, titleBar, 4, 8);
 }
 
 void CMainWindow::storeWindowGeometry()

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QTimer>
 
 #include <functional>
@@ -87,6 +88,8 @@ private:
     void fillMenu(QMenu *menu, const QList<const char *> &entries);
     void connectForwardingActions();
     void startTcpServer();
+    // The frame the window manager draws around the client area (title bar, borders).
+    QMargins expectedFrame() const;
     void restoreWindowGeometry();
     void storeWindowGeometry();
     void clearImageCache();

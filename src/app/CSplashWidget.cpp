@@ -27,5 +27,6 @@ void CSplashWidget::setupUi()
 
 void CSplashWidget::retranslateUi()
 {
-    setWindowTitle(tr("Form"));
+    // Task bars and window lists name the splash while it shows: the program's own name, as the main window.
+    setWindowTitle(tr("Pelicanstone"));
 }

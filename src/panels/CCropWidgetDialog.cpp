@@ -103,7 +103,9 @@ void CCropWidgetDialog::fieldEdited()
 
 void CCropWidgetDialog::reject()
 {
-    CUtils::saveWindowPosition(QStringLiteral("Crop"), geometry().x(), geometry().y());
+    // The frame's corner, as move() takes it back: the client area's corner lies a title bar lower, and the
+    // dialog would move down by one at every opening.
+    CUtils::saveWindowPosition(QStringLiteral("Crop"), pos().x(), pos().y());
     QDialog::reject();
     emit hideRubberBand();
 }

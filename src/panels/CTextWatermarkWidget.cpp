@@ -11,6 +11,7 @@
 #include "panels/CWatermarkPropertiesBox.h"
 #include "panels/core/CFontLibrary.h"
 #include "panels/core/CWatermarkTokenTable.h"
+#include "workspace/CToolPanelHost.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -348,7 +349,8 @@ void CTextWatermarkWidget::onClickEXIFTemplate()
     if (!watermark)
         return;
     auto dialog = std::make_unique<CEXIFTemplate>(watermark, this);
-    dialog->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    // Whole on the screen, its title bar in reach, and kept above this editor.
+    CToolPanelHost::placeOwned(dialog.get(), this);
     dialog->exec();
     if (!dialog->m_bCancelled)
         insertExifTokens();

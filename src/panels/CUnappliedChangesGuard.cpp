@@ -57,7 +57,8 @@ bool CUnappliedChangesGuard::letClose(QWidget *panel, QCloseEvent *event, const 
     }
     reset();
     if (!positionGroup.isEmpty())
-        CUtils::saveWindowPosition(positionGroup, panel->geometry().x(), panel->geometry().y());
+        // The frame's corner, which move() takes: the client area's corner lies a title bar lower.
+        CUtils::saveWindowPosition(positionGroup, panel->pos().x(), panel->pos().y());
     event->accept();
     return true;
 }

@@ -195,6 +195,11 @@ CCentralWidget::CCentralWidget(QWidget *parent)
                             globalRect(m_pWatermarkListScrollArea)};
     };
     areas.library = [this, globalRect] { return globalRect(pLeftUpperWidget).united(globalRect(pLeftLowerWidget)); };
+    areas.bars = [this, globalRect] {
+        return QList<QRect>{globalRect(pLeftLowerWidget), globalRect(pRightLowerWidget), globalRect(pRightLowerWidget3)};
+    };
+    areas.column = m_pPanelColumn;
+    areas.columnChanged = [this] { fitPreviewToItsPanel(); };
     m_pPanelHost = new CToolPanelHost(this, std::move(areas));
     if (!m_pTextWatermarkWidget) {
         m_pTextWatermarkWidget = new CTextWatermarkWidget(this);
@@ -230,6 +235,11 @@ CCentralWidget::~CCentralWidget()
 void CCentralWidget::resizeEvent(QResizeEvent *event)
 {
     Q_UNUSED(event);
+    fitPreviewToItsPanel();
+}
+
+void CCentralWidget::fitPreviewToItsPanel()
+{
     // Only the edit page's preview follows the workspace's size; the grid lays itself out.
     if (!m_pStackedWidget || m_pStackedWidget->currentIndex() != 1)
         return;
@@ -606,10 +616,20 @@ void CCentralWidget::buildEditPage()
     m_pProcessLabel = makeCaption(QStringLiteral("Process"), true);
     bar->addLayout(makeGroup({pExportButton}, 0, m_pProcessLabel), 2);
 
+    // Left of the strip and the preview: the room the tool panels are given where the screen has none.
+    m_pPanelColumn = new QWidget();
+    m_pPanelColumn->setObjectName(QStringLiteral("panelColumn"));
+    m_pPanelColumn->hide();
+    auto *columnRow = new QHBoxLayout();
+    columnRow->setSpacing(0);
+    columnRow->setContentsMargins(0, 0, 0, 0);
+    columnRow->addWidget(m_pPanelColumn);
+    columnRow->addWidget(verticalSplitter);
+
     m_pEditPageLayout = new QVBoxLayout();
     m_pEditPageLayout->setSpacing(0);
     m_pEditPageLayout->setContentsMargins(0, 0, 0, 0);
-    m_pEditPageLayout->addWidget(verticalSplitter);
+    m_pEditPageLayout->addLayout(columnRow);
     m_pEditPageLayout->addWidget(pRightLowerWidget3);
 }
 
@@ -2199,7 +2219,6 @@ const char *const FacebookFirstUseOrganisation = "Facebbok";
 const char *const FacebookFirstUseApplication = "runningStatus";
 const char *const EbaySignInUrl = "https://signin.ebay.com/ws/eBayISAPI.dll?SignIn";
 
-constexpr Qt::WindowFlags ShareWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
 
 // The uploaders made anew on every action: the old window goes, the selection is prepared, a new one shows.
 template <typename Window>
@@ -2209,8 +2228,7 @@ void remakeUploadWindow(CCentralWidget *workspace, Window *&window)
     window = nullptr;
     workspace->prepareSelectedViewerThumbs(CCentralWidget::tr("Preparing images for upload..."));
     window = new Window(workspace);
-    window->setWindowFlags(ShareWindowFlags);
-    window->show();
+    CToolPanelHost::showOwned(window, workspace);
 }
 } // namespace
 
@@ -2228,7 +2246,7 @@ QList<CLibraryThumbnail *> CCentralWidget::libraryRowTiles()
 void CCentralWidget::openFacebookImport()
 {
     auto *dialog = new CFacebookImportWidget(this);
-    dialog->setWindowFlags(ShareWindowFlags);
+    CToolPanelHost::placeOwned(dialog, this);
     connect(dialog, &CFacebookImportWidget::notifyFacebookImport, this, &CCentralWidget::handleFacebookImport);
     dialog->exec();
     delete dialog;
@@ -2274,8 +2292,7 @@ void CCentralWidget::onClickEmailButton()
     CMail::discard(m_pMailWidget);
     m_pMailWidget = new CMail(this);
     m_pMailWidget->m_attachmentList = paths;
-    m_pMailWidget->setWindowFlags(ShareWindowFlags);
-    m_pMailWidget->show();
+    CToolPanelHost::showOwned(m_pMailWidget, this);
     m_pMailWidget->updateAttachmentText();
 }
 
@@ -2334,14 +2351,13 @@ void CCentralWidget::onClickFaceBookButton()
         }
         prepareSelectedViewerThumbs(tr("Preparing images for upload..."));
         m_pFacebookWidget = new CFacebook(this);
-        m_pFacebookWidget->setWindowFlags(ShareWindowFlags);
-        m_pFacebookWidget->show();
+        CToolPanelHost::showOwned(m_pFacebookWidget, this);
         return;
     }
     if (m_pFacebookWidget->isVisible())
         return;
     prepareSelectedViewerThumbs(tr("Preparing images for upload..."));
-    m_pFacebookWidget->show();
+    CToolPanelHost::showOwned(m_pFacebookWidget, this);
     m_pFacebookWidget->m_bStopped = false;
     m_pFacebookWidget->updateAuthorizationState();
 }
@@ -2353,12 +2369,11 @@ void CCentralWidget::onClickFlickrButton()
     prepareSelectedViewerThumbs(tr("Preparing images for upload..."));
     if (!m_pFlickrWidget) {
         m_pFlickrWidget = new CFlickrWidget(this);
-        m_pFlickrWidget->setWindowFlags(ShareWindowFlags);
-        m_pFlickrWidget->show();
+        CToolPanelHost::showOwned(m_pFlickrWidget, this);
         m_pFlickrWidget->enableUploadIfImages();
         return;
     }
-    m_pFlickrWidget->show();
+    CToolPanelHost::showOwned(m_pFlickrWidget, this);
     m_pFlickrWidget->enableUploadIfImages();
     m_pFlickrWidget->clearUploadFields();
 }
@@ -2711,8 +2726,7 @@ void CCentralWidget::onClick_ImportButton()
         return;
     delete m_pImportWidget;
     m_pImportWidget = newImportWidget();
-    m_pImportWidget->move(mapToGlobal(pos()));
-    m_pImportWidget->show();
+    CToolPanelHost::showOwned(m_pImportWidget, this);
 }
 
 void CCentralWidget::onClickDeleteButton()

@@ -402,6 +402,10 @@ public:
     CRotate *m_pRotateWidget = nullptr;
     // Opens the panels above: beside the preview, in front, found again when their button is pressed.
     CToolPanelHost *m_pPanelHost = nullptr;
+    // The room beside the preview the panel host opens for the tool panels (hidden while it opens none).
+    QWidget *m_pPanelColumn = nullptr;
+    // Sizes the preview to the panel it is shown in, after the workspace or the panel column changed size.
+    void fitPreviewToItsPanel();
     CImportWidget *m_pImportWidget = nullptr;
     Viewer *m_pViewer = nullptr;
     CMail *m_pMailWidget = nullptr;

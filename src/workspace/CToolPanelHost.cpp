@@ -4,6 +4,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -66,7 +68,7 @@ void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &rememb
         QList<QRect> screens;
         for (const QScreen *screen : QGuiApplication::screens())
             screens.append(screen->availableGeometry());
-        const QSize size = frameSize(panel);
+        const QSize size = frameSize(panel, FrameGuess::Close);
         std::optional<QPoint> given;
         if (m_kept.contains(key))
             given = CPanelPlacement::onVisibleScreen(m_kept.value(key), size, screens);
@@ -92,7 +94,7 @@ void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &rememb
     bringToFront(panel);
 }
 
-QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
+QPoint CToolPanelHost::firstPlace(QWidget *panel)
 {
     const QWidget *window = m_pWorkspace->window();
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -106,6 +108,9 @@ QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
         scene.keepClear = m_areas.keepClear();
     if (m_areas.library)
         scene.library = m_areas.library();
+    scene.bars.append(windowBars(m_pWorkspace));
+    if (m_areas.bars)
+        scene.bars.append(m_areas.bars());
     for (const QWidget *open : m_presented) {
         if (!open || open == panel || !open->isVisible())
             continue;
@@ -117,19 +122,129 @@ QPoint CToolPanelHost::firstPlace(const QWidget *panel) const
         scene.openPanels.append(frame);
         scene.titleBars.append(QRect(frame.left(), frame.top(), frame.width(), titleHeight));
     }
-    return CPanelPlacement::firstPlace(scene, frameSize(panel));
+    const QSize size = frameSize(panel, FrameGuess::Generous);
+    // A panel in the column stays there when it is placed again (the window maximised or restored).
+    const bool inColumn = m_inColumn.contains(panel) && m_areas.column && m_areas.column->isVisible();
+    m_inColumn.removeAll(panel);
+    if (!inColumn) {
+        const QPoint place = CPanelPlacement::firstPlace(scene, size);
+        // Where the screen has no room that leaves the work in view, the preview gives up a column for the
+        // panels.
+        if (CPanelPlacement::leavesWorkInView(scene, QRect(place, size)) || !m_areas.column || !scene.preview.isValid())
+            return place;
+    }
+    scene.column = openColumn(CPanelPlacement::columnWidth(scene, size.width()));
+    scene.photo = m_areas.photo ? m_areas.photo() : QRect();
+    m_inColumn.append(panel);
+    return CPanelPlacement::firstPlace(scene, size);
 }
 
-QSize CToolPanelHost::frameSize(const QWidget *panel) const
+QRect CToolPanelHost::openColumn(int width)
 {
-    const QSize size = panel->size().expandedTo(panel->sizeHint());
-    QSize frame = panel->frameGeometry().size() - panel->size();
-    // Before the window manager framed the panel, its frame is taken as wide as the main window's.
-    if (frame.isEmpty()) {
-        const QWidget *window = m_pWorkspace->window();
-        frame = window->frameGeometry().size() - window->size();
+    QWidget *column = m_areas.column;
+    if (column->isHidden() || column->width() < width) {
+        column->setFixedWidth(qMax(width, column->isHidden() ? 0 : column->width()));
+        column->show();
+        // The layout around the column settles now, so the panel goes where the column is.
+        if (QWidget *holder = column->parentWidget(); holder && holder->layout())
+            holder->layout()->activate();
+        if (m_areas.columnChanged)
+            m_areas.columnChanged();
     }
-    return size + frame.expandedTo(QSize(0, 0));
+    return QRect(column->mapToGlobal(QPoint(0, 0)), column->size());
+}
+
+void CToolPanelHost::closeColumnWhenEmpty()
+{
+    m_inColumn.removeAll(nullptr);
+    for (const QWidget *panel : std::as_const(m_inColumn)) {
+        if (panel->isVisible())
+            return;
+    }
+    m_inColumn.clear();
+    if (!m_areas.column || m_areas.column->isHidden())
+        return;
+    m_areas.column->hide();
+    if (QWidget *holder = m_areas.column->parentWidget(); holder && holder->layout())
+        holder->layout()->activate();
+    if (m_areas.columnChanged)
+        m_areas.columnChanged();
+}
+
+QRect CToolPanelHost::windowBars(const QWidget *inside)
+{
+    const QWidget *window = inside->window();
+    const QRect frame = window->frameGeometry();
+    // Everything of the main window above its central area: the title bar and the menu bar.
+    int top = window->geometry().top();
+    if (const auto *main = qobject_cast<const QMainWindow *>(window); main && main->centralWidget())
+        top = main->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    return top > frame.top() ? QRect(frame.left(), frame.top(), frame.width(), top - frame.top()) : QRect();
+}
+
+void CToolPanelHost::showOwned(QWidget *window, const QWidget *owner)
+{
+    if (!window || !owner)
+        return;
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    placeOwned(window, owner);
+    window->show();
+}
+
+void CToolPanelHost::placeOwned(QWidget *window, const QWidget *owner)
+{
+    if (!window || !owner)
+        return;
+    // A dialog, not a plain window: the window system links only dialogs and tool windows to their owner.
+    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
+    if (window->windowFlags() != flags)
+        window->setWindowFlags(flags);
+    const QWidget *ownerWindow = owner->window();
+    // The main window: the owner's own, or the one a panel belongs to.
+    const QWidget *main = ownerWindow;
+    while (main->parentWidget())
+        main = main->parentWidget()->window();
+    const QScreen *screen = ownerWindow->screen() ? ownerWindow->screen() : QGuiApplication::primaryScreen();
+    // Before the window manager framed it, its frame is taken as wide as the main window's.
+    QSize size = window->size().expandedTo(window->sizeHint()).expandedTo(window->minimumSize());
+    if (window->maximumSize().isValid())
+        size = size.boundedTo(window->maximumSize());
+    size += main->frameGeometry().size() - main->size();
+    window->move(CPanelPlacement::ownedWindowPlace(screen ? screen->availableGeometry() : QRect(),
+                                                  ownerWindow->frameGeometry(), windowBars(main), size));
+    keepAbove(window, owner);
+}
+
+QSize CToolPanelHost::frameSize(const QWidget *panel, FrameGuess guess)
+{
+    // A window nobody sized takes its size hint when it is first shown.
+    const QSize size = panel->testAttribute(Qt::WA_Resized) ? panel->size() : panel->sizeHint();
+    const auto marginsOf = [](const QWidget *window) {
+        const QRect frame = window->frameGeometry();
+        const QRect client = window->geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+    };
+    QMargins frame = marginsOf(panel);
+    if (!frame.isNull()) {
+        // Panels share one kind of frame: the next one, not framed yet, is taken as large.
+        m_panelFrame = frame;
+        return panel->frameGeometry().size();
+    }
+    if (!m_panelFrame.isNull()) {
+        frame = m_panelFrame;
+    } else {
+        // Before the window manager framed any panel, the title bar is taken as high as the main window's.
+        // Borders and a bottom edge are guessed for a first place, where more room is safer; a place the user
+        // gave keeps its corner, which a guess too large would move.
+        const QMargins main = marginsOf(m_pWorkspace->window());
+        frame = guess == FrameGuess::Generous ? main | QMargins(2, 0, 2, 8) : QMargins(0, main.top(), 0, 0);
+    }
+    return size + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
 }
 
 void CToolPanelHost::placeAgainBesidePreview()
@@ -154,6 +269,8 @@ bool CToolPanelHost::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Hide) {
         auto *panel = qobject_cast<QWidget *>(watched);
+        if (panel && panel->isWindow() && m_inColumn.contains(panel))
+            QTimer::singleShot(0, this, &CToolPanelHost::closeColumnWhenEmpty);
         if (panel && panel->isWindow()) {
             const QString key = placeKey(panel);
             // A panel the user moved keeps that place for the session; one left where the host put it opens

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -18,7 +19,9 @@ class QWidget;
 // How the workspace opens its tool panels and editor windows. Each is a window of its own that stays above
 // the main window (a transient child of it, so a click in the main window never buries it). It opens the
 // first time where it hides the least of the work (CPanelPlacement: beside the main window or the photo,
-// never over the library or the photo list where the screen has room, panels opened together cascading),
+// never over the menu bar, the tool bars or the photo list, nor over the library where the screen has room,
+// panels opened together cascading; where no place leaves the whole photo in view, the preview gives up a
+// column on its left for the panels),
 // and where the user last put it afterwards for the rest of the session, always on a screen that is there.
 // When the workspace changes size (the main window maximised or restored), an open panel still where the
 // host put it moves to its first place in the new layout. Opening a panel that is open already brings it to
@@ -36,6 +39,15 @@ public:
         std::function<QRect()> photo;
         std::function<QList<QRect>()> keepClear;
         std::function<QRect()> library;
+        // The workspace's tool bars, which panels never cover (the main window's title and menu bars above
+        // the workspace are added by the host).
+        std::function<QList<QRect>()> bars;
+        // An empty, hidden column left of the preview that the host widens and shows for the panels where the
+        // screen has no room that leaves the photo in view (the main window maximised), and hides again when
+        // the last panel in it closes: the preview gives up that width.
+        QWidget *column = nullptr;
+        // Called once the column opened, widened or closed: the preview fits itself to its new width.
+        std::function<void()> columnChanged;
     };
     CToolPanelHost(QWidget *workspace, Areas areas);
 
@@ -46,6 +58,13 @@ public:
     // shown, and only for windows of a kind that belongs to another (a tool window, a dialog): this comes
     // before show().
     static void keepAbove(QWidget *window, const QWidget *owner);
+    // Shows a window a button opened (an upload or e-mail window, a dialog of a panel) as a window of the
+    // owner's window: with a close button only, kept above the owner's window, centred on it, whole on the
+    // screen and clear of the main window's title and menu bars (where a stray click would switch the
+    // library) wherever the screen has room. An open window is brought to the front.
+    static void showOwned(QWidget *window, const QWidget *owner);
+    // The same without showing it, for a dialog its caller runs itself (exec()).
+    static void placeOwned(QWidget *window, const QWidget *owner);
     // The panel, made with make() and adopted on first use.
     template <typename Panel, typename Make>
     Panel *obtain(Panel *&panel, Make make)
@@ -78,11 +97,17 @@ protected:
 private:
     // Panels of a kind share a place: one deleted when editing ends finds it again when made anew.
     static QString placeKey(const QWidget *panel);
-    QPoint firstPlace(const QWidget *panel) const;
+    QPoint firstPlace(QWidget *panel);
     // A panel's frame size, also before the window manager first framed it.
-    QSize frameSize(const QWidget *panel) const;
+    enum class FrameGuess { Close, Generous };
+    QSize frameSize(const QWidget *panel, FrameGuess guess);
     // Moves the open panels the user left where the host put them beside the preview as it is now.
     void placeAgainBesidePreview();
+    // The column's place on the screen, at least this wide, shown first when it is hidden.
+    QRect openColumn(int width);
+    void closeColumnWhenEmpty();
+    // The main window's title and menu bars, above the workspace, in global coordinates.
+    static QRect windowBars(const QWidget *inside);
 
     QWidget *m_pWorkspace;
     Areas m_areas;
@@ -92,6 +117,10 @@ private:
     // The kinds whose open panel stands where the host chose beside the preview (not the user's place).
     QSet<QString> m_besidePreview;
     QList<QPointer<QWidget>> m_presented;
+    // The frame the window manager drew around a panel, once one was framed.
+    QMargins m_panelFrame;
+    // The panels placed in the column.
+    QList<QPointer<QWidget>> m_inColumn;
     // Waits for the workspace's layout to settle after a change of size, and takes a run of them as one.
     QTimer m_placeAgain;
 };

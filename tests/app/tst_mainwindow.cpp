@@ -593,28 +593,44 @@ void TestMainWindow::windowPlacementRules_data()
 {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QMargins>("frame");
     QTest::addColumn<QRect>("expected");
     const QRect fullHd(0, 0, 1920, 1080);
     const QRect leftScreen(-1280, 0, 1280, 1024);
-    QTest::newRow("kept") << QStringList{"100", "80", "1200", "700"} << QList<QRect>{fullHd} << QRect(100, 80, 1200, 700);
+    const QRect small(0, 0, 1280, 800);
+    const QMargins none;
+    // A window manager's title bar 24 high and borders of 1.
+    const QMargins framed(1, 24, 1, 1);
+    QTest::newRow("kept") << QStringList{"100", "80", "1200", "700"} << QList<QRect>{fullHd} << none << QRect(100, 80, 1200, 700);
     QTest::newRow("on the second screen") << QStringList{"-1200", "30", "1100", "700"} << QList<QRect>{fullHd, leftScreen}
-                                          << QRect(-1200, 30, 1100, 700);
-    QTest::newRow("second screen gone") << QStringList{"-1200", "30", "1100", "700"} << QList<QRect>{fullHd}
+                                          << none << QRect(-1200, 30, 1100, 700);
+    QTest::newRow("second screen gone") << QStringList{"-1200", "30", "1100", "700"} << QList<QRect>{fullHd} << none
                                         << QRect(410, 190, 1100, 700);
     QTest::newRow("title bar above the screen") << QStringList{"100", "-200", "1100", "700"} << QList<QRect>{fullHd}
-                                                << QRect(410, 190, 1100, 700);
-    QTest::newRow("missing: centred") << QStringList{"", "", "", ""} << QList<QRect>{fullHd} << QRect(460, 207, 1000, 665);
-    QTest::newRow("negative size raised") << QStringList{"5", "6", "-50", "0"} << QList<QRect>{fullHd} << QRect(5, 6, 1000, 665);
+                                                << framed << QRect(100, 24, 1100, 700);
+    QTest::newRow("client area at the top: its title bar above the screen")
+        << QStringList{"100", "0", "1000", "665"} << QList<QRect>{small} << framed << QRect(100, 24, 1000, 665);
+    QTest::newRow("closed on a larger screen: whole on the smaller one")
+        << QStringList{"300", "200", "1500", "900"} << QList<QRect>{small} << framed << QRect(1, 24, 1278, 775);
+    QTest::newRow("closed on a larger screen, fits the smaller one: kept")
+        << QStringList{"100", "80", "1000", "665"} << QList<QRect>{small} << framed << QRect(100, 80, 1000, 665);
+    QTest::newRow("mostly on the second screen, over its right edge")
+        << QStringList{"-600", "100", "1100", "700"} << QList<QRect>{small, leftScreen} << framed
+        << QRect(-1101, 100, 1100, 700);
+    QTest::newRow("missing: centred") << QStringList{"", "", "", ""} << QList<QRect>{fullHd} << none << QRect(460, 207, 1000, 665);
+    QTest::newRow("negative size raised") << QStringList{"5", "6", "-50", "0"} << QList<QRect>{fullHd} << none
+                                          << QRect(5, 6, 1000, 665);
     QTest::newRow("screen smaller than the minimum") << QStringList{"x", "", "", ""} << QList<QRect>{QRect(0, 0, 800, 600)}
-                                                     << QRect(0, 0, 1000, 665);
+                                                     << none << QRect(0, 0, 1000, 665);
 }
 
 void TestMainWindow::windowPlacementRules()
 {
     QFETCH(QStringList, stored);
     QFETCH(QList<QRect>, screens);
+    QFETCH(QMargins, frame);
     QFETCH(QRect, expected);
-    QCOMPARE(CWindowGeometry::restoredGeometry(stored, screens, QSize(1000, 665)), expected);
+    QCOMPARE(CWindowGeometry::restoredGeometry(stored, screens, QSize(1000, 665), frame), expected);
     // The splash: centred on a full-HD desktop.
     QCOMPARE(CWindowGeometry::centredOn(QRect(0, 0, 1920, 1080), QSize(400, 200)), QPoint(760, 440));
 }
@@ -797,6 +813,7 @@ void TestMainWindow::splashAndAboutShowTheirPictures()
 {
     CSplashWidget splash;
     QVERIFY(splash.windowFlags() & Qt::SplashScreen);
+    QCOMPARE(splash.windowTitle(), QStringLiteral("Pelicanstone"));
     QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("lblSplash"))->pixmap().size(), QSize(400, 200));
     CAboutWidget about;
     QVERIFY(!about.findChild<QLabel *>(QStringLiteral("lblIcon"))->pixmap().isNull());

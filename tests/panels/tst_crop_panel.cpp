@@ -365,8 +365,9 @@ void TestCropPanel::dialogPositionIsKept()
             crop.cropDialog()->close();
         QVERIFY(!crop.cropDialog()->isVisible());
         QVERIFY(!crop.isVisible());
-        QCOMPARE(CUtils::getAppSetting(QStringLiteral("Crop"), QStringLiteral("xPos")),
-                 QString::number(crop.cropDialog()->geometry().x()));
+        // The frame's corner, as move() took it: opened there again, the dialog does not creep down.
+        QCOMPARE(CUtils::getAppSetting(QStringLiteral("Crop"), QStringLiteral("xPos")), QStringLiteral("70"));
+        QCOMPARE(CUtils::getAppSetting(QStringLiteral("Crop"), QStringLiteral("yPos")), QStringLiteral("90"));
     }
     CUtils::setAppSetting(QStringLiteral("Crop"), QStringLiteral("xPos"), QStringLiteral("33"));
     CUtils::setAppSetting(QStringLiteral("Crop"), QStringLiteral("yPos"), QStringLiteral("44"));

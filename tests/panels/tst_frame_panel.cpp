@@ -237,8 +237,7 @@ void TestFramePanel::closingWithoutApplyPutsTheFrameBack()
     QCOMPARE(shownOpacity, 10);
     QCOMPARE(record->getFrameSize(), 70);
     QVERIFY(record->getFrameSettingChanged());
-    QCOMPARE(CUtils::getAppSetting(QStringLiteral("Frame"), QStringLiteral("xPos")),
-             QString::number(panel.geometry().x()));
+    QCOMPARE(CUtils::getAppSetting(QStringLiteral("Frame"), QStringLiteral("xPos")), QString::number(panel.pos().x()));
 }
 
 QTEST_MAIN(TestFramePanel)

@@ -177,6 +177,84 @@ private slots:
         QVERIFY(!placed.intersects(mustNotCover));
     }
 
+    void panelsLeaveTheMenusAndTheWorkInView_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("photo");
+        QTest::addColumn<QSize>("panel");
+        QTest::addColumn<bool>("room"); // whether the screen has room that leaves the work in view
+        // A main window with a title and menu bar 40 high, the library 250 wide, the photo list 270 wide and a
+        // tool bar 75 high below; the text watermark editor's frame is 571 x 427, the effects panel's 476 x 622.
+        QTest::newRow("1600 x 1000, first size, photo filling the preview")
+            << QRect(0, 0, 1600, 1000) << QRect(300, 167, 1000, 705) << QRect(550, 307, 480, 300) << QSize(571, 427) << false;
+        QTest::newRow("1600 x 1000, maximised, tall photo")
+            << QRect(0, 0, 1600, 1000) << QRect(0, 0, 1600, 1000) << QRect(700, 140, 300, 700) << QSize(476, 622) << true;
+        QTest::newRow("1280 x 800, maximised, landscape photo")
+            << QRect(0, 0, 1280, 800) << QRect(0, 0, 1280, 800) << QRect(250, 200, 760, 475) << QSize(571, 427) << false;
+        QTest::newRow("1280 x 800, first size, landscape photo")
+            << QRect(0, 0, 1280, 800) << QRect(140, 48, 1000, 705) << QRect(390, 200, 480, 300) << QSize(476, 622) << false;
+    }
+
+    void panelsLeaveTheMenusAndTheWorkInView()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, window);
+        QFETCH(QRect, photo);
+        QFETCH(QSize, panel);
+        QFETCH(bool, room);
+        CPanelPlacement::Scene scene;
+        scene.screen = screen;
+        scene.window = window;
+        const QRect menus(window.topLeft(), QSize(window.width(), 40));
+        const QRect toolBar(window.left(), window.bottom() + 1 - 75, window.width(), 75);
+        scene.bars = {menus, toolBar};
+        scene.library = QRect(window.left(), menus.bottom() + 1, 250, toolBar.top() - menus.bottom() - 1);
+        scene.preview = QRect(scene.library.right() + 1, scene.library.top(), window.width() - 250 - 270, scene.library.height());
+        scene.keepClear = {QRect(scene.preview.right() + 1, scene.preview.top(), 270, scene.preview.height())};
+        scene.photo = photo;
+        QRect placed(CPanelPlacement::firstPlace(scene, panel), panel);
+        QCOMPARE(CPanelPlacement::leavesWorkInView(scene, placed), room);
+        if (!room) {
+            // The preview gives up a column on its left, as wide as the panel needs beside the library.
+            const int width = CPanelPlacement::columnWidth(scene, panel.width());
+            scene.column = QRect(scene.preview.left(), scene.preview.top(), width, scene.preview.height());
+            scene.preview.setLeft(scene.column.right() + 1);
+            scene.photo = QRect(scene.preview.left() + 4, photo.top(), qMin(photo.width(), scene.preview.width() - 8), photo.height());
+            placed = QRect(CPanelPlacement::firstPlace(scene, panel), panel);
+            QVERIFY2(!placed.intersects(scene.photo), qPrintable(QStringLiteral("%1,%2").arg(placed.x()).arg(placed.y())));
+        }
+        QVERIFY(screen.contains(placed));
+        QVERIFY(!placed.intersects(menus));
+        // The effects panel is taller than the room between the menus and the tool bar of the first size.
+        if (panel.height() < toolBar.top() - menus.bottom())
+            QVERIFY(!placed.intersects(toolBar));
+        QVERIFY(!placed.intersects(scene.keepClear.first()));
+    }
+
+    void aWindowAButtonOpensIsClearOfTheMenus_data()
+    {
+        QTest::addColumn<QRect>("over");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("place");
+        // A 1280 x 800 screen; the main window's title and menu bars are the top 40 of (140, 48, 1000, 705).
+        QTest::newRow("centred on the main window") << QRect(140, 48, 1000, 705) << QSize(528, 212) << QPoint(376, 294);
+        QTest::newRow("taller than the room below the menus: kept whole on the screen")
+            << QRect(140, 48, 1000, 705) << QSize(541, 780) << QPoint(369, 20);
+        QTest::newRow("a dialog of a panel at the top of the screen: below the title bar")
+            << QRect(0, 0, 571, 427) << QSize(541, 532) << QPoint(15, 88);
+    }
+
+    void aWindowAButtonOpensIsClearOfTheMenus()
+    {
+        QFETCH(QRect, over);
+        QFETCH(QSize, window);
+        QFETCH(QPoint, place);
+        const QRect screen(0, 0, 1280, 800);
+        const QRect bars(140, 48, 1000, 40);
+        QCOMPARE(CPanelPlacement::ownedWindowPlace(screen, over, bars, window), place);
+    }
+
     void aKeptPlaceLandsOnAScreenThatIsThere()
     {
         const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};

@@ -3,20 +3,30 @@
 // when the user clicks there; the unapplied-changes sheet belongs to its panel the same way. The offscreen
 // platform has no window manager: this runs on Xvfb under openbox (run-test.cmake) and reads the properties
 // with xprop, as any X client sees them.
+#include "ModalDialogs.h"
 #include "PanelOpeners.h"
 #include "TestFixtures.h"
 #include "WorkspaceEditPage.h"
 
+#include "app/CMainWindow.h"
+#include "library/CImportWidget.h"
 #include "library/CUtils.h"
+#include "publish/CFacebook.h"
+#include "publish/Ctwitter.h"
 #include "panels/CCropWidget.h"
 #include "workspace/CAlertSheetWidget.h"
 #include "workspace/CImagePreviewLabel.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QUrl>
+#include <QSettings>
 #include <QTest>
 
 
@@ -68,37 +78,59 @@ QString describe(const QRect &rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// The workspace as the main window, on its edit page, under the window manager: maximised, at the main
-// window's first size (1000 x 665 in the middle of the screen), or a small window in the screen's top left
-// corner; showing a tall photo or a landscape one.
+// The real main window (menu bar included) with its workspace on the edit page, under the window manager:
+// maximised, at its first size (1000 x 665 in the middle of the screen), or at that size in the screen's top
+// left corner; showing a tall photo or a landscape one.
 enum class WindowSize { Maximised, FirstSize, Small };
 
-struct ShownWorkspace : WorkspaceEditPage {
+struct MainWindowHolder {
+    std::unique_ptr<CMainWindow> window;
+};
+
+struct ShownWorkspace : MainWindowHolder, WorkspaceEditPage {
     explicit ShownWorkspace(WindowSize windowSize = WindowSize::Maximised, const QSize &photoSize = QSize(300, 600))
-        : WorkspaceEditPage({photoSize})
+        : WorkspaceEditPage({photoSize}, [this]() -> CCentralWidget & {
+            CMainWindow::setWorkspaceFactory([] { return new CCentralWidget(); });
+            window = std::make_unique<CMainWindow>();
+            if (!QTest::qWaitFor([&] { return window->isVisible() && window->workspace(); }, 30000))
+                qWarning() << "the main window did not show itself";
+            return *static_cast<CCentralWidget *>(window->workspace());
+        })
+        , main(*window)
     {
         // A tall photo: the wide preview shows it with room beside it. A landscape one fills the preview's width.
         workspace.findChild<CImagePreviewLabel *>()->showPixmap(
             QPixmap::fromImage(TestFixtures::markerImage(photoSize.width(), photoSize.height())));
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // The preview fits the photo to its panel, as once the workspace has its size.
+        workspace.onClickFitButton();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (windowSize == WindowSize::Small)
+            main.move(screen.topLeft());
         if (windowSize != WindowSize::Maximised) {
-            const QSize size = windowSize == WindowSize::Small ? QSize(700, 600) : QSize(1000, 665);
-            const QPoint topLeft = windowSize == WindowSize::Small ? screen.topLeft()
-                                                                   : screen.center() - QPoint(500, 332);
-            workspace.setGeometry(QRect(topLeft, size));
-            workspace.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+            // The window manager frames it first, so that panels are placed knowing its frame.
+            QTRY_VERIFY(main.frameGeometry().top() < main.geometry().top());
+            if (windowSize == WindowSize::Small)
+                QTRY_COMPARE(main.pos(), screen.topLeft());
+            QTRY_VERIFY(photoFitted());
             return;
         }
-        workspace.showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+        main.showMaximized();
         // The window manager settles the maximised size before the panels are placed beside the preview.
         QTRY_VERIFY(isMaximisedSize());
+        QTRY_VERIFY(photoFitted());
     }
     bool isMaximisedSize() const
     {
-        // The small window is as narrow as the workspace can be, well under nine tenths of the screen.
-        return workspace.frameGeometry().width() > QGuiApplication::primaryScreen()->availableGeometry().width() * 9 / 10;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        return main.frameGeometry().width() > screen.width() * 9 / 10 && main.frameGeometry().left() <= screen.left();
+    }
+    // The photo fills its preview's width or height: the preview has settled on the window's size.
+    bool photoFitted() const
+    {
+        const QSize room = workspace.pMiddleScrollArea->viewport()->size();
+        const QSize shown = photo().size();
+        return shown.width() > 100 && (qAbs(shown.width() - room.width()) <= 2 || qAbs(shown.height() - room.height()) <= 2);
     }
     // The photo in the preview, in global coordinates.
     QRect photo() const
@@ -112,6 +144,32 @@ struct ShownWorkspace : WorkspaceEditPage {
         const QWidget *list = workspace.pMiddleRightMostWidget->parentWidget();
         return QRect(list->mapToGlobal(QPoint(0, 0)), list->size());
     }
+    // The main window's title and menu bars, above the workspace.
+    QRect menus() const
+    {
+        const QRect frame = main.frameGeometry();
+        return QRect(frame.topLeft(), QSize(frame.width(), workspace.mapToGlobal(QPoint(0, 0)).y() - frame.top()));
+    }
+    // The workspace's tool bars shown on the edit page: the edit bar and the left bar with its Cancel button.
+    QList<QRect> toolBars() const
+    {
+        QList<QRect> bars;
+        for (const QWidget *bar : {workspace.pRightLowerWidget3, workspace.pLeftLowerWidget})
+            bars << QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        return bars;
+    }
+    QWidget &main;
+};
+
+// Stands in for the browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+
+public:
+    QList<QUrl> urls;
 };
 
 // The window's title bar as the window manager draws it, in global coordinates.
@@ -146,6 +204,10 @@ private slots:
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs an X server: run through ctest");
         QVERIFY2(!xprop(0, "_NET_SUPPORTING_WM_CHECK").isEmpty(), "needs a window manager: run through ctest");
+        qputenv("PELICANSTONE_STARTUP_DELAY_MS", "0");
+        qputenv("PELICANSTONE_DEVICE_PORT", QByteArray::number(TestFixtures::freeLocalPort()));
+        // The guide would wait for a click one second after every main window shows.
+        QSettings(QStringLiteral("Pelicanstone"), QStringLiteral("wizard")).setValue(QStringLiteral("wizard/CheckState"), 2);
     }
 
     void aPanelStaysAboveTheMainWindow_data()
@@ -163,18 +225,18 @@ private slots:
         QWidget *opened = PanelOpeners::open(workspace, panel);
         QVERIFY(opened);
         QVERIFY(QTest::qWaitForWindowExposed(opened));
-        QCOMPARE(transientFor(opened), workspace.winId());
+        QCOMPARE(transientFor(opened), page.main.winId());
 
         // A click into the maximised main window raises it, and the window manager keeps the panel above.
-        QVERIFY(clickIntoMainWindow(workspace));
-        QVERIFY(stackedAbove(opened, &workspace));
+        QVERIFY(clickIntoMainWindow(page.main));
+        QVERIFY(stackedAbove(opened, &page.main));
         QVERIFY(opened->isVisible());
 
-        // Beside the photo, not over it: the screen has room beside the small photo of this page.
-        const QRect photo = page.photo();
-        QVERIFY(!photo.isEmpty());
-        QVERIFY2(!opened->frameGeometry().intersects(photo),
-                 qPrintable(QStringLiteral("the panel %1 covers the photo %2").arg(describe(opened->frameGeometry()), describe(photo))));
+        // Beside the photo, not over it: beside the small photo of this page, or in the room the preview gave
+        // up for it (the photo then moves over).
+        QVERIFY(!page.photo().isEmpty());
+        QTRY_VERIFY2(!opened->frameGeometry().intersects(page.photo()),
+                     qPrintable(QStringLiteral("the panel %1 covers the photo %2").arg(describe(opened->frameGeometry()), describe(page.photo()))));
         opened->hide();
     }
 
@@ -196,7 +258,7 @@ private slots:
         const QPoint besideTheSmallWindow = opened->pos();
 
         // The preview grows and the photo moves to its middle: a panel left where it opened would cover it.
-        workspace.showMaximized();
+        page.main.showMaximized();
         QTRY_VERIFY(page.isMaximisedSize());
         QTRY_VERIFY2(!opened->frameGeometry().intersects(page.photo()),
                      qPrintable(QStringLiteral("the panel %1 covers the photo %2").arg(describe(opened->frameGeometry()), describe(page.photo()))));
@@ -206,7 +268,7 @@ private slots:
         const QPoint chosen = besideTheSmallWindow + QPoint(0, 40);
         opened->move(chosen);
         QTRY_COMPARE(opened->pos(), chosen);
-        workspace.showNormal();
+        page.main.showNormal();
         QTRY_VERIFY(!page.isMaximisedSize());
         QTest::qWait(500); // longer than the host waits for the layout to settle
         QCOMPARE(opened->pos(), chosen);
@@ -217,25 +279,23 @@ private slots:
     {
         QTest::addColumn<int>("windowSize");
         QTest::addColumn<QSize>("photoSize");
-        // Whether the screen has room for a panel beside the photo: a landscape photo fills the maximised
-        // preview but for strips above and below it too low for any panel.
-        QTest::addColumn<bool>("room");
-        QTest::newRow("first size, landscape photo") << int(WindowSize::FirstSize) << QSize(800, 300) << true;
-        QTest::newRow("first size, tall photo") << int(WindowSize::FirstSize) << QSize(300, 600) << true;
-        QTest::newRow("maximised, landscape photo") << int(WindowSize::Maximised) << QSize(800, 300) << false;
-        QTest::newRow("maximised, tall photo") << int(WindowSize::Maximised) << QSize(300, 600) << true;
+        QTest::newRow("first size, landscape photo") << int(WindowSize::FirstSize) << QSize(800, 300);
+        QTest::newRow("first size, tall photo") << int(WindowSize::FirstSize) << QSize(300, 600);
+        QTest::newRow("maximised, landscape photo") << int(WindowSize::Maximised) << QSize(800, 300);
+        QTest::newRow("maximised, tall photo") << int(WindowSize::Maximised) << QSize(300, 600);
     }
 
     void panelsOpenedTogetherLeaveTheWorkInView()
     {
         QFETCH(int, windowSize);
         QFETCH(QSize, photoSize);
-        QFETCH(bool, room);
         ShownWorkspace page(WindowSize(windowSize), photoSize);
         CCentralWidget &workspace = page.workspace;
-        const QRect photo = page.photo();
         const QRect photoList = page.photoList();
-        QVERIFY(!photo.isEmpty() && !photoList.isEmpty());
+        const QRect menus = page.menus();
+        const QList<QRect> toolBars = page.toolBars();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(!page.photo().isEmpty() && !photoList.isEmpty() && !menus.isEmpty());
         QList<QWidget *> opened;
         for (const QString &name : PanelOpeners::names()) {
             QWidget *panel = PanelOpeners::open(workspace, name);
@@ -244,22 +304,29 @@ private slots:
             // The next panel is placed knowing this one's frame.
             QTRY_VERIFY(panel->frameGeometry().top() < panel->geometry().top());
             const QRect frame = panel->frameGeometry();
-            QVERIFY2(!frame.intersects(photoList), qPrintable(QStringLiteral("%1 at %2 covers the photo list %3")
-                                                                 .arg(name, describe(frame), describe(photoList))));
-            // The first panel leaves the photo in view where the screen has room, and else covers little of
-            // it (the place over the preview's right half hid a logo placed top right while it was placed).
-            if (opened.isEmpty()) {
-                const QRect covered = frame.intersected(photo);
-                const qint64 coveredArea = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
-                const qint64 limit = room ? 0 : qint64(photo.width()) * photo.height() / 8;
-                QVERIFY2(coveredArea <= limit, qPrintable(QStringLiteral("%1 at %2 covers the photo %3")
-                                                             .arg(name, describe(frame), describe(photo))));
+            const QString where = name + QStringLiteral(" at ") + describe(frame) + QStringLiteral(" covers ");
+            QVERIFY2(screen.contains(frame), qPrintable(where + QStringLiteral("the screen's edge")));
+            QVERIFY2(!frame.intersects(photoList), qPrintable(where + QStringLiteral("the photo list ") + describe(photoList)));
+            // File, Edit and Image stay in reach, and so do the tool bars wherever the panel fits between them.
+            QVERIFY2(!frame.intersects(menus), qPrintable(where + QStringLiteral("the menu bar ") + describe(menus)));
+            if (frame.height() <= toolBars.first().top() - menus.bottom() - 1) {
+                for (const QRect &bar : toolBars)
+                    QVERIFY2(!frame.intersects(bar), qPrintable(where + QStringLiteral("a tool bar ") + describe(bar)));
             }
+            // The first panel leaves the whole photo in view, and so the watermark it places: where the screen
+            // has no room, the preview gives up room beside the photo.
+            if (opened.isEmpty())
+                QTRY_VERIFY2(!frame.intersects(page.photo()), qPrintable(where + QStringLiteral("the photo ") + describe(page.photo())));
             opened << panel;
         }
-        // Each panel keeps its title bar in view under the ones opened after it.
+        // Each panel keeps its title bar in view under the ones opened after it, where the later one fits
+        // below that title bar above the tool bars (with a few pixels to spare: a panel's size is known only
+        // roughly before it first shows).
+        constexpr int Spare = 8;
         for (qsizetype i = 0; i < opened.size(); ++i) {
             for (qsizetype j = i + 1; j < opened.size(); ++j) {
+                if (titleBar(opened[i]).bottom() + 1 + opened[j]->frameGeometry().height() + Spare > toolBars.first().top())
+                    continue;
                 QVERIFY2(!opened[j]->frameGeometry().intersects(titleBar(opened[i])),
                          qPrintable(QStringLiteral("%1 at %2 covers the title bar of %3 at %4")
                                         .arg(PanelOpeners::names().at(j), describe(opened[j]->frameGeometry()),
@@ -299,6 +366,10 @@ private slots:
         QVERIFY2(coveredOfPhoto(dialog->frameGeometry()) < coveredOfPhoto(QRect(overThePhoto, dialog->frameGeometry().size())),
                  qPrintable(describe(dialog->frameGeometry())));
         workspace.m_pCropWidget->hide();
+        // The room the preview gave up for the dialog, if any, comes back.
+        QTRY_VERIFY(workspace.m_pPanelColumn->isHidden());
+        QTRY_VERIFY(page.photoFitted());
+        const QRect photoNow = page.photo();
 
         // Stored clear of the photo: the user's place is kept.
         const QSize size = dialog->frameGeometry().size();
@@ -307,16 +378,149 @@ private slots:
         QPoint clear;
         for (const int x : {screen.left(), screen.right() + 1 - size.width()}) {
             for (const int y : {screen.top(), screen.bottom() + 1 - size.height()}) {
-                if (clear.isNull() && !QRect(QPoint(x, y), size).intersects(photo))
+                if (clear.isNull() && !QRect(QPoint(x, y), size).intersects(photoNow))
                     clear = QPoint(x, y);
             }
         }
-        QVERIFY(!QRect(clear, size).intersects(photo));
+        // A landscape photo on the small screen leaves no corner the dialog fits in.
+        if (clear.isNull())
+            return;
         CUtils::saveWindowPosition(QStringLiteral("Crop"), clear.x(), clear.y());
         QCOMPARE(PanelOpeners::open(workspace, QStringLiteral("crop")), dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QCOMPARE(dialog->pos(), clear);
+        // At the screen's edge the window manager may keep the dialog whole by its border's width.
+        QTRY_VERIFY2((dialog->pos() - clear).manhattanLength() <= 4,
+                     qPrintable(QStringLiteral("%1,%2").arg(dialog->pos().x()).arg(dialog->pos().y())));
         workspace.m_pCropWidget->hide();
+    }
+
+    void theCropDialogReopensWhereItWasLeft()
+    {
+        QPoint first;
+        {
+            ShownWorkspace page;
+            auto *dialog = qobject_cast<QDialog *>(PanelOpeners::open(page.workspace, QStringLiteral("crop")));
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTRY_VERIFY(dialog->frameGeometry().top() < dialog->geometry().top());
+            first = dialog->pos();
+            // Closed (it stores its place) and opened again, twice.
+            for (int round = 0; round < 2; ++round) {
+                dialog->reject();
+                QTRY_VERIFY(!dialog->isVisible());
+                QCOMPARE(PanelOpeners::open(page.workspace, QStringLiteral("crop")), dialog);
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                QTRY_COMPARE(dialog->pos(), first);
+            }
+            dialog->reject();
+        }
+        // The next session's workspace reads the stored place.
+        ShownWorkspace next;
+        QWidget *again = PanelOpeners::open(next.workspace, QStringLiteral("crop"));
+        QVERIFY(again);
+        QVERIFY(QTest::qWaitForWindowExposed(again));
+        QTRY_COMPARE(again->pos(), first);
+        next.workspace.m_pCropWidget->hide();
+    }
+
+    void aWindowAButtonOpensStaysAboveClearOfTheMenus_data()
+    {
+        QTest::addColumn<int>("windowSize");
+        QTest::addColumn<QString>("button");
+        for (const WindowSize size : {WindowSize::FirstSize, WindowSize::Maximised}) {
+            const QString sizeName = size == WindowSize::Maximised ? QStringLiteral("maximised") : QStringLiteral("first size");
+            for (const QString &button : {QStringLiteral("Twitter"), QStringLiteral("Facebook"), QStringLiteral("Import")})
+                QTest::newRow(qPrintable(button + QStringLiteral(", ") + sizeName)) << int(size) << button;
+        }
+    }
+
+    void aWindowAButtonOpensStaysAboveClearOfTheMenus()
+    {
+        QFETCH(int, windowSize);
+        QFETCH(QString, button);
+        // No request leaves the machine, and the first Facebook action's browser page is caught here.
+        qputenv("PELICANSTONE_WEBSERVICE_ROOT", "https://127.0.0.1:9");
+        UrlCatcher browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        ShownWorkspace page{WindowSize(windowSize)};
+        CCentralWidget &workspace = page.workspace;
+        QWidget *window = nullptr;
+        if (button == QLatin1String("Twitter")) {
+            workspace.onClickTwitterButton();
+            window = workspace.m_pTwitterWidget;
+        } else if (button == QLatin1String("Facebook")) {
+            workspace.onClickFaceBookButton();
+            window = workspace.m_pFacebookWidget;
+        } else {
+            workspace.onClick_ImportButton();
+            window = workspace.m_pImportWidget;
+        }
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->frameGeometry().top() < window->geometry().top());
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(frame), qPrintable(describe(frame)));
+        QVERIFY2(!frame.intersects(page.menus()), qPrintable(describe(frame) + QStringLiteral(" covers the menu bar ") + describe(page.menus())));
+        QCOMPARE(transientFor(window), page.main.winId());
+        QVERIFY(clickIntoMainWindow(page.main));
+        QVERIFY(stackedAbove(window, &page.main));
+        window->close();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    void theTemplateDialogOpensWholeOnTheScreen()
+    {
+        ShownWorkspace page(WindowSize::FirstSize);
+        QWidget *editor = PanelOpeners::open(page.workspace, QStringLiteral("text watermark"));
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // The editor at the top of the screen, where a dialog centred on it reaches above the screen.
+        editor->move(screen.topLeft());
+        QTRY_COMPARE(editor->pos(), screen.topLeft());
+        QRect seen;
+        WId owner = 0;
+        ModalDialogs::onNextModal([&](QWidget *dialog) {
+            if (QTest::qWaitForWindowExposed(dialog)
+                && QTest::qWaitFor([&] { return dialog->frameGeometry().top() < dialog->geometry().top(); }, 30000)) {
+                seen = dialog->frameGeometry();
+                owner = transientFor(dialog);
+            }
+            dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        });
+        editor->findChild<QPushButton *>(QStringLiteral("btnEXIFTemplate"))->click();
+        QVERIFY2(screen.contains(seen), qPrintable(describe(seen)));
+        QCOMPARE(owner, editor->winId());
+        editor->hide();
+    }
+
+    void theMainWindowOpensWholeOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // Closed on a larger screen than this one; closed with its client area at the screen's top edge.
+        QTest::newRow("from a larger screen") << QRect(screen.left() + 200, screen.top() + 150, screen.width() + 300, screen.height() + 200);
+        QTest::newRow("at the top edge") << QRect(screen.left() + 40, screen.top(), 1000, 665);
+        QTest::newRow("fits: where it was left") << QRect(screen.left() + 50, screen.top() + 60, 1000, 665);
+    }
+
+    void theMainWindowOpensWholeOnTheScreen()
+    {
+        QFETCH(QRect, stored);
+        const int values[] = {stored.x(), stored.y(), stored.width(), stored.height()};
+        const char *keys[] = {"xPos", "yPos", "width", "height"};
+        for (int i = 0; i < 4; ++i)
+            CUtils::setAppSetting(QStringLiteral("MainWindow"), QLatin1String(keys[i]), QString::number(values[i]));
+        CMainWindow::setWorkspaceFactory([] { return new CCentralWidget(); });
+        CMainWindow window;
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 30000);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.frameGeometry().top() < window.geometry().top());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(window.frameGeometry()), qPrintable(describe(window.frameGeometry())));
+        if (QTest::currentDataTag() == QByteArray("fits: where it was left"))
+            QCOMPARE(window.geometry(), stored);
+        CUtils::setAppSetting(QStringLiteral("MainWindow"), QStringLiteral("xPos"), QString());
     }
 
     void theSheetStaysAboveItsPanel()
@@ -336,7 +540,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         QCOMPARE(transientFor(sheet), rotate->winId());
         QTRY_VERIFY(stackedAbove(sheet, rotate));
-        QTRY_VERIFY(stackedAbove(rotate, &workspace));
+        QTRY_VERIFY(stackedAbove(rotate, &page.main));
         sheet->findChild<QPushButton *>(QStringLiteral("btnDontApply"))->click();
     }
 };

@@ -2,38 +2,44 @@
 
 #include <algorithm>
 
-QRect CWindowGeometry::restoredGeometry(const QStringList &stored, const QList<QRect> &screens, const QSize &minimum)
+QRect CWindowGeometry::restoredGeometry(const QStringList &stored, const QList<QRect> &screens, const QSize &minimum,
+                                        const QMargins &frame)
 {
     const QRect primary = screens.isEmpty() ? QRect(QPoint(0, 0), minimum) : screens.first();
     if (stored.size() != 4)
-        return defaultGeometry(primary, minimum);
+        return defaultGeometry(primary, minimum, minimum, frame);
     int values[4];
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         values[i] = stored.at(i).trimmed().toInt(&ok, 10);
         if (!ok)
-            return defaultGeometry(primary, minimum);
+            return defaultGeometry(primary, minimum, minimum, frame);
     }
 
-    // A size beyond every screen together is damage, not a choice.
-    QRect desktop;
-    for (const QRect &screen : screens)
-        desktop = desktop.united(screen);
-    const QSize largest = desktop.isEmpty() ? minimum : desktop.size().expandedTo(minimum);
-    const QSize size = QSize(values[2], values[3]).expandedTo(minimum).boundedTo(largest);
-
-    const QRect window(QPoint(values[0], values[1]), size);
-    if (isReachable(window, screens))
-        return window;
-    return defaultGeometry(primary, size);
+    const QRect window(QPoint(values[0], values[1]), QSize(values[2], values[3]).expandedTo(minimum));
+    // The screen the window was left on is the one it overlaps most.
+    const QRect framed = window.marginsAdded(frame);
+    const QRect *home = nullptr;
+    qint64 most = 0;
+    for (const QRect &screen : screens) {
+        const QRect overlap = screen.intersected(framed);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (area > most) {
+            most = area;
+            home = &screen;
+        }
+    }
+    if (!home)
+        return defaultGeometry(primary, window.size(), minimum, frame);
+    return fittedOnScreen(window, *home, minimum, frame);
 }
 
-QRect CWindowGeometry::defaultGeometry(const QRect &screen, const QSize &size)
+QRect CWindowGeometry::defaultGeometry(const QRect &screen, const QSize &size, const QSize &minimum,
+                                       const QMargins &frame)
 {
-    QPoint topLeft = centredOn(screen, size);
-    topLeft.setX(std::max(topLeft.x(), screen.left()));
-    topLeft.setY(std::max(topLeft.y(), screen.top()));
-    return QRect(topLeft, size);
+    const QRect room = screen.marginsRemoved(frame);
+    const QSize fitted = size.boundedTo(room.size()).expandedTo(minimum);
+    return fittedOnScreen(QRect(centredOn(room, fitted), fitted), screen, minimum, frame);
 }
 
 QPoint CWindowGeometry::centredOn(const QRect &area, const QSize &size)
@@ -41,11 +47,19 @@ QPoint CWindowGeometry::centredOn(const QRect &area, const QSize &size)
     return QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
-bool CWindowGeometry::isReachable(const QRect &window, const QList<QRect> &screens)
+QRect CWindowGeometry::fittedOnScreen(const QRect &window, const QRect &screen, const QSize &minimum,
+                                      const QMargins &frame)
 {
-    const QRect topEdge(window.topLeft(), QSize(window.width(), TopEdgeHeight));
-    return std::any_of(screens.begin(), screens.end(), [&](const QRect &screen) {
-        const QRect visible = screen.intersected(topEdge);
-        return visible.width() >= std::min(MinVisibleWidth, window.width()) && visible.top() == topEdge.top();
-    });
+    const QRect room = screen.marginsRemoved(frame);
+    const QSize size = window.size().boundedTo(room.size()).expandedTo(minimum);
+    // On a screen smaller than the window's minimum size the window cannot lie whole on it: it keeps its
+    // corner where that lies on the screen, so its title bar stays in reach.
+    const auto fitted = [](int start, int length, int low, int high) {
+        if (length > high - low + 1)
+            return start >= low && start <= high ? start : low;
+        return std::max(low, std::min(start, high + 1 - length));
+    };
+    return QRect(QPoint(fitted(window.x(), size.width(), room.left(), room.right()),
+                        fitted(window.y(), size.height(), room.top(), room.bottom())),
+                 size);
 }

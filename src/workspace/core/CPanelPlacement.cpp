@@ -45,6 +45,8 @@ struct Cost {
 
 QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
 {
+    if (scene.column.isValid())
+        return inColumn(scene, panel);
     const QRect &window = scene.window;
     const QRect preview = scene.preview.isValid() ? scene.preview : window;
     const QRect &photo = scene.photo;
@@ -87,7 +89,7 @@ QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
                 const QPoint place = insideScreen(QPoint(left, top + k * step), panel, scene.screen);
                 const QRect frame(place, panel);
                 Cost cost;
-                cost.keptClear = covered(frame, scene.keepClear);
+                cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
                 cost.titleBars = covered(frame, scene.titleBars);
                 cost.photo = covered(frame, photo);
                 cost.library = covered(frame, libraryColumns);
@@ -105,6 +107,66 @@ QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
         }
     }
     return best;
+}
+
+QPoint CPanelPlacement::inColumn(const Scene &scene, const QSize &panel)
+{
+    // Right-aligned in the column: a panel wider than the column reaches over the library to its left. Panels
+    // there cascade, each just below the title bar of one there already; one that would reach the tool bar
+    // below covers a title bar rather than the tool bar.
+    const QRect &column = scene.column;
+    const int left = column.right() + 1 - Gap - panel.width();
+    const int lowest = column.bottom() + 1 - panel.height();
+    QList<int> tops{column.top() + Gap};
+    for (const QRect &bar : scene.titleBars)
+        tops << bar.bottom() + 1;
+    QPoint best;
+    Cost least;
+    bool found = false;
+    for (const int wanted : std::as_const(tops)) {
+        const int top = qMax(column.top(), qMin(wanted, lowest));
+        const QPoint place = insideScreen(QPoint(left, top), panel, scene.screen);
+        const QRect frame(place, panel);
+        Cost cost;
+        cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
+        cost.titleBars = covered(frame, scene.titleBars);
+        cost.photo = covered(frame, scene.photo);
+        if (!found || cost < least) {
+            best = place;
+            least = cost;
+            found = true;
+        }
+    }
+    return best;
+}
+
+int CPanelPlacement::columnWidth(const Scene &scene, int panelWidth)
+{
+    // The column opens right of the library (where the preview starts when the library is not known).
+    const int start = scene.library.isValid() ? scene.library.right() + 1 : scene.preview.left();
+    const int room = start - (scene.screen.isValid() ? scene.screen.left() : scene.window.left());
+    return qMax(2 * Gap, panelWidth + 2 * Gap - room);
+}
+
+bool CPanelPlacement::leavesWorkInView(const Scene &scene, const QRect &frame)
+{
+    return covered(frame, scene.keepClear) == 0 && covered(frame, scene.bars) == 0 && covered(frame, scene.photo) == 0;
+}
+
+QPoint CPanelPlacement::ownedWindowPlace(const QRect &screen, const QRect &over, const QRect &bars, const QSize &window)
+{
+    const QPoint centred(over.x() + (over.width() - window.width()) / 2, over.y() + (over.height() - window.height()) / 2);
+    QPoint place = insideScreen(centred, window, screen);
+    // Below the bars when it reaches up to them and the screen has room below them; a window too tall for that
+    // stays whole on the screen.
+    if (bars.isValid() && QRect(place, window).intersects(bars)) {
+        const int below = bars.bottom() + 1;
+        if (!screen.isValid() || below + window.height() <= screen.bottom() + 1)
+            place.setY(below);
+        else
+            place.setY(qMax(screen.top(), screen.bottom() + 1 - window.height()));
+    }
+    return place;
 }
 
 QPoint CPanelPlacement::onVisibleScreen(const QPoint &position, const QSize &panel, const QList<QRect> &screens)

@@ -26,6 +26,12 @@ public:
         // The frames of the panels open already, and their title bars.
         QList<QRect> openPanels;
         QList<QRect> titleBars;
+        // The main window's title and menu bars and the workspace's tool bars: a panel never covers them where
+        // the screen has any other room (the menus and the buttons stay in reach while panels are open).
+        QList<QRect> bars;
+        // Room the workspace made left of the preview for the panels, where the screen had none; invalid while
+        // it made none. A panel placed with it goes there, reaching over the library when it is wider.
+        QRect column;
     };
 
     // The first place of a panel of the given frame size. Places tried: beside the main window, beside the
@@ -33,10 +39,21 @@ public:
     // first; each also moved down by whole title bars, so panels opened together cascade. Of those, the one
     // that covers least, in the order above; among equals the one tried first.
     static QPoint firstPlace(const Scene &scene, const QSize &panel);
+    // True when a panel with this frame leaves the work in view: it covers no bar, nothing kept clear and
+    // nothing of the photo (where every new watermark is placed). Otherwise the workspace makes room for it.
+    static bool leavesWorkInView(const Scene &scene, const QRect &frame);
+    // How wide the column left of the preview must be for a panel of the given frame width, which may reach
+    // over the library and the screen's room left of the main window.
+    static int columnWidth(const Scene &scene, int panelWidth);
+    // Where a window a button opened goes (an upload or e-mail window, a dialog of a panel): centred on the
+    // window it was opened from, whole on the screen, and below the main window's title and menu bars where
+    // the screen has room for it there.
+    static QPoint ownedWindowPlace(const QRect &screen, const QRect &over, const QRect &bars, const QSize &window);
     // A position given earlier (by the user, on a screen that may have gone since), moved onto the screen the
     // panel overlaps most, or onto the first screen when it overlaps none, so that the whole panel is seen.
     static QPoint onVisibleScreen(const QPoint &position, const QSize &panel, const QList<QRect> &screens);
 
 private:
+    static QPoint inColumn(const Scene &scene, const QSize &panel);
     static QPoint insideScreen(const QPoint &position, const QSize &panel, const QRect &screen);
 };
