@@ -1100,8 +1100,13 @@ void TestMainWindow::closePutsBackOnlyWhatACropCut()
     QVERIFY(!workspace.m_pCropWidget->isVisible());
     QCOMPARE(TestFixtures::fileBytes(usersPhoto), usersBytes);
 
+    // A cut photo is an edited one: the close asks about it first.
+    QString question;
+    if (cut)
+        ModalDialogs::clickInNextMessageBox(QStringLiteral("Drop Edits"), &question);
     actionOf(*shown.window, QStringLiteral("actionExit"))->trigger();
     QCOMPARE(runEventLoop(), 0);
+    QCOMPARE(!question.isEmpty(), cut);
     QVERIFY(shown.page.isOriginal(0));
     QCOMPARE(TestFixtures::fileBytes(usersPhoto), usersBytes);
     QCOMPARE(QDir(shown.page.photos.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
