@@ -1,5 +1,6 @@
 #include "library/core/CMetadataCarrier.h"
 
+#include "library/core/CExvSidecarTags.h"
 #include "storage/CWorkingFiles.h"
 
 #include <QDir>
@@ -229,6 +230,24 @@ CExiv2Tool::Outcome listSidecar(const QString &sidecar, const QStringList &exifK
     return step;
 }
 
+// Most photos carry EXIF data alone: their sidecar is read here, which saves the listing's exiv2 run. False
+// leaves it to the listing (IPTC data, a layout or a tag the program does not read itself, a large sidecar).
+bool readSidecarInProgram(const QString &sidecar, const QStringList &exifKeys, SidecarListing *listing)
+{
+    // Far more than EXIF and XMP need; a larger sidecar holds something the listing had better read.
+    constexpr qint64 MaxSidecarBytes = 4 * 1024 * 1024;
+    QFile file(sidecar);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxSidecarBytes)
+        return false;
+    const QByteArray bytes = file.read(MaxSidecarBytes + 1);
+    QSet<QString> held;
+    if (bytes.size() > MaxSidecarBytes || !CExvSidecarTags::readWithoutIptc(bytes, exifKeys, &held))
+        return false;
+    *listing = SidecarListing();
+    listing->exifKeys = held;
+    return true;
+}
+
 // exiv2 0.27's insert keeps one value of an IPTC dataset that occurs several times (the last of five
 // keywords). The commands that write every dataset the sidecar holds more than once again after the insert:
 // removed, then each value added in its order. Empty when nothing repeats. A value the listing gave in a shape
@@ -350,9 +369,11 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
     for (qsizetype i = 1; i < fillIns.size(); i += 2)
         fillInKeys << modifiedKey(fillIns.at(i));
     SidecarListing listing;
-    step = listSidecar(sidecar, fillInKeys, timeoutMs, &listing);
-    if (!step.ok)
-        return step;
+    if (!readSidecarInProgram(sidecar, fillInKeys, &listing)) {
+        step = listSidecar(sidecar, fillInKeys, timeoutMs, &listing);
+        if (!step.ok)
+            return step;
+    }
     QStringList changes;
     for (qsizetype i = 0; i + 1 < fillIns.size(); i += 2) {
         if (!listing.exifKeys.contains(modifiedKey(fillIns.at(i + 1))))
