@@ -7,6 +7,7 @@
 #include "storage/CCropBackupNotes.h"
 #include "storage/CLibraryFolders.h"
 #include "storage/CWorkingFiles.h"
+#include "storage/CWrittenFileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,10 +294,8 @@ bool CCropWriter::writeImageAtomically(const QImage &image, const QString &path,
         if (check.size() != image.size())
             return fail(error, QObject::tr("\"%1\" cannot be written: the written file does not read back whole.").arg(name));
     }
-    const QFile::Permissions permissions = target.exists()
-        ? target.permissions()
-        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
-    QFile::setPermissions(staged.fileName(), permissions);
+    // The photo's own mode; a link in its place lends the new file nothing, as in the export.
+    CWrittenFileMode::apply(staged.fileName(), CWrittenFileMode::forTarget(path));
     if (std::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, qt_error_string(errno)));
     staged.setAutoRemove(false);

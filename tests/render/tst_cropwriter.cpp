@@ -5,6 +5,7 @@
 #include "render/CCropWriter.h"
 #include "render/CJpegQuality.h"
 #include "storage/CCropBackupNotes.h"
+#include "storage/CWrittenFileMode.h"
 
 #include <QDir>
 #include <QBuffer>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void mapsThePreviewBandToThePhotosPixels_data();
     void mapsThePreviewBandToThePhotosPixels();
     void cropWritesThePhotoAndKeepsTheOriginal();
+    void cutPhotoInPlaceOfALinkGetsTheOrdinaryMode();
     void swappedCornersAreNormalised();
     void anExistingBackupIsNeverReplaced();
     void failedBackupLeavesThePhotoUntouched();
@@ -128,6 +130,26 @@ void TestCropWriter::cropWritesThePhotoAndKeepsTheOriginal()
     QVERIFY(info->getIsImageCropped());
     // No temporary file is left beside the photo.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+}
+
+// A photo that is a link to a file anyone may write: the cut photo replaces the link and gets the user's
+// ordinary mode, not the mode of what the link pointed at.
+void TestCropWriter::cutPhotoInPlaceOfALinkGetsTheOrdinaryMode()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("elsewhere")));
+    const QString shared = m_dir->filePath(QStringLiteral("elsewhere/shared.png"));
+    writeImage(markerImage(400, 300), shared);
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0666) == 0);
+    const QString path = m_dir->filePath(QStringLiteral("linked.png"));
+    QVERIFY(QFile::link(shared, path));
+    CImageInfo *info = makeRecord(path);
+    QImage picture = markerImage(400, 300);
+    QString error;
+    QVERIFY2(CCropWriter::cropAndSaveImage(info, &picture, &error), qPrintable(error));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    struct stat written {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &written) == 0);
+    QCOMPARE(written.st_mode & 07777, CWrittenFileMode::ordinary());
 }
 
 void TestCropWriter::swappedCornersAreNormalised()
