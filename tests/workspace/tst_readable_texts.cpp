@@ -50,25 +50,6 @@ double contrast(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
-// The colour most of the widget's area shows in the window's picture: the ground its text stands on.
-QColor groundOf(const QWidget *widget, const QImage &window, const QWidget *top)
-{
-    const QRect area = QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()).intersected(window.rect());
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[window.pixel(x, y)];
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
-        }
-    }
-    return QColor::fromRgb(most);
-}
-
 // The colour most of the pixels show.
 QColor mostCommon(const QList<QRgb> &pixels)
 {
@@ -84,6 +65,18 @@ QColor mostCommon(const QList<QRgb> &pixels)
         }
     }
     return QColor::fromRgb(most);
+}
+
+// The colour most of the widget's area shows in the window's picture: the ground its text stands on.
+QColor groundOf(const QWidget *widget, const QImage &window, const QWidget *top)
+{
+    const QRect area = QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()).intersected(window.rect());
+    QList<QRgb> pixels;
+    pixels.reserve(qMax(0, area.width() * area.height()));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            pixels.append(window.pixel(x, y));
+    return mostCommon(pixels);
 }
 
 // How far a check box's or radio button's mark stands out: its indicator is drawn on and off, as the style
