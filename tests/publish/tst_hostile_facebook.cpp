@@ -1,0 +1,91 @@
+// The Facebook upload window against a server that misbehaves: a service that stops answering in the middle of
+// a batch, a connection reset once the server has a photo's whole request, a body trickled a byte a second, ids
+// that are no ids, and a yes for a photo the server read only the start of. Whatever comes, the window ends
+// with a clear message within the request deadline, counts only what the service confirmed, never posts a
+// photo twice (one that may have arrived is named as possibly uploaded, one confirmed before it went whole as
+// possibly incomplete; Upload pressed again sends only what did not go) and sends nothing outside the service.
+#include "HostileServiceTest.h"
+
+#include <QApplication>
+#include <QTest>
+
+using Fault = HttpTestServer::Fault;
+
+class TestHostileFacebook : public HostileServiceTest
+{
+    Q_OBJECT
+private slots:
+    void everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data();
+    void everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed() { everyFaultEndsClearly(); }
+    void photoReadOnlyInPartIsNeverAClearUpload_data();
+    void photoReadOnlyInPartIsNeverAClearUpload() { photoReadOnlyInPart(); }
+    void uploadPressedAgainSendsOnlyWhatDidNotGo_data();
+    void uploadPressedAgainSendsOnlyWhatDidNotGo() { uploadPressedAgain(); }
+};
+
+void TestHostileFacebook::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data()
+{
+    addFaultColumns();
+    const QString fbPhotos = QStringLiteral("/facebook/graph/1001/photos");
+    const QString none;
+    const int F = int(Fault::None);
+    const auto possibly = [](const char *name) {
+        return QLatin1String(name) + QStringLiteral(": possibly uploaded; it is not sent again.");
+    };
+
+    QTest::newRow("facebook stops answering after the first photo")
+        << "facebook" << fbPhotos << int(Fault::Hang) << none << 1 << none << none << 3
+        << "Facebook stopped answering: 1 of 3 photos uploaded." << 1;
+    // The second photo goes over the connection the first one left open.
+    QTest::newRow("facebook reset after the request") << "facebook" << fbPhotos << int(Fault::Drop) << none << 1 << none
+                                                      << none << 2 << possibly("fb2.jpg") << 1;
+    QTest::newRow("facebook trickles") << "facebook" << fbPhotos << int(Fault::Trickle) << "1" << 0 << none << none << 1
+                                       << "did not answer in time" << 0;
+    QTest::newRow("facebook answers id -1") << "facebook" << fbPhotos << F << none << 0 << "facebook.reply_id" << "\"-1\""
+                                            << 2 << "Facebook did not confirm the photo." << 0;
+    QTest::newRow("facebook album id climbs out") << "facebook" << fbPhotos << F << none << 0 << "facebook.albums"
+                                                  << R"([{"id": "../../../evil", "name": "Evil"}])" << 1
+                                                  << "no such album" << 0;
+    QTest::newRow("facebook album id is a dot segment") << "facebook" << fbPhotos << F << none << 0 << "facebook.albums"
+                                                        << R"([{"id": "..", "name": "Up"}])" << 1
+                                                        << "an id that is no id" << 0;
+}
+
+void TestHostileFacebook::photoReadOnlyInPartIsNeverAClearUpload_data()
+{
+    addPartReadColumns();
+    const QString reset = QStringLiteral(": The server 127.0.0.1 closed the connection before the whole request was sent.");
+    const QString incomplete = QStringLiteral(": possibly incomplete; it is not sent again. The server 127.0.0.1 answered "
+                                              "before the whole request was sent");
+    const QString fbPhotos = QStringLiteral("/facebook/graph/1001/photos");
+    const int resetFault = int(Fault::ReadPartAndReset);
+    const int answerFault = int(Fault::ReadPartAndAnswer);
+    QTest::newRow("facebook reset") << "facebook" << fbPhotos << "fb.png" << resetFault << QString() << "fb.png" + reset << true;
+    // The service's own yes, with an id, for a photo of which it read 64 KB.
+    QTest::newRow("facebook says yes early") << "facebook" << fbPhotos << "fb.png" << answerFault
+                                             << R"({"id": "424242"})" << "fb.png" + incomplete << false;
+}
+
+void TestHostileFacebook::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
+{
+    addRetryColumns();
+    const QString fbPhotos = QStringLiteral("/facebook/graph/1001/photos");
+    const QString possibly = QStringLiteral("p2.jpg: possibly uploaded; it is not sent again.");
+    const int reset = int(Fault::Drop);
+    const int refused = int(Fault::ServerError);
+    // The second photo's connection is reset once the server has it whole: it may be there, so it never goes
+    // again, and neither does the first, which the service confirmed.
+    QTest::newRow("facebook after a reset") << "facebook" << fbPhotos << reset << 2 << 0 << 1 << possibly;
+    // The second photo is refused: only it goes again.
+    QTest::newRow("facebook after a refusal") << "facebook" << fbPhotos << refused << 3 << 1 << 3
+                                              << "3 photos uploaded to Facebook.";
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestHostileFacebook test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_hostile_facebook.moc"
