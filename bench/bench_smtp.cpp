@@ -1,5 +1,6 @@
-// One letter with 20 photos of 5 MB each, sent to a mail server on loopback: our SMTP client against Python's
-// smtplib sending the same letter to the same server in the same run. Prints time, throughput and peak
+// One letter with 20 photos of 5 MB each, sent to a mail server on loopback that offers STARTTLS (the letter
+// logs in only over an encrypted connection): our SMTP client against Python's smtplib sending the same letter
+// to the same server in the same run, through STARTTLS too. Prints time, throughput and peak
 // memory of both; the last line is "ratio=<our time / smtplib's time> ...". --quick: 3 photos of 256 KB, one
 // round.
 #include "BenchUtils.h"
@@ -12,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 
@@ -27,20 +29,23 @@ struct Run
     double peakMB = 0;
 };
 
-std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
+std::optional<Run> sendOurs(const SmtpTestServer &server, const QStringList &photos)
 {
     SmtpAuthData account;
     account.senderAddress = SmtpTestServer::User;
     account.login = SmtpTestServer::User;
     account.displayName = QStringLiteral("Bench");
     account.password = SmtpTestServer::Password;
-    account.port = QString::number(port);
+    account.port = QString::number(server.port());
 
     QElapsedTimer clock;
     clock.start();
     Letter letter(account);
     letter.providerDomain = QStringLiteral("pelicanstone.test");
     letter.setServerAddress(QHostAddress(QHostAddress::LocalHost));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(server.certificate());
+    letter.setSslConfiguration(configuration);
     letter.set_receivers(kReceiver);
     letter.set_encoding(QStringLiteral("utf-8"));
     letter.setSubject(QStringLiteral("Photos"));
@@ -64,12 +69,12 @@ std::optional<Run> sendOurs(quint16 port, const QStringList &photos)
     return Run{seconds, BenchUtils::ownPeakMB()};
 }
 
-std::optional<Run> sendPeer(quint16 port, const QStringList &photos)
+std::optional<Run> sendPeer(const SmtpTestServer &server, const QString &certificatePath, const QStringList &photos)
 {
     const QMap<QByteArray, double> fields = BenchUtils::runPythonPeer(
         QStringLiteral(PELICANSTONE_SOURCE_DIR "/bench/common/smtplib_peer.py"),
-        QStringList{QStringLiteral("127.0.0.1"), QString::number(port), SmtpTestServer::User, SmtpTestServer::Password,
-                    kReceiver}
+        QStringList{QStringLiteral("127.0.0.1"), QString::number(server.port()), SmtpTestServer::User,
+                    SmtpTestServer::Password, kReceiver, certificatePath}
             + photos);
     if (!fields.contains("seconds")) {
         std::printf("smtplib failed\n");
@@ -97,11 +102,20 @@ int main(int argc, char **argv)
     }
     SmtpTestServer::Options options;
     options.record = false;
+    options.startTls = true;
     SmtpTestServer server(options);
     if (!server.start()) {
         std::printf("mail server: %s\n", qPrintable(server.errorString()));
         return 1;
     }
+    // smtplib trusts the server's certificate from a file.
+    const QString certificatePath = dir.filePath(QStringLiteral("smtp-server.pem"));
+    QFile certificateFile(certificatePath);
+    if (!certificateFile.open(QIODevice::WriteOnly) || certificateFile.write(server.certificate().toPem()) <= 0) {
+        std::printf("cannot write the server's certificate\n");
+        return 1;
+    }
+    certificateFile.close();
 
     const double photosMB = attachments * attachmentBytes / 1048576.0;
     const double letterMB = attachments * base64WithLineBreaksSize(attachmentBytes) / 1048576.0;
@@ -113,8 +127,8 @@ int main(int argc, char **argv)
     Run ours{1e9, 0};
     Run peer{1e9, 0};
     for (int round = 1; round <= rounds; ++round) {
-        const std::optional<Run> a = sendOurs(server.port(), photos);
-        const std::optional<Run> b = sendPeer(server.port(), photos);
+        const std::optional<Run> a = sendOurs(server, photos);
+        const std::optional<Run> b = sendPeer(server, certificatePath, photos);
         if (!a || !b)
             return 1;
         std::printf("round %d: ours %.3f s, smtplib %.3f s\n", round, a->seconds, b->seconds);

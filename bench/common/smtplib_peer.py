@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The peer of bench_smtp: Python's smtplib sends the same letter (text and the given files as Base64
-attachments) to the same server. Prints "seconds=<s> peak_kb=<kb> bytes=<message size>"."""
+attachments) to the same server, through STARTTLS trusting the certificate in the given file. Prints
+"seconds=<s> peak_kb=<kb> bytes=<message size>"."""
 import os
 import resource
 import smtplib
+import ssl
 import sys
 import time
 from email.mime.application import MIMEApplication
@@ -12,8 +14,8 @@ from email.mime.text import MIMEText
 
 
 def main():
-    host, port, user, password, receiver = sys.argv[1:6]
-    files = sys.argv[6:]
+    host, port, user, password, receiver, certificate = sys.argv[1:7]
+    files = sys.argv[7:]
     start = time.perf_counter()
     message = MIMEMultipart()
     message["From"] = user
@@ -28,6 +30,9 @@ def main():
         message.attach(part)
     data = message.as_bytes(policy=message.policy.clone(linesep="\r\n"))
     with smtplib.SMTP(host, int(port)) as client:
+        context = ssl.create_default_context(cafile=certificate)
+        context.check_hostname = False  # the certificate names the mail server, the peer dials 127.0.0.1
+        client.starttls(context=context)
         client.login(user, password)
         client.sendmail(user, [receiver], data)
     elapsed = time.perf_counter() - start

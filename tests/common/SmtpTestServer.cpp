@@ -23,7 +23,7 @@ bool SmtpTestServer::start()
         QDir(m_dir.path()).mkdir(QStringLiteral("messages"));
         arguments << QStringLiteral("--record") << m_dir.filePath(QStringLiteral("messages"));
     }
-    if (m_options.tls) {
+    if (m_options.tls || m_options.startTls) {
         if (!LoopbackServerProcess::makeCertificate(HostName, QStringLiteral("DNS:") + HostName,
                                                     m_dir.filePath(QStringLiteral("cert.pem")),
                                                     m_dir.filePath(QStringLiteral("key.pem")), &m_error))
@@ -74,4 +74,9 @@ QJsonObject SmtpTestServer::message(int number) const
 QByteArray SmtpTestServer::rawMessage(int number) const
 {
     return readFile(m_dir.filePath(QStringLiteral("messages/%1.eml").arg(number)));
+}
+
+QByteArray SmtpTestServer::receivedInClear() const
+{
+    return readFile(m_dir.filePath(QStringLiteral("messages/received-in-clear.bin")));
 }

@@ -18,7 +18,8 @@ public:
     struct Options
     {
         bool tls = false;             // implicit TLS with a certificate for HostName made at start
-        bool startTls = false;        // with tls: a plain port that offers (and requires) STARTTLS instead
+        bool startTls = false;        // a plain port that offers (and requires) STARTTLS with that certificate;
+                                      // with neither, a plain port that offers no encryption at all
         bool record = true;           // keep and parse every message (off for benchmarks)
         bool fragmentReplies = false; // send every reply line in two pieces with pauses between
         bool refuseEhlo = false;      // answer EHLO with 502
@@ -46,6 +47,8 @@ public:
     // "from", "to", "reply_to", "message_id", "headers", "parts" with each part's decoded "file", "defects").
     QJsonObject message(int number) const;
     QByteArray rawMessage(int number) const;
+    // Every byte the clients sent before their connections were encrypted (with record on).
+    QByteArray receivedInClear() const;
     static QByteArray readFile(const QString &path);
 
 private:

@@ -2,9 +2,10 @@
 """A mail server on 127.0.0.1 for the tests and benchmarks.
 
 Listens on a free loopback port (printed as "PORT <n>" on stdout), asks for AUTH LOGIN, optionally speaks
-implicit TLS, refuses receivers whose local part starts with "refused", and records every accepted message
-into --record DIR: <n>.eml (the message as stored), <n>.json (envelope, decoded headers, parts, parser
-defects) and <n>-part<k>.bin (each leaf part decoded). The message is parsed by Python's own e-mail package,
+implicit TLS or offers STARTTLS, refuses receivers whose local part starts with "refused", and records every
+accepted message into --record DIR: <n>.eml (the message as stored), <n>.json (envelope, decoded headers,
+parts, parser defects) and <n>-part<k>.bin (each leaf part decoded). Every byte a client sends before its
+connection is encrypted is kept in DIR/received-in-clear.bin, so a test sees what an eavesdropper would. The message is parsed by Python's own e-mail package,
 so the tests check our letters against an independent reader.
 
 The server stops when its standard input closes (the controlling test ended, however it ended) or after
@@ -102,20 +103,34 @@ class Recorder:
 
 
 class TestSMTP(SMTP):
-    """Options the tests need beyond a plain server: replies cut into pieces, EHLO refused."""
+    """Options the tests need beyond a plain server: replies cut into pieces, EHLO refused, and a record of
+    what came in clear."""
 
     fragment_replies = False
     refuse_ehlo = False
+    record_dir = ""
+
+    def data_received(self, data):
+        # After STARTTLS the TLS layer hands the decrypted bytes here; those are not what travelled in clear.
+        encrypted = self._tls_protocol is not None or (
+            self.transport is not None and self.transport.get_extra_info("ssl_object") is not None)
+        if self.record_dir and not encrypted:
+            with open(os.path.join(self.record_dir, "received-in-clear.bin"), "ab") as out:
+                out.write(data)
+        super().data_received(data)
 
     async def push(self, status):
         if not self.fragment_replies:
             return await super().push(status)
         data = (status.encode("ascii") if isinstance(status, str) else status) + b"\r\n"
         half = len(data) // 2
-        for piece in (data[:half], data[half:]):
-            self._writer.write(piece)
-            await self._writer.drain()
-            await asyncio.sleep(0.02)
+        self._writer.write(data[:half])
+        await self._writer.drain()
+        await asyncio.sleep(0.02)
+        # No pause after the last piece: after "220 Ready to start TLS" the client's handshake follows at once,
+        # and must meet the TLS layer, not the plain reader.
+        self._writer.write(data[half:])
+        await self._writer.drain()
 
     async def smtp_EHLO(self, hostname):
         if self.refuse_ehlo:
@@ -149,6 +164,7 @@ def main():
     recorder = Recorder(args.record)
     TestSMTP.fragment_replies = args.fragment_replies
     TestSMTP.refuse_ehlo = args.refuse_ehlo
+    TestSMTP.record_dir = args.record
     tls = None
     if args.tls_cert:
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)

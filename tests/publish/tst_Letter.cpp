@@ -1,4 +1,5 @@
 // The SMTP client against a real mail server on loopback (aiosmtpd) and against peers that misbehave.
+#include "LoopbackServerProcess.h"
 #include "SmtpTestServer.h"
 #include "publish/core/Letter.h"
 
@@ -7,6 +8,8 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -17,6 +20,13 @@
 namespace {
 
 const QString kDomain = QStringLiteral("pelicanstone.test"); // with the "smtp." prefix: the certificate's name
+
+// A mail server on a plain port that offers STARTTLS: the letter encrypts before it logs in.
+SmtpTestServer::Options encrypting(SmtpTestServer::Options options = {})
+{
+    options.startTls = true;
+    return options;
+}
 
 // One letter and everything it reported, from its construction on.
 struct Sending
@@ -46,6 +56,13 @@ struct Sending
         letter->setServerAddress(QHostAddress(QHostAddress::LocalHost));
         letter->setTimeout(10000);
         letter->set_encoding(QStringLiteral("utf-8"));
+    }
+
+    // A letter to that server, trusting its certificate.
+    explicit Sending(const SmtpTestServer &server)
+        : Sending(server.port())
+    {
+        trust(server.certificate());
     }
 
     void trust(const QSslCertificate &certificate)
@@ -98,17 +115,35 @@ QJsonArray strings(const QStringList &list)
 }
 
 // A TCP peer on loopback that plays a fixed part: it sends the first reply on connection and the next one
-// for each line it receives; when its replies run out it either closes the connection or falls silent.
+// for each line it receives; when its replies run out it either closes the connection or falls silent. With
+// tls it speaks implicit TLS with a certificate for the letter's server name (certificate()), so its part may
+// go on past the login, which a letter sends only over an encrypted connection.
 class ScriptedPeer : public QObject
 {
 public:
-    ScriptedPeer(const QList<QByteArray> &replies, bool closeWhenDone)
-        : m_replies(replies)
+    ScriptedPeer(const QList<QByteArray> &replies, bool closeWhenDone, bool tls = false)
+        : m_server(tls ? new QSslServer : new QTcpServer)
+        , m_replies(replies)
         , m_closeWhenDone(closeWhenDone)
     {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this]() {
-            QTcpSocket *socket = m_server.nextPendingConnection();
+        if (tls) {
+            QString error;
+            if (!LoopbackServerProcess::makeCertificate(SmtpTestServer::HostName, QStringLiteral("DNS:") + SmtpTestServer::HostName,
+                                                        m_dir.filePath(QStringLiteral("cert.pem")),
+                                                        m_dir.filePath(QStringLiteral("key.pem")), &error))
+                qFatal("%s", qPrintable(error));
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setLocalCertificate(certificate());
+            QFile key(m_dir.filePath(QStringLiteral("key.pem")));
+            if (!key.open(QIODevice::ReadOnly))
+                qFatal("cannot read the peer's key");
+            configuration.setPrivateKey(QSslKey(&key, QSsl::Ec));
+            static_cast<QSslServer *>(m_server.get())->setSslConfiguration(configuration);
+        }
+        m_server->listen(QHostAddress::LocalHost);
+        // A TLS connection is pending only once its handshake is done.
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this]() {
+            QTcpSocket *socket = m_server->nextPendingConnection();
             ++connections;
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
                 while (socket->canReadLine()) {
@@ -119,7 +154,11 @@ public:
             step(socket);
         });
     }
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
+    QSslCertificate certificate() const
+    {
+        return QSslCertificate::fromPath(m_dir.filePath(QStringLiteral("cert.pem"))).value(0);
+    }
     int connections = 0;
 
 private:
@@ -131,13 +170,14 @@ private:
             socket->close();
     }
 
-    QTcpServer m_server;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QTcpServer> m_server;
     QList<QByteArray> m_replies;
     bool m_closeWhenDone;
     int m_next = 0;
 };
 
-// The replies of a server that accepts everything up to DATA.
+// The replies of a server that accepts everything up to DATA (over implicit TLS: the login needs encryption).
 const QList<QByteArray> kUpToData{"220 hi\r\n",  "250 ok\r\n",  "334 VXNlcg==\r\n", "334 UGFzcw==\r\n",
                                   "235 ok\r\n",  "250 ok\r\n",  "250 ok\r\n",       "354 go\r\n"};
 
@@ -153,6 +193,8 @@ private slots:
     void bodyArrivesIntact();
     void implicitTls_data();
     void implicitTls();
+    void loginWaitsForEncryption_data();
+    void loginWaitsForEncryption();
     void wrongPasswordIsReported();
     void refusedReceiversAreReported_data();
     void refusedReceiversAreReported();
@@ -167,7 +209,7 @@ private slots:
 
 void TestLetter::sendsTextAndAttachmentsWithEnvelopeAndHeaders()
 {
-    SmtpTestServer server({});
+    SmtpTestServer server(encrypting());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QTemporaryDir dir;
     const QByteArray photo = randomBytes(200 * 1024 + 1);
@@ -177,7 +219,7 @@ void TestLetter::sendsTextAndAttachmentsWithEnvelopeAndHeaders()
                             writeFile(dir, QStringLiteral("empty.bin"), QByteArray())};
     const QString subject = QStringLiteral("Grüße aus Köln – 写真 from the workshop, part two of the long series 🙂 ok");
 
-    Sending sending(server.port());
+    Sending sending(server);
     sending.letter->set_receivers(QStringLiteral("Zoë Müller <zoe@example.test>, \"Smith, John\" <john@example.test>"));
     sending.letter->set_blindCopyReceivers(QStringLiteral("hidden@example.test"));
     sending.letter->setSubject(subject);
@@ -254,12 +296,12 @@ void TestLetter::bodyArrivesIntact()
     QFETCH(QString, text);
     QFETCH(bool, withAttachment);
     QFETCH(QString, received);
-    SmtpTestServer server({});
+    SmtpTestServer server(encrypting());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QTemporaryDir dir;
     const QByteArray photo = randomBytes(1000);
 
-    Sending sending(server.port());
+    Sending sending(server);
     sending.letter->set_receivers(QStringLiteral("zoe@example.test"));
     sending.letter->setSubject(QStringLiteral("dots"));
     if (withAttachment)
@@ -322,11 +364,65 @@ void TestLetter::implicitTls()
     QCOMPARE(SmtpTestServer::readFile(parts[1].toObject()[QStringLiteral("file")].toString()), photo);
 }
 
+// On a plain connection the login goes out only after STARTTLS. A server that offers no encryption (or whose
+// offer was stripped on the way, which looks the same from here) gets neither the login nor the password, and
+// the letter ends with an error that says why; the server records every byte that came in clear.
+void TestLetter::loginWaitsForEncryption_data()
+{
+    QTest::addColumn<bool>("startTls");
+    QTest::addColumn<bool>("refuseEhlo");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("outcome");
+
+    const QString noEncryption =
+        QStringLiteral("Error: the server smtp.pelicanstone.test offers no encryption (STARTTLS); the password was not sent");
+    QTest::newRow("STARTTLS offered") << true << false << true << QStringLiteral("Mail successfully sent");
+    QTest::newRow("no STARTTLS offered") << false << false << true << noEncryption;
+    QTest::newRow("EHLO refused, HELO knows no STARTTLS") << false << true << true << noEncryption;
+    QTest::newRow("STARTTLS with an untrusted certificate") << true << false << false << QString();
+}
+
+void TestLetter::loginWaitsForEncryption()
+{
+    QFETCH(bool, startTls);
+    QFETCH(bool, refuseEhlo);
+    QFETCH(bool, trusted);
+    QFETCH(QString, outcome);
+    SmtpTestServer::Options options;
+    options.startTls = startTls;
+    options.refuseEhlo = refuseEhlo;
+    SmtpTestServer server(options);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    Sending sending(server.port());
+    if (trusted)
+        sending.trust(server.certificate());
+    sending.letter->set_receivers(QStringLiteral("zoe@example.test"));
+    sending.letter->setSubject(QStringLiteral("x"));
+    sending.letter->buildMessage(QStringLiteral("x"));
+    QVERIFY(sending.run());
+
+    const bool sent = outcome == QLatin1String("Mail successfully sent");
+    QCOMPARE(sending.ends, QList<bool>{sent});
+    if (outcome.isEmpty())
+        QVERIFY2(sending.lastState().startsWith(QStringLiteral("Error: ")), qPrintable(sending.lastState()));
+    else
+        QCOMPARE(sending.lastState(), outcome);
+    QCOMPARE(server.messageCount(), sent ? 1 : 0);
+    if (sent)
+        QVERIFY(server.message(1)[QStringLiteral("encrypted")].toBool());
+    const QByteArray clear = server.receivedInClear();
+    QVERIFY2(clear.startsWith(refuseEhlo ? "EHLO" : "EHLO user\r\n"), clear.constData());
+    for (const QByteArray &secret : {QByteArray("AUTH"), SmtpTestServer::User.toUtf8().toBase64(),
+                                     SmtpTestServer::Password.toUtf8(), SmtpTestServer::Password.toUtf8().toBase64()})
+        QVERIFY2(!clear.contains(secret), clear.constData());
+}
+
 void TestLetter::wrongPasswordIsReported()
 {
-    SmtpTestServer server({});
+    SmtpTestServer server(encrypting());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     Sending sending(server.port(), false, QStringLiteral("not the password"));
+    sending.trust(server.certificate());
     sending.letter->set_receivers(QStringLiteral("zoe@example.test"));
     sending.letter->setSubject(QStringLiteral("x"));
     sending.letter->buildMessage(QStringLiteral("x"));
@@ -373,9 +469,9 @@ void TestLetter::refusedReceiversAreReported()
     QFETCH(bool, sent);
     QFETCH(QStringList, delivered);
     QFETCH(QStringList, reports);
-    SmtpTestServer server({});
+    SmtpTestServer server(encrypting());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    Sending sending(server.port());
+    Sending sending(server);
     sending.letter->set_receivers(to);
     if (!bcc.isEmpty())
         sending.letter->set_blindCopyReceivers(bcc);
@@ -394,9 +490,9 @@ void TestLetter::repliesArrivingInPiecesAreReadWhole()
 {
     SmtpTestServer::Options options;
     options.fragmentReplies = true;
-    SmtpTestServer server(options);
+    SmtpTestServer server(encrypting(options));
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    Sending sending(server.port());
+    Sending sending(server);
     sending.letter->set_receivers(QStringLiteral("zoe@example.test"));
     sending.letter->setSubject(QStringLiteral("pieces"));
     sending.letter->buildMessage(QStringLiteral("x"));
@@ -410,11 +506,11 @@ void TestLetter::repliesArrivingInPiecesAreReadWhole()
 
 void TestLetter::attachmentThatCannotBeOpenedIsLeftOut()
 {
-    SmtpTestServer server({});
+    SmtpTestServer server(encrypting());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QTemporaryDir dir;
     const QByteArray photo = randomBytes(5000);
-    Sending sending(server.port());
+    Sending sending(server);
     sending.letter->set_receivers(QStringLiteral("zoe@example.test"));
     sending.letter->setSubject(QStringLiteral("x"));
     sending.letter->attachFiles({dir.filePath(QStringLiteral("missing.jpg")), writeFile(dir, QStringLiteral("b.jpg"), photo)});
@@ -430,11 +526,11 @@ void TestLetter::attachmentThatCannotBeOpenedIsLeftOut()
 
 void TestLetter::attachmentCutShortWhileSendingIsNeverReportedSent()
 {
-    SmtpTestServer server({});
+    SmtpTestServer server(encrypting());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QTemporaryDir dir;
     const QString path = writeFile(dir, QStringLiteral("shrinking.jpg"), randomBytes(1024 * 1024));
-    Sending sending(server.port());
+    Sending sending(server);
     sending.letter->set_receivers(QStringLiteral("zoe@example.test"));
     sending.letter->setSubject(QStringLiteral("x"));
     sending.letter->attachFiles({path});
@@ -451,20 +547,21 @@ void TestLetter::misbehavingPeerEndsTheDialogueWithAnError_data()
 {
     QTest::addColumn<QList<QByteArray>>("replies");
     QTest::addColumn<bool>("closeWhenDone");
+    QTest::addColumn<bool>("tls");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("nobody listening") << QList<QByteArray>() << false << QStringLiteral("Error: Connection refused");
-    QTest::newRow("never greets") << QList<QByteArray>() << false
+    QTest::newRow("nobody listening") << QList<QByteArray>() << false << false << QStringLiteral("Error: Connection refused");
+    QTest::newRow("never greets") << QList<QByteArray>() << false << false
                                   << QStringLiteral("Error: no answer from the server within 0.5 seconds");
-    QTest::newRow("closes after the greeting") << QList<QByteArray>{"220 hi\r\n"} << true
+    QTest::newRow("closes after the greeting") << QList<QByteArray>{"220 hi\r\n"} << true << false
                                                << QStringLiteral("Error: The remote host closed the connection");
-    QTest::newRow("closes during the message") << kUpToData << true
+    QTest::newRow("closes during the message") << kUpToData << true << true
                                                << QStringLiteral("Error: The remote host closed the connection");
-    QTest::newRow("never confirms the message") << kUpToData << false
+    QTest::newRow("never confirms the message") << kUpToData << false << true
                                                 << QStringLiteral("Error: no answer from the server within 2.5 seconds");
-    QTest::newRow("endless reply line") << QList<QByteArray>{QByteArray(100 * 1024, 'x')} << false
+    QTest::newRow("endless reply line") << QList<QByteArray>{QByteArray(100 * 1024, 'x')} << false << false
                                         << QStringLiteral("Error: the server sent an invalid reply");
-    QTest::newRow("greeting refused") << QList<QByteArray>{"554 go away\r\n"} << false
+    QTest::newRow("greeting refused") << QList<QByteArray>{"554 go away\r\n"} << false << false
                                       << QStringLiteral("Error: server initiating");
 }
 
@@ -472,13 +569,16 @@ void TestLetter::misbehavingPeerEndsTheDialogueWithAnError()
 {
     QFETCH(QList<QByteArray>, replies);
     QFETCH(bool, closeWhenDone);
+    QFETCH(bool, tls);
     QFETCH(QString, error);
-    auto peer = std::make_unique<ScriptedPeer>(replies, closeWhenDone);
+    auto peer = std::make_unique<ScriptedPeer>(replies, closeWhenDone, tls);
     const quint16 port = peer->port();
+    Sending sending(port, tls);
+    if (tls)
+        sending.trust(peer->certificate());
     if (QByteArray(QTest::currentDataTag()) == "nobody listening")
         peer.reset();
 
-    Sending sending(port);
     sending.letter->setTimeout(500);
     sending.letter->set_receivers(QStringLiteral("zoe@example.test"));
     sending.letter->setSubject(QStringLiteral("x"));

@@ -108,27 +108,28 @@ private slots:
     void incompleteStoredAccountIsNotRestored();
 
 private:
-    std::unique_ptr<SmtpTestServer> m_server;
+    std::unique_ptr<SmtpTestServer> m_server; // offers STARTTLS on its plain port
     std::unique_ptr<SmtpTestServer> m_tlsServer;
-    std::unique_ptr<SmtpTestServer> m_startTlsServer;
+    std::unique_ptr<SmtpTestServer> m_plainServer; // offers no encryption at all
     QTemporaryDir m_dir;
     QStringList m_photos;
 };
 
 void TestMailDialog::initTestCase()
 {
-    m_server = std::make_unique<SmtpTestServer>(SmtpTestServer::Options());
+    SmtpTestServer::Options startTls;
+    startTls.startTls = true;
+    m_server = std::make_unique<SmtpTestServer>(startTls);
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
     SmtpTestServer::Options tls;
     tls.tls = true;
     m_tlsServer = std::make_unique<SmtpTestServer>(tls);
     QVERIFY2(m_tlsServer->start(), qPrintable(m_tlsServer->errorString()));
-    tls.startTls = true;
-    m_startTlsServer = std::make_unique<SmtpTestServer>(tls);
-    QVERIFY2(m_startTlsServer->start(), qPrintable(m_startTlsServer->errorString()));
+    m_plainServer = std::make_unique<SmtpTestServer>(SmtpTestServer::Options());
+    QVERIFY2(m_plainServer->start(), qPrintable(m_plainServer->errorString()));
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificate(m_tlsServer->certificate());
-    configuration.addCaCertificate(m_startTlsServer->certificate());
+    configuration.addCaCertificate(m_server->certificate());
     QSslConfiguration::setDefaultConfiguration(configuration);
 
     m_photos << m_dir.filePath(QStringLiteral("harbour.jpg")) << m_dir.filePath(QStringLiteral("dunes.png"));
@@ -208,7 +209,7 @@ void TestMailDialog::sendsThroughTheThreadWithBlindCopies()
 }
 
 // Index 1 is implicit TLS with a certificate that must name "smtp." + domain; 0 and 2 start in plain text
-// and encrypt when the server offers STARTTLS, before the password goes out.
+// and encrypt with STARTTLS before the password goes out: a server that offers no encryption gets no password.
 void TestMailDialog::serverIndexDecidesConnection_data()
 {
     QTest::addColumn<int>("index");
@@ -216,11 +217,11 @@ void TestMailDialog::serverIndexDecidesConnection_data()
     QTest::addColumn<int>("progressMaximum");
     QTest::addColumn<bool>("sent");
     QTest::addColumn<bool>("encrypted");
-    QTest::newRow("0 plain") << 0 << "plain" << 20 << true << false;
+    QTest::newRow("0 plain") << 0 << "plain" << 20 << false << false;
     // "smtp.mail." + domain is not the name in the STARTTLS server's certificate: nothing goes out.
     QTest::newRow("0 STARTTLS, certificate for another name") << 0 << "starttls" << 20 << false << false;
     QTest::newRow("1 implicit TLS") << 1 << "tls" << 42 << true << true;
-    QTest::newRow("2 plain") << 2 << "plain" << 20 << true << false;
+    QTest::newRow("2 plain") << 2 << "plain" << 20 << false << false;
     QTest::newRow("2 STARTTLS") << 2 << "starttls" << 20 << true << true;
     QTest::newRow("1 against a plain server") << 1 << "plain" << 42 << false << false;
 }
@@ -233,8 +234,8 @@ void TestMailDialog::serverIndexDecidesConnection()
     QFETCH(bool, sent);
     QFETCH(bool, encrypted);
     SmtpTestServer &server = serverKind == QLatin1String("tls") ? *m_tlsServer
-        : serverKind == QLatin1String("starttls")              ? *m_startTlsServer
-                                                                : *m_server;
+        : serverKind == QLatin1String("starttls")              ? *m_server
+                                                                : *m_plainServer;
     useServer(server);
     CMail mail;
     fillForm(mail);
@@ -252,6 +253,11 @@ void TestMailDialog::serverIndexDecidesConnection()
         QCOMPARE(server.message(before + 1)[QStringLiteral("encrypted")].toBool(), encrypted);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first() == QStringLiteral("Mail successfully sent"), sent);
+    if (serverKind == QLatin1String("plain") && index != mailSendThread::ServerImplicitTls)
+        QVERIFY2(boxes.first().contains(QStringLiteral("offers no encryption (STARTTLS); the password was not sent")),
+                 qPrintable(boxes.first()));
+    // Whatever the server, the login never travels in clear.
+    QVERIFY2(!server.receivedInClear().contains("AUTH"), server.receivedInClear().constData());
     QCOMPARE(mail.isVisible(), !sent);
     QVERIFY(mail.sendBtn->isEnabled());
     QVERIFY(mail.mailstatuspbar->isHidden());

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTest>
 
 using namespace TestFixtures;
@@ -177,8 +178,13 @@ void TestSecretsAtRest::mySpace()
 
 void TestSecretsAtRest::mail()
 {
-    SmtpTestServer server{SmtpTestServer::Options()};
+    SmtpTestServer::Options options;
+    options.startTls = true;
+    SmtpTestServer server(options);
     QVERIFY(server.start());
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(server.certificate());
+    QSslConfiguration::setDefaultConfiguration(configuration);
     qputenv("PELICANSTONE_SMTP_ADDRESS", "127.0.0.1:" + QByteArray::number(server.port()));
     {
         CMail mail;

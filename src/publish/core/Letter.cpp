@@ -335,8 +335,14 @@ void Letter::handleReply(const SmtpReply &reply)
                 m_serverHas8BitMime = m_serverHas8BitMime || keyword == "8BITMIME";
                 serverHasStartTls = serverHasStartTls || keyword == "STARTTLS";
             }
-            // A server on a plain port that offers encryption gets asked for it before the login is sent.
-            if (serverHasStartTls && !m_socket->isEncrypted()) {
+            // On a plain connection the login waits for encryption. A server that offers none (or whose offer
+            // was stripped on the way) never gets the password: anyone on the way could read it.
+            if (!m_socket->isEncrypted()) {
+                if (!serverHasStartTls) {
+                    fail(tr("Error: the server %1 offers no encryption (STARTTLS); the password was not sent")
+                             .arg(serverHost()));
+                    return;
+                }
                 m_startTlsPending = true;
                 sendCommand("STARTTLS\r\n");
                 return;

@@ -23,8 +23,8 @@ class QTimer;
 class SmtpDataStream;
 
 // Sends one e-mail with optional attachments to one SMTP server: plain TCP or implicit TLS, AUTH LOGIN, then
-// the envelope and the message. On a plain connection whose server offers STARTTLS the dialogue is encrypted
-// before the login goes out. The dialogue is driven by the socket's signals on the thread the letter
+// the envelope and the message. On a plain connection the dialogue is encrypted with STARTTLS before the
+// login goes out; a server that offers no STARTTLS gets no login and the letter ends with an error. The dialogue is driven by the socket's signals on the thread the letter
 // lives in; nothing here blocks or spins an event loop of its own.
 //
 // Progress and the outcome come through sendingProcessState (duration 1 for failures and warnings, 3 for
