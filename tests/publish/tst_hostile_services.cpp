@@ -124,6 +124,8 @@ private slots:
     void photoReadOnlyInPartIsNeverAClearUpload();
     void uploadPressedAgainSendsOnlyWhatDidNotGo_data();
     void uploadPressedAgainSendsOnlyWhatDidNotGo();
+    void yesTheClientCannotReadIsNeverSentAgain_data();
+    void yesTheClientCannotReadIsNeverSentAgain();
     void importKeepsOnlyRealPhotos();
     void importEndsWhenThePhotoHostStopsAnswering();
     void albumListFetchHasStop();
@@ -612,6 +614,59 @@ void TestHostileServices::uploadPressedAgainSendsOnlyWhatDidNotGo()
             sent.insert(post.value(QStringLiteral("files")).toArray().first().toObject().value(QStringLiteral("sha256")).toString());
     }
     QCOMPARE(int(sent.size()), accepted);
+}
+
+void TestHostileServices::yesTheClientCannotReadIsNeverSentAgain_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("answer"); // HttpTestServer::answer(): a 2xx the client cannot read as a confirmation
+    const QString busyPage = HttpTestServer::answer(
+        200, QStringLiteral("text/html"), "<html><head><title>Service busy</title></head><body>Please try later.</body></html>");
+    // The service's yes, gzip-compressed without saying so.
+    const QString gzipped = HttpTestServer::answer(
+        200, QStringLiteral("application/json"),
+        QByteArray::fromHex("1f8b0800000000000203ab56ca4c51b252503231323152aa050044d471360e000000"));
+    const QString xmlWithoutId = HttpTestServer::answer(200, QStringLiteral("text/xml"), R"(<rsp stat="ok"></rsp>)");
+    const struct
+    {
+        const char *service;
+        const char *path;
+        QString yesWithoutId;
+    } services[] = {
+        {"facebook", "/facebook/graph/1001/photos",
+         HttpTestServer::answer(200, QStringLiteral("application/json"), R"({"success":true})")},
+        {"flickr", "/flickr/services/upload/", xmlWithoutId},
+        {"twitpic", "/twitpic/api/uploadAndPost", xmlWithoutId},
+    };
+    for (const auto &service : services) {
+        QTest::addRow("%s, busy page", service.service) << service.service << service.path << busyPage;
+        QTest::addRow("%s, gzip bytes", service.service) << service.service << service.path << gzipped;
+        QTest::addRow("%s, yes without an id", service.service) << service.service << service.path << service.yesWithoutId;
+    }
+}
+
+void TestHostileServices::yesTheClientCannotReadIsNeverSentAgain()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, path);
+    QFETCH(QString, answer);
+    // The service said yes to the second photo's whole request, in words the client cannot read: it may hold
+    // the photo, so the photo is named as possibly uploaded and Upload pressed again sends nothing.
+    SelectedPhotos selected;
+    for (int i = 1; i <= 2; ++i)
+        selected.add(QStringLiteral("p%1.jpg").arg(i), markerImage(40 + i, 30));
+    QVERIFY(m_server->setFault(path, Fault::Answer, 1, 1, answer));
+
+    const QList<Outcome> outcomes = runUploadRounds(service, 2);
+    QCOMPARE(outcomes.size(), 2);
+    const QString possibly = QStringLiteral("p2.jpg: possibly uploaded; it is not sent again.");
+    for (const Outcome &outcome : outcomes) {
+        QCOMPARE(outcome.accepted, 1);
+        QVERIFY2(outcome.message.contains(possibly), qPrintable(outcome.message));
+        QVERIFY2(!outcome.message.contains(QStringLiteral("Not uploaded")), qPrintable(outcome.message));
+    }
+    QCOMPARE(int(m_server->requests(path, QStringLiteral("POST")).size()), 2);
 }
 
 void TestHostileServices::importKeepsOnlyRealPhotos()
