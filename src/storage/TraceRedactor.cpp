@@ -11,59 +11,14 @@
 const QString TraceRedactor::Hidden = QStringLiteral("<hidden>");
 
 namespace {
-// Every spelling of one character in the texts a trace line holds: itself, its UTF-8 bytes %-escaped, its
-// \u escape, and the other forms a form body, a JSON or an XML text give it.
-QString characterPattern(QStringView character)
-{
-    const auto hexDigits = [](uint value, int width) {
-        return QStringLiteral("(?i:%1)").arg(value, width, 16, QLatin1Char('0'));
-    };
-    QStringList spellings{QRegularExpression::escape(character.toString())};
-    // Once or twice %-escaped ("%7C", "%257C"): an address handed on inside another one is escaped again.
-    QString percent;
-    QString percentTwice;
-    for (const char byte : character.toUtf8()) {
-        percent += QLatin1Char('%') + hexDigits(uchar(byte), 2);
-        percentTwice += QStringLiteral("%25") + hexDigits(uchar(byte), 2);
-    }
-    spellings << percent << percentTwice;
-    QString escaped;
-    for (const QChar unit : character)
-        escaped += QStringLiteral("\\\\u") + hexDigits(unit.unicode(), 4);
-    spellings << escaped;
-    const uint code = character.toUcs4().value(0);
-    spellings << QStringLiteral("&#0*%1;").arg(code) << QStringLiteral("&#[xX]0*%1;").arg(hexDigits(code, 1));
-    switch (code) {
-    case ' ': spellings << QStringLiteral("\\+"); break;
-    case '/': spellings << QStringLiteral("\\\\/"); break;
-    case '"': spellings << QStringLiteral("\\\\\"") << QStringLiteral("&quot;"); break;
-    case '\\': spellings << QStringLiteral("\\\\\\\\"); break;
-    case '&': spellings << QStringLiteral("&amp;"); break;
-    case '<': spellings << QStringLiteral("&lt;"); break;
-    case '>': spellings << QStringLiteral("&gt;"); break;
-    case '\'': spellings << QStringLiteral("&apos;"); break;
-    default: break;
-    }
-    return QStringLiteral("(?:") + spellings.join(QLatin1Char('|')) + QLatin1Char(')');
-}
-
-QString valuePattern(const QString &value)
-{
-    QString pattern;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const qsizetype length = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-        pattern += characterPattern(QStringView(value).mid(i, length));
-        i += length - 1;
-    }
-    return pattern;
-}
-
+// The values held, as they are sought: one regular expression of every value in every spelling grew past what
+// the expression engine compiles once a few long tokens were held, and then hid nothing at all.
 struct HeldSecrets
 {
     QMutex mutex;
-    QStringList values;
-    QRegularExpression pattern; // any of the values in any spelling; none while no value is held
-    QSet<QString> pieces;       // every run of PieceLength characters of a value at least that long
+    QStringList values;    // as they stand, and with "+" for a blank, the longer first
+    QStringList base64;    // each value whole in Base64, plain and address-safe, unpadded, the longer first
+    QSet<QString> pieces;  // every run of PieceLength characters of a value at least that long
 };
 
 // A service may repeat part of a secret (its tail in "the token ending in ...", half of it as a name): a run of
@@ -86,26 +41,25 @@ void TraceRedactor::holdSecret(const QString &value)
     QMutexLocker locker(&held.mutex);
     if (held.values.contains(value))
         return;
-    held.values << value;
+    const auto longerFirst = [](const QString &a, const QString &b) { return a.size() > b.size(); };
     // A blank may stand as "+" in a form body or an address.
     for (const QString &spelling : {value, QString(value).replace(QLatin1Char(' '), QLatin1Char('+'))}) {
+        if (!held.values.contains(spelling))
+            held.values << spelling;
         for (qsizetype at = 0; at + PieceLength <= spelling.size(); ++at)
             held.pieces.insert(spelling.mid(at, PieceLength));
     }
-    // The longer first: a secret that holds another is hidden whole.
-    QStringList values = held.values;
-    std::sort(values.begin(), values.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    QStringList patterns;
-    for (const QString &each : std::as_const(values)) {
-        patterns << valuePattern(each);
-        // Whole in Base64 as well, plain or in its address-safe alphabet, with or without its padding.
-        const QByteArray utf8 = each.toUtf8();
-        for (const auto options : {QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals,
-                                   QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals})
-            patterns << QRegularExpression::escape(QString::fromLatin1(utf8.toBase64(options)));
+    // Whole in Base64 as well (as an "Authorization: Basic" value or a cookie gives it), plain or in its
+    // address-safe alphabet; its padding may follow or not.
+    const QByteArray utf8 = value.toUtf8();
+    for (const auto options : {QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals,
+                               QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals}) {
+        const QString encoded = QString::fromLatin1(utf8.toBase64(options));
+        if (!held.base64.contains(encoded))
+            held.base64 << encoded;
     }
-    held.pattern = QRegularExpression(patterns.join(QLatin1Char('|')));
-    held.pattern.optimize();
+    std::sort(held.values.begin(), held.values.end(), longerFirst);
+    std::sort(held.base64.begin(), held.base64.end(), longerFirst);
 }
 
 namespace {
@@ -250,20 +204,29 @@ private:
     QList<QPair<qsizetype, qsizetype>> m_byteSpans;
 };
 
-// Every run of PieceLength characters or more of a held value hidden, in whatever spelling it stands.
-QString withoutHeldPieces(const QString &text, const QSet<QString> &pieces)
+// Every held value, and every run of PieceLength characters of one, hidden in whatever spelling it stands.
+QString withoutHeldValues(const QString &text, const QStringList &values, const QSet<QString> &pieces)
 {
-    if (pieces.isEmpty() || text.size() < PieceLength)
+    if (values.isEmpty() || text.isEmpty())
         return text;
     const UnescapedText plain(text);
+    const QString &unescaped = plain.text();
     QList<bool> hide;
-    for (qsizetype at = 0; at + PieceLength <= plain.text().size(); ++at) {
-        if (!pieces.contains(plain.text().mid(at, PieceLength)))
-            continue;
+    const auto mark = [&](qsizetype at, qsizetype length) {
         if (hide.isEmpty())
             hide.resize(text.size(), false);
-        for (qsizetype k = plain.from(at); k < plain.to(at + PieceLength - 1); ++k)
+        for (qsizetype k = plain.from(at); k < plain.to(at + length - 1); ++k)
             hide[k] = true;
+    };
+    for (const QString &value : values) {
+        for (qsizetype at = unescaped.indexOf(value); at >= 0; at = unescaped.indexOf(value, at + 1))
+            mark(at, value.size());
+    }
+    if (!pieces.isEmpty()) {
+        for (qsizetype at = 0; at + PieceLength <= unescaped.size(); ++at) {
+            if (pieces.contains(unescaped.mid(at, PieceLength)))
+                mark(at, PieceLength);
+        }
     }
     if (hide.isEmpty())
         return text;
@@ -281,18 +244,20 @@ QString withoutHeldPieces(const QString &text, const QSet<QString> &pieces)
 
 QString TraceRedactor::hideHeldSecrets(const QString &text)
 {
-    QRegularExpression values;
+    QStringList values;
+    QStringList base64;
     QSet<QString> pieces;
     {
         HeldSecrets &secrets = heldSecrets();
         QMutexLocker locker(&secrets.mutex);
-        values = secrets.pattern;
+        values = secrets.values;
+        base64 = secrets.base64;
         pieces = secrets.pieces;
     }
     QString held = text;
-    if (!values.pattern().isEmpty())
-        held.replace(values, Hidden);
-    return withoutHeldPieces(held, pieces);
+    for (const QString &encoded : std::as_const(base64))
+        held.replace(encoded, Hidden);
+    return withoutHeldValues(held, values, pieces);
 }
 
 namespace {

@@ -166,8 +166,9 @@ void TestMySpaceUpload::loginGrantedListsTheAlbums()
 
 void TestMySpaceUpload::withoutABrowserTheApprovalAddressIsShown()
 {
-    // No browser on this desktop, and a long request token: the approval page's address is long.
-    const QString longPart(400, QLatin1Char('x'));
+    // No browser on this desktop, and a long request token: the approval page's address is long. (Not of x's:
+    // the token is held as a secret for the rest of the run, and the refusals of later tests are made of x's.)
+    const QString longPart(400, QLatin1Char('y'));
     QVERIFY(m_server->setState(QStringLiteral("myspace.token_suffix"), QLatin1Char('"') + longPart + QLatin1Char('"')));
     CMySpaceWidget window;
     window.show();

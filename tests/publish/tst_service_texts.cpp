@@ -275,14 +275,14 @@ void TestServiceTexts::replyRepeatingTheSecretReachesNoFileNorScreen()
         case 2:
             return HttpTestServer::answer(
                 400, QStringLiteral("application/json"),
-                QStringLiteral(R"({"error": {"message": "The token ending in %1 expired", "code": "%2"}, "name": "%2"})")
+                QStringLiteral("{\"error\": {\"message\": \"The token ending in %1 expired\", \"code\": \"%2\"}, \"name\": \"%2\"}")
                     .arg(tail, half)
                     .toUtf8());
         case 3:
             return HttpTestServer::answer(
                 200, QStringLiteral("text/xml"),
-                QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?><rsp stat="fail"><err code="98" msg="Invalid auth token %1"/>)"
-                               R"(<code><![CDATA[%1]]></code><name>%2</name></rsp>)")
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><rsp stat=\"fail\"><err code=\"98\" msg=\"Invalid auth token %1\"/>"
+                               "<code><![CDATA[%1]]></code><name>%2</name></rsp>")
                     .arg(secret, half)
                     .toUtf8());
         case 4:
@@ -291,16 +291,18 @@ void TestServiceTexts::replyRepeatingTheSecretReachesNoFileNorScreen()
         default:
             return HttpTestServer::answer(
                 200, QStringLiteral("application/json"),
-                QStringLiteral(R"({"id": "0", "next": "https://h/p?code=%1&name=%2"})").arg(secret, half).toUtf8());
+                QStringLiteral("{\"id\": \"0\", \"next\": \"https://h/p?code=%1&name=%2\"}").arg(secret, half).toUtf8());
         }
     };
     QString secret;
     const QStringList shown = uploadAnsweredWith(service, QStringLiteral("p1.jpg"), reply, &secret);
     QVERIFY2(!shown.isEmpty(), "the upload never ended");
-    // The reply was traced.
-    QFile log(QStringLiteral("log.txt"));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(log.readAll().contains("response data from FB: "));
+    // The reply was traced (Flickr's client keeps no trace).
+    if (service != QLatin1String("flickr")) {
+        QFile log(QStringLiteral("log.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("response data from FB: "));
+    }
 
     const QStringList files = filesHolding(secret);
     QVERIFY2(files.isEmpty(), qPrintable(files.join(QLatin1Char('\n'))));
@@ -356,7 +358,7 @@ void TestServiceTexts::fileNameTurnsNoTextAround()
     const QString name = QStringLiteral("photo\u202Egpj.exe\u200B.jpg");
     QString secret;
     const QStringList shown = uploadAnsweredWith(service, name, [](const QString &) {
-        return HttpTestServer::answer(500, QStringLiteral("application/json"), R"({"error": {"message": "Internal failure"}})");
+        return HttpTestServer::answer(500, QStringLiteral("application/json"), "{\"error\": {\"message\": \"Internal failure\"}}");
     }, &secret);
     const QString all = shown.join(QLatin1Char('\n'));
     QVERIFY2(all.contains(QStringLiteral("photogpj.exe.jpg: ")), qPrintable(all));

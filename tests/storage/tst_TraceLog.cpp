@@ -220,6 +220,9 @@ void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden_data()
     QTest::newRow("longer held value first") << QStringList{"s3cr", "s3cr3t-longer"} << "x s3cr3t-longer y s3cr z"
                                              << "x <hidden> y <hidden> z";
     QTest::newRow("blank value is no secret") << QStringList{" "} << "a b" << "a b";
+    // Long tokens held: every value stays hidden, the short ones too, however many and long they are.
+    QTest::newRow("short value beside long ones") << QStringList{QString(3000, QLatin1Char('k')) + "1", QString(3000, QLatin1Char('m')) + "2", "s3k"}
+                                                  << "a s3k b" << "a <hidden> b";
     // Texts a value stood in whole: a CDATA section, an HTML element named "code", a comment, a declaration,
     // and the one-time code of an OAuth login's address. "code" and "name" stay harmless as a reply's members
     // and attributes.
