@@ -444,10 +444,10 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
         m_run.possiblyIncomplete(m_currentUploadPath, err.message);
     else if (err.ok() && !photoId.isEmpty())
         m_run.accept(m_currentUploadPath, photoId);
-    else if (err.possiblyDelivered)
-        m_run.possiblyUploaded(m_currentUploadPath, err.message);
+    else if (err.possiblyDelivered || err.unreadableYes())
+        m_run.possiblyUploaded(m_currentUploadPath, err.ok() ? tr("The service did not confirm the photo.") : err.message);
     else
-        m_run.fail(m_currentUploadPath, err.ok() ? tr("The service did not confirm the photo.") : err.message);
+        m_run.fail(m_currentUploadPath, err.message);
     if (err.unreachable) {
         // The service cannot be reached or stopped answering: the other photos are not tried, and their line
         // names the cause (a refused certificate is not a silent service).

@@ -313,6 +313,9 @@ void CMySpaceWidget::onFinished()
         } else if (call->answeredBeforeWholeRequest()) {
             m_run.possiblyIncomplete(m_currentPath, call->errorString());
         } else if (call->outcome() == HttpCall::Outcome::Aborted) {
+            // Stopped while it went out: it is named as not sent, as every other failed photo is.
+            if (!call->possiblyDelivered())
+                m_run.fail(m_currentPath, call->errorString());
             m_stopRequested = true;
         } else {
             if (!call->possiblyDelivered())
@@ -327,7 +330,7 @@ void CMySpaceWidget::onFinished()
                                         ? tr("not sent: MySpace stopped answering.")
                                         : tr("not sent: %1").arg(call->errorString()));
             else if (m_stopRequested)
-                m_run.failRemaining(tr("not sent after the failure of %1.").arg(QFileInfo(m_currentPath).fileName()));
+                m_run.failRemaining(tr("not sent after the failure of %1.").arg(UploadRun::shownName(m_currentPath)));
         }
         progressBar->setValue(progressBar->value() + progressBar->maximum() / int(m_run.files().size()));
         sendNextPhoto();
@@ -412,6 +415,7 @@ void CMySpaceWidget::on_btnUpload_clicked()
     if (isBusy() || !m_loggedIn)
         return;
     m_stopRequested = false;
+    m_userStopped = false;
     m_albumId.clear();
     if (!m_albumIds.isEmpty() && rdoExist->isChecked() && cmbAlbum->currentIndex() >= 0)
         m_albumId = m_albumIds.value(cmbAlbum->currentIndex());
@@ -471,6 +475,12 @@ void CMySpaceWidget::finishRun()
     btnCancel->setText(tr("Cancel"));
     txtAlbum->clear();
     emit idle();
+    if (m_userStopped) {
+        // The user knows the run stopped: the status says how far it got and which photos did not go.
+        QStringList lines{m_run.stoppedHeading(QStringLiteral("MySpace"))};
+        setStatus((lines + m_run.failureLines()).join(QLatin1Char('\n')));
+        return;
+    }
     if (m_run.hasProblems()) {
         setStatus(m_run.summary());
         CMessageBoxes::showInformation(tr("Upload Failed") + QLatin1Char('\n') + m_run.summary());
@@ -487,6 +497,7 @@ void CMySpaceWidget::on_btnCancel_clicked()
 {
     if (m_running) {
         m_stopRequested = true;
+        m_userStopped = true;
         if (m_pCall)
             m_pCall->abort();
         return;
@@ -497,6 +508,7 @@ void CMySpaceWidget::on_btnCancel_clicked()
 void CMySpaceWidget::closeEvent(QCloseEvent *event)
 {
     m_stopRequested = true;
+    m_userStopped = m_running;
     if (m_pCall)
         m_pCall->abort();
     QWidget::closeEvent(event);

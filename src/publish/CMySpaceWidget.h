@@ -89,6 +89,7 @@ private:
     Step m_step = Step::None;
     bool m_loggedIn = false;
     bool m_stopRequested = false;
+    bool m_userStopped = false; // the run ended by the user's Stop or the window's close
     bool m_running = false;
     QStringList m_albumIds;
     QString m_albumId;

@@ -249,11 +249,14 @@ void Ctwitter::uploadFinished(const QByteArray &reply)
     QtfResponse response;
     QtfError error;
     FlickrReplyParser::parse(reply, {{QStringLiteral("mediaid"), QString()}}, response, error);
+    error.answered = true;
     const QString id = response.elements.value(QStringLiteral("mediaid")).text.trimmed();
     if (error.ok() && !id.isEmpty())
         m_run.accept(m_currentPath, id);
+    else if (error.unreadableYes())
+        m_run.possiblyUploaded(m_currentPath, error.ok() ? tr("The service did not confirm the photo.") : error.message);
     else
-        m_run.fail(m_currentPath, error.ok() ? tr("The service did not confirm the photo.") : error.message);
+        m_run.fail(m_currentPath, error.message);
 }
 
 void Ctwitter::finishRun()

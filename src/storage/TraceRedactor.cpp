@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -10,59 +11,19 @@
 const QString TraceRedactor::Hidden = QStringLiteral("<hidden>");
 
 namespace {
-// Every spelling of one character in the texts a trace line holds: itself, its UTF-8 bytes %-escaped, its
-// \u escape, and the other forms a form body, a JSON or an XML text give it.
-QString characterPattern(QStringView character)
-{
-    const auto hexDigits = [](uint value, int width) {
-        return QStringLiteral("(?i:%1)").arg(value, width, 16, QLatin1Char('0'));
-    };
-    QStringList spellings{QRegularExpression::escape(character.toString())};
-    // Once or twice %-escaped ("%7C", "%257C"): an address handed on inside another one is escaped again.
-    QString percent;
-    QString percentTwice;
-    for (const char byte : character.toUtf8()) {
-        percent += QLatin1Char('%') + hexDigits(uchar(byte), 2);
-        percentTwice += QStringLiteral("%25") + hexDigits(uchar(byte), 2);
-    }
-    spellings << percent << percentTwice;
-    QString escaped;
-    for (const QChar unit : character)
-        escaped += QStringLiteral("\\\\u") + hexDigits(unit.unicode(), 4);
-    spellings << escaped;
-    const uint code = character.toUcs4().value(0);
-    spellings << QStringLiteral("&#0*%1;").arg(code) << QStringLiteral("&#[xX]0*%1;").arg(hexDigits(code, 1));
-    switch (code) {
-    case ' ': spellings << QStringLiteral("\\+"); break;
-    case '/': spellings << QStringLiteral("\\\\/"); break;
-    case '"': spellings << QStringLiteral("\\\\\"") << QStringLiteral("&quot;"); break;
-    case '\\': spellings << QStringLiteral("\\\\\\\\"); break;
-    case '&': spellings << QStringLiteral("&amp;"); break;
-    case '<': spellings << QStringLiteral("&lt;"); break;
-    case '>': spellings << QStringLiteral("&gt;"); break;
-    case '\'': spellings << QStringLiteral("&apos;"); break;
-    default: break;
-    }
-    return QStringLiteral("(?:") + spellings.join(QLatin1Char('|')) + QLatin1Char(')');
-}
-
-QString valuePattern(const QString &value)
-{
-    QString pattern;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const qsizetype length = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-        pattern += characterPattern(QStringView(value).mid(i, length));
-        i += length - 1;
-    }
-    return pattern;
-}
-
+// The values held, as they are sought: one regular expression of every value in every spelling grew past what
+// the expression engine compiles once a few long tokens were held, and then hid nothing at all.
 struct HeldSecrets
 {
     QMutex mutex;
-    QStringList values;
-    QRegularExpression pattern; // any of the values in any spelling; none while no value is held
+    QStringList values;    // as they stand, and with "+" for a blank, the longer first
+    QStringList base64;    // each value whole in Base64, plain and address-safe, unpadded, the longer first
+    QSet<QString> pieces;  // every run of PieceLength characters of a value at least that long
 };
+
+// A service may repeat part of a secret (its tail in "the token ending in ...", half of it as a name): a run of
+// this many characters of a held value is hidden wherever it stands.
+constexpr qsizetype PieceLength = 8;
 
 HeldSecrets &heldSecrets()
 {
@@ -80,28 +41,235 @@ void TraceRedactor::holdSecret(const QString &value)
     QMutexLocker locker(&held.mutex);
     if (held.values.contains(value))
         return;
-    held.values << value;
-    // The longer first: a secret that holds another is hidden whole.
-    QStringList values = held.values;
-    std::sort(values.begin(), values.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    QStringList patterns;
-    for (const QString &each : std::as_const(values)) {
-        patterns << valuePattern(each);
-        // Whole in Base64 as well, plain or in its address-safe alphabet, with or without its padding.
-        const QByteArray utf8 = each.toUtf8();
-        for (const auto options : {QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals,
-                                   QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals})
-            patterns << QRegularExpression::escape(QString::fromLatin1(utf8.toBase64(options)));
+    const auto longerFirst = [](const QString &a, const QString &b) { return a.size() > b.size(); };
+    // A blank may stand as "+" in a form body or an address.
+    for (const QString &spelling : {value, QString(value).replace(QLatin1Char(' '), QLatin1Char('+'))}) {
+        if (!held.values.contains(spelling))
+            held.values << spelling;
+        for (qsizetype at = 0; at + PieceLength <= spelling.size(); ++at)
+            held.pieces.insert(spelling.mid(at, PieceLength));
     }
-    held.pattern = QRegularExpression(patterns.join(QLatin1Char('|')));
-    held.pattern.optimize();
+    // Whole in Base64 as well (as an "Authorization: Basic" value or a cookie gives it), plain or in its
+    // address-safe alphabet; its padding may follow or not.
+    const QByteArray utf8 = value.toUtf8();
+    for (const auto options : {QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals,
+                               QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals}) {
+        const QString encoded = QString::fromLatin1(utf8.toBase64(options));
+        if (!held.base64.contains(encoded))
+            held.base64 << encoded;
+    }
+    std::sort(held.values.begin(), held.values.end(), longerFirst);
+    std::sort(held.base64.begin(), held.base64.end(), longerFirst);
+}
+
+namespace {
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// A text with the escapes of addresses, form bodies, JSON and XML undone, each of its characters knowing the
+// characters of the original it stands for: a piece of a secret is found in whatever mix of spellings it
+// stands, and what is hidden is its spelling in the original.
+class UnescapedText
+{
+public:
+    explicit UnescapedText(QStringView original)
+    {
+        m_text.reserve(original.size());
+        qsizetype i = 0;
+        const auto hexAt = [&](qsizetype at) {
+            return at + 1 < original.size() && hexValue(original.at(at)) >= 0 && hexValue(original.at(at + 1)) >= 0
+                ? hexValue(original.at(at)) * 16 + hexValue(original.at(at + 1))
+                : -1;
+        };
+        while (i < original.size()) {
+            const QChar c = original.at(i);
+            if (c == QLatin1Char('%')) {
+                // Once or twice %-escaped: "%7C", "%257C".
+                const int twice = original.mid(i + 1, 2).compare(QLatin1String("25"), Qt::CaseInsensitive) == 0
+                    ? hexAt(i + 3) : -1;
+                const int once = hexAt(i + 1);
+                if (twice >= 0 || once >= 0) {
+                    const qsizetype length = twice >= 0 ? 5 : 3;
+                    m_bytes.append(char(twice >= 0 ? twice : once));
+                    m_byteSpans.append({i, i + length});
+                    i += length;
+                    continue;
+                }
+            }
+            flushBytes();
+            const qsizetype length = unescapedAt(original, i);
+            i += length;
+        }
+        flushBytes();
+    }
+
+    const QString &text() const { return m_text; }
+    qsizetype from(qsizetype at) const { return m_from.at(at); }
+    qsizetype to(qsizetype at) const { return m_to.at(at); }
+
+private:
+    void append(QChar c, qsizetype from, qsizetype to)
+    {
+        m_text += c;
+        m_from.append(from);
+        m_to.append(to);
+    }
+    void appendCodePoint(char32_t code, qsizetype from, qsizetype to)
+    {
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            code = QChar::ReplacementCharacter;
+        for (const QChar unit : QChar::fromUcs4(code))
+            append(unit, from, to);
+    }
+
+    // The character or escape at `at` of the original: appended unescaped; returns its length in the original.
+    qsizetype unescapedAt(QStringView original, qsizetype at)
+    {
+        const QChar c = original.at(at);
+        const QStringView rest = original.mid(at);
+        if (c == QLatin1Char('\\') && rest.size() >= 2) {
+            const QChar e = rest.at(1);
+            if (e == QLatin1Char('u') && rest.size() >= 6) {
+                bool ok = false;
+                const ushort unit = rest.mid(2, 4).toUShort(&ok, 16);
+                if (ok) {
+                    append(QChar(unit), at, at + 6);
+                    return 6;
+                }
+            }
+            if (e == QLatin1Char('/') || e == QLatin1Char('"') || e == QLatin1Char('\\')) {
+                append(e, at, at + 2);
+                return 2;
+            }
+        }
+        if (c == QLatin1Char('&')) {
+            static const QRegularExpression entity(
+                QStringLiteral(R"(^&(?:#([0-9]{1,7})|#[xX]([0-9A-Fa-f]{1,6})|(amp|lt|gt|quot|apos));)"));
+            const QRegularExpressionMatch match = entity.match(rest.left(16));
+            if (match.hasMatch()) {
+                const qsizetype length = match.capturedLength();
+                char32_t code = 0;
+                if (match.hasCaptured(1))
+                    code = match.captured(1).toUInt();
+                else if (match.hasCaptured(2))
+                    code = match.captured(2).toUInt(nullptr, 16);
+                else
+                    code = QStringLiteral("&<>\"'").at(QStringList{"amp", "lt", "gt", "quot", "apos"}.indexOf(match.captured(3))).unicode();
+                appendCodePoint(code, at, at + length);
+                return length;
+            }
+        }
+        append(c, at, at + 1);
+        return 1;
+    }
+
+    // The %-escaped bytes read so far, as the UTF-8 characters they spell; a byte that spells none stands for itself.
+    void flushBytes()
+    {
+        qsizetype i = 0;
+        while (i < m_bytes.size()) {
+            const uchar lead = uchar(m_bytes.at(i));
+            const qsizetype length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+            bool whole = length > 0 && i + length <= m_bytes.size();
+            for (qsizetype k = 1; whole && k < length; ++k)
+                whole = (uchar(m_bytes.at(i + k)) & 0xC0) == 0x80;
+            if (!whole) {
+                appendCodePoint(QChar::ReplacementCharacter, m_byteSpans.at(i).first, m_byteSpans.at(i).second);
+                ++i;
+                continue;
+            }
+            char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+            for (qsizetype k = 1; k < length; ++k)
+                code = (code << 6) | (uchar(m_bytes.at(i + k)) & 0x3F);
+            appendCodePoint(code, m_byteSpans.at(i).first, m_byteSpans.at(i + length - 1).second);
+            i += length;
+        }
+        m_bytes.clear();
+        m_byteSpans.clear();
+    }
+
+    QString m_text;
+    QList<qsizetype> m_from;
+    QList<qsizetype> m_to;
+    QByteArray m_bytes;
+    QList<QPair<qsizetype, qsizetype>> m_byteSpans;
+};
+
+// Every held value, and every run of PieceLength characters of one, hidden in whatever spelling it stands.
+QString withoutHeldValues(const QString &text, const QStringList &values, const QSet<QString> &pieces)
+{
+    if (values.isEmpty() || text.isEmpty())
+        return text;
+    const UnescapedText plain(text);
+    const QString &unescaped = plain.text();
+    QList<bool> hide;
+    const auto mark = [&](qsizetype at, qsizetype length) {
+        if (hide.isEmpty())
+            hide.resize(text.size(), false);
+        for (qsizetype k = plain.from(at); k < plain.to(at + length - 1); ++k)
+            hide[k] = true;
+    };
+    for (const QString &value : values) {
+        for (qsizetype at = unescaped.indexOf(value); at >= 0; at = unescaped.indexOf(value, at + 1))
+            mark(at, value.size());
+    }
+    if (!pieces.isEmpty()) {
+        for (qsizetype at = 0; at + PieceLength <= unescaped.size(); ++at) {
+            if (pieces.contains(unescaped.mid(at, PieceLength)))
+                mark(at, PieceLength);
+        }
+    }
+    if (hide.isEmpty())
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (!hide.at(k))
+            result += text.at(k);
+        else if (k == 0 || !hide.at(k - 1))
+            result += TraceRedactor::Hidden;
+    }
+    return result;
+}
+} // namespace
+
+QString TraceRedactor::hideHeldSecrets(const QString &text)
+{
+    QStringList values;
+    QStringList base64;
+    QSet<QString> pieces;
+    {
+        HeldSecrets &secrets = heldSecrets();
+        QMutexLocker locker(&secrets.mutex);
+        values = secrets.values;
+        base64 = secrets.base64;
+        pieces = secrets.pieces;
+    }
+    QString held = text;
+    for (const QString &encoded : std::as_const(base64))
+        held.replace(encoded, Hidden);
+    return withoutHeldValues(held, values, pieces);
 }
 
 namespace {
 // The names whose values say nothing about the user's access: ids, counts, codes, the names of albums and a
 // reply's status. Every other value of a query, a form, a fragment, a JSON text or an XML element is hidden,
 // so a name spelt in a way nobody foresaw is hidden too.
-bool isHarmlessName(const QString &decodedName)
+// "code" and "name" are harmless as a reply's members and attributes (an error's code, an album's name), not
+// as an address's parameters nor as the text of an element: an OAuth login hands its one-time code over as
+// "?code=", and a page shows a token in <code>.
+enum class NameUse { Member, AddressOrElement };
+
+bool isHarmlessName(const QString &decodedName, NameUse use = NameUse::Member)
 {
     static const QStringList harmless{
         QStringLiteral("id"),          QStringLiteral("ids"),         QStringLiteral("nsid"),
@@ -109,7 +277,10 @@ bool isHarmlessName(const QString &decodedName)
         QStringLiteral("code"),        QStringLiteral("error_code"),  QStringLiteral("error_subcode"),
         QStringLiteral("count"),       QStringLiteral("total_count"), QStringLiteral("name"),
         QStringLiteral("caption"),     QStringLiteral("stat")};
-    return harmless.contains(decodedName.trimmed().toLower());
+    const QString name = decodedName.trimmed().toLower();
+    if (use == NameUse::AddressOrElement && (name == QLatin1String("code") || name == QLatin1String("name")))
+        return false;
+    return harmless.contains(name);
 }
 
 // A name as the service reads it: "+" for a blank and %-escapes undone, as often as they were applied
@@ -178,7 +349,7 @@ QString jsonEscaped(const QString &text)
 
 // "name=value&name=value": every value whose name is not harmless hidden whole, up to the next "&" whatever
 // it holds (quotes, blanks, ";", "#"); a piece without "=" may be the tail of a value and is hidden too.
-QString hiddenPairs(QStringView pairs)
+QString hiddenPairs(QStringView pairs, NameUse use)
 {
     QString result;
     result.reserve(pairs.size());
@@ -196,7 +367,7 @@ QString hiddenPairs(QStringView pairs)
         } else {
             const QStringView value = piece.mid(equals + 1);
             result += piece.left(equals + 1);
-            if (value.isEmpty() || value == TraceRedactor::Hidden || isHarmlessName(decodedName(piece.left(equals).toString())))
+            if (value.isEmpty() || value == TraceRedactor::Hidden || isHarmlessName(decodedName(piece.left(equals).toString()), use))
                 result += value;
             else
                 result += TraceRedactor::Hidden;
@@ -218,7 +389,7 @@ QString hiddenAddress(QStringView address)
         parts = fragment;
     if (parts < 0)
         return address.toString();
-    return address.left(parts + 1).toString() + hiddenPairs(address.mid(parts + 1));
+    return address.left(parts + 1).toString() + hiddenPairs(address.mid(parts + 1), NameUse::AddressOrElement);
 }
 
 bool isAddress(QStringView text)
@@ -342,18 +513,23 @@ qsizetype jsonStart(QStringView text)
     return match.hasMatch() ? match.capturedStart() : -1;
 }
 
-// An XML or HTML text: the text of every element and the value of every attribute hidden unless the
-// element's or attribute's name is harmless; names, declarations and comments' brackets stay.
+// An XML or HTML text: the text of every element (CDATA sections included) and the value of every attribute
+// hidden unless the element's or attribute's name is harmless; element and attribute names stay, and so do
+// an XML declaration and the brackets of comments, CDATA sections and declarations, whose contents are
+// hidden. A "<" that starts no tag is text.
 QString hiddenMarkup(QStringView text)
 {
     static const QRegularExpression tag(QStringLiteral(R"(<(?!hidden>)[^<>]*>)"));
     static const QRegularExpression attribute(
         QStringLiteral(R"((\s([A-Za-z_][\w.:-]*)\s*=\s*)("[^"]*"|'[^']*'|[^\s"'>/]+))"));
     static const QRegularExpression elementName(QStringLiteral(R"(^<\s*([A-Za-z_][\w.:-]*))"));
+    static const QRegularExpression xmlDeclaration(QStringLiteral(
+        R"(^<\?xml(?:\s+(?:version|encoding|standalone)\s*=\s*(?:"[\w.-]*"|'[\w.-]*'))*\s*\?>$)"));
+    static const QRegularExpression declarationName(QStringLiteral(R"(^<![A-Za-z]+)"));
     QString result;
     result.reserve(text.size());
     QString element; // the innermost element opened last: its text is shown only when its name is harmless
-    qsizetype at = 0;
+    const auto elementHarmless = [&] { return isHarmlessName(element.section(QLatin1Char(':'), -1), NameUse::AddressOrElement); };
     const auto addText = [&](QStringView between) {
         const QStringView words = between.trimmed();
         if (words.isEmpty() || words == TraceRedactor::Hidden) {
@@ -362,27 +538,67 @@ QString hiddenMarkup(QStringView text)
         }
         const qsizetype lead = words.data() - between.data();
         result += between.left(lead);
-        result += isHarmlessName(element.section(QLatin1Char(':'), -1)) ? words.toString() : TraceRedactor::Hidden;
+        result += elementHarmless() ? words.toString() : TraceRedactor::Hidden;
         result += between.mid(lead + words.size());
     };
-    QRegularExpressionMatchIterator tags = tag.globalMatch(text);
+    // The contents of a section that runs from `open` to `close` (a CDATA section, a comment): shown only when
+    // `shown`; a section without its end runs to the end of the text.
+    const auto addSection = [&](qsizetype at, QLatin1String open, QLatin1String close, bool shown) {
+        const qsizetype from = at + open.size();
+        qsizetype end = text.indexOf(close, from);
+        const bool closed = end >= 0;
+        if (!closed)
+            end = text.size();
+        const QStringView contents = text.mid(from, end - from);
+        result += open;
+        result += shown || contents.trimmed().isEmpty() ? contents.toString() : TraceRedactor::Hidden;
+        if (closed)
+            result += close;
+        return closed ? end + close.size() : end;
+    };
+    qsizetype at = 0;      // where the text not yet written starts
+    qsizetype textAt = 0;  // where the text between tags starts
     bool first = true;
-    while (tags.hasNext()) {
-        const QRegularExpressionMatch match = tags.next();
-        const QStringView between = text.mid(at, match.capturedStart() - at);
+    const auto flushText = [&](qsizetype upTo) {
+        const QStringView between = text.mid(textAt, upTo - textAt);
         // Before the first tag lies the line's own words ("response data from FB: ").
         if (first)
             result += hiddenFreeText(between);
         else
             addText(between);
         first = false;
+    };
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('<'), at);
+        if (open < 0)
+            break;
+        const QStringView rest = text.mid(open);
+        if (rest.startsWith(QLatin1String("<![CDATA["))) {
+            flushText(open);
+            at = textAt = addSection(open, QLatin1String("<![CDATA["), QLatin1String("]]>"), elementHarmless());
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            flushText(open);
+            at = textAt = addSection(open, QLatin1String("<!--"), QLatin1String("-->"), false);
+            continue;
+        }
+        const QRegularExpressionMatch match = tag.match(text, open, QRegularExpression::NormalMatch,
+                                                        QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!match.hasMatch()) {
+            at = open + 1; // a "<" of the text
+            continue;
+        }
+        flushText(open);
         const QStringView whole = match.capturedView();
-        if (whole.startsWith(QLatin1String("<?")) || whole.startsWith(QLatin1String("<!"))) {
-            result += whole;
+        if (whole.startsWith(QLatin1String("<?"))) {
+            result += xmlDeclaration.match(whole).hasMatch() ? whole.toString() : QStringLiteral("<?") + TraceRedactor::Hidden + QStringLiteral("?>");
+        } else if (whole.startsWith(QLatin1String("<!"))) {
+            // A document type and its like: its name stays, what it declares may be anything.
+            result += declarationName.match(whole).captured() + QLatin1Char(' ') + TraceRedactor::Hidden + QLatin1Char('>');
         } else {
-            if (!whole.startsWith(QLatin1String("</"))) {
+            if (!whole.startsWith(QLatin1String("</")))
                 element = elementName.match(whole).captured(1);
-            }
             QString rewritten;
             qsizetype from = 0;
             QRegularExpressionMatchIterator attributes = attribute.globalMatch(whole);
@@ -399,9 +615,9 @@ QString hiddenMarkup(QStringView text)
             rewritten += whole.mid(from);
             result += rewritten;
         }
-        at = match.capturedEnd();
+        at = textAt = match.capturedEnd();
     }
-    addText(text.mid(at));
+    flushText(text.size());
     return result;
 }
 
@@ -430,7 +646,7 @@ QString hiddenLine(QStringView line)
             return;
         }
         result += words.left(pair.capturedStart());
-        result += hiddenPairs(words.mid(pair.capturedStart()));
+        result += hiddenPairs(words.mid(pair.capturedStart()), NameUse::Member);
     };
     QRegularExpressionMatchIterator addresses = address.globalMatch(line);
     while (addresses.hasNext()) {
@@ -471,15 +687,7 @@ const QRegularExpression &credentialHeader()
 
 QString TraceRedactor::hideSecrets(const QString &text)
 {
-    QString held = text;
-    QRegularExpression values;
-    {
-        HeldSecrets &secrets = heldSecrets();
-        QMutexLocker locker(&secrets.mutex);
-        values = secrets.pattern;
-    }
-    if (!values.pattern().isEmpty())
-        held.replace(values, Hidden);
+    QString held = hideHeldSecrets(text);
     held.replace(credentialHeader(), QStringLiteral("\\1") + Hidden);
 
     // JSON texts where they start, markup, and free text around them; one pass from the start to the end.

@@ -83,7 +83,7 @@ bool HttpTestServer::setFault(const QString &pathPrefix, Fault fault, int skip, 
     static const char *const kinds[] = {"none",   "500",     "notjson", "cut",     "hang",
                                         "oversize", "trickle", "nest",    "entries", "doctype",
                                         "drop",     "oversizehead", "failtext", "partread", "endlesshead",
-                                        "albumname", "tokenshape", "partanswer"};
+                                        "albumname", "tokenshape", "partanswer", "answer", "partstall"};
     const bool ok = m_process.command(QStringLiteral("fault %1 %2 %3 %4 %5")
                                           .arg(pathPrefix, QLatin1String(kinds[int(fault)]))
                                           .arg(skip)
@@ -94,6 +94,11 @@ bool HttpTestServer::setFault(const QString &pathPrefix, Fault fault, int skip, 
                                           .trimmed());
     m_error = m_process.errorString();
     return ok;
+}
+
+QString HttpTestServer::answer(int status, const QString &contentType, const QByteArray &body)
+{
+    return QStringLiteral("%1:%2:%3").arg(status).arg(contentType, QString::fromLatin1(body.toBase64()));
 }
 
 bool HttpTestServer::setState(const QString &key, const QString &jsonValue)

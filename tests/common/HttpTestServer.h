@@ -42,11 +42,16 @@ public:
     // AlbumName lists one album whose name is "<service>:<characters>" long (service "facebook" or "myspace")
     // and starts with a right-to-left override and a zero-width space. TokenShape spells the role's token reply
     // anew, argument "names" (every name in %-escapes) or "letter" (one letter of each name escaped), its
-    // values raw but for "%", "&" and "+".
+    // values raw but for "%", "&" and "+"; or in no form the client reads: "cdata" (XML, each value in a CDATA
+    // section), "html" (a page showing the values in <code>), "text" (a plain-text 401 naming them).
     // ReadPartAndAnswer reads 64 KB of the request and answers "200" at once with the argument as its body
     // (the service's yes: XML when it starts with "<", else JSON), leaving the rest of the request unread.
+    // ReadPartAndStall reads 64 KB of the request and then neither reads on nor answers.
     enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead,
-                       FailText, ReadPartAndReset, EndlessHead, AlbumName, TokenShape, ReadPartAndAnswer };
+                       FailText, ReadPartAndReset, EndlessHead, AlbumName, TokenShape, ReadPartAndAnswer, Answer,
+                       ReadPartAndStall };
+    // The argument of Fault::Answer: the whole request is read, then answered with this status, media type and body.
+    static QString answer(int status, const QString &contentType, const QByteArray &body);
 
     HttpTestServer();
     explicit HttpTestServer(const Options &options);

@@ -30,16 +30,21 @@ Commands on standard input, one per line, each answered by "OK" (or "ERR <why>")
         "facebook" or "myspace", of one album whose name is n characters long and starts with a right-to-left
         override and a zero-width space), tokenshape (the role's form-encoded token reply spelt anew: `arg`
         "names" every name's letters %-escaped, "letter" one letter of each name %-escaped; values raw, only
-        "%", "&" and "+" escaped, so a value holding a quote, a blank or ";" stands as it is) or none (clears
-        it); the first `skip` matching requests are answered normally, then `count` of them
-        (default: all) get the fault.
+        "%", "&" and "+" escaped, so a value holding a quote, a blank or ";" stands as it is; "cdata" an XML
+        reply with each value in a CDATA section, "html" a page showing them in <code>, "text" a plain-text
+        401 that names them), answer (the whole request is read and recorded, then answered with `arg`
+        "<status>:<content type>:<body in Base64>"), partstall (only the first 64 KB of the request are read, and
+        no answer comes) or none (clears it); the first `skip` matching requests
+        are answered normally, then `count` of them (default: all) get the fault.
   set <key> <value>                           sets state[key] (a JSON value, or else the text) for the roles
   clear                                       drops every fault
 The server stops when its standard input closes (the controlling test ended, however it ended) or after
 --lifetime seconds.
 """
 import argparse
+import base64
 import hashlib
+import html
 import importlib
 import json
 import os
@@ -164,6 +169,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.read_part_and_reset(split.path, length)
         if fault == "partanswer":
             return self.read_part_and_answer(split.path, length, unquote_to_bytes(arg))
+        if fault == "partstall":
+            return self.read_part_and_stall(split.path, length)
         body = self.rfile.read(length) if length > 0 else b""
         request = Request(self.command, split.path, parse_qs(split.query, keep_blank_values=True),
                           {k.lower(): v for k, v in self.headers.items()}, body, self.server.base_url())
@@ -193,7 +200,7 @@ class Handler(BaseHTTPRequestHandler):
         except Exception as error:  # a role's own mistake shows as a 500 with its reason
             response = Response.text(f"role failed: {error!r}", 500)
         if fault == "tokenshape" and response.status == 200:
-            response.body = respell_token_reply(response.body, arg)
+            response = respell_token_reply(response, arg)
         self.send(response, float(arg or 1) if fault == "trickle" else 0)
 
     def send(self, response, trickle_rate=0):
@@ -248,6 +255,15 @@ class Handler(BaseHTTPRequestHandler):
         self.server.stopping.wait(120)
         self.send_reset()
 
+    def read_part_and_stall(self, path, length):
+        # A server that reads the start of a large request and then nothing more, nor answers: only the
+        # client's Stop or deadline ends it, with the rest of the request never sent.
+        part = self.rfile.read(min(length, 64 * 1024))
+        self.server.record({"method": self.command, "path": path, "query": {}, "headers": {}, "body_size": len(part),
+                            "form": {}, "files": [], "fault": "partstall"}, [])
+        self.server.stopping.wait(600)
+        self.send_reset()
+
     def send_reset(self):
         self.close_connection = True
         try:
@@ -289,6 +305,9 @@ class Handler(BaseHTTPRequestHandler):
                 return self.send(Response.json({"entry": [{"album": {"id": "myspace.com.album.101", "caption": name}}],
                                                 "count": 1}))
             return self.send(Response.json({"data": [{"id": "1001", "name": name}]}))
+        if kind == "answer":
+            status, content_type, body = arg.split(":", 2)
+            return self.send(Response(int(status), base64.b64decode(body), {"Content-Type": content_type}))
         if kind == "500":
             return self.send(Response.json({"error": {"message": "Internal failure", "code": 1}}, 500))
         if kind == "notjson":
@@ -352,9 +371,21 @@ class Handler(BaseHTTPRequestHandler):
     do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = handle_any
 
 
-def respell_token_reply(body, shape):
-    """A form-encoded token reply as a service may spell it: names in %-escapes, values all but raw."""
-    pairs = parse_qsl(body.decode("utf-8"), keep_blank_values=True)
+def respell_token_reply(response, shape):
+    """A form-encoded token reply as a service may spell it: names in %-escapes, values all but raw; or no
+    form at all (CDATA sections, an HTML page, a sentence)."""
+    pairs = parse_qsl(response.body.decode("utf-8"), keep_blank_values=True)
+    if shape == "cdata":
+        return Response.text('<?xml version="1.0" encoding="utf-8"?><response>'
+                             + "".join(f"<{name}><![CDATA[{value}]]></{name}>" for name, value in pairs)
+                             + "</response>", 200, "text/xml")
+    if shape == "html":
+        return Response.html("<!DOCTYPE html><html><head><title>Your login</title></head><body><p>Keep these:<br>"
+                             + "".join(f"<code>{html.escape(value)}</code><br>" for _, value in pairs)
+                             + "</p></body></html>")
+    if shape == "text":
+        return Response.text("The token " + " and its secret ".join(value for _, value in pairs)
+                             + " are not valid here.", 401)
     spelt = []
     for name, value in pairs:
         if shape == "letter":  # the first letter, so never one of the word "token"
@@ -363,7 +394,8 @@ def respell_token_reply(body, shape):
             name = "".join("%%%02X" % ord(c) for c in name)
         value = value.replace("%", "%25").replace("&", "%26").replace("+", "%2B")
         spelt.append(name + "=" + value)
-    return "&".join(spelt).encode("utf-8")
+    response.body = "&".join(spelt).encode("utf-8")
+    return response
 
 
 def commands(server, out):

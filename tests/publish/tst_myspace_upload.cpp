@@ -73,6 +73,8 @@ private slots:
     void tokenReplyOfAnySpellingStaysOutOfTheTrace_data();
     void tokenReplyOfAnySpellingStaysOutOfTheTrace();
     void albumNameIsCutAndTurnsNoTextAround();
+    void stopSaysItStoppedAndNamesThePhotoNotSent_data();
+    void stopSaysItStoppedAndNamesThePhotoNotSent();
 
 private:
     // Logs in through the browser page; `prompted` says whether the login gets as far as asking the user.
@@ -164,8 +166,9 @@ void TestMySpaceUpload::loginGrantedListsTheAlbums()
 
 void TestMySpaceUpload::withoutABrowserTheApprovalAddressIsShown()
 {
-    // No browser on this desktop, and a long request token: the approval page's address is long.
-    const QString longPart(400, QLatin1Char('x'));
+    // No browser on this desktop, and a long request token: the approval page's address is long. (Not of x's:
+    // the token is held as a secret for the rest of the run, and the refusals of later tests are made of x's.)
+    const QString longPart(400, QLatin1Char('y'));
     QVERIFY(m_server->setState(QStringLiteral("myspace.token_suffix"), QLatin1Char('"') + longPart + QLatin1Char('"')));
     CMySpaceWidget window;
     window.show();
@@ -449,6 +452,54 @@ void TestMySpaceUpload::albumNameIsCutAndTurnsNoTextAround()
     const QString name = window->cmbAlbum->itemText(0);
     QVERIFY2(name.startsWith(QStringLiteral("Harbournnnn")) && name.endsWith(QStringLiteral("n...")), qPrintable(name));
     QVERIFY2(name.size() <= 200, qPrintable(QString::number(name.size())));
+}
+
+void TestMySpaceUpload::stopSaysItStoppedAndNamesThePhotoNotSent_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("size"); // of the second photo, in pixels a side
+    QTest::addColumn<QString>("line");
+    // The server has the whole request and never answers: the photo may be there.
+    QTest::newRow("stopped after the request") << int(HttpTestServer::Fault::Hang) << 40
+                                                << "b.jpg: possibly uploaded; it is not sent again. Stopped.";
+    // The server reads 64 KB of a photo of megabytes and no more: the rest never left.
+    QTest::newRow("stopped during the request") << int(HttpTestServer::Fault::ReadPartAndStall) << 3000
+                                                 << "b.jpg: Stopped.";
+}
+
+void TestMySpaceUpload::stopSaysItStoppedAndNamesThePhotoNotSent()
+{
+    QFETCH(int, fault);
+    QFETCH(int, size);
+    QFETCH(QString, line);
+    auto window = loggedInWindow();
+    QVERIFY(window && window->isLoggedIn());
+    window->show();
+    // Noise: the JPEG the window makes of it is as large as the photo, far more than a connection's buffers.
+    QImage second(size, size, QImage::Format_RGB888);
+    QRandomGenerator random(5);
+    for (int y = 0; y < second.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(second.scanLine(y)), second.bytesPerLine() / 4);
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.jpg"), TestFixtures::markerImage(40, 30));
+    photos.add(QStringLiteral("b.jpg"), second);
+    photos.add(QStringLiteral("c.jpg"), TestFixtures::markerImage(30, 40));
+    window->cmbAlbum->setCurrentIndex(1);
+    const QString mediaItems = QStringLiteral("/myspace/1.0/mediaItems");
+    QVERIFY(m_server->setFault(mediaItems, HttpTestServer::Fault(fault), 1, 1));
+    QSignalSpy idle(window.get(), &CMySpaceWidget::idle);
+    const QStringList boxes = ModalDialogs::closeModalsDuring([&] {
+        window->btnUpload->click();
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_server->requests(mediaItems, QStringLiteral("POST")).size()), 2, 60000);
+        QCOMPARE(window->btnCancel->text(), QStringLiteral("Stop"));
+        window->btnCancel->click();
+        QVERIFY(idle.wait(60000) || !idle.isEmpty());
+    });
+    // The user stopped it: the status says so, with the photo that did not go, and no box asks for more.
+    QCOMPARE(window->statusText(), QStringLiteral("Stopped: 1 of 3 photos uploaded to MySpace.\n") + line);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('\n'))));
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_server->requests(mediaItems, QStringLiteral("POST")).size(), 2);
 }
 
 int main(int argc, char **argv)

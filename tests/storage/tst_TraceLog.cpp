@@ -220,6 +220,29 @@ void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden_data()
     QTest::newRow("longer held value first") << QStringList{"s3cr", "s3cr3t-longer"} << "x s3cr3t-longer y s3cr z"
                                              << "x <hidden> y <hidden> z";
     QTest::newRow("blank value is no secret") << QStringList{" "} << "a b" << "a b";
+    // Long tokens held: every value stays hidden, the short ones too, however many and long they are.
+    QTest::newRow("short value beside long ones") << QStringList{QString(3000, QLatin1Char('k')) + "1", QString(3000, QLatin1Char('m')) + "2", "s3k"}
+                                                  << "a s3k b" << "a <hidden> b";
+    // Texts a value stood in whole: a CDATA section, an HTML element named "code", a comment, a declaration,
+    // and the one-time code of an OAuth login's address. "code" and "name" stay harmless as a reply's members
+    // and attributes.
+    QTest::newRow("token in CDATA")
+        << QStringList() << "response data from FB: <response><oauth_token><![CDATA[rt9&x]]></oauth_token></response>"
+        << "response data from FB: <response><oauth_token><![CDATA[<hidden>]]></oauth_token></response>";
+    QTest::newRow("token in an HTML page's code")
+        << QStringList() << "<html><body><p>Your token:</p><code>rt9</code><name>rs9</name></body></html>"
+        << "<html><body><p><hidden></p><code><hidden></code><name><hidden></name></body></html>";
+    QTest::newRow("comment and declaration")
+        << QStringList() << R"(<!DOCTYPE rsp SYSTEM "https://h/?t=rt9"><rsp stat="ok"><!-- rt9 --><err code="98" name="Trip"/></rsp>)"
+        << R"(<!DOCTYPE <hidden>><rsp stat="ok"><!--<hidden>--><err code="98" name="Trip"/></rsp>)";
+    QTest::newRow("code in the login address")
+        << QStringList() << "Item Url:https://h/connect/login_success.html?code=AQB9x&name=rt9#_=_"
+        << "Item Url:https://h/connect/login_success.html?code=<hidden>&name=<hidden>";
+    // A run of 8 characters of a held value is hidden in any spelling and under any name; 7 say nothing.
+    QTest::newRow("pieces of a held token")
+        << QStringList{"Pelican-piece|4-9876543"}
+        << R"(the token ending in |4-9876543 expired {"name": "Pelican-pie", "code": "%7C4-98765", "id": "Pelican"})"
+        << R"(the token ending in <hidden> expired {"name": "<hidden>", "code": "<hidden>", "id": "Pelican"})";
 }
 
 void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden()

@@ -106,8 +106,10 @@ void FacebookUpload::sendNext()
             m_run.possiblyIncomplete(path, m_call->errorString()); // an id for what may be part of the photo
         else if (failure.isEmpty())
             m_run.accept(path, id);
-        else if (m_call->possiblyDelivered())
-            m_run.possiblyUploaded(path, failure); // never sent again: it may be on Facebook already
+        else if (m_call->possiblyDelivered() || m_call->succeeded())
+            // Never sent again: it may be on Facebook already. A yes the client cannot read (a page, a reply
+            // without the id) is a yes all the same.
+            m_run.possiblyUploaded(path, failure);
         else
             m_run.fail(path, failure);
         if (m_call->serviceUnreachable()) {
@@ -141,7 +143,7 @@ QString FacebookUpload::summary() const
         return m_runError;
     const int total = int(m_run.files().size());
     QString text = m_serviceLost ? tr("Facebook stopped answering: %1 of %2 photos uploaded.").arg(uploadedCount()).arg(total)
-                 : m_stopped ? tr("Stopped: %1 of %2 photos uploaded to Facebook.").arg(uploadedCount()).arg(total)
+                 : m_stopped ? m_run.stoppedHeading(QStringLiteral("Facebook"))
                  : uploadedCount() == total ? (total == 1 ? tr("1 photo uploaded to Facebook.")
                                                        : tr("%1 photos uploaded to Facebook.").arg(total))
                                             : tr("%1 of %2 photos uploaded to Facebook.").arg(uploadedCount()).arg(total);

@@ -13,7 +13,8 @@ class HttpCall;
 // each streamed from its file. A photo counts as uploaded only when the service answered with its id; every
 // other photo is listed with the reason. stop() ends the run at once: the photo being sent is abandoned (and
 // listed), the photos after it are not sent. No photo is ever sent twice: one whose request went out whole but
-// whose answer never came is named as possibly uploaded. When the service stops answering (no answer within the deadline,
+// whose answer never came, or that the service said yes to in a reply without its id, is named as possibly
+// uploaded. When the service stops answering (no answer within the deadline,
 // the network gone), the photos after that one are not tried: they are listed at once as not sent.
 // What became of each photo is kept in an UploadRun, as the other upload windows keep it: starting again for
 // the same photos after a run that did not finish sends only those that failed.

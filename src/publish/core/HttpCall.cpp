@@ -136,6 +136,7 @@ void HttpCall::onReplyFinished()
     if (!m_tooLarge && reply->isOpen())
         m_body = reply->readAll();
     const QVariant declaredLength = reply->header(QNetworkRequest::ContentLengthHeader);
+    m_contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     const auto *own = qobject_cast<const StreamedUploadReply *>(reply);
     const bool headTooLarge = own && own->headTooLarge();
     reply->deleteLater();

@@ -45,6 +45,8 @@ public:
     int status() const { return m_status; }
     // What the server sent; after an HTTP error its explanation, if any.
     QByteArray body() const { return m_body; }
+    // The media type the server gave its reply ("application/json"), as it gave it; empty when none.
+    QString contentType() const { return m_contentType; }
     QUrl url() const { return m_url; }
     // Why the call failed, in words for the user; never shows the address's query (it may carry a token).
     QString errorString() const { return m_error; }
@@ -95,6 +97,7 @@ private:
     bool m_requestSent = false; // all of it went out
     int m_status = 0;
     QByteArray m_body;
+    QString m_contentType;
     QString m_error;
     std::function<void(const QByteArray &)> m_readBeforeTrace;
 };

@@ -17,7 +17,8 @@ public:
     // "Args to be used", one "name=<hidden>" line per field, the address followed by "?" and the body, and
     // "Post Request ARGS: " with the body.
     static void formPost(const QUrl &url, const HttpClient::Fields &fields);
-    // A line of 52 "#", "response data from FB: " with the reply's text, 52 "#" again. A body that is not
-    // text is given by its size; a long one is cut.
+    // A line of 52 "#", "response data from FB: " with the reply's text, 52 "#" again. Only a reply the trace
+    // can read (JSON, a form body, plain XML) is written as text, its values hidden; any other reply (a page,
+    // a sentence, a long or cut one, bytes that are not text) is given by its size and type alone.
     static void reply(const HttpCall &call);
 };

@@ -104,6 +104,7 @@ void QtFlickr::replyFinished(HttpCall *call)
     switch (call->outcome()) {
     case HttpCall::Outcome::Ok:
         FlickrReplyParser::parse(call->body(), pending.wanted, response, error);
+        error.answered = true;
         break;
     case HttpCall::Outcome::Aborted:
         error.code = QtfError::Aborted;

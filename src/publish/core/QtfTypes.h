@@ -42,7 +42,13 @@ struct QtfError
     bool possiblyDelivered = false;
     // The service confirmed the request before it had gone out whole: what it kept may be incomplete.
     bool possiblyIncomplete = false;
+    // The service answered the whole request with a 2xx status and a whole body.
+    bool answered = false;
     bool ok() const { return code == NoError; }
+    // The service said yes (a 2xx answer) in a reply that neither names what it made nor refuses in its own
+    // words (a page, a reply without the id, one that does not parse): it may have taken the request, which
+    // must not be sent again.
+    bool unreadableYes() const { return answered && (code == NoError || code == ParseError); }
 };
 
 // One photo to send: a new photo when photoId is empty, else a replacement of that photo.

@@ -1,5 +1,7 @@
 #include "publish/core/ServiceText.h"
 
+#include "storage/TraceRedactor.h"
+
 bool ServiceText::isHiddenControl(QChar c)
 {
     const char16_t u = c.unicode();
@@ -9,12 +11,20 @@ bool ServiceText::isHiddenControl(QChar c)
 
 QString ServiceText::shown(QStringView text)
 {
-    return oneLine(text, MaxLength, MaxWord);
+    return oneLine(withoutHeldSecrets(text, MaxLength), MaxLength, MaxWord);
 }
 
 QString ServiceText::name(QStringView text)
 {
-    return oneLine(text, MaxNameLength, MaxNameLength);
+    return oneLine(withoutHeldSecrets(text, MaxNameLength), MaxNameLength, MaxNameLength);
+}
+
+QString ServiceText::withoutHeldSecrets(QStringView text, qsizetype maxLength)
+{
+    // Hidden before the words are broken or the text is cut, so no piece of a secret survives as two words;
+    // only the start that can be shown is looked at, with room for a secret that starts there.
+    constexpr qsizetype RoomForASecret = 2048;
+    return TraceRedactor::hideHeldSecrets(oneLine(text, maxLength + RoomForASecret, maxLength + RoomForASecret));
 }
 
 QString ServiceText::oneLine(QStringView text, qsizetype maxLength, qsizetype maxWord)

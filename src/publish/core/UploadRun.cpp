@@ -1,5 +1,7 @@
 #include "publish/core/UploadRun.h"
 
+#include "publish/core/ServiceText.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -85,11 +87,19 @@ QString UploadRun::summary() const
     return text;
 }
 
+QString UploadRun::stoppedHeading(const QString &service) const
+{
+    return QCoreApplication::translate("UploadRun", "Stopped: %1 of %2 photos uploaded to %3.")
+        .arg(acceptedCount())
+        .arg(m_files.size())
+        .arg(service);
+}
+
 QStringList UploadRun::failureLines() const
 {
     QStringList lines;
     for (auto it = m_failures.cbegin(); it != m_failures.cend(); ++it)
-        lines << QFileInfo(it.key()).fileName() + QStringLiteral(": ") + it.value();
+        lines << shownName(it.key()) + QStringLiteral(": ") + it.value();
     return lines + problemLines();
 }
 
@@ -103,7 +113,7 @@ QStringList UploadRun::possiblyIncompleteLines() const
     QStringList lines;
     for (auto it = m_incomplete.cbegin(); it != m_incomplete.cend(); ++it)
         lines << QCoreApplication::translate("UploadRun", "%1: possibly incomplete; it is not sent again. %2")
-                     .arg(QFileInfo(it.key()).fileName(), it.value());
+                     .arg(shownName(it.key()), it.value());
     return lines;
 }
 
@@ -118,5 +128,10 @@ QStringList UploadRun::possiblyUploadedLines() const
 QString UploadRun::possiblyUploadedLine(const QString &file, const QString &reason)
 {
     return QCoreApplication::translate("UploadRun", "%1: possibly uploaded; it is not sent again. %2")
-        .arg(QFileInfo(file).fileName(), reason);
+        .arg(shownName(file), reason);
+}
+
+QString UploadRun::shownName(const QString &file)
+{
+    return ServiceText::name(QFileInfo(file).fileName());
 }

@@ -8,8 +8,8 @@
 // The photos of one upload run and what became of each, the one record every upload window keeps across its
 // Upload presses. A run started again for the same photos keeps the ones the service already accepted, so a
 // retry sends only the rest and nothing goes twice. A photo whose request went out whole but whose answer
-// never came may be on the service: it is named as possibly uploaded and, like an accepted one, not sent
-// again by a retry. A photo the service confirmed before its whole request had gone out may be on the
+// never came, or that the service said yes to in words the client cannot read, may be on the service: it is
+// named as possibly uploaded and, like an accepted one, not sent again by a retry. A photo the service confirmed before its whole request had gone out may be on the
 // service cut short: it is named as possibly incomplete, never counted as uploaded, and not sent again either
 // (the service holds a copy under that id already).
 class UploadRun
@@ -50,6 +50,8 @@ public:
     // "3 of 5 photos were uploaded." followed by one line per failed photo with its reason, then one per photo
     // that may have been uploaded, then one per photo that may be incomplete.
     QString summary() const;
+    // What a window says first after the user stopped the run: "Stopped: 1 of 3 photos uploaded to <service>."
+    QString stoppedHeading(const QString &service) const;
     // The lines of summary() after its first: the failed photos, then problemLines().
     QStringList failureLines() const;
     // possiblyUploadedLines(), then possiblyIncompleteLines().
@@ -60,6 +62,9 @@ public:
     static QString possiblyUploadedLine(const QString &file, const QString &reason);
     // "<name>: possibly incomplete; ... <reason>" for each photo the service confirmed before it went out whole.
     QStringList possiblyIncompleteLines() const;
+    // A photo's file name as the windows' lines show it: a name holding a character that turns the text around
+    // (U+202E makes "gpj.exe" read "exe.jpg") or has no width is shown without it.
+    static QString shownName(const QString &file);
 
 private:
     QStringList m_files;
