@@ -8,12 +8,10 @@
 #include "app/core/CShellEnvironment.h"
 #include "app/core/CWindowGeometry.h"
 #include "library/CLibraryItemThumbnail.h"
-#include "library/CLibraryThumbnail.h"
 #include "library/CMessageBoxes.h"
 #include "library/CUtils.h"
 #include "render/CCropWriter.h"
 #include "render/CPhotoReader.h"
-#include "storage/LibraryType.h"
 
 #include <QAction>
 #include <QApplication>
@@ -631,10 +629,9 @@ void CMainWindow::deleteLibraries(LibraryKind kind, ActionType type)
                                      : tr("Are you sure you want to delete the selected album with all its photos?");
     if (CUtils::askYesNo(this, question) != CMessageBoxes::ConfirmYes)
         return;
-    // Deleting the current library ends editing its photos first; the user who stays with them keeps
-    // the library and its import marker.
-    const int doomedKind = kind == Libraries ? LibraryTypeLibrary : LibraryTypeAlbum;
-    if (workspace->currentLibrary()->getLibraryType() == doomedKind && !workspace->leaveEditedPhotos())
+    // A deletion ends editing first; the user who stays with the edited photos keeps the libraries and
+    // their import markers.
+    if (!workspace->leaveEditedPhotos())
         return;
 
     const QString importDir = CUtils::getImportDirPath();

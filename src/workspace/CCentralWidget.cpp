@@ -2718,8 +2718,8 @@ void CCentralWidget::afterLibrariesDeleted(CRootNodeWidget *row, CRootNodeWidget
 void CCentralWidget::deleteLibraries(ActionType type, int kind)
 {
     CLibraryThumbnail *current = m_pCurrentLibrary;
-    // The current library goes with the deletion: editing its photos ends first, or nothing is deleted.
-    if (!current || (current->getLibraryType() == kind && !leaveEditedPhotos()))
+    // A deletion ends editing first, or nothing is deleted: the page would be left without its library.
+    if (!current || !leaveEditedPhotos())
         return;
     CAppModel *model = CAppModel::getInstance();
     CRootNodeWidget *row = kind == LibraryTypeAlbum ? model->getAlbumRootNodeWidget() : model->getLibraryRootNodeWidget();
