@@ -629,6 +629,10 @@ void CMainWindow::deleteLibraries(LibraryKind kind, ActionType type)
                                      : tr("Are you sure you want to delete the selected album with all its photos?");
     if (CUtils::askYesNo(this, question) != CMessageBoxes::ConfirmYes)
         return;
+    // A deletion ends editing first; the user who stays with the edited photos keeps the libraries and
+    // their import markers.
+    if (!workspace->leaveEditedPhotos())
+        return;
 
     const QString importDir = CUtils::getImportDirPath();
     if (type == DeleteAll) {

@@ -45,6 +45,10 @@ public:
     };
     // When photos being edited carry edits, asks once whether to save them as a project, drop them or stay.
     virtual EditsVerdict askAboutEditedPhotos() { return EditsVerdict::NothingToLose; }
+    // The one gate off the edit page: everything that leaves it or changes the current library passes here
+    // first. While photos are edited it asks about their edits and, unless the user stays, ends editing, so
+    // every photo is back as it came before the library changes; false when the user stays.
+    virtual bool leaveEditedPhotos() { return true; }
 
     // Sends handleMenuState with LibraryState when a current library exists, else NothingLoaded.
     virtual void emitLibraryState() = 0;

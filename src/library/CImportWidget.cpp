@@ -363,6 +363,9 @@ void CImportWidget::onClickImport(bool IsDevice)
     request.kind = LibraryTypeLibrary;
     // A device's camera roll is emptied by the workspace, only of what was copied.
     request.deleteSources = !IsDevice && m_pDeleteSourcesRadio->isChecked();
+    // The new library becomes the current one: editing the photos of the old one ends first.
+    if (!request.sources.isEmpty() && m_pCentralWidget && !m_pCentralWidget->leaveEditedPhotos())
+        return;
     if (!request.sources.isEmpty()) {
         if (CLibraryThumbnail *tile = runImport(request, QStringLiteral("QProgressDialog#progress{background-color:rgb(76, 76, 76); color: %1;}").arg(CStyleSheets::textColour().name())))
             m_pLibraryDescriptionEdit->setText(tile->getDescriptionLabel()->getLinkText());

@@ -147,10 +147,10 @@ CStorageResult CWatermarkProjectFiles::saveWatermarkProjectFile(const QString &f
 {
     if (!imageInfo)
         return CStorageResult::failure(QStringLiteral("There is no photo to save a watermark project of."));
-    const QList<CWatermarkPtr> watermarks = imageInfo->getWatermarks();
-    if (watermarks.isEmpty())
+    if (!canSave(imageInfo))
         return CStorageResult::failure(
             QStringLiteral("The photo has no watermarks, so no watermark project file was written."));
+    const QList<CWatermarkPtr> watermarks = imageInfo->getWatermarks();
 
     QString detail;
     const CIniWorkingCopy::Status status = CIniWorkingCopy::replace(
@@ -172,6 +172,11 @@ CStorageResult CWatermarkProjectFiles::saveWatermarkProjectFile(const QString &f
     if (status != CIniWorkingCopy::Done)
         return CStorageResult::failure(failureText(status, filePath, detail));
     return CStorageResult::success();
+}
+
+bool CWatermarkProjectFiles::canSave(const CImageInfo *imageInfo)
+{
+    return imageInfo && !imageInfo->getWatermarks().isEmpty();
 }
 
 CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &filePath, CImageInfo *imageInfo,

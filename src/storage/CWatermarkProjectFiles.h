@@ -18,6 +18,9 @@ public:
     // Writes the photo's watermarks and edit settings as the whole new content of the file, replacing any
     // earlier project at that path in one step. A photo without watermarks writes nothing.
     static CStorageResult saveWatermarkProjectFile(const QString &filePath, const CImageInfo *imageInfo);
+    // True when saveWatermarkProjectFile would write the photo: a project is a set of watermarks, so a photo
+    // without one has nothing it could keep.
+    static bool canSave(const CImageInfo *imageInfo);
 
     // The most watermarks a project may hold; a file with more is refused.
     static constexpr int MaxWatermarks = 1000;

@@ -77,6 +77,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QFrame>
@@ -941,7 +942,7 @@ void CCentralWidget::setSelectedLibrary(CLibraryThumbnail *library)
 {
     if (!library)
         return;
-    if (askAboutEditedPhotos() == EditsVerdict::Stay) {
+    if (!leaveEditedPhotos()) {
         // The current library stays: the tile pressed gives up the mark it gave itself.
         if (library != m_pCurrentLibrary) {
             library->setSelected(false);
@@ -949,7 +950,6 @@ void CCentralWidget::setSelectedLibrary(CLibraryThumbnail *library)
         }
         return;
     }
-    endEditing();
     closeToolPanels();
     hideLayoutWidgets(m_pSelectedViewsLayout);
     hideLayoutWidgets(m_pUpperStripLayout);
@@ -1251,6 +1251,8 @@ void CCentralWidget::selectGridTilesByPath(CLibraryItemThumbnail *item)
 
 void CCentralWidget::showPreviewImage(const QString &imagePath)
 {
+    if (m_bEndingEditing)
+        return;
     QPixmap picture = QPixmap::fromImage(CPhotoReader::read(imagePath));
     if (picture.isNull())
         return;
@@ -1354,7 +1356,7 @@ CEditApplication *CCentralWidget::editApplication()
 void CCentralWidget::refreshEditedPreview(int stage, int sizing)
 {
     CImagePreviewLabel *label = previewLabel();
-    if (!m_pSelectedViewerThumb || !label)
+    if (!m_pSelectedViewerThumb || !label || m_bEndingEditing)
         return;
     QPixmap picture = readPhoto(m_pSelectedViewerThumb->getImagePath());
     if (picture.isNull())
@@ -1559,8 +1561,15 @@ void CCentralWidget::onClickRotateRightButton()
 
 void CCentralWidget::onClickFitButton()
 {
+    if (!m_pSelectedViewerThumb || readPhoto(m_pSelectedViewerThumb->getImagePath()).isNull())
+        return;
+    fitPreviewLabel();
+}
+
+void CCentralWidget::fitPreviewLabel()
+{
     CImagePreviewLabel *label = previewLabel();
-    if (!m_pSelectedViewerThumb || !label || readPhoto(m_pSelectedViewerThumb->getImagePath()).isNull())
+    if (!label)
         return;
     pRightMiddleWidget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     label->setScaledContents(false);
@@ -1750,13 +1759,14 @@ void CCentralWidget::onClickRenameButton()
 
 void CCentralWidget::onClickDoneButton()
 {
-    if (askAboutEditedPhotos() == EditsVerdict::Stay)
-        return;
-    endEditing();
+    leaveEditedPhotos();
 }
 
 void CCentralWidget::endEditing()
 {
+    // The edit page goes: every photo put back below is shown again by nobody. Drawing the current photo
+    // after each step (a full decode of a large photo each time) held the window for seconds.
+    const QScopedValueRollback<bool> ending(m_bEndingEditing, true);
     m_bActualSize = false;
     emit resetSeqWatermark();
     const QList<CViewerThumbnail *> views = CAppModel::getInstance()->getSelectedImages();
@@ -1794,7 +1804,7 @@ void CCentralWidget::endEditing()
     m_bFlipV = false;
     m_nRotateAngle = 0;
     if (m_pSelectedViewerThumb)
-        onClickFitButton();
+        fitPreviewLabel();
     m_pWatermarkListScrollArea->hide();
     clearLayout(m_pWatermarkListLayout);
     m_listWatermarkRows.clear();
@@ -1932,7 +1942,7 @@ void CCentralWidget::refreshPreviewWithWatermarks()
 {
     CImagePreviewLabel *label = previewLabel();
     CImageInfo *record = recordOfView(m_pSelectedViewerThumb);
-    if (!label || !record)
+    if (!label || !record || m_bEndingEditing)
         return;
     QPixmap picture = readPhoto(m_pSelectedViewerThumb->getImagePath());
     if (picture.isNull())
@@ -1955,7 +1965,31 @@ bool CCentralWidget::saveWatermarkProjectAs()
 
 CWorkspaceInterface::EditsVerdict CCentralWidget::askAboutEditedPhotos()
 {
-    return CEditedPhotosQuestion::ask(this, [this] { return saveWatermarkProjectAs(); });
+    // A project is offered only when it can keep something of the photo shown.
+    std::function<bool()> saveProject;
+    if (CUtils::canSave(recordOfView(m_pSelectedViewerThumb)))
+        saveProject = [this] { return saveWatermarkProjectAs(); };
+    const QScopedValueRollback<bool> asking(m_bAskingToLeave, true);
+    return CEditedPhotosQuestion::ask(this, saveProject);
+}
+
+bool CCentralWidget::isEditing() const
+{
+    return m_pStackedWidget->currentIndex() == 1;
+}
+
+bool CCentralWidget::leaveEditedPhotos()
+{
+    // A second road taken while the question is up (photos arriving from the device) waits: it cannot pass
+    // before the user has answered the first.
+    if (m_bAskingToLeave)
+        return false;
+    if (!isEditing())
+        return true;
+    if (askAboutEditedPhotos() == EditsVerdict::Stay)
+        return false;
+    endEditing();
+    return true;
 }
 
 bool CCentralWidget::saveWatermarkProjectTo(const QString &path)
@@ -2529,13 +2563,19 @@ void CCentralWidget::removeImportedSources(const QString &folder)
 
 void CCentralWidget::droppedPath(const QStringList &pathList, bool IsDevice)
 {
-    if (refuseWhileImporting())
-        return;
+    importDroppedPaths(pathList, IsDevice);
+}
+
+bool CCentralWidget::importDroppedPaths(const QStringList &pathList, bool isDevice)
+{
+    if (refuseWhileImporting() || !leaveEditedPhotos())
+        return false;
     delete m_pImportWidget;
     m_pImportWidget = newImportWidget();
     m_pImportWidget->setWindowModality(Qt::WindowModal);
     showImportedLibrary();
-    m_pImportWidget->droppedPath(pathList, IsDevice);
+    m_pImportWidget->droppedPath(pathList, isDevice);
+    return true;
 }
 
 void CCentralWidget::droppedPath(const QStringList &pathList)
@@ -2561,8 +2601,8 @@ void CCentralWidget::handleAlbum(const QStringList &pathList, bool overwirte, co
 
 void CCentralWidget::handleFacebookImport(const QStringList &pathList, const QString &name)
 {
-    droppedPath(pathList, false);
-    if (!m_pImportWidget || !m_pImportWidget->lastOutcome().created)
+    // What an earlier import left in the window's outcome is not this one's.
+    if (!importDroppedPaths(pathList, false) || !m_pImportWidget || !m_pImportWidget->lastOutcome().created)
         return;
     // Only the downloads that are now in the library leave the hand-over folder; nothing else in the data
     // folder (the frame templates) is touched.
@@ -2576,8 +2616,9 @@ void CCentralWidget::handleFacebookImport(const QStringList &pathList, const QSt
 
 void CCentralWidget::checkCameraRoll()
 {
-    if (CImportWidget::isImporting()) {
-        // A batch announced during an import is taken in once that import is done.
+    if (CImportWidget::isImporting() || m_bAskingToLeave) {
+        // A batch announced during an import, or while the user is asked about the edited photos, is taken
+        // in once that is over.
         m_bCameraRollPending = true;
         return;
     }
@@ -2588,7 +2629,11 @@ void CCentralWidget::checkCameraRoll()
         emit cameraRollEmpty();
         return;
     }
-    droppedPath(QStringList{folder}, true);
+    if (!importDroppedPaths(QStringList{folder}, true)) {
+        // The user stays with the edited photos: the batch waits in the camera roll for the next one.
+        emit cameraRollNotTakenIn();
+        return;
+    }
     const CImportOutcome outcome = m_pImportWidget ? m_pImportWidget->lastOutcome() : CImportOutcome();
     const bool takenIn = m_pImportWidget && m_pImportWidget->isDirectImport() && outcome.created;
     // Files that cannot be imported leave the camera roll, so no later batch offers them again.
@@ -2673,7 +2718,8 @@ void CCentralWidget::afterLibrariesDeleted(CRootNodeWidget *row, CRootNodeWidget
 void CCentralWidget::deleteLibraries(ActionType type, int kind)
 {
     CLibraryThumbnail *current = m_pCurrentLibrary;
-    if (!current)
+    // A deletion ends editing first, or nothing is deleted: the page would be left without its library.
+    if (!current || !leaveEditedPhotos())
         return;
     CAppModel *model = CAppModel::getInstance();
     CRootNodeWidget *row = kind == LibraryTypeAlbum ? model->getAlbumRootNodeWidget() : model->getLibraryRootNodeWidget();

@@ -102,6 +102,9 @@ public:
     QList<QWidget *> toolPanels() const override;
     QList<CLibraryItemThumbnail *> photoTiles() const override { return m_listLibraryItems; }
     EditsVerdict askAboutEditedPhotos() override;
+    bool leaveEditedPhotos() override;
+    // The edit page is shown: every road off it passes leaveEditedPhotos, so no edited photo is held elsewhere.
+    bool isEditing() const;
 
     // ---- library and selection flows ----
     void loadLibraryThumbnails(CLibraryThumbnail *library);
@@ -118,6 +121,8 @@ public:
 
     // ---- quick edits and tool panels ----
     void closeToolPanels();
+    // Sizes the preview label to the drop panel, the picture it shows scaled to fit.
+    void fitPreviewLabel();
     void hideLayoutWidgets(QLayout *layout);
 
     // ---- watermarks and project files ----
@@ -140,6 +145,9 @@ public:
 
     // ---- deletion and imports ----
     static int countImageFiles(const QString &folder);
+    // Imports dropped files or folders as a new library, after the gate off the edit page; false when
+    // nothing was imported because another import runs or the user stays with the edited photos.
+    bool importDroppedPaths(const QStringList &pathList, bool isDevice);
 
 
 public Q_SLOTS:
@@ -336,6 +344,10 @@ private:
     void makeRowCurrent(CRootNodeWidget *row);
     void afterLibrariesDeleted(CRootNodeWidget *row, CRootNodeWidget *otherRow, ActionType type);
     bool m_bCameraRollPending = false;
+    // The question about the edited photos is up (askAboutEditedPhotos).
+    bool m_bAskingToLeave = false;
+    // endEditing is putting the photos back: the edit page's preview is no longer drawn.
+    bool m_bEndingEditing = false;
 
 public:
     // Widgets and layouts. Plain, non-owning pointers: every widget is a Qt child of the workspace. Public

@@ -24,17 +24,22 @@ CEditedPhotosQuestion::Verdict CEditedPhotosQuestion::ask(QWidget *parent, const
     const int edited = CEditedPhotos::countEdited(records);
     if (edited == 0)
         return Verdict::NothingToLose;
-    enum Choice { SaveProject, DropEdits, Stay };
-    const int choice = CMessageBoxes::askChoice(
-        parent,
-        translated("%n photo(s) being edited carry edits (watermarks, frame, effect, size, name, turn or crop) that "
-                   "are dropped when you leave them. Save the edits of the photo shown as a watermark project first?",
-                   edited),
-        {translated("Save as Project..."), translated("Drop Edits"), translated("Stay")});
-    qCDebug(lcEditedPhotos) << "CEditedPhotosQuestion: edited photos" << edited << "answer" << choice;
-    if (choice == DropEdits)
+    QString text = translated("%n photo(s) being edited carry edits (watermarks, frame, effect, size, name, turn or "
+                              "crop) that are dropped when you leave them.",
+                              edited);
+    const QString saveChoice = translated("Save as Project...");
+    const QString dropChoice = translated("Drop Edits");
+    QStringList choices{dropChoice, translated("Stay")};
+    if (saveProject) {
+        text += QLatin1Char(' ') + translated("A watermark project keeps the watermarks of the photo shown with its other "
+                                              "edits. Save it first?");
+        choices.prepend(saveChoice);
+    }
+    const QString picked = choices.value(CMessageBoxes::askChoice(parent, text, choices));
+    qCDebug(lcEditedPhotos) << "CEditedPhotosQuestion: edited photos" << edited << "answer" << picked;
+    if (picked == dropChoice)
         return Verdict::LetGo;
-    if (choice == SaveProject && saveProject && saveProject())
+    if (picked == saveChoice && saveProject())
         return Verdict::LetGo;
     return Verdict::Stay;
 }

@@ -961,27 +961,76 @@ void TestMainWindow::closeAppDropsPanelChanges()
     QCOMPARE(runEventLoop(), 0);
 }
 
+namespace {
+// Every road that leaves the edit page or changes the current library, with what it does once let through.
+enum class RoadEnd { LeavesPage, ClosesWindow, SwitchesLibrary, DeletesCurrent, DeletesAll, ImportsLibrary };
+struct LeavingRoad {
+    const char *name;
+    RoadEnd end;
+};
+const LeavingRoad LeavingRoads[] = {
+    {"Cancel button", RoadEnd::LeavesPage},
+    {"Cancel action", RoadEnd::LeavesPage},
+    {"Exit", RoadEnd::ClosesWindow},
+    {"another library", RoadEnd::SwitchesLibrary},
+    {"Delete Selected Library", RoadEnd::DeletesCurrent},
+    {"Delete All Library", RoadEnd::DeletesAll},
+    {"library tile's Delete", RoadEnd::DeletesCurrent},
+    {"drop on the window", RoadEnd::ImportsLibrary},
+    {"drop on the library panel", RoadEnd::ImportsLibrary},
+    {"photos from the device", RoadEnd::ImportsLibrary},
+    {"Facebook album", RoadEnd::ImportsLibrary},
+    {"Import window's Import", RoadEnd::ImportsLibrary},
+};
+
+RoadEnd roadEnd(const QString &name)
+{
+    for (const LeavingRoad &road : LeavingRoads) {
+        if (name == QLatin1String(road.name))
+            return road.end;
+    }
+    return RoadEnd::LeavesPage;
+}
+} // namespace
+
 void TestMainWindow::leavingEditedPhotosAsksOnce_data()
 {
     QTest::addColumn<QString>("leaving");
     QTest::addColumn<QString>("answer"); // the question's button; "untouched": the photo carries no edit
     QTest::addColumn<bool>("panelOpen"); // the effects panel is open with a change it has not applied
-    for (const char *leaving : {"Cancel button", "Cancel action", "another library", "Exit"}) {
-        for (const char *answer : {"Save as Project...", "save dialog cancelled", "Drop Edits", "Stay", "untouched"})
-            QTest::addRow("%s, %s", leaving, answer) << leaving << answer << false;
+    QTest::addColumn<bool>("watermarked"); // the edit is a watermark, which a project keeps; else a flip
+    for (const LeavingRoad &road : LeavingRoads) {
+        // The project's own answers go through the same question on every road: the first four try them.
+        const bool firstRoads = road.end == RoadEnd::LeavesPage || road.end == RoadEnd::ClosesWindow
+                                || road.end == RoadEnd::SwitchesLibrary;
+        const QList<const char *> answers = firstRoads
+                                                ? QList<const char *>{"Save as Project...", "save dialog cancelled",
+                                                                      "Drop Edits", "Stay", "untouched"}
+                                                : QList<const char *>{"Drop Edits", "Stay", "untouched"};
+        for (const char *answer : answers)
+            QTest::addRow("%s, %s", road.name, answer) << road.name << answer << false << true;
     }
     for (const char *answer : {"Drop Edits", "Stay"})
-        QTest::addRow("Exit with a panel open, %s", answer) << "Exit" << answer << true;
+        QTest::addRow("Exit with a panel open, %s", answer) << "Exit" << answer << true << true;
+    // A project keeps watermarks: for a photo without one the question offers no save that would refuse.
+    for (const char *leaving : {"Cancel button", "another library", "Delete Selected Library", "drop on the window"}) {
+        for (const char *answer : {"Drop Edits", "Stay"})
+            QTest::addRow("%s, flipped only, %s", leaving, answer) << leaving << answer << false << false;
+    }
 }
 
-// Cancel, another library and Exit drop every edit of the photos being edited: when a photo carries one the
-// user is asked once, and may save the edits as a project, drop them or stay. A close that asked does not
-// ask again through an open panel's sheet.
+// Every road off the edit page, and every change of the current library, drops every edit of the photos
+// being edited: when a photo carries one the user is asked once, and may save the edits as a project, drop
+// them or stay. Staying leaves everything as it was (no library deleted or imported, the page and its edits
+// kept); letting go ends editing before the road goes on, so no road leaves a page without its library. A
+// close that asked does not ask again through an open panel's sheet.
 void TestMainWindow::leavingEditedPhotosAsksOnce()
 {
     QFETCH(QString, leaving);
     QFETCH(QString, answer);
     QFETCH(bool, panelOpen);
+    QFETCH(bool, watermarked);
+    const RoadEnd end = roadEnd(leaving);
     LibraryFixtures::resetDataFolder();
     LibraryFixtures::addLibrary(QStringLiteral("Trips"), {QSize(40, 30)});
     LibraryFixtures::addLibrary(QStringLiteral("Family"), {QSize(40, 30)});
@@ -995,28 +1044,56 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     QCOMPARE(workspace.currentLibrary(), first);
     QTRY_COMPARE_WITH_TIMEOUT(workspace.m_listLibraryItems.size(), 1, 30000);
     window.handleMenuState(EditPressed);
+    const QStringList markers = QDir(CUtils::getImportDirPath()).entryList(QDir::Files);
 
     const bool edited = answer != QLatin1String("untouched");
-    if (edited) {
+    if (edited && watermarked) {
         // A watermark applied through its editor.
         workspace.onClickTextWatermarkButton();
         workspace.m_pTextWatermarkWidget->onClickOK();
         QVERIFY(workspace.m_pTextWatermarkWidget->close());
         QCOMPARE(shown.page.record(0)->getWatermarks().size(), 1);
+    } else if (edited) {
+        workspace.onClickFlipHButton();
+        QVERIFY(shown.page.record(0)->getFlipHorizontal());
     }
+    auto editHeld = [&] {
+        return watermarked ? shown.page.record(0)->getWatermarks().size() == 1 : shown.page.record(0)->getFlipHorizontal();
+    };
     QWidget *panel = panelOpen ? openChanged(workspace, QStringLiteral("effects")) : nullptr;
 
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("edits.wlt"));
-    // Answers the question, if one comes; it goes with the row, so it cannot reach into the next one.
+    // A photo to bring in on the roads that import one, where each road finds it.
+    QString arriving = dir.filePath(QStringLiteral("arriving.jpg"));
+    if (leaving == QLatin1String("photos from the device")) {
+        QDir().mkpath(CUtils::getCameraRollDirPathNoCreate());
+        arriving = CUtils::getCameraRollDirPath() + QStringLiteral("/arriving.jpg");
+    }
+    QVERIFY(TestFixtures::markerImage(40, 30).save(arriving, "JPEG"));
+
+    // Answers the question about the edits, if one comes, and says yes to a deletion's own question; it
+    // goes with the row, so it cannot reach into the next one.
     QString question;
+    QStringList buttons;
     const QString button = answer == QLatin1String("save dialog cancelled") ? QStringLiteral("Save as Project...") : answer;
     QTimer answering;
     connect(&answering, &QTimer::timeout, &answering, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !question.isEmpty())
+        if (!box || !box->isVisible())
+            return;
+        if (!box->text().contains(QLatin1String("dropped when you leave them"))) {
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->close();
+            return;
+        }
+        if (!question.isEmpty())
             return;
         question = box->text();
+        for (QAbstractButton *choice : box->buttons())
+            buttons << choice->text();
         for (QAbstractButton *choice : box->buttons()) {
             if (choice->text() == button) {
                 choice->click();
@@ -1031,25 +1108,49 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     else if (answer == QLatin1String("save dialog cancelled"))
         ModalDialogs::whenShown("QFileDialog", [](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
 
-    if (leaving == QLatin1String("Cancel button"))
+    if (leaving == QLatin1String("Cancel button")) {
         workspace.m_pDoneButton->click();
-    else if (leaving == QLatin1String("Cancel action"))
+    } else if (leaving == QLatin1String("Cancel action")) {
         actionOf(window, QStringLiteral("actionDone"))->trigger();
-    else if (leaving == QLatin1String("another library"))
+    } else if (leaving == QLatin1String("another library")) {
         QTest::mouseClick(other, Qt::LeftButton);
-    else
+    } else if (leaving == QLatin1String("Exit")) {
         actionOf(window, QStringLiteral("actionExit"))->trigger();
+    } else if (leaving == QLatin1String("Delete Selected Library")) {
+        actionOf(window, QStringLiteral("actionDelete_Selected_Library"))->trigger();
+    } else if (leaving == QLatin1String("Delete All Library")) {
+        actionOf(window, QStringLiteral("actionDelete_All_Library"))->trigger();
+    } else if (leaving == QLatin1String("library tile's Delete")) {
+        first->deleteSelectedLibrary();
+    } else if (leaving == QLatin1String("drop on the window")) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(arriving)});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &drop);
+    } else if (leaving == QLatin1String("drop on the library panel")) {
+        emit workspace.m_pLibraryTree->setDroppedPath({arriving}, false);
+    } else if (leaving == QLatin1String("photos from the device")) {
+        workspace.checkCameraRoll();
+    } else if (leaving == QLatin1String("Facebook album")) {
+        workspace.handleFacebookImport({arriving}, QStringLiteral("Album"));
+    } else if (leaving == QLatin1String("Import window's Import")) {
+        workspace.onClick_ImportButton();
+        workspace.m_pImportWidget->droppedPath({arriving}, false);
+    }
 
     QCOMPARE(!question.isEmpty(), edited);
-    if (edited)
+    if (edited) {
         QVERIFY2(question.contains(QLatin1String("dropped when you leave them")), qPrintable(question));
+        // A project is offered only where it keeps something: the photo's watermarks.
+        QCOMPARE(buttons.contains(QStringLiteral("Save as Project...")), watermarked);
+    }
     // One question: no panel asks after it.
     QVERIFY(!shownSheet());
     const bool stays = answer == QLatin1String("Stay") || answer == QLatin1String("save dialog cancelled");
     QCOMPARE(QFileInfo::exists(project), answer == QLatin1String("Save as Project..."));
     if (QFileInfo::exists(project))
         QCOMPARE(QSettings(project, QSettings::IniFormat).value(QStringLiteral("Count/Value")).toInt(), 1);
-    if (leaving == QLatin1String("Exit")) {
+    if (end == RoadEnd::ClosesWindow) {
         QCOMPARE(window.isVisible(), stays);
         if (panel)
             QCOMPARE(panel->isVisible(), stays);
@@ -1057,17 +1158,40 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
             QCOMPARE(runEventLoop(), 0);
         return;
     }
+    // Staying keeps the page with its edits; leaving ends editing: no photo is left in the edit set.
     QCOMPARE(workspace.m_pStackedWidget->currentIndex(), stays ? 1 : 0);
-    QCOMPARE(shown.page.record(0)->getWatermarks().size(), stays ? 1 : 0);
+    QCOMPARE(CAppModel::getInstance()->getSelectedImages().isEmpty(), !stays);
+    if (edited)
+        QCOMPARE(editHeld(), stays);
     if (leaving == QLatin1String("Cancel action"))
         QCOMPARE(window.menuState(), stays ? EditPressed : ClearAllPressed); // Done ends with Clear All
-    if (leaving == QLatin1String("another library")) {
-        QCOMPARE(workspace.currentLibrary(), stays ? first : other);
-        QCOMPARE(other->isSelected(), !stays);
-        // The library made current has loaded before its files go with the next row's data folder.
-        QTRY_VERIFY_WITH_TIMEOUT(!workspace.m_progressBar || workspace.m_progressBar->isHidden(), 30000);
-        workspace.m_loaderThread.wait();
+
+    // The libraries as the road left them: nothing deleted or imported while the user stays.
+    const int kept = libraries->getLibraryThumbnailCount();
+    if (stays) {
+        QCOMPARE(kept, 2);
+        QCOMPARE(workspace.currentLibrary(), first);
+        QCOMPARE(QDir(CUtils::getImportDirPath()).entryList(QDir::Files), markers);
+        // A batch from the device waits in the camera roll for the next one.
+        QCOMPARE(QFileInfo::exists(arriving), true);
+    } else if (end == RoadEnd::SwitchesLibrary) {
+        QCOMPARE(workspace.currentLibrary(), other);
+    } else if (end == RoadEnd::DeletesCurrent) {
+        QCOMPARE(kept, 1);
+        QCOMPARE(workspace.currentLibrary(), libraries->getNthLibraryThumbnail(0));
+        QVERIFY(workspace.currentLibrary() != first);
+    } else if (end == RoadEnd::DeletesAll) {
+        QCOMPARE(kept, 0);
+        QVERIFY(!workspace.currentLibrary());
+    } else if (end == RoadEnd::ImportsLibrary) {
+        QCOMPARE(kept, 3);
+        QCOMPARE(workspace.currentLibrary(), libraries->getNthLibraryThumbnail(2));
     }
+    if (!stays && end == RoadEnd::SwitchesLibrary)
+        QCOMPARE(other->isSelected(), true);
+    // The library made current has loaded before its files go with the next row's data folder.
+    QTRY_VERIFY_WITH_TIMEOUT(!workspace.m_progressBar || workspace.m_progressBar->isHidden(), 30000);
+    workspace.m_loaderThread.wait();
 }
 
 void TestMainWindow::closePutsBackOnlyWhatACropCut_data()
