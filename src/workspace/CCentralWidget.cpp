@@ -1090,6 +1090,7 @@ void CCentralWidget::loadImageOfFirstSelectedItem()
     auto *label = new CImagePreviewLabel(this);
     connect(label, &CImagePreviewLabel::imagePreviewLabelSizeChanged, this,
             &CCentralWidget::handleCropWidgetResizingSignal);
+    connect(label, &CImagePreviewLabel::pictureShown, m_pPanelHost, &CToolPanelHost::placeAgainWhenPhotoMoves);
     label->setScaledContents(false);
     label->resize(pRightMiddleWidget->size());
     label->showPixmap(picture);
