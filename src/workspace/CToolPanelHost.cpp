@@ -137,7 +137,7 @@ QPoint CToolPanelHost::firstPlace(QWidget *panel)
     // A panel whose form scrolls may be cut to the room between the bars rather than cover them.
     const QSize natural = CToolPanelLook::naturalSize(panel);
     const int frameHeight = natural.isValid() ? size.height() - natural.height() : 0;
-    const int shortest = CToolPanelLook::shortestHeight(panel) + frameHeight;
+    const int shortest = natural.isValid() ? CToolPanelLook::shortestHeight(panel) + frameHeight : size.height();
     const int scrollBar = CToolPanelLook::scrollBarWidth(panel);
     const auto fitted = [&](const QRect &frame) {
         CToolPanelLook::fitHeight(panel, frame.height() - frameHeight);
