@@ -44,6 +44,18 @@ struct Cost {
                        other.panels);
     }
 };
+
+// What a frame of a panel of the given whole size costs wherever it stands: what it covers of the bars, of
+// the list kept clear, of the open panels' title bars and of the photo, and the height it gave up.
+Cost coverOf(const CPanelPlacement::Scene &scene, const QRect &frame, const QSize &panel)
+{
+    Cost cost;
+    cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
+    cost.titleBars = covered(frame, scene.titleBars);
+    cost.cut = panel.height() - frame.height();
+    cost.photo = covered(frame, scene.photo);
+    return cost;
+}
 } // namespace
 
 QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
@@ -124,11 +136,7 @@ QRect CPanelPlacement::firstFrame(const Scene &scene, const QSize &panel, int sh
                         frames << cut;
                 }
                 for (const QRect &frame : std::as_const(frames)) {
-                    Cost cost;
-                    cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
-                    cost.titleBars = covered(frame, scene.titleBars);
-                    cost.cut = panel.height() - frame.height();
-                    cost.photo = covered(frame, photo);
+                    Cost cost = coverOf(scene, frame, panel);
                     cost.library = covered(frame, libraryColumns);
                     // How many, not how much: a panel that must cover another cascades down from the top
                     // rather than sinking to the bottom of the screen, where the next one finds no room.
@@ -169,11 +177,7 @@ QRect CPanelPlacement::inColumn(const Scene &scene, const QSize &panel, const Sh
         if (cut.height() < panel.height())
             frames << cut;
         for (const QRect &frame : std::as_const(frames)) {
-            Cost cost;
-            cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
-            cost.titleBars = covered(frame, scene.titleBars);
-            cost.cut = panel.height() - frame.height();
-            cost.photo = covered(frame, scene.photo);
+            const Cost cost = coverOf(scene, frame, panel);
             if (!found || cost < least) {
                 best = frame;
                 least = cost;
