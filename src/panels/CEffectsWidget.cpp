@@ -275,10 +275,17 @@ CImageInfo *CEffectsWidget::record() const
     return CEditSet::recordOf(m_pViewer);
 }
 
+bool CEffectsWidget::letPhotoGo(CViewerThumbnail *next)
+{
+    return m_guard.letPhotoGo(this, next && next != m_pViewer);
+}
+
 void CEffectsWidget::onAlertClickApply()
 {
     applyClicked();
-    close();
+    // Asked about leaving the photo, the panel stays open and goes on with the next photo.
+    if (!m_guard.asksAboutPhoto())
+        close();
 }
 
 void CEffectsWidget::onAlertClickDontApply()
@@ -292,7 +299,8 @@ void CEffectsWidget::onAlertClickDontApply()
         markTile(m_nAppliedEffect);
         sendPreview();
     }
-    close();
+    if (!m_guard.asksAboutPhoto())
+        close();
 }
 
 void CEffectsWidget::closeEvent(QCloseEvent *event)

@@ -29,6 +29,11 @@ public:
     // The workspace moved to another photo while the panel is open: the unapplied effect of the photo left
     // is put back, then the tiles show and edit the new photo.
     void followPhoto(CViewerThumbnail *viewer);
+    // The workspace is about to show another photo while the panel is open. With an unapplied effect the
+    // panel asks as its close does and waits for the answer: Apply keeps the effect on the photo shown so far
+    // and Don't Apply takes it off, and either lets the photo change (true); Cancel keeps the photo and the
+    // effect (false).
+    bool letPhotoGo(CViewerThumbnail *next);
     // Reads the picture at 100 x 100 and makes one tile per effect.
     void loadEffectLabels(const QString &imagePath);
     // Marks the tile of the record's effect and emits updatePreviewImage with its picture.

@@ -496,27 +496,43 @@ CImageInfo *CFrameWidget::record() const
     return CEditSet::recordOf(m_pViewer);
 }
 
+bool CFrameWidget::letPhotoGo(CViewerThumbnail *next)
+{
+    return m_guard.letPhotoGo(this, next && next != m_pViewer);
+}
+
 void CFrameWidget::onAlertClickApply()
 {
     applyClicked();
-    close();
+    // Asked about leaving the photo, the panel stays open and goes on with the next photo.
+    if (!m_guard.asksAboutPhoto())
+        close();
 }
 
 void CFrameWidget::onAlertClickDontApply()
 {
     m_guard.markDropped();
-    close();
+    if (m_guard.asksAboutPhoto())
+        putBackAppliedFrame();
+    else
+        close();
+}
+
+void CFrameWidget::putBackAppliedFrame()
+{
+    // The photo keeps the frame it had when the panel opened or was last applied.
+    if (CImageInfo *r = record()) {
+        CFrameFields::copy(*m_pBackupRecord, r);
+        refreshPreview();
+    }
 }
 
 void CFrameWidget::closeEvent(QCloseEvent *event)
 {
     if (!m_guard.letClose(this, event, QStringLiteral("Frame")))
         return;
-    // What was not applied goes: the photo keeps the frame it had when the panel opened or was last applied.
-    if (CImageInfo *r = record()) {
-        CFrameFields::copy(*m_pBackupRecord, r);
-        refreshPreview();
-    }
+    // What was not applied goes.
+    putBackAppliedFrame();
 }
 
 void CFrameWidget::moveEvent(QMoveEvent *event)

@@ -43,6 +43,11 @@ public:
     // The workspace moved to another photo while the panel is open: the unapplied frame of the photo left
     // is put back, then the panel shows and edits the new photo's frame.
     void followPhoto(CViewerThumbnail *viewer);
+    // The workspace is about to show another photo while the panel is open. With an unapplied frame the
+    // panel asks as its close does and waits for the answer: Apply puts the frame on the photo shown so far
+    // and Don't Apply gives it back the frame it had, and either lets the photo change (true); Cancel keeps
+    // the photo and the frame (false).
+    bool letPhotoGo(CViewerThumbnail *next);
 
 signals:
     void boradcastFrameUpdateSignal();
@@ -62,6 +67,9 @@ protected:
 
 private:
     void buildForm();
+    // The photo's record and the preview go back to the frame of the panel's last backup (its opening or
+    // its last Apply).
+    void putBackAppliedFrame();
     QSpinBox *addSpin(QGridLayout *grid, int row, const QString &caption, const QString &name, int minimum,
                       int maximum, int step);
     void connectControls();

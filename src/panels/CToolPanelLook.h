@@ -6,10 +6,21 @@
 class QWidget;
 
 // The look every tool panel window shares: the dark ground with grey captions (the style sheet addresses
-// the window by the object name "this"), its title and its fixed size.
+// the window by the object name "this"), its title and its size. The panel's form stands in a scroll area
+// that shows no frame and no ground of its own: a screen too low for the whole panel gets it shorter, and
+// the form scrolls.
 class CToolPanelLook
 {
 public:
-    // The look and title; the fixed size is the one given, grown where the layout needs more room.
+    // The look and title; the size is the one given, grown where the layout needs more room. The panel keeps
+    // that size unless whoever places it cuts its height (see fitHeight).
     static void apply(QWidget *panel, const QString &title, const QSize &fixedSize);
+    // The panel's whole size, before any cut; invalid for a panel made without apply().
+    static QSize naturalSize(const QWidget *panel);
+    // The lowest height the panel may be cut to; its natural height when its form cannot scroll.
+    static int shortestHeight(const QWidget *panel);
+    // Gives the panel its natural size, or a lower height down to shortestHeight(); a cut panel is wider by
+    // the scroll bar its form then shows (scrollBarWidth()).
+    static void fitHeight(QWidget *panel, int height);
+    static int scrollBarWidth(const QWidget *panel);
 };

@@ -4,6 +4,40 @@
 #include "workspace/CAlertSheetWidget.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace {
+// Ends the wait for the sheet's answer when the sheet goes, whichever button it was.
+class SheetHiddenWatcher : public QObject
+{
+public:
+    SheetHiddenWatcher(QWidget *sheet, QEventLoop *loop)
+        : m_pSheet(sheet)
+        , m_pLoop(loop)
+    {
+        if (m_pSheet)
+            m_pSheet->installEventFilter(this);
+    }
+    ~SheetHiddenWatcher() override
+    {
+        if (m_pSheet)
+            m_pSheet->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_pSheet && (event->type() == QEvent::Hide || event->type() == QEvent::Destroy))
+            m_pLoop->quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_pSheet;
+    QEventLoop *m_pLoop;
+};
+} // namespace
 
 CUnappliedChangesGuard::CUnappliedChangesGuard() = default;
 CUnappliedChangesGuard::~CUnappliedChangesGuard() = default;
@@ -67,4 +101,23 @@ void CUnappliedChangesGuard::follow(const QWidget *panel)
 {
     if (m_pSheet && panel)
         m_pSheet->move(panel->pos());
+}
+
+bool CUnappliedChangesGuard::letPhotoGo(QWidget *panel, bool leaving)
+{
+    // While the sheet already asks, the photo stays until it is answered.
+    if (m_bAskingAboutPhoto)
+        return false;
+    if (!leaving || !panel || !panel->isVisible() || !askBeforeClose(panel))
+        return true;
+    // The sheet blocks every other window while it asks; its answer comes through the panel's slots, which
+    // mark the changes applied or dropped. Cancel marks nothing: the photo stays.
+    QPointer<CAlertSheetWidget> sheet(m_pSheet.get());
+    m_bAskingAboutPhoto = true;
+    QEventLoop answered;
+    SheetHiddenWatcher watcher(sheet, &answered);
+    if (sheet && sheet->isVisible())
+        answered.exec();
+    m_bAskingAboutPhoto = false;
+    return !hasUnappliedChanges();
 }

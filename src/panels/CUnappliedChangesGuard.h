@@ -42,6 +42,14 @@ public:
     // otherwise the close goes through (true), the next use starts clean and the panel's position is kept
     // under the settings group, when one is given.
     bool letClose(QWidget *panel, QCloseEvent *event, const QString &positionGroup);
+    // Before the panel open on a photo goes on with another one (the user clicked it): with changes pending
+    // the sheet asks as the close does, and this waits for the answer. True when the photo may go (nothing
+    // pending, or the changes were applied or dropped); false when the user kept them (Cancel), or while the
+    // sheet asks already. `leaving` is false when the panel stays with its photo (nothing to ask).
+    bool letPhotoGo(QWidget *panel, bool leaving);
+    // True while letPhotoGo waits: the panel's answers (onAlertClickApply() and onAlertClickDontApply())
+    // then apply or drop the changes and leave the panel open, rather than closing it.
+    bool asksAboutPhoto() const { return m_bAskingAboutPhoto; }
     // Keeps the sheet on the panel's position; for the panel's moveEvent.
     void follow(const QWidget *panel);
     CAlertSheetWidget *sheet() const { return m_pSheet.get(); }
@@ -50,5 +58,6 @@ private:
     bool m_bChanged = false;
     bool m_bApplied = false;
     bool m_bDropped = false;
+    bool m_bAskingAboutPhoto = false;
     std::unique_ptr<CAlertSheetWidget> m_pSheet;
 };

@@ -10,45 +10,12 @@
 #include "workspace/CAlertSheetWidget.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QPointer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-// Ends the wait for the sheet's answer when the sheet goes, whichever button it was.
-class SheetHiddenWatcher : public QObject
-{
-public:
-    SheetHiddenWatcher(QWidget *sheet, QEventLoop *loop)
-        : m_pSheet(sheet)
-        , m_pLoop(loop)
-    {
-        if (m_pSheet)
-            m_pSheet->installEventFilter(this);
-    }
-    ~SheetHiddenWatcher() override
-    {
-        if (m_pSheet)
-            m_pSheet->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_pSheet && (event->type() == QEvent::Hide || event->type() == QEvent::Destroy))
-            m_pLoop->quit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QWidget> m_pSheet;
-    QEventLoop *m_pLoop;
-};
-} // namespace
 
 CWatermarkEditor::CWatermarkEditor(const QString &positionGroup, QWidget *parent)
     : QWidget(parent)
@@ -182,22 +149,7 @@ void CWatermarkEditor::followPhoto(CViewerThumbnail *viewer)
 
 bool CWatermarkEditor::letPhotoGo(CViewerThumbnail *next)
 {
-    // While the sheet already asks, the photo stays until it is answered.
-    if (m_photoAnswer != PhotoAnswer::None)
-        return false;
-    if (!next || next == m_pViewer || !isVisible() || !canApply() || !m_guard.hasUnappliedChanges()
-        || !m_guard.askBeforeClose(this))
-        return true;
-    // The sheet blocks every other window while it asks; its answer comes through onAlertClick...().
-    QPointer<CAlertSheetWidget> sheet = m_guard.sheet();
-    m_photoAnswer = PhotoAnswer::Asking;
-    QEventLoop answered;
-    SheetHiddenWatcher watcher(sheet, &answered);
-    if (sheet && sheet->isVisible())
-        answered.exec();
-    const bool letGo = m_photoAnswer == PhotoAnswer::Applied || m_photoAnswer == PhotoAnswer::Dropped;
-    m_photoAnswer = PhotoAnswer::None;
-    return letGo;
+    return m_guard.letPhotoGo(this, next && next != m_pViewer && canApply());
 }
 
 void CWatermarkEditor::startNew(const CWatermarkPtr &watermark)
@@ -259,9 +211,7 @@ void CWatermarkEditor::onAlertClickApply()
 {
     onClickOK();
     // Asked about leaving the photo, the editor stays open and goes on with the next photo.
-    if (m_photoAnswer == PhotoAnswer::Asking)
-        m_photoAnswer = PhotoAnswer::Applied;
-    else
+    if (!m_guard.asksAboutPhoto())
         close();
 }
 
@@ -269,9 +219,7 @@ void CWatermarkEditor::onAlertClickDontApply()
 {
     m_guard.markDropped();
     dropUnappliedChanges();
-    if (m_photoAnswer == PhotoAnswer::Asking)
-        m_photoAnswer = PhotoAnswer::Dropped;
-    else
+    if (!m_guard.asksAboutPhoto())
         close();
 }
 

@@ -103,10 +103,6 @@ private:
     // Puts the edited watermark back as it was at the last backup, or drops a new one from the preview.
     void dropUnappliedChanges();
 
-    // What the sheet answered while it asked about leaving the photo (letPhotoGo), not about a close.
-    enum class PhotoAnswer { None, Asking, Applied, Dropped };
-    PhotoAnswer m_photoAnswer = PhotoAnswer::None;
-
     QString m_strPositionGroup;
     QPointer<CViewerThumbnail> m_pViewer;
     QScrollArea *m_pScroll = nullptr;

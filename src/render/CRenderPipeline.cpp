@@ -283,6 +283,7 @@ void CRenderPipeline::resetImageSettings(CImageInfo *info)
         info->setPublishingMode(0);
         info->setResizeSetting(0);
     }
+    info->setIsResizeApplied(false);
     info->turnTo(0);
     if (info->getFrameSettingChanged()) {
         info->setFrameMode(4);

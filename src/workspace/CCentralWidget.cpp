@@ -1090,6 +1090,7 @@ void CCentralWidget::loadImageOfFirstSelectedItem()
     auto *label = new CImagePreviewLabel(this);
     connect(label, &CImagePreviewLabel::imagePreviewLabelSizeChanged, this,
             &CCentralWidget::handleCropWidgetResizingSignal);
+    connect(label, &CImagePreviewLabel::pictureShown, m_pPanelHost, &CToolPanelHost::placeAgainWhenPhotoMoves);
     label->setScaledContents(false);
     label->resize(pRightMiddleWidget->size());
     label->showPixmap(picture);
@@ -1170,7 +1171,7 @@ void CCentralWidget::previewSelectedImage(CViewerThumbnail *viewer)
     // (the click itself), so a Ctrl released while a dialog had the keyboard is never taken as still held.
     const bool adding = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     CViewerThumbnail *next = adding && !m_listSelectedViewerThumbs.isEmpty() ? m_listSelectedViewerThumbs.first() : viewer;
-    if (!watermarkEditorsLetPhotoGo(next)) {
+    if (!openPanelsLetPhotoGo(next)) {
         // The photo shown stays: the view pressed gives up the mark it gave itself.
         viewer->setSelected(m_listSelectedViewerThumbs.contains(viewer));
         return;
@@ -1195,7 +1196,7 @@ void CCentralWidget::removeSelectedThumbnail(CViewerThumbnail *viewer)
     }
     QList<CViewerThumbnail *> left = m_listSelectedViewerThumbs;
     left.removeAll(viewer);
-    if (!left.isEmpty() && !watermarkEditorsLetPhotoGo(left.first())) {
+    if (!left.isEmpty() && !openPanelsLetPhotoGo(left.first())) {
         viewer->setSelected(true);
         return;
     }
@@ -1488,14 +1489,16 @@ void CCentralWidget::hideLayoutWidgets(QLayout *layout)
     }
 }
 
-bool CCentralWidget::watermarkEditorsLetPhotoGo(CViewerThumbnail *next)
+bool CCentralWidget::openPanelsLetPhotoGo(CViewerThumbnail *next)
 {
     for (CWatermarkEditor *editor : {static_cast<CWatermarkEditor *>(m_pTextWatermarkWidget),
                                      static_cast<CWatermarkEditor *>(m_pImageWatermarkWidget)}) {
         if (editor && !editor->letPhotoGo(next))
             return false;
     }
-    return true;
+    // The panels that edit the photo's record ask the same way.
+    return (!m_pEffectsWidget || m_pEffectsWidget->letPhotoGo(next))
+        && (!m_pFrameWidget || m_pFrameWidget->letPhotoGo(next));
 }
 
 void CCentralWidget::startPanelOpening()

@@ -306,9 +306,9 @@ private:
     // The Done flow: every photo of the edit set put back as it came, and the browse page shown. The Cancel
     // button and menu action ask first (onClickDoneButton); a finished export does not.
     void endEditing();
-    // An open watermark editor with unapplied changes asks, as its close does, before the photo shown
-    // becomes the next one; false when the user keeps the photo and the changes.
-    bool watermarkEditorsLetPhotoGo(CViewerThumbnail *next);
+    // An open watermark editor, effects or frame panel with unapplied changes asks, as its close does, before
+    // the photo shown becomes the next one; false when the user keeps the photo and the changes.
+    bool openPanelsLetPhotoGo(CViewerThumbnail *next);
     // What every panel opener does first: the current view marked and alone in the selected views.
     void startPanelOpening();
     void quickFlip(bool horizontal);

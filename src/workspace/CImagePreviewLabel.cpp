@@ -36,6 +36,7 @@ void CImagePreviewLabel::showPixmap(const QPixmap &picture)
 {
     m_currentPixmap = picture;
     showScaled(size());
+    emit pictureShown();
 }
 
 void CImagePreviewLabel::setSelectedPreviewImage(QImage img)

@@ -28,6 +28,8 @@ public:
 
 signals:
     void imagePreviewLabelSizeChanged(QSize newSize);
+    // A new picture is shown (another photo, or the photo turned or cut): it may have another shape.
+    void pictureShown();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,5 +1,6 @@
 #include "workspace/CToolPanelHost.h"
 
+#include "panels/CToolPanelLook.h"
 #include "workspace/core/CPanelPlacement.h"
 
 #include <QEvent>
@@ -19,6 +20,12 @@ CToolPanelHost::CToolPanelHost(QWidget *workspace, Areas areas)
     m_placeAgain.setSingleShot(true);
     m_placeAgain.setInterval(100);
     connect(&m_placeAgain, &QTimer::timeout, this, &CToolPanelHost::placeAgainBesidePreview);
+    m_photoMoved.setSingleShot(true);
+    m_photoMoved.setInterval(100);
+    connect(&m_photoMoved, &QTimer::timeout, this, [this] {
+        if (m_areas.photo && m_areas.photo() != m_placedBesidePhoto)
+            placeAgainBesidePreview();
+    });
     m_pWorkspace->installEventFilter(this);
 }
 
@@ -83,10 +90,14 @@ void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &rememb
         } else {
             place = firstPlace(panel);
             m_besidePreview.insert(key);
+            m_placedBesidePhoto = m_areas.photo ? m_areas.photo() : QRect();
         }
         m_placed.insert(key, place);
         if (!m_presented.contains(panel))
             m_presented.append(panel);
+        // A place of the user's takes the whole panel; the first place has fitted its height already.
+        if (given)
+            CToolPanelLook::fitHeight(panel, CToolPanelLook::naturalSize(panel).height());
         panel->move(place);
         keepAbove(panel, m_pWorkspace);
         panel->show();
@@ -123,20 +134,31 @@ QPoint CToolPanelHost::firstPlace(QWidget *panel)
         scene.titleBars.append(QRect(frame.left(), frame.top(), frame.width(), titleHeight));
     }
     const QSize size = frameSize(panel, FrameGuess::Generous);
+    // A panel whose form scrolls may be cut to the room between the bars rather than cover them.
+    const QSize natural = CToolPanelLook::naturalSize(panel);
+    const int frameHeight = natural.isValid() ? size.height() - natural.height() : 0;
+    const int shortest = natural.isValid() ? CToolPanelLook::shortestHeight(panel) + frameHeight : size.height();
+    const int scrollBar = CToolPanelLook::scrollBarWidth(panel);
+    const auto fitted = [&](const QRect &frame) {
+        CToolPanelLook::fitHeight(panel, frame.height() - frameHeight);
+        return frame.topLeft();
+    };
     // A panel in the column stays there when it is placed again (the window maximised or restored).
     const bool inColumn = m_inColumn.contains(panel) && m_areas.column && m_areas.column->isVisible();
     m_inColumn.removeAll(panel);
     if (!inColumn) {
-        const QPoint place = CPanelPlacement::firstPlace(scene, size);
+        const QRect frame = CPanelPlacement::firstFrame(scene, size, shortest, scrollBar);
         // Where the screen has no room that leaves the work in view, the preview gives up a column for the
         // panels.
-        if (CPanelPlacement::leavesWorkInView(scene, QRect(place, size)) || !m_areas.column || !scene.preview.isValid())
-            return place;
+        if (CPanelPlacement::leavesWorkInView(scene, frame) || !m_areas.column || !scene.preview.isValid())
+            return fitted(frame);
     }
-    scene.column = openColumn(CPanelPlacement::columnWidth(scene, size.width()));
+    // The column is as high as the preview: a panel cut to it shows its scroll bar there too.
+    const int width = size.width() + (size.height() > scene.preview.height() ? scrollBar : 0);
+    scene.column = openColumn(CPanelPlacement::columnWidth(scene, width));
     scene.photo = m_areas.photo ? m_areas.photo() : QRect();
     m_inColumn.append(panel);
-    return CPanelPlacement::firstPlace(scene, size);
+    return fitted(CPanelPlacement::firstFrame(scene, size, shortest, scrollBar));
 }
 
 QRect CToolPanelHost::openColumn(int width)
@@ -221,8 +243,11 @@ void CToolPanelHost::placeOwned(QWidget *window, const QWidget *owner)
 
 QSize CToolPanelHost::frameSize(const QWidget *panel, FrameGuess guess)
 {
-    // A window nobody sized takes its size hint when it is first shown.
-    const QSize size = panel->testAttribute(Qt::WA_Resized) ? panel->size() : panel->sizeHint();
+    // A panel that may be cut is placed by its whole size; a window nobody sized takes its size hint when it
+    // is first shown.
+    QSize size = CToolPanelLook::naturalSize(panel);
+    if (!size.isValid())
+        size = panel->testAttribute(Qt::WA_Resized) ? panel->size() : panel->sizeHint();
     const auto marginsOf = [](const QWidget *window) {
         const QRect frame = window->frameGeometry();
         const QRect client = window->geometry();
@@ -233,7 +258,7 @@ QSize CToolPanelHost::frameSize(const QWidget *panel, FrameGuess guess)
     if (!frame.isNull()) {
         // Panels share one kind of frame: the next one, not framed yet, is taken as large.
         m_panelFrame = frame;
-        return panel->frameGeometry().size();
+        return size + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     }
     if (!m_panelFrame.isNull()) {
         frame = m_panelFrame;
@@ -258,6 +283,13 @@ void CToolPanelHost::placeAgainBesidePreview()
         m_placed.insert(key, place);
         panel->move(place);
     }
+    m_placedBesidePhoto = m_areas.photo ? m_areas.photo() : QRect();
+}
+
+void CToolPanelHost::placeAgainWhenPhotoMoves()
+{
+    if (!m_besidePreview.isEmpty())
+        m_photoMoved.start();
 }
 
 bool CToolPanelHost::eventFilter(QObject *watched, QEvent *event)

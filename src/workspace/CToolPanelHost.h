@@ -23,9 +23,11 @@ class QWidget;
 // panels opened together cascading; where no place leaves the whole photo in view, the preview gives up a
 // column on its left for the panels),
 // and where the user last put it afterwards for the rest of the session, always on a screen that is there.
-// When the workspace changes size (the main window maximised or restored), an open panel still where the
-// host put it moves to its first place in the new layout. Opening a panel that is open already brings it to
-// the front with the focus.
+// When the workspace changes size (the main window maximised or restored), or the photo shown moves or takes
+// another shape (another photo, a turn, a crop), an open panel still where the host put it moves to its first
+// place in the new layout. A panel whose form scrolls is cut to the room between the bars where the screen
+// is too low for it (CToolPanelLook). Opening a panel that is open already brings it to the front with the
+// focus.
 class CToolPanelHost : public QObject
 {
     Q_OBJECT
@@ -91,6 +93,11 @@ public:
         forSinglePhoto = false;
     }
 
+public slots:
+    // The preview shows a new picture: once the preview has settled, the open panels the host placed move to
+    // their first places where the photo on the screen is not where it was when they were placed.
+    void placeAgainWhenPhotoMoves();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -123,4 +130,7 @@ private:
     QList<QPointer<QWidget>> m_inColumn;
     // Waits for the workspace's layout to settle after a change of size, and takes a run of them as one.
     QTimer m_placeAgain;
+    // The same after a new picture in the preview; and where the photo was when the panels were last placed.
+    QTimer m_photoMoved;
+    QRect m_placedBesidePhoto;
 };

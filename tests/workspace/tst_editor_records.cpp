@@ -1,8 +1,8 @@
 // Which watermark the editors write into once the workspace has handed them watermarks: whichever way an
 // editor was opened and whenever a watermark project was loaded, what the user changes in "More Effects"
 // reaches the watermark the photo holds. A project naming pictures that are not there is reported, loads,
-// and its watermarks stay editable. Clicking another photo while an editor holds an unapplied change asks as
-// the editor's close does.
+// and its watermarks stay editable. Clicking another photo while an editor, the effects or the frame panel
+// holds an unapplied change asks as the panel's close does.
 #include "ModalDialogs.h"
 #include "../panels/PanelControls.h"
 #include "TestFixtures.h"
@@ -13,6 +13,8 @@
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "panels/CEffectsWidget.h"
+#include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
 #include "panels/CTextWatermarkWidget.h"
 
@@ -218,6 +220,65 @@ private slots:
         const auto *current = text ? static_cast<CWatermarkEditor *>(workspace.m_pTextWatermarkWidget)
                                    : static_cast<CWatermarkEditor *>(workspace.m_pImageWatermarkWidget);
         QCOMPARE(current->selectedImage(), page.photos.entry(stays ? 0 : 1));
+    }
+
+    void anotherPhotoAsksAboutAnUnappliedEffectOrFrame_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("answer");
+        for (const char *panel : {"effects", "frame"}) {
+            for (const char *answer : {"btnApply", "btnDontApply", "btnCancel"})
+                QTest::addRow("%s, %s", panel, answer) << panel << answer;
+        }
+    }
+
+    // The effects and frame panels ask as the editors do: Apply keeps the change on the photo left, Don't
+    // Apply takes it off, and either shows the photo clicked with the panel open on it; Cancel keeps the
+    // photo shown with its change.
+    void anotherPhotoAsksAboutAnUnappliedEffectOrFrame()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, answer);
+        WorkspaceEditPage page({QSize(300, 200), QSize(300, 200)});
+        CCentralWidget &workspace = page.workspace;
+        for (int i = 0; i < 2; ++i)
+            connect(page.photos.entry(i), &CViewerThumbnail::selectedThumbnail, &workspace, &CCentralWidget::previewSelectedImage);
+        page.photos.entry(0)->setSelected(true);
+        const bool effects = panel == QLatin1String("effects");
+        CImageInfo *left = page.record(0);
+        const int effectBefore = left->getEffectType();
+        const int frameBefore = left->getFrameSize();
+        QWidget *window = nullptr;
+        if (effects) {
+            workspace.onClickEffectsButton();
+            window = workspace.m_pEffectsWidget;
+            QTest::mouseClick(workspace.m_pEffectsWidget->effectLabels().at(10), Qt::LeftButton);
+        } else {
+            workspace.onClickFrameButton();
+            window = workspace.m_pFrameWidget;
+            control<QSpinBox>(window, QStringLiteral("spinSize"))->setValue(50);
+        }
+        QVERIFY(window && window->isVisible());
+        const auto changeHeld = [&] { return effects ? left->getEffectType() == 10 : left->getFrameSize() == 50; };
+        QVERIFY(changeHeld());
+
+        QString asked;
+        ModalDialogs::whenShown("CAlertSheetWidget", [&](QWidget *sheet) {
+            asked = sheet->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+            control<QPushButton>(sheet, answer)->click();
+        }, 5000);
+        QTest::mouseClick(page.photos.entry(1), Qt::LeftButton);
+
+        QCOMPARE(asked, QStringLiteral("Setting has changes that have not been applied. Would you like to apply them?"));
+        const bool stays = answer == QLatin1String("btnCancel");
+        QCOMPARE(workspace.m_pSelectedViewerThumb, page.photos.entry(stays ? 0 : 1));
+        QCOMPARE(page.photos.entry(1)->isSelected(), !stays);
+        QVERIFY(window->isVisible());
+        QCOMPARE(changeHeld(), answer != QLatin1String("btnDontApply"));
+        if (answer == QLatin1String("btnDontApply"))
+            QCOMPARE(effects ? left->getEffectType() : left->getFrameSize(), effects ? effectBefore : frameBefore);
+        if (!effects)
+            QCOMPARE(left->getFrameSettingChanged(), answer == QLatin1String("btnApply"));
     }
 
     void aProjectNamingMissingPicturesLeavesThemOutAndSaysWhich()

@@ -213,7 +213,10 @@ private slots:
         scene.preview = QRect(scene.library.right() + 1, scene.library.top(), window.width() - 250 - 270, scene.library.height());
         scene.keepClear = {QRect(scene.preview.right() + 1, scene.preview.top(), 270, scene.preview.height())};
         scene.photo = photo;
-        QRect placed(CPanelPlacement::firstPlace(scene, panel), panel);
+        // The panels' forms scroll: a panel may be cut down to 264 high, and is then a scroll bar wider.
+        constexpr int Shortest = 264;
+        constexpr int ScrollBar = 16;
+        QRect placed = CPanelPlacement::firstFrame(scene, panel, Shortest, ScrollBar);
         QCOMPARE(CPanelPlacement::leavesWorkInView(scene, placed), room);
         if (!room) {
             // The preview gives up a column on its left, as wide as the panel needs beside the library.
@@ -221,15 +224,57 @@ private slots:
             scene.column = QRect(scene.preview.left(), scene.preview.top(), width, scene.preview.height());
             scene.preview.setLeft(scene.column.right() + 1);
             scene.photo = QRect(scene.preview.left() + 4, photo.top(), qMin(photo.width(), scene.preview.width() - 8), photo.height());
-            placed = QRect(CPanelPlacement::firstPlace(scene, panel), panel);
+            placed = CPanelPlacement::firstFrame(scene, panel, Shortest, ScrollBar);
             QVERIFY2(!placed.intersects(scene.photo), qPrintable(QStringLiteral("%1,%2").arg(placed.x()).arg(placed.y())));
         }
         QVERIFY(screen.contains(placed));
         QVERIFY(!placed.intersects(menus));
-        // The effects panel is taller than the room between the menus and the tool bar of the first size.
-        if (panel.height() < toolBar.top() - menus.bottom())
-            QVERIFY(!placed.intersects(toolBar));
+        QVERIFY(!placed.intersects(toolBar));
         QVERIFY(!placed.intersects(scene.keepClear.first()));
+        // A panel is cut only where the room is lower than the panel, and then just to the room.
+        const int room = toolBar.top() - menus.bottom() - 1;
+        QCOMPARE(placed.size(), panel.height() <= room ? panel : QSize(panel.width() + ScrollBar, room));
+    }
+
+    void aPanelTallerThanTheRoomIsCutBelowTheOpenTitleBars_data()
+    {
+        QTest::addColumn<int>("open");
+        QTest::newRow("alone") << 0;
+        QTest::newRow("two open already") << 2;
+        QTest::newRow("five open already") << 5;
+    }
+
+    // The effects panel (476 x 622) on a 1280 x 800 screen, the main window at its first size with the
+    // room between its menus and its tool bar 590 high, beside panels open already (cascaded across the
+    // middle of the screen): it covers neither a bar nor a title bar, and is cut no shorter than the room
+    // below its top edge leaves it.
+    void aPanelTallerThanTheRoomIsCutBelowTheOpenTitleBars()
+    {
+        QFETCH(int, open);
+        CPanelPlacement::Scene scene;
+        scene.screen = QRect(0, 0, 1280, 800);
+        scene.window = QRect(140, 48, 1000, 705);
+        const QRect menus(140, 48, 1000, 40);
+        const QRect toolBar(140, 678, 1000, 75);
+        scene.bars = {menus, toolBar};
+        scene.library = QRect(140, 88, 250, 590);
+        scene.preview = QRect(390, 88, 480, 590);
+        scene.keepClear = {QRect(870, 88, 270, 590)};
+        scene.photo = QRect(390, 200, 480, 300);
+        for (int i = 0; i < open; ++i) {
+            const QRect frame(80 + 120 * i, 88 + 24 * i, 700, 560 - 24 * i);
+            scene.openPanels << frame;
+            scene.titleBars << QRect(frame.topLeft(), QSize(frame.width(), 24));
+        }
+        const QSize panel(476, 622);
+        const QRect placed = CPanelPlacement::firstFrame(scene, panel, 264, 16);
+        const QString where = QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height());
+        QVERIFY2(scene.screen.contains(placed), qPrintable(where));
+        for (const QRect &bar : scene.bars + scene.titleBars)
+            QVERIFY2(!placed.intersects(bar), qPrintable(where));
+        QVERIFY(!placed.intersects(scene.keepClear.first()));
+        QCOMPARE(placed.width(), panel.width() + 16);
+        QVERIFY2(placed.height() >= 264 && placed.bottom() + 1 == toolBar.top(), qPrintable(where));
     }
 
     void aWindowAButtonOpensIsClearOfTheMenus_data()

@@ -14,6 +14,7 @@
 #include "publish/CFacebook.h"
 #include "publish/Ctwitter.h"
 #include "panels/CCropWidget.h"
+#include "panels/CRotate.h"
 #include "workspace/CAlertSheetWidget.h"
 #include "workspace/CImagePreviewLabel.h"
 
@@ -275,6 +276,35 @@ private slots:
         opened->hide();
     }
 
+    void aPanelMovesAsideWhenThePhotoTurns_data()
+    {
+        QTest::addColumn<int>("windowSize");
+        QTest::newRow("first size") << int(WindowSize::FirstSize);
+        QTest::newRow("maximised") << int(WindowSize::Maximised);
+    }
+
+    // A tall photo leaves room beside it for the rotate panel; turned, it fills the preview's width and the
+    // panel, left where it was, would cover it.
+    void aPanelMovesAsideWhenThePhotoTurns()
+    {
+        QFETCH(int, windowSize);
+        ShownWorkspace page(WindowSize(windowSize), QSize(300, 600));
+        CCentralWidget &workspace = page.workspace;
+        QWidget *rotate = PanelOpeners::open(workspace, QStringLiteral("rotate"));
+        QVERIFY(rotate);
+        QVERIFY(QTest::qWaitForWindowExposed(rotate));
+        QTRY_VERIFY(!rotate->frameGeometry().intersects(page.photo()));
+        const QSize tall = page.photo().size();
+
+        emit workspace.m_pRotateWidget->handleRotateSignal(1, 0);
+        QTRY_VERIFY(page.photo().width() > page.photo().height());
+        QVERIFY(page.photo().size() != tall);
+        QTRY_VERIFY2(!rotate->frameGeometry().intersects(page.photo()),
+                     qPrintable(QStringLiteral("the panel %1 covers the photo %2").arg(describe(rotate->frameGeometry()), describe(page.photo()))));
+        QVERIFY(rotate->isVisible());
+        rotate->hide();
+    }
+
     void panelsOpenedTogetherLeaveTheWorkInView_data()
     {
         QTest::addColumn<int>("windowSize");
@@ -307,26 +337,20 @@ private slots:
             const QString where = name + QStringLiteral(" at ") + describe(frame) + QStringLiteral(" covers ");
             QVERIFY2(screen.contains(frame), qPrintable(where + QStringLiteral("the screen's edge")));
             QVERIFY2(!frame.intersects(photoList), qPrintable(where + QStringLiteral("the photo list ") + describe(photoList)));
-            // File, Edit and Image stay in reach, and so do the tool bars wherever the panel fits between them.
+            // File, Edit and Image stay in reach, and so do the tool bars with Cancel and the turn buttons: a
+            // panel taller than the room between them is made shorter, its form scrolls.
             QVERIFY2(!frame.intersects(menus), qPrintable(where + QStringLiteral("the menu bar ") + describe(menus)));
-            if (frame.height() <= toolBars.first().top() - menus.bottom() - 1) {
-                for (const QRect &bar : toolBars)
-                    QVERIFY2(!frame.intersects(bar), qPrintable(where + QStringLiteral("a tool bar ") + describe(bar)));
-            }
+            for (const QRect &bar : toolBars)
+                QVERIFY2(!frame.intersects(bar), qPrintable(where + QStringLiteral("a tool bar ") + describe(bar)));
             // The first panel leaves the whole photo in view, and so the watermark it places: where the screen
             // has no room, the preview gives up room beside the photo.
             if (opened.isEmpty())
                 QTRY_VERIFY2(!frame.intersects(page.photo()), qPrintable(where + QStringLiteral("the photo ") + describe(page.photo())));
             opened << panel;
         }
-        // Each panel keeps its title bar in view under the ones opened after it, where the later one fits
-        // below that title bar above the tool bars (with a few pixels to spare: a panel's size is known only
-        // roughly before it first shows).
-        constexpr int Spare = 8;
+        // Each panel keeps its title bar in view under the ones opened after it.
         for (qsizetype i = 0; i < opened.size(); ++i) {
             for (qsizetype j = i + 1; j < opened.size(); ++j) {
-                if (titleBar(opened[i]).bottom() + 1 + opened[j]->frameGeometry().height() + Spare > toolBars.first().top())
-                    continue;
                 QVERIFY2(!opened[j]->frameGeometry().intersects(titleBar(opened[i])),
                          qPrintable(QStringLiteral("%1 at %2 covers the title bar of %3 at %4")
                                         .arg(PanelOpeners::names().at(j), describe(opened[j]->frameGeometry()),

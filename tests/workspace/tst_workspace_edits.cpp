@@ -597,6 +597,43 @@ private slots:
         QCOMPARE(page.record(0)->getEffectType(), 5);
     }
 
+    void aSavedProjectKeepsTheResizeTheUserLeftOn_data()
+    {
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("applied") << false;
+        QTest::newRow("applied, then restored") << true;
+    }
+
+    // A resize applied in the resize panel travels in the project saved afterwards; one the user took off
+    // again with Restore does not.
+    void aSavedProjectKeepsTheResizeTheUserLeftOn()
+    {
+        QFETCH(bool, restored);
+        EditPage page({QSize(400, 300)});
+        CCentralWidget &workspace = page.workspace;
+        QTemporaryDir dir;
+        const QString project = dir.filePath(QStringLiteral("sized.wlt"));
+        workspace.onClickResizeButton();
+        QVERIFY(workspace.m_pResizeWidget);
+        emit workspace.m_pResizeWidget->broadcastResizeWidgetApplySignal(QSize(400, 300), QSize(200, 150), 0, 0, 0, false, 0);
+        QCOMPARE(page.record(0)->getDestWidth(), 200);
+        if (restored)
+            emit workspace.m_pResizeWidget->broadcastResizeWidgetRestoreSignal(QSize(400, 300), 0);
+        QVERIFY(workspace.saveWatermarkProjectTo(project));
+
+        // The photo edited afresh, without the resize, and the project loaded onto it.
+        ModalDialogs::clickInNextMessageBox(QStringLiteral("Drop Edits"));
+        workspace.onClickDoneButton();
+        CAppModel::getInstance()->addSelectedImage(page.photos.entry(0));
+        page.makeCurrent(0);
+        const QSize before(page.record(0)->getDestWidth(), page.record(0)->getDestHeight());
+        QVERIFY(before != QSize(200, 150));
+        QVERIFY(workspace.loadWatermarkProjectFrom(project));
+        const QSize loaded(page.record(0)->getDestWidth(), page.record(0)->getDestHeight());
+        QCOMPARE(loaded, restored ? before : QSize(200, 150));
+        QCOMPARE(page.record(0)->getIsResizeApplied(), !restored);
+    }
+
     void projectPictureWatermarksLoadTheirPicturesOrAreNamed()
     {
         EditPage page({QSize(60, 40)});

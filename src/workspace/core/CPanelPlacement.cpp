@@ -31,22 +31,62 @@ qint64 covered(const QRect &panel, const QList<QRect> &what)
 struct Cost {
     qint64 keptClear = 0;
     qint64 titleBars = 0;
+    // How much height a panel that scrolls gave up.
+    qint64 cut = 0;
     qint64 photo = 0;
     qint64 window = 0;
     qint64 library = 0;
     qint64 panels = 0;
     bool operator<(const Cost &other) const
     {
-        return std::tie(keptClear, titleBars, photo, window, library, panels)
-            < std::tie(other.keptClear, other.titleBars, other.photo, other.window, other.library, other.panels);
+        return std::tie(keptClear, titleBars, cut, photo, window, library, panels)
+            < std::tie(other.keptClear, other.titleBars, other.cut, other.photo, other.window, other.library,
+                       other.panels);
     }
 };
+
+// What a frame of a panel of the given whole size costs wherever it stands: what it covers of the bars, of
+// the list kept clear, of the open panels' title bars and of the photo, and the height it gave up.
+Cost coverOf(const CPanelPlacement::Scene &scene, const QRect &frame, const QSize &panel)
+{
+    Cost cost;
+    cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
+    cost.titleBars = covered(frame, scene.titleBars);
+    cost.cut = panel.height() - frame.height();
+    cost.photo = covered(frame, scene.photo);
+    return cost;
+}
 } // namespace
 
 QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
 {
+    return firstFrame(scene, panel, 0, 0).topLeft();
+}
+
+QRect CPanelPlacement::frameAt(const Scene &scene, const QPoint &wanted, const QSize &panel, const Shrink &shrink)
+{
+    const QRect whole(insideScreen(wanted, panel, scene.screen), panel);
+    if (shrink.shortest <= 0 || shrink.shortest >= panel.height())
+        return whole;
+    const int top = scene.screen.isValid() ? qMax(wanted.y(), scene.screen.top()) : wanted.y();
+    const QSize wider(panel.width() + shrink.scrollBarWidth, panel.height());
+    const int left = insideScreen(QPoint(wanted.x(), top), wider, scene.screen).x();
+    int bottom = scene.screen.isValid() ? scene.screen.bottom() + 1 : top + panel.height();
+    for (const QRect &bar : scene.bars) {
+        if (bar.isValid() && bar.top() >= top && bar.left() < left + wider.width() && bar.right() >= left)
+            bottom = qMin(bottom, bar.top());
+    }
+    if (bottom - top >= panel.height())
+        return whole;
+    const QSize cut(wider.width(), qMax(shrink.shortest, bottom - top));
+    return QRect(insideScreen(QPoint(left, top), cut, scene.screen), cut);
+}
+
+QRect CPanelPlacement::firstFrame(const Scene &scene, const QSize &panel, int shortest, int scrollBarWidth)
+{
+    const Shrink shrink{shortest, scrollBarWidth};
     if (scene.column.isValid())
-        return inColumn(scene, panel);
+        return inColumn(scene, panel, shrink);
     const QRect &window = scene.window;
     const QRect preview = scene.preview.isValid() ? scene.preview : window;
     const QRect &photo = scene.photo;
@@ -80,28 +120,34 @@ QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
     };
     const QRect windowColumns = columns(window);
     const QRect libraryColumns = columns(scene.library);
-    QPoint best;
+    QRect best;
     Cost least;
     bool found = false;
     for (const int left : lefts) {
         for (const int top : tops) {
             for (int k = 0; k <= steps; ++k) {
-                const QPoint place = insideScreen(QPoint(left, top + k * step), panel, scene.screen);
-                const QRect frame(place, panel);
-                Cost cost;
-                cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
-                cost.titleBars = covered(frame, scene.titleBars);
-                cost.photo = covered(frame, photo);
-                cost.library = covered(frame, libraryColumns);
-                // How many, not how much: a panel that must cover another cascades down from the top
-                // rather than sinking to the bottom of the screen, where the next one finds no room.
-                cost.panels = std::count_if(scene.openPanels.cbegin(), scene.openPanels.cend(),
-                                            [&](const QRect &open) { return open.intersects(frame); });
-                cost.window = covered(frame, windowColumns);
-                if (!found || cost < least) {
-                    best = place;
-                    least = cost;
-                    found = true;
+                const QPoint wanted(left, top + k * step);
+                // The whole panel moved onto the screen, and the panel cut to the room below its top, its
+                // scroll bar taking room on its right or its left (beside something to its right).
+                QList<QRect> frames{QRect(insideScreen(wanted, panel, scene.screen), panel)};
+                for (const int shift : {0, shrink.scrollBarWidth}) {
+                    const QRect cut = frameAt(scene, wanted - QPoint(shift, 0), panel, shrink);
+                    if (cut.height() < panel.height())
+                        frames << cut;
+                }
+                for (const QRect &frame : std::as_const(frames)) {
+                    Cost cost = coverOf(scene, frame, panel);
+                    cost.library = covered(frame, libraryColumns);
+                    // How many, not how much: a panel that must cover another cascades down from the top
+                    // rather than sinking to the bottom of the screen, where the next one finds no room.
+                    cost.panels = std::count_if(scene.openPanels.cbegin(), scene.openPanels.cend(),
+                                                [&](const QRect &open) { return open.intersects(frame); });
+                    cost.window = covered(frame, windowColumns);
+                    if (!found || cost < least) {
+                        best = frame;
+                        least = cost;
+                        found = true;
+                    }
                 }
             }
         }
@@ -109,32 +155,34 @@ QPoint CPanelPlacement::firstPlace(const Scene &scene, const QSize &panel)
     return best;
 }
 
-QPoint CPanelPlacement::inColumn(const Scene &scene, const QSize &panel)
+QRect CPanelPlacement::inColumn(const Scene &scene, const QSize &panel, const Shrink &shrink)
 {
     // Right-aligned in the column: a panel wider than the column reaches over the library to its left. Panels
     // there cascade, each just below the title bar of one there already; one that would reach the tool bar
-    // below covers a title bar rather than the tool bar.
+    // below is cut to the room above it where it can scroll, and covers a title bar rather than the tool bar
+    // where it cannot.
     const QRect &column = scene.column;
-    const int left = column.right() + 1 - Gap - panel.width();
+    const int right = column.right() + 1 - Gap;
     const int lowest = column.bottom() + 1 - panel.height();
     QList<int> tops{column.top() + Gap};
     for (const QRect &bar : scene.titleBars)
         tops << bar.bottom() + 1;
-    QPoint best;
+    QRect best;
     Cost least;
     bool found = false;
     for (const int wanted : std::as_const(tops)) {
         const int top = qMax(column.top(), qMin(wanted, lowest));
-        const QPoint place = insideScreen(QPoint(left, top), panel, scene.screen);
-        const QRect frame(place, panel);
-        Cost cost;
-        cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
-        cost.titleBars = covered(frame, scene.titleBars);
-        cost.photo = covered(frame, scene.photo);
-        if (!found || cost < least) {
-            best = place;
-            least = cost;
-            found = true;
+        QList<QRect> frames{QRect(insideScreen(QPoint(right - panel.width(), top), panel, scene.screen), panel)};
+        const QRect cut = frameAt(scene, QPoint(right - panel.width() - shrink.scrollBarWidth, wanted), panel, shrink);
+        if (cut.height() < panel.height())
+            frames << cut;
+        for (const QRect &frame : std::as_const(frames)) {
+            const Cost cost = coverOf(scene, frame, panel);
+            if (!found || cost < least) {
+                best = frame;
+                least = cost;
+                found = true;
+            }
         }
     }
     return best;

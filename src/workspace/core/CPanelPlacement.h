@@ -39,6 +39,11 @@ public:
     // first; each also moved down by whole title bars, so panels opened together cascade. Of those, the one
     // that covers least, in the order above; among equals the one tried first.
     static QPoint firstPlace(const Scene &scene, const QSize &panel);
+    // The same for a panel that can give up height down to `shortest` (its content then scrolls, which takes
+    // a scroll bar's width more): where the room between the bars is lower than the panel, it is cut to the
+    // room rather than covering a bar or an open panel's title bar, and among places that cover as little,
+    // the one that cuts it least wins. Returns the panel's frame.
+    static QRect firstFrame(const Scene &scene, const QSize &panel, int shortest, int scrollBarWidth);
     // True when a panel with this frame leaves the work in view: it covers no bar, nothing kept clear and
     // nothing of the photo (where every new watermark is placed). Otherwise the workspace makes room for it.
     static bool leavesWorkInView(const Scene &scene, const QRect &frame);
@@ -54,6 +59,14 @@ public:
     static QPoint onVisibleScreen(const QPoint &position, const QSize &panel, const QList<QRect> &screens);
 
 private:
-    static QPoint inColumn(const Scene &scene, const QSize &panel);
+    // How a panel may give up height; none for a panel of a fixed size.
+    struct Shrink {
+        int shortest = 0;
+        int scrollBarWidth = 0;
+    };
+    static QRect inColumn(const Scene &scene, const QSize &panel, const Shrink &shrink);
+    // The panel's frame with its top-left corner wanted at the position: on the screen, and where it may shrink,
+    // cut to end above the first bar below its top edge (or the screen's bottom).
+    static QRect frameAt(const Scene &scene, const QPoint &wanted, const QSize &panel, const Shrink &shrink);
     static QPoint insideScreen(const QPoint &position, const QSize &panel, const QRect &screen);
 };

@@ -92,6 +92,8 @@ void CResizeEdit::applyAsGiven(CImageInfoFields &record, const CResizeRequest &r
     record.setPublishingMode(request.publishingMode);
     record.setResizeSetting(scope);
     record.setDpiMode(request.dpiMode);
+    // A saved project keeps the resize only while this says it is there.
+    record.setIsResizeApplied(true);
 }
 
 QSize CResizeEdit::applyToAllPhotos(CImageInfoFields &record, const QString &path, const CResizeRequest &request,
@@ -147,6 +149,7 @@ QSize CResizeEdit::applyToAllPhotos(CImageInfoFields &record, const QString &pat
         record.setDpiMode(request.dpiMode);
     record.setPublishingMode(request.publishingMode);
     record.setResizeSetting(CEditScope::AllPhotos);
+    record.setIsResizeApplied(true);
     return target;
 }
 
@@ -156,5 +159,6 @@ QSize CResizeEdit::restore(CImageInfoFields &record, const QString &path, const 
     storeSizes(record, restored, restored);
     record.setPublishingMode(0);
     record.setResizeSetting(scope);
+    record.setIsResizeApplied(false);
     return restored;
 }
