@@ -21,9 +21,10 @@ elseif(TEST_SESSION STREQUAL "x11")
   # A real X server of its own (Xvfb) with a real window manager (openbox): what the window manager makes of
   # the program's windows cannot be seen on the offscreen platform.
   set(command sh "${CMAKE_CURRENT_LIST_DIR}/common/with-x11.sh" "${TEST_EXECUTABLE}")
-  if(TEST_SCREEN)
-    set(ENV{PELICANSTONE_TEST_SCREEN} "${TEST_SCREEN}")
-  endif()
+endif()
+# The screen size an X server of the test's own, or the offscreen screen of a test on two screens, has.
+if(TEST_SCREEN)
+  set(ENV{PELICANSTONE_TEST_SCREEN} "${TEST_SCREEN}")
 endif()
 execute_process(COMMAND ${command} WORKING_DIRECTORY "${TEST_HOME}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

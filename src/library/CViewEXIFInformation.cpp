@@ -8,9 +8,15 @@
 
 #include <QBoxLayout>
 #include <QDebug>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 
 Q_LOGGING_CATEGORY(lcViewEXIFInformation, "pelicanstone.library", QtWarningMsg)
@@ -94,31 +100,45 @@ CViewEXIFInformation::~CViewEXIFInformation() = default;
 void CViewEXIFInformation::setupUi()
 {
     setObjectName(QStringLiteral("CViewEXIFInformation"));
-    setFixedSize(350, 460);
+    setFixedWidth(DialogWidth);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
 
-    auto *columns = new QHBoxLayout;
-    columns->setSpacing(6);
-    columns->setContentsMargins(25, 5, 5, 5);
-    auto *names = new QVBoxLayout;
-    auto *values = new QVBoxLayout;
+    // Each value stands in one row with its name and takes the lines it needs; rows longer than the screen
+    // has room for scroll. Two separate columns of labels let a value of two lines squeeze into one row and
+    // push every value after it out of line with its name.
+    m_pRowsArea = new QScrollArea(this);
+    m_pRowsArea->setObjectName(QStringLiteral("rowsArea"));
+    m_pRowsArea->setFrameShape(QFrame::NoFrame);
+    m_pRowsArea->setWidgetResizable(true);
+    m_pRowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pRowsArea->viewport()->setAutoFillBackground(false);
+    auto *rowsWidget = new QWidget(m_pRowsArea);
+    rowsWidget->setObjectName(QStringLiteral("rows"));
+    rowsWidget->setAutoFillBackground(false);
+    m_pRows = new QGridLayout(rowsWidget);
+    m_pRows->setHorizontalSpacing(6);
+    m_pRows->setContentsMargins(25, 5, 5, 5);
+    m_pRows->setColumnStretch(1, 1);
     for (const FieldRow &field : FieldRows) {
         ValueRow row;
-        row.nameLabel = new QLabel(this);
+        row.nameLabel = new QLabel(rowsWidget);
         row.nameLabel->setObjectName(QLatin1String(field.nameObject));
-        names->addWidget(row.nameLabel);
-        row.valueLabel = new QLabel(this);
+        row.valueLabel = new QLabel(rowsWidget);
         row.valueLabel->setObjectName(QLatin1String(field.valueObject));
-        values->addWidget(row.valueLabel);
+        row.valueLabel->setWordWrap(true);
+        row.valueLabel->setTextFormat(Qt::PlainText);
+        row.valueLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const int line = int(m_rows.size());
+        m_pRows->addWidget(row.nameLabel, line, 0, Qt::AlignLeft | Qt::AlignTop);
+        m_pRows->addWidget(row.valueLabel, line, 1);
         m_rows.append(row);
     }
     // The version is never read from a photo.
     findChild<QLabel *>(QStringLiteral("lblVersion"))->setEnabled(false);
-    columns->addLayout(names);
-    columns->addLayout(values);
-    page->addLayout(columns);
+    m_pRowsArea->setWidget(rowsWidget);
+    page->addWidget(m_pRowsArea, 1);
 
     btnWidget = new QWidget(this);
     btnWidget->setObjectName(QStringLiteral("btnWidget"));
@@ -136,6 +156,44 @@ void CViewEXIFInformation::setupUi()
     retranslateUi();
 }
 
+void CViewEXIFInformation::showValue(const ValueRow &row, const QString &value)
+{
+    // The room the value has beside the names, a scroll bar kept free.
+    int namesWidth = 0;
+    for (const ValueRow &each : std::as_const(m_rows))
+        namesWidth = qMax(namesWidth, each.nameLabel->sizeHint().width());
+    const QMargins margins = m_pRows->contentsMargins();
+    const int room = DialogWidth - margins.left() - margins.right() - m_pRows->horizontalSpacing() - namesWidth
+        - m_pRowsArea->verticalScrollBar()->sizeHint().width();
+    // Lines wrap at spaces; a word wider than the room (a long file name) loses its middle instead of its end,
+    // and shows whole in the tooltip.
+    const QFontMetrics metrics(row.valueLabel->font());
+    QStringList lines = value.split(QLatin1Char('\n'));
+    bool shortened = false;
+    for (QString &line : lines) {
+        QStringList words = line.split(QLatin1Char(' '));
+        for (QString &word : words) {
+            if (metrics.horizontalAdvance(word) > room) {
+                word = metrics.elidedText(word, Qt::ElideMiddle, room);
+                shortened = true;
+            }
+        }
+        line = words.join(QLatin1Char(' '));
+    }
+    row.valueLabel->setText(lines.join(QLatin1Char('\n')));
+    row.valueLabel->setToolTip(shortened ? value : QString());
+}
+
+void CViewEXIFInformation::fitHeight()
+{
+    // As tall as the rows need, never less than the dialog always had, and never taller than the screen.
+    const int rowsHeight = m_pRows->totalHeightForWidth(DialogWidth - m_pRowsArea->verticalScrollBar()->sizeHint().width());
+    int height = qMax(MinimumHeight, rowsHeight + btnWidget->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        height = qMin(height, screen->availableGeometry().height() - TitleBarRoom);
+    setFixedHeight(height);
+}
+
 void CViewEXIFInformation::retranslateUi()
 {
     setWindowTitle(tr("View EXIF Information"));
@@ -149,8 +207,9 @@ void CViewEXIFInformation::retranslateUi()
 void CViewEXIFInformation::showNoValues()
 {
     for (const ValueRow &row : std::as_const(m_rows))
-        row.valueLabel->setText(tr("No Value"));
+        showValue(row, tr("No Value"));
     findChild<QLabel *>(QStringLiteral("lblMakeText"))->setText(tr(" No Value"));
+    fitHeight();
 }
 
 void CViewEXIFInformation::setItem(CLibraryItemThumbnail *item)
@@ -171,7 +230,8 @@ void CViewEXIFInformation::fillValues()
     }
     const CImageInfo *record = m_item->getImageInfo();
     for (int i = 0; i < m_rows.size(); ++i)
-        m_rows.at(i).valueLabel->setText(FieldRows[i].value(*record));
+        showValue(m_rows.at(i), FieldRows[i].value(*record));
+    fitHeight();
 }
 
 void CViewEXIFInformation::onItemDeleted()

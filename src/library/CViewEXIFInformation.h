@@ -8,7 +8,9 @@
 #include <QPointer>
 
 class CLibraryItemThumbnail;
+class QGridLayout;
 class QLabel;
+class QScrollArea;
 class QPushButton;
 class QWidget;
 
@@ -43,8 +45,17 @@ private:
         QLabel *valueLabel = nullptr;
     };
 
+    // The dialog keeps its width; it is as tall as its rows need, within the screen.
+    static constexpr int DialogWidth = 350;
+    static constexpr int MinimumHeight = 460;
+    // What a window manager's title bar and frame take of the screen's height.
+    static constexpr int TitleBarRoom = 60;
+
     void setupUi();
     void retranslateUi();
+    // Shows the value in its row, whole or, for a word too wide for the row, shortened in its middle.
+    void showValue(const ValueRow &row, const QString &value);
+    void fitHeight();
     void setItem(CLibraryItemThumbnail *item);
     void fillValues();
     void showNoValues();
@@ -55,6 +66,8 @@ private:
 
     QPointer<CLibraryItemThumbnail> m_item;
     QList<ValueRow> m_rows;
+    QScrollArea *m_pRowsArea = nullptr;
+    QGridLayout *m_pRows = nullptr;
     QWidget *btnWidget = nullptr;
     QPushButton *btnPrevious = nullptr;
     QPushButton *btnNext = nullptr;

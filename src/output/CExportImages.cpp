@@ -5,6 +5,7 @@
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
 #include "output/core/CExportDestinations.h"
+#include "output/CRememberedTick.h"
 #include "output/core/CExportExifWriter.h"
 #include "output/core/CExportFileWriter.h"
 #include "output/core/CExportFormats.h"
@@ -79,6 +80,8 @@ CExportImages::CExportImages(QWidget *parent)
     cmbExportTo->setCurrentIndex(CExportDestinations::DefaultOutputFolder);
     cmbOutputFormat->setCurrentIndex(CExportFormats::Jpeg);
     updateFolderLabel(m_nExportTo);
+    m_pAlbumTick = new CRememberedTick(chkAlbum);
+    m_pExifTick = new CRememberedTick(chkPreservEXIF);
     setOutputOptionsEnabled(true);
 
     connect(cmbExportTo, &QComboBox::currentIndexChanged, this, &CExportImages::onCmbExportTo);
@@ -324,12 +327,14 @@ void CExportImages::openDestinationFolder(const QString &folder)
 
 void CExportImages::setOutputOptionsEnabled(bool enabled)
 {
-    chkAlbum->setChecked(enabled);
-    chkAlbum->setEnabled(enabled);
-    for (QWidget *option : std::initializer_list<QWidget *>{chkPreservEXIF, grbAlbum, hSldQuality, hSldSmoothing,
-                                                            txtQuality, txtSmoothing})
+    m_pAlbumTick->setAvailable(enabled);
+    for (QWidget *option : std::initializer_list<QWidget *>{grbAlbum, hSldQuality, hSldSmoothing, txtQuality, txtSmoothing})
         option->setEnabled(enabled);
-    chkPreservEXIF->setChecked(enabled);
+    // A format without room for EXIF data (BMP, PDF) greys the box instead of dropping the data unsaid. Kept
+    // formats are told apart per photo: the closing message names those written without it.
+    m_pExifTick->setAvailable(enabled
+                              && (m_nOutputFormat == CExportFormats::KeepOriginal
+                                  || CExportFormats::carriesExif(CExportFormats::writerFormat(m_nOutputFormat))));
 }
 
 int CExportImages::flashCode(const QString &flashText)

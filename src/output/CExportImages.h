@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class CRememberedTick;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -77,7 +78,8 @@ public:
     bool saveAsPdf(const QImage &image, const QString &path);
     // Shows the folder in the desktop's file browser when "Open Destination folder" is checked.
     void openDestinationFolder(const QString &folder);
-    // Album, EXIF, quality and smoothing: on for the formats that have them, off for PDF.
+    // Album, quality and smoothing: on for the formats that have them, off for PDF; EXIF on for the current
+    // format when it can carry EXIF data. A box switched off is unticked, and gets the user's choice back.
     void setOutputOptionsEnabled(bool enabled);
 
     static int flashCode(const QString &flashText);
@@ -136,4 +138,6 @@ private:
     QLabel *lblSmoothing = nullptr;
     QString m_strChosenFolder;
     CExportJob *m_pRunningJob = nullptr;
+    CRememberedTick *m_pAlbumTick = nullptr;
+    CRememberedTick *m_pExifTick = nullptr;
 };

@@ -11,7 +11,12 @@ class CUserPictureImport
 {
 public:
     // Returns the path of the copy (of the file already there when one of that name is), or an empty text
-    // when the user cancels or the copy fails (the user is told why).
+    // when the user cancels, the picture cannot be used or the copy fails (the user is told why).
     static QString pickAndCopy(QWidget *parent, const QString &settingsGroup, const QString &settingsKey,
                                const QString &folder, const QString &namePrefix = QString());
+
+private:
+    // Why the picture cannot be used (CPictureCheck), or an empty text. A large file is decoded off the GUI
+    // thread behind a busy window; *cancelled tells that the user gave up waiting.
+    static QString checkPicture(QWidget *parent, const QString &path, bool *cancelled);
 };

@@ -6,7 +6,8 @@
 namespace {
 // The style draws the marks of check boxes and radio buttons in the caption's colour on a white box, where a
 // light mark can hardly be seen: on the dark windows the boxes are dark with a ring in the caption's colour,
-// a chosen radio button has a dot of that colour and a ticked check box is filled with it.
+// a chosen radio button has a dot of that colour and a ticked check box a tick. A box filled with the colour
+// instead of a tick reads as empty to most users (a light square next to the dark ones).
 QString visibleMarks(const QColor &mark, const QColor &disabledMark)
 {
     return QStringLiteral("QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; "
@@ -14,11 +15,12 @@ QString visibleMarks(const QColor &mark, const QColor &disabledMark)
                           "QRadioButton::indicator { border-radius: 7px; }\n"
                           "QRadioButton::indicator:checked { background-color: qradialgradient(cx: 0.5, cy: 0.5, "
                           "radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %1, stop: 0.45 %1, stop: 0.55 %3, stop: 1 %3); }\n"
-                          "QCheckBox::indicator:checked { background-color: %1; }\n"
+                          "QCheckBox::indicator:checked { image: url(:/images/pelicanstone_images/Marks/CheckMark.png); }\n"
                           "QRadioButton::indicator:disabled, QCheckBox::indicator:disabled { border-color: %2; }\n"
                           "QRadioButton::indicator:checked:disabled { background-color: qradialgradient(cx: 0.5, "
                           "cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %2, stop: 0.45 %2, stop: 0.55 %3, stop: 1 %3); }\n"
-                          "QCheckBox::indicator:checked:disabled { background-color: %2; }\n")
+                          "QCheckBox::indicator:checked:disabled { "
+                          "image: url(:/images/pelicanstone_images/Marks/CheckMarkDisabled.png); }\n")
         .arg(mark.name(), disabledMark.name(), QColor(50, 50, 50).name());
 }
 } // namespace

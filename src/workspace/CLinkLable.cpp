@@ -24,6 +24,30 @@ QFont linkFont()
     font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
     return font;
 }
+
+// The text as it fits the width: whole, or its longest start that fits with "..." after it. The start is found
+// by halving, a few measurements whatever the length: measuring one character less at a time took seconds
+// for a text of thousands of characters.
+QString fittedCaption(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString dots = QStringLiteral("...");
+    qsizetype fits = 0;
+    qsizetype tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = fits + (tooLong - fits) / 2;
+        if (metrics.horizontalAdvance(QStringView(text).left(middle).toString() + dots) <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    QString kept = text.left(fits);
+    // Never half a character made of two code units.
+    if (!kept.isEmpty() && kept.back().isHighSurrogate())
+        kept.chop(1);
+    return kept.trimmed() + dots;
+}
 } // namespace
 
 CLinkLable::CLinkLable(const QString &text, int mode, QWidget *owner)
@@ -74,9 +98,13 @@ void CLinkLable::fitToText()
 bool CLinkLable::eventFilter(QObject *watched, QEvent *event)
 {
     // A library tile's caption takes its font from the tile and from the style of the panel it lands in,
-    // possibly after its text was set: the link is sized again to the font it is drawn in.
-    if (watched == m_pLabel && event->type() == QEvent::FontChange && m_nMode == LibraryTileLink) {
-        fitToText();
+    // possibly after its text was set: the link is sized again to the font it is drawn in. Any caption is
+    // shortened again when its font or its width changes, and only then: never on a repaint.
+    if (watched == m_pLabel && event->type() == QEvent::FontChange) {
+        if (m_nMode == LibraryTileLink)
+            fitToText();
+        refreshCaption();
+    } else if (watched == m_pLabel && event->type() == QEvent::Resize) {
         refreshCaption();
     }
     return QWidget::eventFilter(watched, event);
@@ -113,17 +141,7 @@ void CLinkLable::refreshCaption()
     const QString colour = isDrawnAsLink() ? QStringLiteral("#7fb8ff") : CStyleSheets::textColour().name();
     // A text too long for its room ends in "..." and shows whole in the tooltip, instead of being cut
     // in the middle of a letter.
-    const QFontMetrics metrics(m_pLabel->font());
-    QString shown = m_strText;
-    if (metrics.horizontalAdvance(shown) > m_pLabel->width()) {
-        const QString dots = QStringLiteral("...");
-        while (!shown.isEmpty() && metrics.horizontalAdvance(shown + dots) > m_pLabel->width()) {
-            shown.chop(1);
-            if (!shown.isEmpty() && shown.back().isHighSurrogate())
-                shown.chop(1);
-        }
-        shown = shown.trimmed() + dots;
-    }
+    const QString shown = fittedCaption(m_strText, QFontMetrics(m_pLabel->font()), m_pLabel->width());
     setToolTip(shown == m_strText ? QString() : m_strText);
     m_pLabel->setText(QStringLiteral("<font color='%1'>%2</font>").arg(colour, shown.toHtmlEscaped()));
 }
@@ -218,7 +236,6 @@ void CLinkLable::leaveEvent(QEvent *)
 
 void CLinkLable::paintEvent(QPaintEvent *)
 {
-    refreshCaption();
     if (m_bHover && isDrawnAsLink())
         m_pLabel->setCursor(Qt::PointingHandCursor);
 }

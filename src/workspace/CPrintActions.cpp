@@ -1,5 +1,6 @@
 #include "workspace/CPrintActions.h"
 
+#include "app/core/CWindowTitleRoom.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CMessageBoxes.h"
 #include "library/CViewerThumbnail.h"
@@ -63,6 +64,19 @@ void CPrintActions::preview(QWidget *parent, const QList<CPhotoPrinter::Photo> &
     dialog.exec();
 }
 
+std::unique_ptr<QProgressDialog> CPrintActions::progressWindow(int count, QWidget *parent)
+{
+    auto progress = std::make_unique<QProgressDialog>(QObject::tr("Preparing images..."), QObject::tr("&Cancel"), 0,
+                                                      count, parent);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setStyleSheet(CStyleSheets::progressDialogStyleSheet());
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setWindowTitle(QObject::tr("Preparing images"));
+    // The window would be as narrow as its short text, and the window manager would cut its title.
+    progress->setMinimumWidth(CWindowTitleRoom::widthFor(progress->windowTitle()));
+    return progress;
+}
+
 CPhotoPrinter::Result CPrintActions::printDocument(QPrinter *printer, const QList<CPhotoPrinter::Photo> &photos, QWidget *parent)
 {
     if (!printer || photos.isEmpty())
@@ -71,19 +85,15 @@ CPhotoPrinter::Result CPrintActions::printDocument(QPrinter *printer, const QLis
     // Every selected photo is printed, whatever range the dialog returned.
     printer->setFromTo(1, count);
 
-    QProgressDialog progress(QObject::tr("Preparing images..."), QObject::tr("&Cancel"), 0, count, parent);
-    progress.setObjectName(QStringLiteral("progress"));
-    progress.setStyleSheet(CStyleSheets::progressDialogStyleSheet());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setWindowTitle(QObject::tr("Preparing images"));
-    progress.setMinimum(printer->fromPage() - 1);
-    progress.setMaximum(printer->toPage());
+    const std::unique_ptr<QProgressDialog> progress = progressWindow(count, parent);
+    progress->setMinimum(printer->fromPage() - 1);
+    progress->setMaximum(printer->toPage());
 
     const CPhotoPrinter::Result result = CPhotoPrinter::print(printer, photos, [&progress](int handled) {
-        progress.setValue(handled);
+        progress->setValue(handled);
         // The Cancel button is pressed between pages, so the events are let through here.
         QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+        return !progress->wasCanceled();
     });
     if (!result.problems.isEmpty())
         CMessageBoxes::showInformation(QObject::tr("Not every photo could be printed:\n%1").arg(result.problems.join(QLatin1Char('\n'))));

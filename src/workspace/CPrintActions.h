@@ -4,8 +4,11 @@
 
 #include <QList>
 
+#include <memory>
+
 class CViewerThumbnail;
 class QPrinter;
+class QProgressDialog;
 class QWidget;
 
 // Printing and print preview of the selected photos through Qt's print dialogs: one photo per page with
@@ -25,4 +28,6 @@ public:
     // Prints every photo, one per page, whatever page range the dialog returned, under a cancellable
     // window-modal progress dialog; photos that could not be printed are named in one message afterwards.
     static CPhotoPrinter::Result printDocument(QPrinter *printer, const QList<CPhotoPrinter::Photo> &photos, QWidget *parent);
+    // The window-modal progress window of printing count photos, wide enough for its whole title.
+    static std::unique_ptr<QProgressDialog> progressWindow(int count, QWidget *parent);
 };

@@ -21,3 +21,11 @@ void OffscreenScreen::use(int width, int height)
     config.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
 }
+
+QSize OffscreenScreen::testScreen()
+{
+    const QStringList sides = qEnvironmentVariable("PELICANSTONE_TEST_SCREEN").split(QLatin1Char('x'));
+    const int width = sides.size() == 2 ? sides.at(0).toInt() : 0;
+    const int height = sides.size() == 2 ? sides.at(1).toInt() : 0;
+    return width > 0 && height > 0 ? QSize(width, height) : QSize(1600, 1000);
+}

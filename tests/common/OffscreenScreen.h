@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QSize>
 #include <QTest>
 
 // The offscreen platform shows one 800 x 600 screen unless told otherwise. What must fit on a small screen
@@ -10,6 +11,9 @@
 // test's own) it changes nothing.
 namespace OffscreenScreen {
 void use(int width, int height);
+// The screen PELICANSTONE_TEST_SCREEN names ("1280x800"), else 1600 x 1000. A test listed in
+// TESTS_ON_TWO_SCREENS (tests/CMakeLists.txt) runs once on each of the two sizes it is used on.
+QSize testScreen();
 }
 
 #define PELICANSTONE_TEST_MAIN_ON_SCREEN(TestObject, width, height) \
@@ -22,3 +26,8 @@ void use(int width, int height);
         QTEST_SET_MAIN_SOURCE_PATH \
         return QTest::qExec(&test, argc, argv); \
     }
+
+// The same on the screen the test run names (OffscreenScreen::testScreen()).
+#define PELICANSTONE_TEST_MAIN_ON_TEST_SCREEN(TestObject) \
+    PELICANSTONE_TEST_MAIN_ON_SCREEN(TestObject, OffscreenScreen::testScreen().width(), \
+                                     OffscreenScreen::testScreen().height())

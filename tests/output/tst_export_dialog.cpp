@@ -95,6 +95,8 @@ private slots:
     void albumAndFlag();
     void cancelAndUnusableChoices();
     void formControls();
+    void exifBoxFollowsTheFormat();
+    void keptFormatWithoutRoomForExifIsNamed();
     void typedQualityIsWhatTheExportUses();
     void openingTheDestinationFolder();
     void destinationFolderWithoutAFileManager();
@@ -282,7 +284,8 @@ void TestExportDialog::formControls()
     QCOMPARE(dialog.txtSmoothing->text(), QStringLiteral("100"));
     QVERIFY(!dialog.btnChoose->isEnabled());
 
-    // PDF has no album, no EXIF and no quality; any other format turns album and EXIF on again.
+    // PDF has no album, no EXIF and no quality; any other format gives album and EXIF back as the user
+    // left them.
     dialog.chkPreservEXIF->setChecked(false);
     dialog.cmbOutputFormat->setCurrentIndex(CExportFormats::Pdf);
     QCOMPARE(dialog.m_nOutputFormat, int(CExportFormats::Pdf));
@@ -291,7 +294,8 @@ void TestExportDialog::formControls()
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
     QVERIFY(!dialog.chkAlbum->isChecked() && !dialog.chkPreservEXIF->isChecked());
     dialog.cmbOutputFormat->setCurrentIndex(CExportFormats::Jpeg);
-    QVERIFY(dialog.chkAlbum->isChecked() && dialog.chkPreservEXIF->isChecked() && dialog.hSldQuality->isEnabled());
+    QVERIFY(dialog.chkAlbum->isChecked() && dialog.hSldQuality->isEnabled());
+    QVERIFY(dialog.chkPreservEXIF->isEnabled() && !dialog.chkPreservEXIF->isChecked());
 
     // The texts follow their sliders, not the other way round.
     dialog.hSldQuality->setValue(35);
@@ -321,6 +325,48 @@ void TestExportDialog::formControls()
 
 // The export reads the quality text, not the slider: a typed 5 makes a far smaller file than the 100 the
 // slider still shows.
+// "Preserve EXIF Data" is greyed and unticked for the formats that have no place for EXIF data, so it never
+// promises what the export cannot do; its tick comes back with a format that has.
+void TestExportDialog::exifBoxFollowsTheFormat()
+{
+    CExportImages dialog;
+    struct Step
+    {
+        int format;
+        bool available;
+    };
+    const QList<Step> steps{{CExportFormats::Bmp, false}, {CExportFormats::Png, true}, {CExportFormats::Pdf, false},
+                            {CExportFormats::Tiff, true}, {CExportFormats::Bmp, false}, {CExportFormats::KeepOriginal, true},
+                            {CExportFormats::Bmp, false}, {CExportFormats::Jpeg, true}};
+    for (const Step &step : steps) {
+        dialog.cmbOutputFormat->setCurrentIndex(step.format);
+        const QString format = CExportFormats::caption(step.format);
+        QCOMPARE(dialog.chkPreservEXIF->isEnabled(), step.available);
+        QVERIFY2(dialog.chkPreservEXIF->isChecked() == step.available, qPrintable(format));
+        // BMP keeps its album.
+        QVERIFY2(dialog.chkAlbum->isChecked() == (step.format != CExportFormats::Pdf), qPrintable(format));
+    }
+}
+
+// A photo kept in its own format that has no place for EXIF data is named in the closing message.
+void TestExportDialog::keptFormatWithoutRoomForExifIsNamed()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("scan.bmp"), markerImage(40, 30));
+    ExportDialog run;
+    run.dialog->cmbOutputFormat->setCurrentIndex(CExportFormats::KeepOriginal);
+    QVERIFY(run.dialog->chkPreservEXIF->isChecked());
+    QString message;
+    ModalDialogs::closeNextMessageBox(&message);
+
+    run.dialog->btnExport->click();
+
+    QVERIFY(QFileInfo::exists(run.path(QStringLiteral("Untitled/scan.bmp"))));
+    QVERIFY2(message.contains(QStringLiteral("scan.bmp \u2192 scan.bmp: exported without its EXIF data: a BMP file has no "
+                                             "place for it.")),
+             qPrintable(message));
+}
+
 void TestExportDialog::typedQualityIsWhatTheExportUses()
 {
     SelectedPhotos photos;

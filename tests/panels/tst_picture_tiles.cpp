@@ -101,6 +101,8 @@ private slots:
     void watermarkPicturesInTwoColumns();
     void deletingTheLastPictureOfACategoryGoesBackToSymbols();
     void badFoldersAndFiles();
+    void aDamagedPictureIsRefusedWhenPicked_data();
+    void aDamagedPictureIsRefusedWhenPicked();
 };
 
 using TileMaker = std::function<CSelectableTile *()>;
@@ -383,6 +385,68 @@ void TestPictureTiles::badFoldersAndFiles()
     category->setCurrentIndex(5);
     QCOMPARE(grid->count(), 2);
     QVERIFY(control<QPushButton>(editor, QStringLiteral("btnApply"))->isEnabled());
+}
+
+// A picture file whose end is cut off, as a broken download leaves it: its header is whole.
+QString cutShortPicture(const QString &folder, const QString &name, const QSize &size, const char *format)
+{
+    // Noise does not compress, so the file is about as large as the picture.
+    QImage picture(size, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (seed >> 8);
+        }
+    }
+    const QString path = QDir(folder).filePath(name);
+    if (!picture.save(path, format, 90))
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.resize(file.size() * 3 / 5))
+        return QString();
+    return path;
+}
+
+void TestPictureTiles::aDamagedPictureIsRefusedWhenPicked_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("PNG cut short") << QStringLiteral("cut.png") << QSize(120, 80) << QByteArray("png");
+    // The JPEG decoder fills a cut-off picture with grey instead of failing.
+    QTest::newRow("JPEG cut short") << QStringLiteral("cut.jpg") << QSize(120, 80) << QByteArray("jpg");
+    // Large enough to be decoded off the GUI thread.
+    QTest::newRow("large PNG cut short") << QStringLiteral("large.png") << QSize(2000, 1500) << QByteArray("png");
+}
+
+void TestPictureTiles::aDamagedPictureIsRefusedWhenPicked()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, format);
+    PictureEditorOnAPhoto open;
+    CImageWatermarkWidget &editor = open.editor;
+    editor.show();
+    const QString before = editor.editedWatermark()->getWatermarkSrcFile();
+    auto *grid = control<CPictureTileGrid>(editor, QStringLiteral("watermarkImages"));
+    const int tiles = grid->count();
+    QTemporaryDir mine;
+    const QString damaged = cutShortPicture(mine.path(), name, size, format.constData());
+    QVERIFY(!damaged.isEmpty());
+
+    ModalDialogs::pickFileInNextDialog(damaged);
+    QString message;
+    ModalDialogs::closeNextMessageBox(&message);
+    control<QPushButton>(editor, QStringLiteral("btnAdd"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 60000);
+
+    // The user is told which file and why; the picture goes nowhere and the watermark keeps its own.
+    QVERIFY2(message.contains(name) && message.contains(QStringLiteral("cannot be used")), qPrintable(message));
+    QCOMPARE(grid->count(), tiles);
+    QVERIFY(!QFileInfo::exists(CImageWatermarkWidget::categoryFolderPath(0) + QStringLiteral("/UserAddImage#") + name));
+    QCOMPARE(editor.editedWatermark()->getWatermarkSrcFile(), before);
 }
 
 QTEST_MAIN(TestPictureTiles)

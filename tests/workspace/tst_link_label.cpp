@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTest>
 
 namespace {
@@ -42,6 +43,29 @@ QString caption(const CLinkLable &link)
 {
     return link.findChild<QLabel *>()->text();
 }
+
+// Counts the events of one kind its watched objects get.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int *count)
+        : m_type(type)
+        , m_count(count)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
 
 void click(QWidget *widget)
 {
@@ -74,6 +98,56 @@ private slots:
         link.setLinkText(middle);
         QCOMPARE(link.width(), middleWidth);
         QCOMPARE(link.findChild<QLabel *>()->size(), link.size());
+    }
+
+    void longTextIsShortenedOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        // About the 11,000 characters a pasted text watermark may hold.
+        QTest::newRow("long words") << QStringLiteral("Pelican Photo ").repeated(800);
+        QTest::newRow("one long word") << QStringLiteral("m").repeated(11000);
+        // Never cut between the two halves of a character outside the basic plane.
+        QTest::newRow("characters of two code units") << QStringLiteral("\U0001F426").repeated(5000);
+    }
+
+    void longTextIsShortenedOnce()
+    {
+        QFETCH(QString, text);
+        QWidget owner;
+        CLinkLable row(QString(), CLinkLable::WatermarkLink, &owner);
+        row.setLinkText(text);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+        // The longest start that fits with "..." after it, and the whole text in the tooltip.
+        auto *label = row.findChild<QLabel *>();
+        const QFontMetrics metrics(label->font());
+        QTextDocument document;
+        document.setHtml(label->text());
+        const QString shown = document.toPlainText();
+        QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown.left(80)));
+        const QString start = shown.chopped(3);
+        QVERIFY(text.startsWith(start));
+        QVERIFY(!start.isEmpty() && !start.back().isHighSurrogate());
+        QVERIFY(metrics.horizontalAdvance(shown) <= label->width());
+        qsizetype longer = start.size();
+        while (text.at(longer).isSpace())
+            ++longer;
+        longer += text.at(longer).isHighSurrogate() ? 2 : 1;
+        QVERIFY(metrics.horizontalAdvance(text.left(longer) + QStringLiteral("...")) > label->width());
+        QCOMPARE(row.toolTip(), text);
+
+        // A repaint shortens nothing again: the caption and its tooltip are set when the text, the font or
+        // the width changes, never while the list repaints.
+        int captionChanges = 0;
+        EventCounter counter(QEvent::ToolTipChange, &captionChanges);
+        row.installEventFilter(&counter);
+        for (int i = 0; i < 3; ++i)
+            row.repaint();
+        QCOMPARE(captionChanges, 0);
+        row.setLinkText(QStringLiteral("Short"));
+        QVERIFY(captionChanges > 0);
+        QCOMPARE(caption(row), QStringLiteral("<font color='#7fb8ff'>Short</font>"));
     }
 
     void colourDependsOnModeAndFlags_data()

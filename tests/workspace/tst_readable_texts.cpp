@@ -4,26 +4,37 @@
 // painted behind them by at least the contrast of ordinary readable text (4.5 : 1). Disabled controls are
 // left out: they are meant to look faint. A text field is not: what it shows is there to be read. The mark of
 // every check box and radio button stands out from what the box shows without it (3 : 1, as any control's
-// parts must), so the user sees which choice is on.
+// parts must), so the user sees which choice is on, and a ticked check box shows a tick rather than a filled
+// square, which reads as an empty box. Every caption shows whole (the panels, the export and EXIF dialogs, the
+// print progress and its title). The program runs on a 1600 x 1000 screen and, as <name>_1280x800, on a small one.
 #include "ModalDialogs.h"
+#include "OffscreenScreen.h"
 #include "PanelOpeners.h"
 #include "WorkspaceEditPage.h"
 
+#include "library/CLibraryItemThumbnail.h"
 #include "library/CMessageBoxes.h"
+#include "library/CViewEXIFInformation.h"
+#include "model/CImageInfo.h"
 #include "output/CExportImages.h"
 #include "output/core/CExportDestinations.h"
 #include "publish/CFlickrWidget.h"
+#include "workspace/CPrintActions.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHash>
 #include <QAbstractSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QPushButton>
@@ -79,29 +90,62 @@ QColor groundOf(const QWidget *widget, const QImage &window, const QWidget *top)
     return mostCommon(pixels);
 }
 
-// How far a check box's or radio button's mark stands out: its indicator is drawn on and off, as the style
-// (and the window's style sheet) draws it for that control, on the ground the control stands on; the
-// pixels that differ show the mark in one picture and what is there without it in the other.
-double markContrast(QAbstractButton *button, const QColor &ground, QColor *mark, QColor *without)
+// A check box's or radio button's indicator, ticked (State_On) or not (State_Off), as the style (and the
+// window's style sheet) draws it for that control, on the ground the control stands on.
+QImage indicator(QAbstractButton *button, const QColor &ground, QStyle::State state)
 {
     const bool radio = qobject_cast<QRadioButton *>(button) != nullptr;
     QStyleOptionButton option;
     option.initFrom(button);
     option.rect = button->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
                                                   &option, button);
-    const auto draw = [&](QStyle::State state) {
-        QImage image(option.rect.size(), QImage::Format_RGB32);
-        image.fill(ground);
-        QPainter painter(&image);
-        painter.translate(-option.rect.topLeft());
-        QStyleOptionButton each = option;
-        each.state = (each.state & ~(QStyle::State_On | QStyle::State_Off)) | state;
-        button->style()->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &each,
-                                       &painter, button);
-        return image;
-    };
-    const QImage on = draw(QStyle::State_On);
-    const QImage off = draw(QStyle::State_Off);
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(ground);
+    QPainter painter(&image);
+    painter.translate(-option.rect.topLeft());
+    option.state = (option.state & ~(QStyle::State_On | QStyle::State_Off)) | state;
+    button->style()->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &option,
+                                   &painter, button);
+    return image;
+}
+
+// What is wrong with a ticked check box's look, or an empty text when it shows a tick. A box filled with the
+// mark's colour is read the usual way as an empty one: the mark must leave most of the box as the unticked box
+// shows it, and, being a tick, run from low on the left up to the right.
+QString tickFault(const QImage &on, const QImage &off)
+{
+    // Inside the box's frame.
+    const QRect inside = on.rect().adjusted(2, 2, -2, -2);
+    int changed = 0;
+    double topX = 0, bottomX = 0;
+    int topCount = 0, bottomCount = 0;
+    const int third = inside.height() / 3;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (on.pixel(x, y) == off.pixel(x, y))
+                continue;
+            ++changed;
+            if (y < inside.top() + third) {
+                topX += x;
+                ++topCount;
+            } else if (y > inside.bottom() - third) {
+                bottomX += x;
+                ++bottomCount;
+            }
+        }
+    }
+    const double share = double(changed) / (inside.width() * inside.height());
+    if (share > 0.6)
+        return QStringLiteral("the ticked box is filled (%1 % of it changes), no tick").arg(qRound(share * 100));
+    if (topCount == 0 || bottomCount == 0 || topX / topCount <= bottomX / bottomCount)
+        return QStringLiteral("the mark of the ticked box is no tick (nothing rising to the right)");
+    return QString();
+}
+
+// How far a check box's or radio button's mark stands out: the pixels that differ between its indicator on
+// and off show the mark in one picture and what is there without it in the other.
+double markContrast(const QImage &on, const QImage &off, QColor *mark, QColor *without)
+{
     QList<QRgb> onPixels;
     QList<QRgb> offPixels;
     for (int y = 0; y < on.height(); ++y)
@@ -162,12 +206,72 @@ QStringList unreadableTexts(QWidget *window)
         if (!field && choice && choice->isCheckable()) {
             QColor mark;
             QColor without;
-            const double seen = markContrast(choice, ground, &mark, &without);
+            const QImage on = indicator(choice, ground, QStyle::State_On);
+            const QImage off = indicator(choice, ground, QStyle::State_Off);
+            const double seen = markContrast(on, off, &mark, &without);
             if (seen < 3.0)
                 faults << QStringLiteral("\"%1\": its mark %2 on %3 (%4 : 1)")
                               .arg(text.left(40), mark.name(), without.name())
                               .arg(seen, 0, 'f', 1);
+            const QString tick = qobject_cast<QCheckBox *>(choice) ? tickFault(on, off) : QString();
+            if (!tick.isEmpty())
+                faults << QStringLiteral("\"%1\": %2").arg(text.left(40), tick);
         }
+    }
+    return faults;
+}
+
+// Whether the widget is clipped by one of its parents up to the window. A scroll area's contents are left
+// out: what lies beyond its view is reached by scrolling.
+bool clippedByAParent(const QWidget *widget, const QWidget *window)
+{
+    QRect area = widget->rect();
+    for (const QWidget *child = widget; child != window && child->parentWidget(); child = child->parentWidget()) {
+        const QWidget *parent = child->parentWidget();
+        if (qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) && parent->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            return false;
+        area = QRect(child->mapToParent(area.topLeft()), area.size());
+        if (!parent->rect().contains(area))
+            return true;
+    }
+    return false;
+}
+
+// The captions of the window that do not show whole, one line each: a label, check box or radio button
+// narrower or lower than its text needs, or reaching outside what its parents show. Empty when all are whole.
+QStringList cutCaptions(QWidget *window)
+{
+    QStringList faults;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window) || widget->window() != window)
+            continue;
+        QString text;
+        QSize needed;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            // Pictures have no text; rich text is a link that shortens itself and shows the rest in its tip.
+            if (label->text().trimmed().isEmpty() || label->textFormat() == Qt::RichText
+                || label->text().startsWith(QLatin1Char('<')))
+                continue;
+            text = label->text();
+            needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : label->sizeHint();
+        } else if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+            text = static_cast<QAbstractButton *>(widget)->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            needed = widget->sizeHint();
+        } else {
+            continue;
+        }
+        const QString name = QStringLiteral("\"%1\"").arg(text.left(40).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (widget->width() < needed.width() || widget->height() < needed.height())
+            faults << QStringLiteral("%1: %2 x %3 of the %4 x %5 it needs")
+                          .arg(name)
+                          .arg(widget->width())
+                          .arg(widget->height())
+                          .arg(needed.width())
+                          .arg(needed.height());
+        else if (clippedByAParent(widget, window))
+            faults << QStringLiteral("%1: partly outside what its parents show").arg(name);
     }
     return faults;
 }
@@ -227,7 +331,55 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(opened));
         if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
             opened->grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QLatin1Char('/') + panel + QStringLiteral(".png"));
-        const QStringList faults = unreadableTexts(opened);
+        const QStringList faults = unreadableTexts(opened) + cutCaptions(opened);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void exportDialog()
+    {
+        // Its four ticked options show their ticks, and every caption is whole.
+        CExportImages exportWindow;
+        exportWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&exportWindow));
+        if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+            exportWindow.grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QStringLiteral("/export.png"));
+        const QStringList faults = unreadableTexts(&exportWindow) + cutCaptions(&exportWindow);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void exifDialogWithALongDescription()
+    {
+        // A description of two lines, and one of many words on one, show whole beside their captions.
+        CLibraryItemThumbnail photo;
+        CImageInfo *record = photo.getImageInfo();
+        record->setFileName(QStringLiteral("harbour_at_dusk_from_the_old_lighthouse.jpg"));
+        record->setImageDescription(QStringLiteral("The harbour at dusk\nfrom the old lighthouse"));
+        record->setCopyright(QStringLiteral("(c) 2024 Pelican Photo Club, all rights reserved, no reuse without leave"));
+        record->setCameraModel(QStringLiteral("Heron 5"));
+        CViewEXIFInformation dialog(&photo, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (!qEnvironmentVariableIsEmpty("PELICANSTONE_SCREENSHOT_DIR"))
+            dialog.grab().save(qEnvironmentVariable("PELICANSTONE_SCREENSHOT_DIR") + QStringLiteral("/exif.png"));
+        const QStringList faults = unreadableTexts(&dialog) + cutCaptions(&dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // The window fits on the screen.
+        QVERIFY(dialog.screen()->availableGeometry().height() >= dialog.frameGeometry().height());
+    }
+
+    void printProgressTitle()
+    {
+        // A window manager's title bar holds the title beside an icon and three buttons; the window is wide
+        // enough for the whole title in the bold face title bars use.
+        QWidget parent;
+        const std::unique_ptr<QProgressDialog> progress = CPrintActions::progressWindow(3, &parent);
+        progress->show();
+        QVERIFY(QTest::qWaitForWindowExposed(progress.get()));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int titleRoom = QFontMetrics(bold).horizontalAdvance(progress->windowTitle()) + 4 * 24 + 24;
+        QVERIFY2(progress->width() >= titleRoom, qPrintable(QStringLiteral("%1 < %2").arg(progress->width()).arg(titleRoom)));
+        const QStringList faults = cutCaptions(progress.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
@@ -323,5 +475,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReadableTexts)
+PELICANSTONE_TEST_MAIN_ON_TEST_SCREEN(TestReadableTexts)
 #include "tst_readable_texts.moc"

@@ -34,6 +34,7 @@ struct CExportJob::Task
     QString targetPath;
     CExportFileWriter::Encoding encoding;
     bool exif = false;
+    bool exifHasNoPlace = false; // EXIF data was asked for, but the format has no place for it
     qint64 pixels = 0; // the photo file's pixel count: what decoding it costs
 };
 
@@ -281,6 +282,11 @@ void CExportJob::exportOne(const Task &task)
                                         exifProblem + QStringLiteral(" The photo was exported without its EXIF data."));
     if (!exifNote.isEmpty())
         outcome.problems << problemLine(sourceName, outputName, exifNote);
+    // Asked for, yet not there: the user hears of it rather than finding out later.
+    if (task.exifHasNoPlace)
+        outcome.problems << problemLine(sourceName, outputName,
+                                        QStringLiteral("exported without its EXIF data: a %1 file has no place for it.")
+                                            .arg(QString::fromLatin1(task.encoding.format.toUpper())));
     qCDebug(lcExport) << "exported" << sourceName;
     outcome.written = true;
     outcome.path = task.targetPath;
@@ -406,6 +412,7 @@ CExportJob::Result CExportJob::run(const QList<CExportPhoto> &photos)
         task.encoding.compression = m_settings.compression;
         task.encoding.dpiMode = photo.record->getDpiMode();
         task.exif = m_settings.preserveExif && CExportFormats::carriesExif(task.encoding.format);
+        task.exifHasNoPlace = m_settings.preserveExif && !task.exif;
         task.pixels = pixelCount(photo.sourcePath);
         tasks.append(task);
     }
