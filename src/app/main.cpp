@@ -42,8 +42,7 @@ void restoreLeftCrops()
         return;
     qCDebug(lcStart) << "restoreLeftCrops: telling the user about photos left cut";
     CMessageBoxes::showInformation(
-        QCoreApplication::translate("main", "Some photos cropped in an earlier run could not be put back as they were. "
-                                            "Their originals are kept beside them:\n\n%1")
+        QCoreApplication::translate("main", "Some photos cropped in an earlier run could not be put back as they were:\n\n%1")
             .arg(failures.join(QLatin1Char('\n'))));
 }
 } // namespace

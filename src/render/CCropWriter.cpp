@@ -4,7 +4,9 @@
 #include "model/CImageInfo.h"
 #include "render/CJpegQuality.h"
 #include "render/CPhotoReader.h"
+#include "render/CParallelSteps.h"
 #include "storage/CCropBackupNotes.h"
+#include "storage/CFileProof.h"
 #include "storage/CLibraryFolders.h"
 #include "storage/CWorkingFiles.h"
 #include "storage/CWrittenFileMode.h"
@@ -43,20 +45,6 @@ bool fail(QString *error, const QString &text)
         *error = text;
     return false;
 }
-
-bool sameBytes(const QString &a, const QString &b)
-{
-    QFile first(a);
-    QFile second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
-        return false;
-    constexpr qint64 Chunk = 1 << 20;
-    while (!first.atEnd()) {
-        if (first.read(Chunk) != second.read(Chunk))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 QString CCropWriter::backupPathFor(const QString &photoPath)
@@ -93,18 +81,30 @@ CCropWriter::KeptOriginal CCropWriter::keepOriginal(const QString &photoPath, QS
 {
     KeptOriginal kept;
     const QString name = QFileInfo(photoPath).fileName();
-    const std::optional<CCropBackupNotes::Note> earlier = CCropBackupNotes::noteOf(photoPath);
-    if (earlier && QFileInfo(earlier->backupPath).isFile()) {
-        // The original of an earlier crop, kept as it is.
-        kept.backupPath = earlier->backupPath;
-    } else {
+    std::optional<CCropBackupNotes::Note> earlier = CCropBackupNotes::noteOf(photoPath);
+    if (earlier) {
+        const NoteCheck found = check(*earlier);
+        if (earlier->isProvable() && found.backupProven && found.photoIsCut) {
+            // The original of an earlier crop, kept as it is.
+            kept.backupPath = earlier->backupPath;
+            kept.note = *earlier;
+        } else {
+            // The note no longer names this photo's crop (the photo or the backup was replaced since): it
+            // goes, and whatever stands at its backup's name stays for the user. This photo gets a backup
+            // of its own.
+            qCDebug(lcCropWriter) << "dropping the crop note of" << photoPath << "as its files are not the crop's own";
+            CCropBackupNotes::forget(*earlier);
+            earlier.reset();
+        }
+    }
+    if (!earlier) {
         kept.backupPath = freeBackupPath(photoPath);
         if (kept.backupPath.isEmpty()) {
             fail(error, QObject::tr("No backup copy of \"%1\" could be made, so the photo was not cropped.").arg(name));
             return kept;
         }
         // Noted before the backup exists: whatever ends this run from here on, the next start finds the
-        // photo and puts its original back.
+        // note and tells the user where the original is.
         QString noteError;
         if (!CCropBackupNotes::note(photoPath, kept.backupPath, &noteError)) {
             qCDebug(lcCropWriter) << "cannot note the crop backup of" << photoPath << noteError;
@@ -117,7 +117,10 @@ CCropWriter::KeptOriginal CCropWriter::keepOriginal(const QString &photoPath, QS
             return kept;
         }
         kept.madeBackup = true;
-        if (!sameBytes(kept.backupPath, photoPath)) {
+        kept.note = *CCropBackupNotes::noteOf(photoPath);
+        // Compared with the photo and measured in one read: the proof a restore checks it by later.
+        kept.note.backup = CFileProof::ofCopy(kept.backupPath, photoPath);
+        if (!kept.note.backup.isSet()) {
             dropBackup(kept, photoPath);
             fail(error, QObject::tr("The backup copy of \"%1\" is incomplete, so the photo was not cropped.").arg(name));
             return kept;
@@ -157,8 +160,55 @@ CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, 
     return restoreNoted(*note, error, renameStep);
 }
 
+CCropWriter::NoteCheck CCropWriter::check(const CCropBackupNotes::Note &note)
+{
+    NoteCheck found;
+    found.backupIsFile = QFileInfo(note.backupPath).isFile();
+    found.photoExists = QFileInfo::exists(note.photoPath) || QFileInfo(note.photoPath).isSymLink();
+    if (!note.isProvable())
+        return found;
+    found.backupProven = found.backupIsFile && note.backup.matches(note.backupPath);
+    if (found.photoExists) {
+        // The photo is read once: it is either the cut or, after a restore cut short, the original.
+        found.photoIsCut = note.cut.matches(note.photoPath);
+        found.photoIsOriginal = !found.photoIsCut && !found.backupIsFile && note.backup.matches(note.photoPath);
+    }
+    if (!note.asidePath.isEmpty())
+        found.asideIsCut = note.cut.matches(note.asidePath);
+    return found;
+}
+
 CCropWriter::RestoreResult CCropWriter::restoreNoted(const CCropBackupNotes::Note &note, QString *error,
                                                      const RenameStep &renameStep)
+{
+    return restoreChecked(note, check(note), error, renameStep);
+}
+
+CCropWriter::RestoreResult CCropWriter::dropUnproven(const CCropBackupNotes::Note &note, const NoteCheck &found,
+                                                     QString *error)
+{
+    const QString name = QFileInfo(note.photoPath).fileName();
+    const QString backupName = QFileInfo(note.backupPath).fileName();
+    qCDebug(lcCropWriter) << "dropping the crop note of" << note.photoPath << "as its files are not the crop's own";
+    CCropBackupNotes::forget(note);
+    if (!note.isProvable()) {
+        fail(error, QObject::tr("The crop of \"%1\" was not undone: the program cannot tell whether \"%1\" and \"%2\" "
+                                "are still the files the crop wrote, so both were left as they are.")
+                        .arg(name, backupName));
+    } else if (!found.backupProven) {
+        fail(error, QObject::tr("The crop of \"%1\" was not undone: \"%2\" is no longer the copy the crop made of it, "
+                                "so both were left as they are.")
+                        .arg(name, backupName));
+    } else {
+        fail(error, QObject::tr("The crop of \"%1\" was not undone: \"%1\" is no longer the photo the crop wrote. "
+                                "The original is kept as \"%2\".")
+                        .arg(name, backupName));
+    }
+    return NotProven;
+}
+
+CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::Note &note, const NoteCheck &found,
+                                                       QString *error, const RenameStep &renameStep)
 {
     const RenameStep rename = renameStep ? renameStep : [](const QString &from, const QString &to) {
         return QFile::rename(from, to);
@@ -166,22 +216,32 @@ CCropWriter::RestoreResult CCropWriter::restoreNoted(const CCropBackupNotes::Not
     const QString &photoPath = note.photoPath;
     const QString &backup = note.backupPath;
     const QString name = QFileInfo(photoPath).fileName();
-    // Only a file can be a backup; a folder that happens to have the name is none of ours.
-    if (!QFileInfo(backup).isFile()) {
-        CCropBackupNotes::forget(note);
-        return NoBackup;
-    }
     QString outside;
-    if (!CLibraryFolders::isWritableLibraryFolder(QFileInfo(photoPath).absolutePath(), &outside)) {
+    const bool writable = CLibraryFolders::isWritableLibraryFolder(QFileInfo(photoPath).absolutePath(), &outside);
+    // Only a file can be a backup; a folder that happens to have the name is none of ours.
+    if (!found.backupIsFile) {
+        // A restore killed after the original took the photo's place leaves the cut photo aside: it goes
+        // only when it is the very file the crop wrote.
+        if (writable && found.photoIsOriginal && found.asideIsCut)
+            QFile::remove(note.asidePath);
+        CCropBackupNotes::forget(note);
+        return found.photoIsOriginal ? Restored : NoBackup;
+    }
+    if (!writable) {
         fail(error, QObject::tr("The crop of \"%1\" was not undone. %2.").arg(name, outside));
         return RestoreFailed;
     }
+    // Nothing is moved unless both files are the crop's own; a photo that is gone costs nothing to put back.
+    if (!found.backupProven || (found.photoExists && !found.photoIsCut))
+        return dropUnproven(note, found, error);
     if (!QImageReader(backup).canRead()) {
         fail(error, QObject::tr("The backup copy of \"%1\" cannot be read, so the crop was not undone.").arg(name));
         return RestoreFailed;
     }
-    if (!QFileInfo::exists(photoPath)) {
+    if (!found.photoExists) {
         if (rename(backup, photoPath)) {
+            if (found.asideIsCut)
+                QFile::remove(note.asidePath);
             CCropBackupNotes::forget(note);
             return Restored;
         }
@@ -190,6 +250,16 @@ CCropWriter::RestoreResult CCropWriter::restoreNoted(const CCropBackupNotes::Not
         return RestoreFailed;
     }
     const QString temporary = freeTemporaryPath(QFileInfo(photoPath).absolutePath());
+    // Noted before the first move, so a run killed between the two moves leaves a cut photo the next start
+    // recognises and removes.
+    CCropBackupNotes::Note during = note;
+    during.asidePath = temporary;
+    QString noteError;
+    if (!CCropBackupNotes::write(during, &noteError)) {
+        qCDebug(lcCropWriter) << "cannot note the restore of" << photoPath << noteError;
+        fail(error, QObject::tr("The crop of \"%1\" was not undone: the program's data folder cannot be written.").arg(name));
+        return RestoreFailed;
+    }
     if (!rename(photoPath, temporary)) {
         fail(error, QObject::tr("\"%1\" could not be moved aside, so the crop was not undone.").arg(name));
         return RestoreFailed;
@@ -212,7 +282,7 @@ CCropWriter::RestoreResult CCropWriter::restoreNoted(const CCropBackupNotes::Not
 
 int CCropWriter::restoreLeftBackups(QStringList *failures)
 {
-    int restored = 0;
+    QList<CCropBackupNotes::Note> pending;
     for (const CCropBackupNotes::Note &stored : CCropBackupNotes::notes()) {
         const CCropBackupNotes::Note note = CCropBackupNotes::located(stored);
         const QString folder = QFileInfo(note.photoPath).absolutePath();
@@ -230,8 +300,32 @@ int CCropWriter::restoreLeftBackups(QStringList *failures)
             CCropBackupNotes::forget(stored);
             continue;
         }
+        pending << note;
+    }
+    return restoreAll(pending, failures);
+}
+
+int CCropWriter::settleLibraryFolder(const QString &folder, QStringList *failures)
+{
+    const QList<CCropBackupNotes::Note> notes = CCropBackupNotes::notesInFolder(folder);
+    const int restored = restoreAll(notes, failures);
+    // Whatever could not be put back is forgotten all the same: its folder goes, and a note left behind
+    // would name files a later import brings under the same names.
+    for (const CCropBackupNotes::Note &note : notes)
+        CCropBackupNotes::forget(note);
+    return restored;
+}
+
+int CCropWriter::restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringList *failures)
+{
+    // Checking reads every file whole: done side by side, so many large photos cost the time of a few.
+    std::vector<NoteCheck> found(size_t(notes.size()));
+    CParallelSteps::forEach(int(notes.size()), [&](int i) { found[size_t(i)] = check(notes.at(i)); });
+    int restored = 0;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const CCropBackupNotes::Note &note = notes.at(i);
         QString error;
-        switch (restoreNoted(note, &error, {})) {
+        switch (restoreChecked(note, found[size_t(i)], &error, {})) {
         case Restored:
             ++restored;
             qCDebug(lcCropWriter) << "put back the original of" << note.photoPath;
@@ -239,6 +333,7 @@ int CCropWriter::restoreLeftBackups(QStringList *failures)
         case NoBackup:
             break;
         case RestoreFailed:
+        case NotProven:
             qCDebug(lcCropWriter) << "cannot put back the original of" << note.photoPath << error;
             if (failures)
                 failures->append(error);
@@ -263,6 +358,13 @@ QRect CCropWriter::mapToImage(const QRect &cropRect, const QSize &previewSize, c
 
 bool CCropWriter::writeImageAtomically(const QImage &image, const QString &path, QString *error, int quality,
                                        const QString &metadataSource)
+{
+    return writeImageAtomically(image, path, error, quality, metadataSource, {});
+}
+
+bool CCropWriter::writeImageAtomically(const QImage &image, const QString &path, QString *error, int quality,
+                                       const QString &metadataSource,
+                                       const std::function<bool(const QString &staged)> &beforeReplace)
 {
     const QFileInfo target(path);
     const QString name = target.fileName();
@@ -296,6 +398,8 @@ bool CCropWriter::writeImageAtomically(const QImage &image, const QString &path,
     }
     // The photo's own mode; a link in its place lends the new file nothing, as in the export.
     CWrittenFileMode::apply(staged.fileName(), CWrittenFileMode::forTarget(path));
+    if (beforeReplace && !beforeReplace(staged.fileName()))
+        return false;
     if (std::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, qt_error_string(errno)));
     staged.setAutoRemove(false);
@@ -342,11 +446,27 @@ bool CCropWriter::cropAndSaveImageTo(CImageInfo *info, QImage *image, const QStr
         return false;
     }
     const QImage cropped = image->copy(cut);
+    // The cut photo's proof is noted while it is still staged: once it takes the photo's place, a restore
+    // can tell it from any file put under the photo's name later.
+    auto noteTheCut = [&](const QString &staged) {
+        CCropBackupNotes::Note noted = kept.note;
+        noted.cut = CFileProof::of(staged);
+        noted.asidePath.clear();
+        QString noteError;
+        if (noted.cut.isSet() && CCropBackupNotes::write(noted, &noteError))
+            return true;
+        qCDebug(lcCropWriter) << "cannot note the cut of" << path << noteError;
+        return fail(error, QObject::tr("The photo \"%1\" was not cropped: the program's data folder cannot be written.")
+                               .arg(file.fileName()));
+    };
     // Written at the original's own JPEG quality: a cut photo is a photo the user keeps and exports again.
-    if (!writeImageAtomically(cropped, path, error, CJpegQuality::estimate(kept.backupPath), path)) {
-        // The photo is unchanged, so a copy made for this crop alone would only be a stray file.
+    if (!writeImageAtomically(cropped, path, error, CJpegQuality::estimate(kept.backupPath), path, noteTheCut)) {
+        // The photo is unchanged, so a copy made for this crop alone would only be a stray file; an earlier
+        // crop's note names the cut photo that is still there.
         if (kept.madeBackup)
             dropBackup(kept, path);
+        else
+            CCropBackupNotes::write(kept.note);
         info->setIsImageCropped(false);
         return false;
     }

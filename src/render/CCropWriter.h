@@ -15,11 +15,19 @@ class CImageInfo;
 // beside the photo before anything is written, as "Crop" + file name or, when a file of that name is already
 // there, under the first free name like it, and noted (CCropBackupNotes); the new file replaces the old one
 // only once it is completely written, so the photo's bytes are never lost. The cropped photo keeps the
-// original's metadata, colour profile and, for a JPEG, its quality.
+// original's metadata, colour profile and, for a JPEG, its quality. The note also holds the proof of the
+// backup and of the cut photo (CFileProof), and every restore acts only while both files are still those.
 class CCropWriter
 {
 public:
-    enum RestoreResult { Restored, NoBackup, RestoreFailed };
+    enum RestoreResult {
+        Restored,
+        NoBackup,
+        RestoreFailed,
+        // The files the note names are no longer (or cannot be shown to be) those the crop wrote: the note
+        // is dropped, nothing is moved or removed, and the error says where the original may be.
+        NotProven
+    };
     using RenameStep = std::function<bool(const QString &from, const QString &to)>;
 
     // The name a crop keeps the photo's original under when that name is free: "Crop" + the photo's file
@@ -33,7 +41,11 @@ public:
     // photo's bytes (cropped or original) are never lost. A photo missing from disk simply gets its backup
     // back. A photo no crop noted has no backup, whatever files stand beside it: nothing is touched. A
     // backup that is not a readable picture is not put back, nor one in a library folder that is not
-    // written into. rename is the step that moves a file (QFile::rename when empty).
+    // written into. Before anything is moved the backup and the photo are checked against the note's
+    // proofs; should either have changed (or the note hold none), the result is NotProven. The name the
+    // cut photo is moved aside to is noted first, so a run killed between the moves leaves nothing behind
+    // that the next start cannot recognise and remove. rename is the step that moves a file (QFile::rename
+    // when empty).
     static RestoreResult restoreBackup(const QString &photoPath, QString *error = nullptr, const RenameStep &rename = {});
     // Puts back the original of every photo still noted as cut (CCropBackupNotes): what the close does for
     // the photos of the edit set, for any photo a run left cut, whether it was killed, crashed or its photo
@@ -42,6 +54,11 @@ public:
     // folder (its library is not one of this data folder's) is dropped, with a sentence saying where the
     // original is kept. Returns how many were put back; *failures gets one sentence per photo left cut.
     static int restoreLeftBackups(QStringList *failures = nullptr);
+    // Before a library folder goes (its library deleted): the original of every photo there still noted as
+    // cut is put back when its files are the crop's own, and every such note is dropped, so no note outlives
+    // its folder and acts on files a later import puts under the same names. Returns how many were put
+    // back; *failures gets one sentence per crop that was not.
+    static int settleLibraryFolder(const QString &folder, QStringList *failures = nullptr);
     // The crop band drawn on a preview of previewSize, in the pixels of a picture of imageSize.
     static QRect mapToImage(const QRect &cropRect, const QSize &previewSize, const QSize &imageSize);
     // Cuts the record's crop band out of the picture (which holds the photo at its own resolution, rotation
@@ -64,7 +81,27 @@ private:
         bool ok = false;
         QString backupPath;
         bool madeBackup = false; // this crop made the backup (and its note)
+        CCropBackupNotes::Note note; // what is noted, the backup's proof included
     };
+    // What stands at the paths a note names, read before anything is moved.
+    struct NoteCheck {
+        bool backupIsFile = false;
+        bool backupProven = false;  // the backup is the copy the crop made
+        bool photoExists = false;
+        bool photoIsCut = false;    // the photo is the file the crop wrote
+        bool photoIsOriginal = false; // the backup already took the photo's place (a restore cut short)
+        bool asideIsCut = false;    // the aside file is the cut photo a restore moved there
+    };
+    static NoteCheck check(const CCropBackupNotes::Note &note);
+    static RestoreResult restoreChecked(const CCropBackupNotes::Note &note, const NoteCheck &found, QString *error,
+                                        const RenameStep &rename);
+    // Checks the notes' files side by side, then restores them one by one.
+    static int restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringList *failures);
+    // Drops a note whose files are not the crop's own, with the sentence the user reads.
+    static RestoreResult dropUnproven(const CCropBackupNotes::Note &note, const NoteCheck &found, QString *error);
+    static bool writeImageAtomically(const QImage &image, const QString &path, QString *error, int quality,
+                                     const QString &metadataSource,
+                                     const std::function<bool(const QString &staged)> &beforeReplace);
     static KeptOriginal keepOriginal(const QString &photoPath, QString *error);
     // A backup made by a crop that then stopped: the photo is unchanged, so the copy and its note go.
     static void dropBackup(const KeptOriginal &kept, const QString &photoPath);

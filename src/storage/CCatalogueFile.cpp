@@ -1,5 +1,7 @@
 #include "storage/CCatalogueFile.h"
 
+#include "render/CCropWriter.h"
+
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
 #include "storage/CLibraryFolders.h"
@@ -253,6 +255,9 @@ CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libr
     // A folder that was already gone is not reported as deleted: nothing was.
     const QFileInfo before(libDirPath);
     const bool wasThere = before.exists() || before.isSymLink();
+    // Its photos' crops are put back or forgotten first: a crop note outliving the folder would act on the
+    // files a later import brings under the same names.
+    CCropWriter::settleLibraryFolder(libDirPath);
     QString error;
     if (!CLibraryFolders::removeLibraryFolder(libDirPath, &error)) {
         catalogue.result.ok = false;

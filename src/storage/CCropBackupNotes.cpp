@@ -15,10 +15,19 @@ Q_LOGGING_CATEGORY(lcCropBackupNotes, "pelicanstone.storage", QtWarningMsg)
 
 namespace {
 const char NoteSuffix[] = ".note";
-// A note holds two paths; anything much larger was never written by us.
+// A note holds three paths and two proofs; anything much larger was never written by us.
 constexpr qint64 LargestNote = 64 * 1024;
-// Between the photo's path and its backup's: the one character no path holds.
+// Between the note's fields: the one character no path holds. The photo's path and its backup's come
+// first, as in notes of earlier versions; then named fields, each "<name> <value>".
 constexpr char Separator = '\0';
+const QByteArray BackupField("backup");
+const QByteArray CutField("cut");
+const QByteArray AsideField("aside");
+
+QByteArray field(const QByteArray &name, const QByteArray &value)
+{
+    return Separator + name + ' ' + value;
+}
 
 QString absolute(const QString &path)
 {
@@ -50,7 +59,15 @@ QString CCropBackupNotes::notePathFor(const QString &absolutePhotoPath)
 
 bool CCropBackupNotes::note(const QString &photoPath, const QString &backupPath, QString *error)
 {
-    const QString path = absolute(photoPath);
+    Note plain;
+    plain.photoPath = photoPath;
+    plain.backupPath = backupPath;
+    return write(plain, error);
+}
+
+bool CCropBackupNotes::write(const Note &note, QString *error)
+{
+    const QString path = absolute(note.photoPath);
     if (!QDir().mkpath(folderPath())) {
         if (error)
             *error = QStringLiteral("Cannot create \"%1\"").arg(folderPath());
@@ -58,7 +75,13 @@ bool CCropBackupNotes::note(const QString &photoPath, const QString &backupPath,
     }
     QByteArray content = path.toUtf8();
     content.append(Separator);
-    content.append(absolute(backupPath).toUtf8());
+    content.append(absolute(note.backupPath).toUtf8());
+    if (note.backup.isSet())
+        content.append(field(BackupField, note.backup.toText()));
+    if (note.cut.isSet())
+        content.append(field(CutField, note.cut.toText()));
+    if (!note.asidePath.isEmpty())
+        content.append(field(AsideField, absolute(note.asidePath).toUtf8()));
     return CSafeFileWriter::writeAtomically(notePathFor(path), content, error);
 }
 
@@ -94,10 +117,10 @@ std::optional<CCropBackupNotes::Note> CCropBackupNotes::read(const QString &note
         qCDebug(lcCropBackupNotes) << "CCropBackupNotes: skipping" << name << error;
         return std::nullopt;
     }
-    const qsizetype separator = content.indexOf(Separator);
+    const QList<QByteArray> fields = content.split(Separator);
     Note note;
     note.notePath = notePath;
-    note.photoPath = QString::fromUtf8(separator < 0 ? content : content.left(separator));
+    note.photoPath = QString::fromUtf8(fields.first());
     const bool named = !note.photoPath.isEmpty() && QFileInfo(note.photoPath).isAbsolute()
                        && fileNameOf(notePathFor(note.photoPath)) == name;
     if (!named) {
@@ -105,14 +128,35 @@ std::optional<CCropBackupNotes::Note> CCropBackupNotes::read(const QString &note
         return std::nullopt;
     }
     const QString folder = folderOf(note.photoPath);
-    note.backupPath = separator < 0 ? folder + QLatin1String("/Crop") + fileNameOf(note.photoPath)
-                                    : QString::fromUtf8(content.mid(separator + 1));
+    note.backupPath = fields.size() < 2 ? folder + QLatin1String("/Crop") + fileNameOf(note.photoPath)
+                                        : QString::fromUtf8(fields.at(1));
     // A backup always lies beside its photo: a note naming any other file is none of ours.
     const QString backupName = fileNameOf(note.backupPath);
     if (!QFileInfo(note.backupPath).isAbsolute() || folderOf(note.backupPath) != folder || backupName.isEmpty()
         || backupName == QLatin1String(".") || backupName == QLatin1String("..") || backupName == fileNameOf(note.photoPath)) {
         qCDebug(lcCropBackupNotes) << "CCropBackupNotes: a note naming no backup beside its photo" << name;
         return std::nullopt;
+    }
+    // A field that cannot be read leaves its proof unset: such a note is never acted on, only dropped.
+    for (qsizetype i = 2; i < fields.size(); ++i) {
+        const QByteArray &text = fields.at(i);
+        const qsizetype space = text.indexOf(' ');
+        const QByteArray key = text.left(space);
+        const QByteArray value = space < 0 ? QByteArray() : text.mid(space + 1);
+        if (key == BackupField)
+            note.backup = CFileProof::fromText(value);
+        else if (key == CutField)
+            note.cut = CFileProof::fromText(value);
+        else if (key == AsideField)
+            note.asidePath = QString::fromUtf8(value);
+    }
+    // The aside file, like the backup, lies beside the photo and is neither of the two.
+    const QString asideName = fileNameOf(note.asidePath);
+    if (!note.asidePath.isEmpty()
+        && (!QFileInfo(note.asidePath).isAbsolute() || folderOf(note.asidePath) != folder || asideName == fileNameOf(note.photoPath)
+            || asideName == backupName || !asideName.startsWith(QLatin1String(".temp")))) {
+        qCDebug(lcCropBackupNotes) << "CCropBackupNotes: a note naming an aside file that is none of ours" << name;
+        note.asidePath.clear();
     }
     return note;
 }
@@ -146,5 +190,19 @@ CCropBackupNotes::Note CCropBackupNotes::located(const Note &note)
     Note moved = note;
     moved.photoPath = here + QLatin1Char('/') + fileNameOf(note.photoPath);
     moved.backupPath = here + QLatin1Char('/') + fileNameOf(note.backupPath);
+    if (!note.asidePath.isEmpty())
+        moved.asidePath = here + QLatin1Char('/') + fileNameOf(note.asidePath);
     return moved;
+}
+
+QList<CCropBackupNotes::Note> CCropBackupNotes::notesInFolder(const QString &folder)
+{
+    const QString wanted = absolute(folder);
+    QList<Note> found;
+    for (const Note &stored : notes()) {
+        const Note note = located(stored);
+        if (folderOf(note.photoPath) == wanted)
+            found << note;
+    }
+    return found;
 }

@@ -131,6 +131,14 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QMap<QString, QByteArray> folderContents(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        contents.insert(name, fileBytes(folder + QLatin1Char('/') + name));
+    return contents;
+}
+
 quint16 freeLocalPort()
 {
     QTcpServer probe;

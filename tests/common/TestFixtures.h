@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMap>
 #include <QRect>
 #include <QString>
 #include <QUrl>
@@ -40,6 +41,8 @@ void writeImage(const QImage &image, const QString &path, int quality = 95);
 QStringList writeNumberedPhotos(const QString &folder, const QString &stem, int count);
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString &path);
+// Every file directly in the folder, hidden ones too, by name with its bytes: what a user would find there.
+QMap<QString, QByteArray> folderContents(const QString &folder);
 
 // A TCP port on 127.0.0.1 that was free a moment ago, so tests running side by side do not collide.
 quint16 freeLocalPort();

@@ -4,6 +4,7 @@
 #include "model/CImageInfo.h"
 #include "render/CCropWriter.h"
 #include "render/CJpegQuality.h"
+#include "storage/CCatalogueFile.h"
 #include "storage/CCropBackupNotes.h"
 #include "storage/CWrittenFileMode.h"
 
@@ -59,6 +60,11 @@ private Q_SLOTS:
     void restoreFailingMidwayIsUndone_data();
     void restoreFailingMidwayIsUndone();
     void restoreWithoutUsableBackupChangesNothing();
+    void aRestoreActsOnlyOnTheFilesTheCropWrote_data();
+    void aRestoreActsOnlyOnTheFilesTheCropWrote();
+    void aRestoreCutShortIsFinishedAtTheNextStart_data();
+    void aRestoreCutShortIsFinishedAtTheNextStart();
+    void deletingALibraryLeavesNoNoteOfItsCrops();
     void folderOutsideImportIsNeverWritten();
     void cutPhotoKeepsTheOriginalsJpegQuality_data();
     void cutPhotoKeepsTheOriginalsJpegQuality();
@@ -67,6 +73,8 @@ private Q_SLOTS:
 
 private:
     CImageInfo *makeRecord(const QString &path);
+    // A photo of 400 x 300 written at the path and cut to its top-right quarter, its original kept and noted.
+    void writeAndCrop(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CImageInfo> m_info;
@@ -85,6 +93,14 @@ CImageInfo *TestCropWriter::makeRecord(const QString &path)
     m_info->setCropRect(QRect(50, 0, 50, 25));
     m_info->setIsImageCropped(true);
     return m_info.get();
+}
+
+void TestCropWriter::writeAndCrop(const QString &path)
+{
+    writeImage(markerImage(400, 300), path);
+    QImage picture = markerImage(400, 300);
+    QString error;
+    QVERIFY2(CCropWriter::cropAndSaveImage(makeRecord(path), &picture, &error), qPrintable(error));
 }
 
 void TestCropWriter::mapsThePreviewBandToThePhotosPixels_data()
@@ -401,17 +417,156 @@ void TestCropWriter::restoreWithoutUsableBackupChangesNothing()
     QImage picture = markerImage(400, 300);
     QVERIFY(CCropWriter::cropAndSaveImage(makeRecord(path), &picture));
     const QByteArray cropped = fileBytes(path);
-    // A damaged backup would put a broken file in place of a good one.
-    QFile backup(CCropWriter::notedBackupPathFor(path));
+    // A damaged backup would put a broken file in place of a good one: it is no longer the copy the crop
+    // made, so it stays as it is, and so does the photo.
+    const QString backupPath = CCropWriter::notedBackupPathFor(path);
+    QFile backup(backupPath);
     QVERIFY(backup.open(QIODevice::WriteOnly));
     backup.write("not a picture");
     backup.close();
     QString error;
-    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::RestoreFailed);
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::NotProven);
     QVERIFY2(error.contains(QStringLiteral("beach.png")), qPrintable(error));
     QCOMPARE(fileBytes(path), cropped);
-    QVERIFY(QFile::exists(CCropWriter::notedBackupPathFor(path)));
+    QCOMPARE(fileBytes(backupPath), QByteArray("not a picture"));
     QVERIFY(original != cropped);
+}
+
+void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("atStart");
+    for (const char *change : {"another photo under the backup's name", "the cut photo renamed, another under its name",
+                               "the cut photo's bytes changed, its size and time kept", "a note of an earlier version"}) {
+        QTest::addRow("%s, Restore", change) << QString::fromLatin1(change) << false;
+        QTest::addRow("%s, start", change) << QString::fromLatin1(change) << true;
+    }
+}
+
+// After a crop, the names it wrote may come to hold other files. Neither the Restore nor the start then moves
+// or removes anything: the note is dropped, and the user is told once which photo it was.
+void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, atStart);
+    const QString path = m_dir->filePath(QStringLiteral("trip_1.jpg"));
+    writeAndCrop(path);
+    const QString backup = CCropWriter::notedBackupPathFor(path);
+    if (change == QLatin1String("another photo under the backup's name")) {
+        QVERIFY(QFile::remove(backup));
+        writeImage(flatImage(64, 48, Qt::darkGreen), backup);
+    } else if (change == QLatin1String("the cut photo renamed, another under its name")) {
+        QVERIFY(QFile::rename(path, m_dir->filePath(QStringLiteral("trip_1 cut.jpg"))));
+        writeImage(flatImage(64, 48, Qt::darkBlue), m_dir->filePath(QStringLiteral("trip_2.jpg")));
+        QVERIFY(QFile::rename(m_dir->filePath(QStringLiteral("trip_2.jpg")), path));
+    } else if (change == QLatin1String("the cut photo's bytes changed, its size and time kept")) {
+        QByteArray bytes = fileBytes(path);
+        bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x55);
+        const QDateTime modified = QFileInfo(path).lastModified();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    } else {
+        QVERIFY(CCropBackupNotes::note(path, backup));
+    }
+    const QMap<QString, QByteArray> left = folderContents(m_dir->path());
+
+    QString error;
+    QStringList failures;
+    if (atStart) {
+        QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 0);
+        QCOMPARE(failures.size(), 1);
+        error = failures.first();
+    } else {
+        QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::NotProven);
+    }
+    QVERIFY2(error.contains(QStringLiteral("\"trip_1.jpg\"")) && error.contains(QStringLiteral("not undone")), qPrintable(error));
+    QCOMPARE(folderContents(m_dir->path()), left);
+    // Told once: the note is gone, and no later restore acts on those files.
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+    failures.clear();
+    QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 0);
+    QVERIFY(failures.isEmpty());
+    QCOMPARE(CCropWriter::restoreBackup(path), CCropWriter::NoBackup);
+    QCOMPARE(folderContents(m_dir->path()), left);
+}
+
+void TestCropWriter::aRestoreCutShortIsFinishedAtTheNextStart_data()
+{
+    QTest::addColumn<QString>("killed");
+    QTest::addColumn<bool>("asideIsTheCut");
+    QTest::newRow("between the two moves") << "between the moves" << true;
+    QTest::newRow("before the cut photo was removed") << "before the removal" << true;
+    QTest::newRow("between the two moves, the aside name taken since") << "between the moves" << false;
+}
+
+// A restore moves the cut photo aside to ".temp.jpeg", the original into its place, then removes the cut.
+// Killed halfway, it leaves the cut photo hidden in the library; the next start finishes the restore and
+// removes that file, but only when it is the cut photo itself.
+void TestCropWriter::aRestoreCutShortIsFinishedAtTheNextStart()
+{
+    QFETCH(QString, killed);
+    QFETCH(bool, asideIsTheCut);
+    const QString path = m_dir->filePath(QStringLiteral("beach.png"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = fileBytes(path);
+    writeAndCrop(path);
+    const QString aside = m_dir->filePath(QStringLiteral(".temp.jpeg"));
+    if (killed == QLatin1String("between the moves")) {
+        // The second move fails, and so does the move back: what a kill between the moves leaves.
+        int move = 0;
+        auto rename = [&](const QString &from, const QString &to) { return ++move == 1 && QFile::rename(from, to); };
+        QCOMPARE(CCropWriter::restoreBackup(path, nullptr, rename), CCropWriter::RestoreFailed);
+    } else {
+        CCropBackupNotes::Note note = *CCropBackupNotes::noteOf(path);
+        note.asidePath = aside;
+        QVERIFY(CCropBackupNotes::write(note));
+        QVERIFY(QFile::rename(path, aside));
+        QVERIFY(QFile::rename(note.backupPath, path));
+    }
+    QVERIFY(QFileInfo::exists(aside));
+    QMap<QString, QByteArray> expected{{QFileInfo(path).fileName(), original}};
+    if (!asideIsTheCut) {
+        QVERIFY(QFile::remove(aside));
+        writeImage(flatImage(8, 8, Qt::red), aside);
+        expected.insert(QFileInfo(aside).fileName(), fileBytes(aside));
+    }
+
+    QStringList failures;
+    QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 1);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QCOMPARE(folderContents(m_dir->path()), expected);
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+}
+
+// A library deleted with cut photos in it takes their notes along: a folder of the same name imported later,
+// with a "Crop" photo of the user's in it, is nothing a note speaks of, and no start or close says otherwise.
+void TestCropWriter::deletingALibraryLeavesNoNoteOfItsCrops()
+{
+    LibraryFixtures::resetDataFolder();
+    m_dir = std::make_unique<QTemporaryDir>(LibraryFixtures::libraryFolderTemplate());
+    const CLibraryEntry library = LibraryFixtures::addLibrary(QStringLiteral("Trip"), {QSize(400, 300)});
+    const QString photo = library.photos.first().path;
+    QImage picture(photo);
+    QVERIFY(CCropWriter::cropAndSaveImage(makeRecord(photo), &picture));
+    const QString backup = CCropWriter::notedBackupPathFor(photo);
+    // A cut photo of another library keeps its note.
+    const QString other = m_dir->filePath(QStringLiteral("beach.png"));
+    writeAndCrop(other);
+
+    QVERIFY(CCatalogueFile::removeLibraryFromCatalogue(library.id, library.libDirPath, 0).ok);
+    QVERIFY(!QFileInfo::exists(library.libDirPath));
+    QCOMPARE(CCropBackupNotes::notedPhotos(), QStringList{other});
+
+    QVERIFY(QDir().mkpath(library.libDirPath));
+    writeImage(flatImage(64, 48, Qt::darkBlue), photo);
+    writeImage(flatImage(64, 48, Qt::darkGreen), backup);
+    const QMap<QString, QByteArray> imported = folderContents(library.libDirPath);
+    QStringList failures;
+    QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 1);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QCOMPARE(folderContents(library.libDirPath), imported);
 }
 
 // A photo whose folder lies outside the data folder's "Import" (a library the catalogue names elsewhere):

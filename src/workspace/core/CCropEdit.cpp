@@ -79,7 +79,7 @@ CCropEdit::RestoreOutcome CCropEdit::restorePhoto(CImageInfo *record, const QStr
         return outcome;
     }
     const CCropWriter::RestoreResult result = CCropWriter::restoreBackup(path, error);
-    if (result == CCropWriter::RestoreFailed) {
+    if (result == CCropWriter::RestoreFailed || result == CCropWriter::NotProven) {
         outcome.ok = false;
         return outcome;
     }

@@ -1,0 +1,137 @@
+#include "storage/CFileProof.h"
+
+#include "storage/CRegularFile.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+// Fast in software and long enough that no other file matches by chance.
+constexpr QCryptographicHash::Algorithm Algorithm = QCryptographicHash::Blake2b_256;
+// Photos may be hundreds of megabytes: read in slices, never whole.
+constexpr qint64 Slice = 1 << 20;
+// The hash's length in hex digits, to refuse a proof written by anything else.
+constexpr int HashDigits = 64;
+
+// The file's own entry, never what a link at the path leads to.
+bool statOf(const QString &path, qint64 *size, qint64 *modifiedMs)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return false;
+    *size = info.size();
+    *modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    return true;
+}
+
+bool open(QFile *file, const QString &path)
+{
+    return !QFileInfo(path).isSymLink() && CRegularFile::openForReading(file, path) == CRegularFile::Opened;
+}
+
+QByteArray hashOf(const QString &path, qint64 expectedSize)
+{
+    QFile file;
+    if (!open(&file, path))
+        return QByteArray();
+    QCryptographicHash hash(Algorithm);
+    qint64 read = 0;
+    while (true) {
+        const QByteArray slice = file.read(Slice);
+        if (slice.isEmpty())
+            break;
+        read += slice.size();
+        if (read > expectedSize)
+            return QByteArray(); // grew while read: not the file measured
+        hash.addData(slice);
+    }
+    if (read != expectedSize || file.error() != QFileDevice::NoError)
+        return QByteArray();
+    return hash.result().toHex();
+}
+} // namespace
+
+CFileProof CFileProof::of(const QString &path)
+{
+    CFileProof proof;
+    qint64 size = 0;
+    qint64 modified = 0;
+    if (!statOf(path, &size, &modified))
+        return proof;
+    const QByteArray hash = hashOf(path, size);
+    if (hash.isEmpty())
+        return proof;
+    proof.size = size;
+    proof.modifiedMs = modified;
+    proof.hash = hash;
+    return proof;
+}
+
+CFileProof CFileProof::ofCopy(const QString &copy, const QString &original)
+{
+    CFileProof proof;
+    qint64 size = 0;
+    qint64 modified = 0;
+    QFile first;
+    QFile second;
+    if (!statOf(copy, &size, &modified) || !open(&first, copy) || !open(&second, original) || second.size() != size)
+        return proof;
+    QCryptographicHash hash(Algorithm);
+    qint64 read = 0;
+    while (true) {
+        const QByteArray slice = first.read(Slice);
+        if (slice != second.read(Slice))
+            return proof;
+        if (slice.isEmpty())
+            break;
+        read += slice.size();
+        hash.addData(slice);
+    }
+    if (read != size || first.error() != QFileDevice::NoError || second.error() != QFileDevice::NoError)
+        return proof;
+    proof.size = size;
+    proof.modifiedMs = modified;
+    proof.hash = hash.result().toHex();
+    return proof;
+}
+
+bool CFileProof::looksLike(const QString &path) const
+{
+    qint64 fileSize = 0;
+    qint64 modified = 0;
+    return isSet() && statOf(path, &fileSize, &modified) && fileSize == size && modified == modifiedMs;
+}
+
+bool CFileProof::matches(const QString &path) const
+{
+    return looksLike(path) && hashOf(path, size) == hash;
+}
+
+QByteArray CFileProof::toText() const
+{
+    return QByteArray::number(size) + ' ' + QByteArray::number(modifiedMs) + ' ' + hash;
+}
+
+CFileProof CFileProof::fromText(const QByteArray &text)
+{
+    CFileProof proof;
+    const QList<QByteArray> parts = text.split(' ');
+    if (parts.size() != 3 || parts.at(2).size() != HashDigits)
+        return proof;
+    bool sizeOk = false;
+    bool timeOk = false;
+    const qint64 size = parts.at(0).toLongLong(&sizeOk);
+    const qint64 modified = parts.at(1).toLongLong(&timeOk);
+    const QByteArray &hash = parts.at(2);
+    const bool hex = std::all_of(hash.begin(), hash.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    if (!sizeOk || !timeOk || size < 0 || !hex)
+        return proof;
+    proof.size = size;
+    proof.modifiedMs = modified;
+    proof.hash = hash;
+    return proof;
+}
