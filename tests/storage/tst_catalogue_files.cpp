@@ -774,7 +774,8 @@ private slots:
             renamed = CCatalogueFile::renameLibraryInCatalogue(QString(), QStringLiteral("Renamed"), keptId);
         }
         QVERIFY(!added.ok);
-        QVERIFY(!added.error.isEmpty());
+        // The write stopped at the size limit part way through: named as the system names it.
+        QVERIFY2(added.error.contains(QStringLiteral("File too large")), qPrintable(added.error));
         QVERIFY(!renamed.ok);
         QCOMPARE(readBytes(catalogue()), before);
         // No temporary file is left behind.
