@@ -1,5 +1,8 @@
-// How long the program takes from its process start to its main window shown, with an empty catalogue and
-// with the large one of the library benchmarks (200 libraries x 500 photos with thumbnails).
+// How long the program takes from its process start to its main window shown, and its peak memory by then,
+// with an empty catalogue, with the large one of the library benchmarks (200 libraries x 500 photos with
+// thumbnails) and with the largest catalogue the program reads (100,000 libraries, the bound of the catalogue
+// reader, with 20 photos each: 2,000,000 photos, the bound of the photos read at start). The largest must
+// show its window within 10 s: the last line's ratio is its median start over those 10 s.
 //
 // The real `pelicanstone` program is started as a child with a home folder of its own, on the offscreen
 // platform. The main window normally waits 3000 ms behind the splash before it shows itself; the benchmark
@@ -7,11 +10,12 @@
 // (add 3000 ms for what a user sees). "Shown" is the debug line the main window writes right after show(), in
 // the logging category pelicanstone.app, which the benchmark turns on for the child.
 //
-// Run from the build folder: ./bench/bench_startup (--quick: a catalogue of 5 x 20 photos, one round)
+// Run from the build folder: ./bench/bench_startup (--quick: catalogues of 5 x 20 and 300 x 2 photos, one round)
 
 #include "BenchUtils.h"
 #include "CatalogueGenerator.h"
 #include "storage/CDataFolder.h"
+#include "storage/CXmlLimits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +33,26 @@ namespace {
 const QByteArray ShownLine("the main window is shown");
 constexpr int StartupDelayMs = 0;
 constexpr int TimeoutMs = 120000;
+constexpr double LargestGoalMs = 10000;
+
+struct Start
+{
+    double ms = 0;
+    double peakMb = 0;
+};
+
+// The peak resident memory of a running process so far, from the kernel's own count.
+double peakMegabytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
 
 quint16 freeLocalPort()
 {
@@ -37,8 +61,9 @@ quint16 freeLocalPort()
     return server.serverPort();
 }
 
-// One start of the program on the given home folder; milliseconds to the shown line, or nothing.
-std::optional<double> timeOneStart(const QString &home, int run)
+// One start of the program on the given home folder: milliseconds to the shown line and the peak memory
+// then, or nothing.
+std::optional<Start> timeOneStart(const QString &home, int run)
 {
     // A runtime folder of its own each time, so the single-instance lock of an earlier run never counts.
     const QString runtime = home + QStringLiteral("/runtime-%1").arg(run);
@@ -64,22 +89,22 @@ std::optional<double> timeOneStart(const QString &home, int run)
     QElapsedTimer clock;
     clock.start();
     program.start(QStringLiteral(PELICANSTONE_BINARY), QStringList());
-    std::optional<double> shownMs;
-    while (!shownMs && clock.elapsed() < TimeoutMs) {
+    std::optional<Start> shown;
+    while (!shown && clock.elapsed() < TimeoutMs) {
         if (!program.waitForReadyRead(int(TimeoutMs - clock.elapsed())))
             break;
         output += program.readAll();
         if (output.contains(ShownLine))
-            shownMs = double(clock.nsecsElapsed()) / 1e6;
+            shown = Start{double(clock.nsecsElapsed()) / 1e6, peakMegabytes(program.processId())};
     }
     program.terminate();
     if (!program.waitForFinished(10000)) {
         program.kill();
         program.waitForFinished(10000);
     }
-    if (!shownMs)
-        std::fprintf(stderr, "the program did not show its window; its output:\n%s\n", output.constData());
-    return shownMs;
+    if (!shown)
+        std::fprintf(stderr, "the program did not show its window; its output:\n%s\n", output.right(4000).constData());
+    return shown;
 }
 } // namespace
 
@@ -90,6 +115,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int libraries = BenchUtils::pick(CatalogueGenerator::BaseLibraries, 5);
     const int photosPerLibrary = BenchUtils::pick(CatalogueGenerator::PhotosPerLibrary, 20);
+    const int largestLibraries = BenchUtils::pick(CXmlLimits::MaxLibraries, 300);
+    const int largestPhotosPerLibrary = BenchUtils::pick(CXmlLimits::MaxPhotosInCatalogue / CXmlLimits::MaxLibraries, 2);
     const int rounds = BenchUtils::pick(7, 1);
     const int warmUps = BenchUtils::pick(1, 0);
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/pelicanstone-bench-startup-XXXXXX"));
@@ -105,39 +132,65 @@ int main(int argc, char **argv)
     CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
 
     const QString largeHome = work.path() + QStringLiteral("/large");
+    const QString largestHome = work.path() + QStringLiteral("/largest");
     const QString pool = work.path() + QStringLiteral("/pool");
-    std::printf("making the catalogue of %d libraries x %d photos...\n", libraries, photosPerLibrary);
-    CatalogueGenerator::makeThumbnailPool(pool, photosPerLibrary);
+    std::printf("making the catalogues of %d libraries x %d photos and %d libraries x %d photos...\n", libraries,
+                photosPerLibrary, largestLibraries, largestPhotosPerLibrary);
+    CatalogueGenerator::makeThumbnailPool(pool, qMax(photosPerLibrary, largestPhotosPerLibrary));
     CatalogueGenerator::makeCatalogue(largeHome + QStringLiteral("/.local/share"), pool, libraries, photosPerLibrary);
+    CatalogueGenerator::makeCatalogue(largestHome + QStringLiteral("/.local/share"), pool, largestLibraries,
+                                      largestPhotosPerLibrary);
 
     std::printf("process start to main window shown, real program on the offscreen platform;\n"
                 "PELICANSTONE_STARTUP_DELAY_MS=%d shortens the window's 3000 ms wait behind the splash to %d ms\n"
-                "(a user sees 3000 ms more in both cases). %d rounds, alternating, after %d warm-up start(s) each.\n",
+                "(a user sees 3000 ms more in every case). %d rounds, interleaved, after %d warm-up start(s) each.\n",
                 StartupDelayMs, StartupDelayMs, rounds, warmUps);
 
-    QList<double> empty;
-    QList<double> large;
+    struct Case
+    {
+        QString name;
+        QString home;
+        QList<double> ms;
+        QList<double> peakMb;
+    };
+    QList<Case> cases = {
+        {QStringLiteral("empty"), emptyHome, {}, {}},
+        {QStringLiteral("%1 libraries x %2 photos").arg(libraries).arg(photosPerLibrary), largeHome, {}, {}},
+        {QStringLiteral("%1 libraries x %2 photos").arg(largestLibraries).arg(largestPhotosPerLibrary), largestHome, {}, {}},
+    };
     int run = 0;
     for (int round = -warmUps; round < rounds; ++round) {
-        const std::optional<double> emptyMs = timeOneStart(emptyHome, run++);
-        const std::optional<double> largeMs = timeOneStart(largeHome, run++);
-        if (!emptyMs || !largeMs)
-            return 1;
-        if (round < 0)
-            continue;
-        empty << *emptyMs;
-        large << *largeMs;
-        std::printf("  round %d: empty %7.1f ms, large %7.1f ms\n", round + 1, *emptyMs, *largeMs);
+        QStringList figures;
+        for (Case &c : cases) {
+            const std::optional<Start> start = timeOneStart(c.home, run++);
+            if (!start)
+                return 1;
+            if (round < 0)
+                continue;
+            c.ms << start->ms;
+            c.peakMb << start->peakMb;
+            figures << QStringLiteral("%1 ms %2 MB").arg(start->ms, 0, 'f', 1).arg(start->peakMb, 0, 'f', 0);
+        }
+        if (round >= 0)
+            std::printf("  round %d: %s\n", round + 1, qPrintable(figures.join(QStringLiteral(", "))));
     }
 
-    const double emptyMs = BenchUtils::median(empty);
-    const double largeMs = BenchUtils::median(large);
-    std::printf("\n%-34s %10s %10s\n", "catalogue", "median ms", "best ms");
-    std::printf("%-34s %10.1f %10.1f\n", "empty", emptyMs, *std::min_element(empty.begin(), empty.end()));
-    const QByteArray largeName = QStringLiteral("%1 libraries x %2 photos").arg(libraries).arg(photosPerLibrary).toUtf8();
-    std::printf("%-34s %10.1f %10.1f\n", largeName.constData(), largeMs, *std::min_element(large.begin(), large.end()));
-    std::printf("the large catalogue adds %.1f ms (goal: at most 1000 ms)\n", largeMs - emptyMs);
-    std::printf("ratio=%.2f empty_ms=%.1f large_ms=%.1f added_ms=%.1f startup_delay_ms=%d\n", largeMs / emptyMs,
-                emptyMs, largeMs, largeMs - emptyMs, StartupDelayMs);
+    std::printf("\n%-34s %10s %10s %10s\n", "catalogue", "median ms", "best ms", "peak MB");
+    for (const Case &c : std::as_const(cases)) {
+        std::printf("%-34s %10.1f %10.1f %10.0f\n", qPrintable(c.name), BenchUtils::median(c.ms),
+                    *std::min_element(c.ms.begin(), c.ms.end()), BenchUtils::median(c.peakMb));
+    }
+    const double emptyMs = BenchUtils::median(cases[0].ms);
+    const double largeMs = BenchUtils::median(cases[1].ms);
+    const double largestMs = BenchUtils::median(cases[2].ms);
+    std::printf("the large catalogue adds %.1f ms (goal: at most 1000 ms); the largest shows its window after %.1f ms "
+                "(goal: at most %.0f ms)\n",
+                largeMs - emptyMs, largestMs, LargestGoalMs);
+    std::printf("ratio=%.2f largest_ms=%.1f empty_ms=%.1f large_ms=%.1f added_ms=%.1f largest_peak_mb=%.0f "
+                "empty_peak_mb=%.0f large_peak_mb=%.0f largest_libraries=%d largest_photos=%d startup_delay_ms=%d\n",
+                largestMs / LargestGoalMs, largestMs, emptyMs, largeMs, largeMs - emptyMs,
+                BenchUtils::median(cases[2].peakMb), BenchUtils::median(cases[0].peakMb),
+                BenchUtils::median(cases[1].peakMb), largestLibraries, largestLibraries * largestPhotosPerLibrary,
+                StartupDelayMs);
     return 0;
 }

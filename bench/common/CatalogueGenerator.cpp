@@ -45,17 +45,34 @@ void makeCatalogue(const QString &dataHome, const QString &pool, int libraries, 
     QList<CPhotoEntry> photos;
     for (int i = 0; i < photosPerLibrary; ++i)
         photos.append({poolPhoto(pool, i), false, poolThumb(pool, i)});
+    // The program writes the first photo list; the others are its copies with their own id, written
+    // without the program's synced save, so that a catalogue of 100,000 libraries is made in seconds.
+    QByteArray firstList;
+    QByteArray firstId;
     for (int n = 0; n < libraries; ++n) {
         const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Library %1").arg(n, 5, 10, QLatin1Char('0'));
         QDir().mkpath(folder);
         const QString id = QStringLiteral("{00000000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0'));
+        QString listPath;
+        if (n == 0) {
+            listPath = CImageListFile::writeImageList(folder, id, photos);
+            QFile written(listPath);
+            if (written.open(QIODevice::ReadOnly))
+                firstList = written.readAll();
+            firstId = id.toUtf8();
+        } else {
+            listPath = CImageListFile::imageListPath(folder);
+            QFile list(listPath);
+            if (list.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                list.write(QByteArray(firstList).replace(firstId, id.toUtf8()));
+        }
         CXmlElement child(QStringLiteral("child"));
         child.setAttribute(QStringLiteral("id"), id);
         child.setAttribute(QStringLiteral("name"), QStringLiteral("Library %1").arg(n));
         child.setAttribute(QStringLiteral("description"), QStringLiteral("%1 Photo(s)").arg(photosPerLibrary));
         child.setAttribute(QStringLiteral("date"), QStringLiteral("01/01/2025"));
         child.setAttribute(QStringLiteral("libDirPath"), folder);
-        child.setAttribute(QStringLiteral("libImageXMLPath"), CImageListFile::writeImageList(folder, id, photos));
+        child.setAttribute(QStringLiteral("libImageXMLPath"), listPath);
         libraryRow.appendChild(child);
     }
     CXmlDocumentFile::save(CDataFolder::getRootXMLFilePath(), catalogue);

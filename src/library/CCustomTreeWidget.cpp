@@ -30,9 +30,7 @@ void fillTile(CLibraryThumbnail *tile, const CChildNode *child)
 {
     tile->setLibDirPath(child->getLibDirPath());
     tile->setLibraryId(child->getId());
-    tile->getNameLabel()->setLinkText(child->name());
-    tile->getDateLabel()->setText(child->getDate());
-    tile->getDescriptionLabel()->setLinkText(child->getDescription());
+    tile->setCaptions(child->name(), child->getDescription(), child->getDate());
     const QList<CChildImageNode *> &images = child->getChildImages();
     if (!images.isEmpty())
         tile->setCoverImage(images.first()->name());
@@ -116,10 +114,7 @@ void CCustomTreeWidget::test(QWidget *pRow, bool bExpanded)
     if (!row)
         return;
     const int count = row->getLibraryThumbnailCount();
-    for (int i = 0; i < count; ++i) {
-        if (CLibraryThumbnail *tile = row->getNthLibraryThumbnail(i))
-            tile->setVisible(bExpanded);
-    }
+    row->setTilesShown(bExpanded);
     const int change = count * TileStep;
     m_pScrollChild->resize(PanelWidth, m_pScrollChild->height() + (bExpanded ? change : -change));
     row->getExpanderButton()->setStyleSheet(

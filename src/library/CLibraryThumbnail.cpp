@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcLibraryThumbnail, "pelicanstone.library", QtWarningMsg)
 
 namespace {
@@ -45,23 +47,83 @@ void CLibraryThumbnail::initGUI()
 {
     setMinimumSize(TileWidth, TileHeight);
     setMaximumSize(TileWidth, TileHeight);
+    setMouseTracking(true);
+}
 
-    m_pCoverLabel = new QLabel(this);
+void CLibraryThumbnail::makeCaptionLabels() const
+{
+    if (m_pCoverLabel)
+        return;
+    auto *self = const_cast<CLibraryThumbnail *>(this);
+    m_pCoverLabel = new QLabel(self);
     m_pCoverLabel->setGeometry(5, 2, 47, 44);
-    m_pNameLabel = new CLinkLable(QString(), CLinkLable::LibraryTileLink, this);
+    m_pNameLabel = new CLinkLable(QString(), CLinkLable::LibraryTileLink, self);
     m_pNameLabel->move(56, 2);
-    m_pDescriptionLabel = new CLinkLable(QString(), CLinkLable::LibraryTileLink, this);
+    m_pDescriptionLabel = new CLinkLable(QString(), CLinkLable::LibraryTileLink, self);
     m_pDescriptionLabel->move(56, 30);
-    m_pDateLabel = new QLabel(this);
+    m_pDateLabel = new QLabel(self);
     m_pDateLabel->setGeometry(155, 33, 90, 12);
     for (QWidget *child : {static_cast<QWidget *>(m_pCoverLabel), static_cast<QWidget *>(m_pNameLabel),
-                           static_cast<QWidget *>(m_pDescriptionLabel), static_cast<QWidget *>(m_pDateLabel)})
+                           static_cast<QWidget *>(m_pDescriptionLabel), static_cast<QWidget *>(m_pDateLabel)}) {
         child->setMouseTracking(true);
-
-    setMouseTracking(true);
+        // Labels made while the tile is shown do not show with it by themselves; the others do.
+        if (isVisible())
+            child->show();
+    }
     m_pNameLabel->setFont(captionFont());
     m_pDescriptionLabel->setFont(captionFont());
     m_pDateLabel->setFont(captionFont());
+    // From here on the labels hold the texts.
+    m_pNameLabel->setLinkText(std::exchange(self->m_strName, QString()));
+    m_pDescriptionLabel->setLinkText(std::exchange(self->m_strDescription, QString()));
+    m_pDateLabel->setText(std::exchange(self->m_strDate, QString()));
+}
+
+void CLibraryThumbnail::setCaptions(const QString &name, const QString &description, const QString &date)
+{
+    if (m_pCoverLabel) {
+        m_pNameLabel->setLinkText(name);
+        m_pDescriptionLabel->setLinkText(description);
+        m_pDateLabel->setText(date);
+        return;
+    }
+    m_strName = name;
+    m_strDescription = description;
+    m_strDate = date;
+}
+
+QString CLibraryThumbnail::getName() const
+{
+    return m_pNameLabel ? m_pNameLabel->getLinkText() : m_strName;
+}
+
+QString CLibraryThumbnail::getDescription() const
+{
+    return m_pDescriptionLabel ? m_pDescriptionLabel->getLinkText() : m_strDescription;
+}
+
+CLinkLable *CLibraryThumbnail::getNameLabel() const
+{
+    makeCaptionLabels();
+    return m_pNameLabel;
+}
+
+CLinkLable *CLibraryThumbnail::getDescriptionLabel() const
+{
+    makeCaptionLabels();
+    return m_pDescriptionLabel;
+}
+
+QLabel *CLibraryThumbnail::getDateLabel() const
+{
+    makeCaptionLabels();
+    return m_pDateLabel;
+}
+
+QLabel *CLibraryThumbnail::getCoverLabel() const
+{
+    makeCaptionLabels();
+    return m_pCoverLabel;
 }
 
 void CLibraryThumbnail::setRootNodeWidget(CRootNodeWidget *pRootNode)
@@ -86,8 +148,8 @@ void CLibraryThumbnail::loadCover()
     const QImage cover(CLibraryFolders::thumbnailPathOf(m_strCoverPath));
     if (cover.isNull())
         return;
-    m_pCoverLabel->setPixmap(QPixmap::fromImage(cover).scaled(m_pCoverLabel->size(), Qt::KeepAspectRatio,
-                                                              Qt::SmoothTransformation));
+    QLabel *label = getCoverLabel();
+    label->setPixmap(QPixmap::fromImage(cover).scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void CLibraryThumbnail::addCataloguePhotos(const QList<CPhotoEntry> &photos)
@@ -192,6 +254,25 @@ void CLibraryThumbnail::paintEvent(QPaintEvent *)
     QPainter painter(this);
     CTilePainter::paintBackground(painter, area);
     CTilePainter::paintFrame(painter, area, m_bHover, m_bSelected);
+}
+
+bool CLibraryThumbnail::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::PolishRequest:
+        // Every widget asks to be polished soon after it is made. A tile out of view is polished when it is
+        // first shown instead: polishing, and the labels made with it, would cost a large catalogue seconds.
+        if (isHidden())
+            return true;
+        break;
+    case QEvent::Polish:
+        // Right before the tile is first shown, early enough for its labels to show with it.
+        makeCaptionLabels();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 void CLibraryThumbnail::contextMenuEvent(QContextMenuEvent *)

@@ -51,11 +51,19 @@ public:
     QList<CLibraryItemThumbnail *> getLibraryItemThumbnailList();
     int getLibraryItemThumbnailCount();
 
-    // The captions, which the workspace and the link labels change directly.
-    CLinkLable *getNameLabel() const { return m_pNameLabel; }
-    CLinkLable *getDescriptionLabel() const { return m_pDescriptionLabel; }
-    QLabel *getDateLabel() const { return m_pDateLabel; }
-    QLabel *getCoverLabel() const { return m_pCoverLabel; }
+    // The texts of the captions, kept until the caption labels are made: a tile's labels are made when it
+    // is first shown or a label is asked for, so the tiles of a large catalogue that stay out of view cost
+    // a few strings each rather than a handful of widgets.
+    void setCaptions(const QString &name, const QString &description, const QString &date);
+    // The texts shown, read without making the labels.
+    QString getName() const;
+    QString getDescription() const;
+
+    // The captions, which the workspace and the link labels change directly. Never null.
+    CLinkLable *getNameLabel() const;
+    CLinkLable *getDescriptionLabel() const;
+    QLabel *getDateLabel() const;
+    QLabel *getCoverLabel() const;
 
 signals:
     void selectedLibrary(CLibraryThumbnail *);
@@ -70,10 +78,12 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void initGUI();
+    void makeCaptionLabels() const;
     void makeCataloguePhotoTiles();
     void loadCover();
 
@@ -81,10 +91,14 @@ private:
     QList<CLibraryItemThumbnail *> m_listLibraryItemThumbnails;
     QList<CPhotoEntry> m_cataloguePhotos;
     int m_nLibraryType = 0;
-    QLabel *m_pCoverLabel = nullptr;
-    CLinkLable *m_pNameLabel = nullptr;
-    CLinkLable *m_pDescriptionLabel = nullptr;
-    QLabel *m_pDateLabel = nullptr;
+    // Made on first need (makeCaptionLabels); until then their texts wait in the three strings below.
+    mutable QLabel *m_pCoverLabel = nullptr;
+    mutable CLinkLable *m_pNameLabel = nullptr;
+    mutable CLinkLable *m_pDescriptionLabel = nullptr;
+    mutable QLabel *m_pDateLabel = nullptr;
+    QString m_strName;
+    QString m_strDescription;
+    QString m_strDate;
     QString m_strCoverPath;
     bool m_bCoverPending = false;
     bool m_bSelected = false;

@@ -2,6 +2,7 @@
 
 #include "library/CAppModel.h"
 #include "library/CLibraryThumbnail.h"
+#include "library/CTileColumn.h"
 #include "storage/CStyleSheets.h"
 
 #include <QDebug>
@@ -56,17 +57,12 @@ void CRootNodeWidget::initGUI()
     m_pScrollArea->setObjectName(QStringLiteral("pScrollWidget"));
     m_pScrollArea->setStyleSheet(QStringLiteral("QWidget#pScrollWidget{background-color:rgb(100, 100, 100);}"));
 
-    m_pScrollChild = new QWidget();
+    m_pScrollChild = new CTileColumn(m_pScrollArea);
     m_pScrollChild->setMinimumSize(250, 16777215);
     m_pScrollChild->setMaximumSize(250, 16777215);
     m_pScrollArea->setWidget(m_pScrollChild);
     m_pScrollArea->setWidgetResizable(true);
     m_pScrollChild->setObjectName(QStringLiteral("pScrollChild"));
-
-    m_pTileLayout = new QVBoxLayout(m_pScrollChild);
-    m_pTileLayout->setContentsMargins(4, 2, 12, 0);
-    m_pTileLayout->setSpacing(5);
-    m_pTileLayout->setAlignment(Qt::AlignTop);
 
     m_pRowLayout = new QVBoxLayout(this);
     m_pRowLayout->setContentsMargins(5, 5, 0, 0);
@@ -116,7 +112,7 @@ void CRootNodeWidget::addLibraryThumbnailWidgetInLayout(QWidget *pLibraryThumbna
         qCDebug(lcRootNodeWidget) << "CRootNodeWidget::addLibraryThumbnailWidgetInLayout:QWidget pLibraryThumbnailWidget is NULL";
         return;
     }
-    m_pTileLayout->addWidget(pLibraryThumbnailWidget, 32);
+    m_pScrollChild->appendTile(pLibraryThumbnailWidget);
 }
 
 CLibraryThumbnail *CRootNodeWidget::getNthLibraryThumbnail(int nIdx) const
@@ -135,7 +131,11 @@ CLibraryThumbnail *CRootNodeWidget::getNthLibraryThumbnail(int nIdx) const
 void CRootNodeWidget::removeNthLibraryThumbnail(int nIdx)
 {
     if (nIdx >= 0 && nIdx < m_listLibraryThumbnailWidget.size())
-        m_listLibraryThumbnailWidget.removeAt(nIdx);
-    m_pTileLayout->update();
+        m_pScrollChild->takeTile(m_listLibraryThumbnailWidget.takeAt(nIdx));
     m_pRowLayout->update();
+}
+
+void CRootNodeWidget::setTilesShown(bool shown)
+{
+    m_pScrollChild->setTilesShown(shown);
 }

@@ -7,12 +7,14 @@
 #include <QWidget>
 
 class CLibraryThumbnail;
+class CTileColumn;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-// One row of the library panel ("Library", "Album"...): a title over the row's library tiles.
+// One row of the library panel ("Library", "Album"...): a title over the row's library tiles, of which
+// only those in view are shown (CTileColumn).
 class CRootNodeWidget : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
     CLibraryThumbnail *getNthLibraryThumbnail(int nIdx) const;
     // Takes the tile out of the list; the widget itself is left to the caller.
     void removeNthLibraryThumbnail(int nIdx);
+    // Shows the tiles in view, or hides every tile: only the tiles in view are ever shown.
+    void setTilesShown(bool shown);
 
 signals:
     void publishExpanderState(QWidget *self, bool bExpanderState);
@@ -51,8 +55,7 @@ private:
     int m_nLibraryType = LibraryTypeOther;
     QLabel *m_pTitle = nullptr;
     QVBoxLayout *m_pRowLayout = nullptr;
-    QVBoxLayout *m_pTileLayout = nullptr;
     QList<CLibraryThumbnail *> m_listLibraryThumbnailWidget;
     QScrollArea *m_pScrollArea = nullptr;
-    QWidget *m_pScrollChild = nullptr;
+    CTileColumn *m_pScrollChild = nullptr;
 };

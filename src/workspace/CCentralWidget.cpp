@@ -780,14 +780,18 @@ CLibraryItemThumbnail *CCentralWidget::photoTileOf(int gridIndex) const
 QList<CLibraryThumbnail *> CCentralWidget::allLibraryTiles()
 {
     QList<CLibraryThumbnail *> tiles;
+    // A set beside the list: a catalogue may hold 100,000 tiles, too many for a search of the list per tile.
+    QSet<CLibraryThumbnail *> seen;
     CAppModel *model = CAppModel::getInstance();
     for (CRootNodeWidget *row : {model->getLibraryRootNodeWidget(), model->getAlbumRootNodeWidget()}) {
         if (!row)
             continue;
         for (int i = 0; i < row->getLibraryThumbnailCount(); ++i) {
             CLibraryThumbnail *tile = row->getNthLibraryThumbnail(i);
-            if (tile && !tiles.contains(tile))
+            if (tile && !seen.contains(tile)) {
+                seen.insert(tile);
                 tiles.append(tile);
+            }
         }
     }
     return tiles;
@@ -2436,7 +2440,7 @@ void CCentralWidget::onClick_WebCamButton()
     const QList<CLibraryThumbnail *> libraries = libraryRowTiles();
     QStringList names;
     for (CLibraryThumbnail *tile : libraries)
-        names << (tile->getNameLabel() ? tile->getNameLabel()->getLinkText() : QString());
+        names << tile->getName();
     m_pWebCamViewer->m_pCamImage->setLibraryList(names);
     if (!names.isEmpty())
         m_pWebCamViewer->m_pCamImage->selectFirstLibrary();
@@ -2452,7 +2456,7 @@ void CCentralWidget::onClick_WebCamButton()
     }
     if (!existingName.isEmpty()) {
         for (CLibraryThumbnail *tile : libraries) {
-            if (tile->getNameLabel() && tile->getNameLabel()->getLinkText() == existingName) {
+            if (tile->getName() == existingName) {
                 addCapturedPhotoToLibrary(photo, tile);
                 return;
             }

@@ -2,12 +2,14 @@
 // changes made from tiles, with their reports to the user.
 
 #include "library/CAppModel.h"
+#include "library/CChildNode.h"
 #include "library/CCustomTreeWidget.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
 #include "library/CRootNode.h"
 #include "library/CRootNodeWidget.h"
 #include "library/CSession.h"
+#include "library/CTileColumn.h"
 #include "library/CUtils.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CImageListFile.h"
@@ -23,6 +25,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -232,6 +236,66 @@ private slots:
         QVERIFY(row->getExpanderButton()->styleSheet().contains(QStringLiteral("arrow-3.png")));
         panel.shrinkScrollChild();
         QCOMPARE(panel.getScrollChild()->height(), 650);
+    }
+
+    void aLongRowShowsOnlyTheTilesInView()
+    {
+        // The tree is built in memory: a catalogue this long on disk would only slow the test down.
+        constexpr int Libraries = 5000;
+        CAppModel *model = CAppModel::getInstance();
+        model->clearRootNodes();
+        for (const char *name : {"Library", "Album"}) {
+            auto *root = new CRootNode();
+            root->setName(QLatin1String(name));
+            model->addRootNode(root);
+        }
+        CRootNode *libraries = model->getRootNodes().first();
+        for (int i = 0; i < Libraries; ++i) {
+            auto *child = new CChildNode();
+            child->setName(QStringLiteral("Lib %1").arg(i));
+            child->setId(QStringLiteral("{id-%1}").arg(i));
+            child->setParent(libraries);
+            libraries->addChild(child);
+        }
+        CCustomTreeWidget panel;
+        panel.resize(270, 600);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        CRootNodeWidget *row = model->getLibraryRootNodeWidget();
+        QCOMPARE(row->getLibraryThumbnailCount(), Libraries);
+        auto shownTiles = [row]() {
+            QList<int> shown;
+            for (int i = 0; i < row->getLibraryThumbnailCount(); ++i) {
+                if (row->getNthLibraryThumbnail(i)->isVisible())
+                    shown << i;
+            }
+            return shown;
+        };
+        QTRY_VERIFY(!shownTiles().isEmpty());
+        const QList<int> shown = shownTiles();
+        QCOMPARE(shown.first(), 0);
+        QVERIFY2(shown.size() < 40, qPrintable(QString::number(shown.size())));
+        // A tile never shown holds its texts but no labels.
+        CLibraryThumbnail *last = row->getNthLibraryThumbnail(Libraries - 1);
+        QVERIFY(last->findChildren<QWidget *>().isEmpty());
+        QCOMPARE(last->getName(), QStringLiteral("Lib 4999"));
+
+        // Scrolling the row brings the last tiles into view, one under the other as before.
+        auto *area = row->findChild<QScrollArea *>();
+        area->verticalScrollBar()->setValue(CTileColumn::tileRect(Libraries - 3).top());
+        QTRY_VERIFY(last->isVisible());
+        QVERIFY(!row->getNthLibraryThumbnail(0)->isVisible());
+        QCOMPARE(last->geometry(), CTileColumn::tileRect(Libraries - 1));
+        QVERIFY(last->getNameLabel()->isVisible());
+        QCOMPARE(last->getNameLabel()->getLinkText(), QStringLiteral("Lib 4999"));
+
+        // A tile deleted the way the workspace does it leaves no gap.
+        CLibraryThumbnail *doomed = row->getNthLibraryThumbnail(Libraries - 2);
+        row->removeNthLibraryThumbnail(Libraries - 2);
+        doomed->hide();
+        doomed->deleteLater();
+        QTRY_COMPARE(last->geometry(), CTileColumn::tileRect(Libraries - 2));
+        QCOMPARE(row->getNthLibraryThumbnail(Libraries - 2), last);
     }
 
     void droppedFilesArriveAsLocalPathsAtMost32()

@@ -103,6 +103,33 @@ private slots:
         QCOMPARE(tile.getCoverLabel()->pixmap().size(), QSize(47, 23));
     }
 
+    void captionsWaitForTheFirstShowAndThenShowWithTheTile()
+    {
+        CLibraryThumbnail tile;
+        tile.setCaptions(QStringLiteral("Wien"), QStringLiteral("3 Photo(s)"), QStringLiteral("01/02/2024"));
+        // A tile out of view holds its texts, not its labels.
+        QCOMPARE(tile.getName(), QStringLiteral("Wien"));
+        QCOMPARE(tile.getDescription(), QStringLiteral("3 Photo(s)"));
+        QVERIFY(tile.findChildren<QWidget *>().isEmpty());
+
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QCOMPARE(tile.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+        for (QWidget *caption : {static_cast<QWidget *>(tile.getNameLabel()), static_cast<QWidget *>(tile.getDescriptionLabel()),
+                                 static_cast<QWidget *>(tile.getDateLabel()), static_cast<QWidget *>(tile.getCoverLabel())})
+            QVERIFY(caption->isVisible());
+        QCOMPARE(tile.getNameLabel()->getLinkText(), QStringLiteral("Wien"));
+        QCOMPARE(tile.getDescriptionLabel()->getLinkText(), QStringLiteral("3 Photo(s)"));
+        QCOMPARE(tile.getDateLabel()->text(), QStringLiteral("01/02/2024"));
+
+        // Once made, the labels hold the texts, whoever changes them.
+        tile.getNameLabel()->setLinkText(QStringLiteral("Vienna"));
+        QCOMPARE(tile.getName(), QStringLiteral("Vienna"));
+        tile.setCaptions(QStringLiteral("Graz"), QStringLiteral("1 Photo(s)"), QStringLiteral("02/02/2024"));
+        QCOMPARE(tile.getNameLabel()->getLinkText(), QStringLiteral("Graz"));
+        QCOMPARE(tile.getDescription(), QStringLiteral("1 Photo(s)"));
+    }
+
     void photoTilesFromTheCatalogueAreMadeOnFirstUse()
     {
         const QString folder = folderIn(QStringLiteral("PhotosLib"));
