@@ -1,5 +1,7 @@
 // Every writer names a write stopped by the file size limit (ulimit -f) as the system does. Qt names a write
 // that stopped part way through "Unknown error", which told the user nothing.
+#include "FileSizeLimit.h"
+
 #include "output/core/CExportFileWriter.h"
 #include "render/CCropWriter.h"
 #include "storage/CDataFolder.h"
@@ -11,28 +13,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-// Within its scope every file write of this process fails past a few kilobytes with EFBIG.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
-
 // Noise: a picture no encoder makes smaller than the limit.
 QImage noise()
 {
@@ -69,7 +50,7 @@ private Q_SLOTS:
         QString error;
         bool written = true;
         {
-            FileSizeLimit limit;
+            FileSizeLimit limit(4096);
             if (writer == QLatin1String("catalogue"))
                 written = CSafeFileWriter::writeAtomically(path, bytes, &error);
             else if (writer == QLatin1String("export"))
