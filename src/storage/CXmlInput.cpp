@@ -124,8 +124,10 @@ QString decodedValue(QStringView raw)
     QString value;
     value.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        const qsizetype end = raw[i] == u'&' ? raw.indexOf(u';', i) : -1;
-        if (end < 0 || end - i > 10) {
+        // An entity is short: a "&" without a ";" soon after it is text.
+        const qsizetype near = raw[i] == u'&' ? raw.mid(i, 12).indexOf(u';') : -1;
+        const qsizetype end = near < 0 ? -1 : i + near;
+        if (end < 0) {
             value += raw[i];
             continue;
         }
@@ -175,8 +177,8 @@ QString elementFor(const QString &read, qsizetype *nameLength)
         if (canBe(read, name))
             return name;
     }
-    // A bad byte in place of the space after the name.
-    for (qsizetype at = read.indexOf(Bad); at > 0; at = read.indexOf(Bad, at + 1)) {
+    // A bad byte in place of the space after the name (which no name of the files is much longer than).
+    for (qsizetype at = read.indexOf(Bad); at > 0 && at <= 64; at = read.indexOf(Bad, at + 1)) {
         for (const QString &name : CXmlDocumentFile::elementNames()) {
             if (canBe(QStringView(read).left(at), name)) {
                 *nameLength = at;
@@ -225,7 +227,7 @@ DamagedTag readDamagedTag(const QString &text)
     tag.element = elementFor(text.mid(i, nameEnd - i), &nameLength);
     tag.name = text.mid(i, nameLength);
     i += nameLength;
-    while (i < n) {
+    while (i < n && tag.attributes.size() < CXmlLimits::MaxAttributes) {
         const QChar c = text[i];
         if (isSpace(c) || c == Bad || c == u'"' || c == u'\'') {
             ++i;
@@ -361,7 +363,7 @@ bool CXmlInput::feed()
     while (m_fedBytes >= windowSize()) {
         // Nothing before the token being read is needed again.
         if (!m_otherEncoding)
-            dropWindowFront(windowIndexOf(m_tokenStart - 1));
+            dropWindowFront(windowIndexOf(m_tokenStart - 2));
         if (!readPiece())
             return false;
     }

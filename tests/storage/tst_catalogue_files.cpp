@@ -1,6 +1,8 @@
 // The catalogue "Pelicanstone.xml" and the photo lists "images.xml": their exact form, reading with partial
 // loads, every change, and the protections against damaged files, failed writes and hostile names.
 
+#include "FileSizeLimit.h"
+
 #include "storage/CCatalogueFile.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
@@ -14,9 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 QByteArray readBytes(const QString &path)
@@ -96,23 +95,6 @@ CLibraryEntry makeLibrary(const QString &name, int photoCount)
     return library;
 }
 
-// Makes every file write of this process fail past a few bytes, as a full disk would.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit tiny = m_saved;
-        tiny.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 } // namespace
 
 class TestCatalogueFiles : public QObject
@@ -769,7 +751,7 @@ private slots:
         CFileChangeResult added;
         CFileChangeResult renamed;
         {
-            FullDisk full;
+            FileSizeLimit full(16); // as a full disk would
             added = CCatalogueFile::addLibraryToCatalogue(late, 0);
             renamed = CCatalogueFile::renameLibraryInCatalogue(QString(), QStringLiteral("Renamed"), keptId);
         }
