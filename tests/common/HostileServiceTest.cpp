@@ -366,3 +366,42 @@ void HostileServiceTest::uploadPressedAgain()
     }
     QCOMPARE(int(sent.size()), accepted);
 }
+
+void HostileServiceTest::addUnreadableYesRows(const char *service, const QString &path, const QString &yesWithoutId)
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("answer"); // HttpTestServer::answer(): a 2xx the client cannot read as a confirmation
+    const QString busyPage = HttpTestServer::answer(
+        200, QStringLiteral("text/html"), "<html><head><title>Service busy</title></head><body>Please try later.</body></html>");
+    // The service's yes, gzip-compressed without saying so.
+    const QString gzipped = HttpTestServer::answer(
+        200, QStringLiteral("application/json"),
+        QByteArray::fromHex("1f8b0800000000000203ab56ca4c51b252503231323152aa050044d471360e000000"));
+    QTest::addRow("%s, busy page", service) << QString::fromLatin1(service) << path << busyPage;
+    QTest::addRow("%s, gzip bytes", service) << QString::fromLatin1(service) << path << gzipped;
+    QTest::addRow("%s, yes without an id", service) << QString::fromLatin1(service) << path << yesWithoutId;
+}
+
+void HostileServiceTest::unreadableYesIsNeverSentAgain()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, path);
+    QFETCH(QString, answer);
+    // The service said yes to the second photo's whole request, in words the client cannot read: it may hold
+    // the photo, so the photo is named as possibly uploaded and Upload pressed again sends nothing.
+    SelectedPhotos selected;
+    for (int i = 1; i <= 2; ++i)
+        selected.add(QStringLiteral("p%1.jpg").arg(i), markerImage(40 + i, 30));
+    QVERIFY(m_server->setFault(path, HttpTestServer::Fault::Answer, 1, 1, answer));
+
+    const QList<Outcome> outcomes = runUploadRounds(service, 2);
+    QCOMPARE(outcomes.size(), 2);
+    const QString possibly = QStringLiteral("p2.jpg: possibly uploaded; it is not sent again.");
+    for (const Outcome &outcome : outcomes) {
+        QCOMPARE(outcome.accepted, 1);
+        QVERIFY2(outcome.message.contains(possibly), qPrintable(outcome.message));
+        QVERIFY2(!outcome.message.contains(QStringLiteral("Not uploaded")), qPrintable(outcome.message));
+    }
+    QCOMPARE(int(m_server->requests(path, QStringLiteral("POST")).size()), 2);
+}

@@ -73,6 +73,10 @@ protected:
     // Upload pressed again sends only what did not go.
     static void addRetryColumns();
     void uploadPressedAgain();
+    // A 2xx the client cannot read as a confirmation: the photo is possibly uploaded and never sent again.
+    // `yesWithoutId` is the service's own yes that names no photo.
+    static void addUnreadableYesRows(const char *service, const QString &path, const QString &yesWithoutId);
+    void unreadableYesIsNeverSentAgain();
 
     std::unique_ptr<HttpTestServer> m_server;
     QList<QUrl> m_opened; // what the program handed the system web browser

@@ -21,6 +21,8 @@ private slots:
     void photoReadOnlyInPartIsNeverAClearUpload() { photoReadOnlyInPart(); }
     void uploadPressedAgainSendsOnlyWhatDidNotGo_data();
     void uploadPressedAgainSendsOnlyWhatDidNotGo() { uploadPressedAgain(); }
+    void yesTheClientCannotReadIsNeverSentAgain_data();
+    void yesTheClientCannotReadIsNeverSentAgain() { unreadableYesIsNeverSentAgain(); }
 };
 
 void TestHostileFacebook::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data()
@@ -81,11 +83,17 @@ void TestHostileFacebook::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
                                               << "3 photos uploaded to Facebook.";
 }
 
+void TestHostileFacebook::yesTheClientCannotReadIsNeverSentAgain_data()
+{
+    addUnreadableYesRows("facebook", QStringLiteral("/facebook/graph/1001/photos"),
+                         HttpTestServer::answer(200, QStringLiteral("application/json"), "{\"success\":true}"));
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     TestHostileFacebook test;
-    QTEST_SET_MAIN_SOURCE_PATH
+QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_hostile_facebook.moc"

@@ -23,6 +23,8 @@ private slots:
     void photoReadOnlyInPartIsNeverAClearUpload() { photoReadOnlyInPart(); }
     void uploadPressedAgainSendsOnlyWhatDidNotGo_data();
     void uploadPressedAgainSendsOnlyWhatDidNotGo() { uploadPressedAgain(); }
+    void yesTheClientCannotReadIsNeverSentAgain_data();
+    void yesTheClientCannotReadIsNeverSentAgain() { unreadableYesIsNeverSentAgain(); }
 };
 
 void TestHostileFlickr::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data()
@@ -102,11 +104,17 @@ void TestHostileFlickr::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
                                             << "3 of 3 photos were uploaded.";
 }
 
+void TestHostileFlickr::yesTheClientCannotReadIsNeverSentAgain_data()
+{
+    addUnreadableYesRows("flickr", QStringLiteral("/flickr/services/upload/"),
+                         HttpTestServer::answer(200, QStringLiteral("text/xml"), "<rsp stat=\"ok\"></rsp>"));
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     TestHostileFlickr test;
-    QTEST_SET_MAIN_SOURCE_PATH
+QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_hostile_flickr.moc"

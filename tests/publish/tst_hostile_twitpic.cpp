@@ -23,6 +23,8 @@ private slots:
     void photoReadOnlyInPartIsNeverAClearUpload() { photoReadOnlyInPart(); }
     void uploadPressedAgainSendsOnlyWhatDidNotGo_data();
     void uploadPressedAgainSendsOnlyWhatDidNotGo() { uploadPressedAgain(); }
+    void yesTheClientCannotReadIsNeverSentAgain_data();
+    void yesTheClientCannotReadIsNeverSentAgain() { unreadableYesIsNeverSentAgain(); }
 };
 
 void TestHostileTwitpic::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data()
@@ -88,11 +90,17 @@ void TestHostileTwitpic::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
     QTest::newRow("twitpic after a refusal") << "twitpic" << twitpic << refused << 3 << 1 << 3 << "Upload Sucessfull.";
 }
 
+void TestHostileTwitpic::yesTheClientCannotReadIsNeverSentAgain_data()
+{
+    addUnreadableYesRows("twitpic", QStringLiteral("/twitpic/api/uploadAndPost"),
+                         HttpTestServer::answer(200, QStringLiteral("text/xml"), "<rsp stat=\"ok\"></rsp>"));
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     TestHostileTwitpic test;
-    QTEST_SET_MAIN_SOURCE_PATH
+QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_hostile_twitpic.moc"
