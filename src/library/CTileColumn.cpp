@@ -18,11 +18,21 @@ QRect CTileColumn::tileRect(int index)
     return QRect(LeftMargin, TopMargin + index * (TileHeight + Spacing), TileWidth, TileHeight);
 }
 
+CTileColumn::~CTileColumn()
+{
+    // The tiles that never came into view have no parent to take them along.
+    for (const QPointer<QWidget> &tile : std::as_const(m_tiles)) {
+        if (tile && !tile->parentWidget())
+            delete tile.data();
+    }
+}
+
 void CTileColumn::appendTile(QWidget *tile)
 {
-    // Hidden before it gets its parent, so that joining a shown column costs no layout or style work.
+    // A tile joins the column when it first comes into view. Until then it has no parent: a widget among the
+    // column's children would be restyled, one by one, each time the panel moves into a window with a style
+    // sheet, which for 100,000 tiles takes many seconds.
     tile->hide();
-    tile->setParent(this);
     m_tiles.append(tile);
     schedulePlacing();
 }
@@ -59,7 +69,9 @@ void CTileColumn::placeTiles()
     if (m_bTilesLeft) {
         // A tile was deleted or moved away: close the gap, keeping the order of the rest.
         m_bTilesLeft = false;
-        m_tiles.removeIf([this](const QPointer<QWidget> &tile) { return !tile || tile->parentWidget() != this; });
+        m_tiles.removeIf([this](const QPointer<QWidget> &tile) {
+            return !tile || (tile->parentWidget() && tile->parentWidget() != this);
+        });
     }
     // As tall as its tiles, so that the scroll area scrolls through all of them and no further.
     const int height = m_tiles.isEmpty() ? 0 : tileRect(int(m_tiles.size()) - 1).bottom() + 1;
@@ -76,8 +88,14 @@ void CTileColumn::placeTiles()
     QList<QPointer<QWidget>> shown;
     for (int i = first; i <= last; ++i) {
         QWidget *tile = m_tiles.at(i);
-        if (!tile)
+        if (!tile) {
+            // Deleted without leaving the column: closed up at the next placing.
+            m_bTilesLeft = true;
+            schedulePlacing();
             continue;
+        }
+        if (!tile->parentWidget())
+            tile->setParent(this);
         if (tile->geometry() != tileRect(i))
             tile->setGeometry(tileRect(i));
         if (tile->isHidden())

@@ -21,8 +21,10 @@ public:
     static constexpr int TopMargin = 2;
 
     explicit CTileColumn(QScrollArea *scrollArea);
+    ~CTileColumn() override;
 
-    // Appends a tile below the others; the column becomes its parent.
+    // Appends a tile below the others; the column becomes its parent when the tile first comes into view, and
+    // deletes it with itself if it never did.
     void appendTile(QWidget *tile);
     // The tile is no longer placed; it keeps its parent and whether it is shown, which are its owner's.
     void takeTile(QWidget *tile);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,14 +22,23 @@ bool isOurs(const QFileInfo &info)
     return !info.isSymLink() && info.ownerId() == ::getuid();
 }
 
-// An atomic save writes "<name>.XXXXXX" beside its target and renames it over the target at the end.
+// An atomic save writes "<name>.XXXXXX" beside its target and renames it over the target at the end. The
+// start looks beside every photo list, one per library and up to 100,000 of them: the pattern is made once
+// per file name and the folder is walked unsorted.
 void removeInterruptedSaves(const QString &targetPath, QStringList *removed)
 {
+    static QHash<QString, QRegularExpression> patterns;
     const QFileInfo target(targetPath);
-    const QRegularExpression pattern(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
-    const QDir folder = target.dir();
-    for (const QFileInfo &entry : folder.entryInfoList({target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (pattern.match(entry.fileName()).hasMatch() && entry.isFile() && isOurs(entry) && QFile::remove(entry.absoluteFilePath()))
+    auto pattern = patterns.constFind(target.fileName());
+    if (pattern == patterns.constEnd()) {
+        pattern = patterns.insert(target.fileName(), QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                                                             .arg(QRegularExpression::escape(target.fileName()))));
+    }
+    QDirIterator entries(target.absolutePath(), {target.fileName() + QStringLiteral(".??????")},
+                         QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (pattern->match(entry.fileName()).hasMatch() && entry.isFile() && isOurs(entry) && QFile::remove(entry.absoluteFilePath()))
             removed->append(entry.absoluteFilePath());
     }
 }
@@ -98,8 +108,9 @@ QStringList CWorkingFiles::removeStale()
         }
     }
     targets.append(CDataFolder::getRootXMLFilePath());
-    const QDir imports(CDataFolder::getImportDirPath());
-    for (const QFileInfo &library : imports.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QDirIterator imports(CDataFolder::getImportDirPath(), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (imports.hasNext()) {
+        const QFileInfo library = imports.nextFileInfo();
         if (isOurs(library))
             targets.append(CImageListFile::imageListPath(library.absoluteFilePath()));
     }
