@@ -26,7 +26,13 @@ public:
         // server the client must refuse.
         QString certificateCommonName = QStringLiteral("127.0.0.1");
         QString certificateNames = QStringLiteral("IP:127.0.0.1,DNS:localhost");
+        // The folder in which the server's own temporary folder (its record, the uploaded files, the
+        // certificate) is made; empty: the system's temporary folder, which may lie inside the home folder.
+        QString folder;
     };
+    // Options whose server keeps its files beside the home folder, never inside it: for a test that searches
+    // the home folder for what the program left there.
+    static Options outsideHome();
     // A server for role whose certificate, signed by the same authority, is made out to another host: one the
     // client must refuse before it sends anything.
     static Options impostorOf(const QString &role);
@@ -45,8 +51,9 @@ public:
     // values raw but for "%", "&" and "+".
     // ReadPartAndAnswer reads 64 KB of the request and answers "200" at once with the argument as its body
     // (the service's yes: XML when it starts with "<", else JSON), leaving the rest of the request unread.
+    // EndlessBody answers "200" with a body of no declared length that never ends, as fast as it is taken.
     enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead,
-                       FailText, ReadPartAndReset, EndlessHead, AlbumName, TokenShape, ReadPartAndAnswer };
+                       FailText, ReadPartAndReset, EndlessHead, AlbumName, TokenShape, ReadPartAndAnswer, EndlessBody };
 
     HttpTestServer();
     explicit HttpTestServer(const Options &options);

@@ -30,8 +30,9 @@ Commands on standard input, one per line, each answered by "OK" (or "ERR <why>")
         "facebook" or "myspace", of one album whose name is n characters long and starts with a right-to-left
         override and a zero-width space), tokenshape (the role's form-encoded token reply spelt anew: `arg`
         "names" every name's letters %-escaped, "letter" one letter of each name %-escaped; values raw, only
-        "%", "&" and "+" escaped, so a value holding a quote, a blank or ";" stands as it is) or none (clears
-        it); the first `skip` matching requests are answered normally, then `count` of them
+        "%", "&" and "+" escaped, so a value holding a quote, a blank or ";" stands as it is), endlessbody (a
+        "200" whose body declares no length and never ends, sent as fast as the client takes it) or none
+        (clears it); the first `skip` matching requests are answered normally, then `count` of them
         (default: all) get the fault.
   set <key> <value>                           sets state[key] (a JSON value, or else the text) for the roles
   clear                                       drops every fault
@@ -324,6 +325,16 @@ class Handler(BaseHTTPRequestHandler):
                 line = b"X-Filler: " + b"f" * 1000 + b"\r\n"
                 while not self.server.stopping.is_set():
                     self.wfile.write(line * 64)
+            except OSError:
+                pass
+            return
+        if kind == "endlessbody":
+            self.close_connection = True
+            try:
+                self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n")
+                chunk = b"\xff\xd8" + b"\x00" * ((1 << 16) - 2)
+                while not self.server.stopping.is_set():
+                    self.wfile.write(chunk)
             except OSError:
                 pass
             return
