@@ -13,15 +13,12 @@
 #include "storage/CStyleSheets.h"
 
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -50,6 +47,13 @@ QByteArray settingOr(const char *key, const char *fallback)
     const QString value = mySpaceSettings().value(QLatin1String(key)).toString();
     return value.isEmpty() ? QByteArray(fallback) : value.toUtf8();
 }
+
+struct AlbumList
+{
+    bool read = false;
+    QList<MySpaceApi::Album> albums;
+    QString error;
+};
 } // namespace
 
 CMySpaceWidget::CMySpaceWidget(QWidget *parent)
@@ -190,7 +194,7 @@ void CMySpaceWidget::buildForm()
 
 bool CMySpaceWidget::isBusy() const
 {
-    return !m_pCall.isNull();
+    return !m_pCall.isNull() || m_encoding.isRunning() || m_albumParse.isRunning();
 }
 
 QString CMySpaceWidget::statusText() const
@@ -263,6 +267,7 @@ void CMySpaceWidget::on_btnRemoveAuth_clicked()
 {
     if (m_pCall)
         m_pCall->abort();
+    m_albumParse.cancel();
     m_loginAddress->withdraw();
     m_secrets->remove(TokenKey);
     m_secrets->remove(SecretKey);
@@ -291,6 +296,7 @@ void CMySpaceWidget::requestAccess()
 
 void CMySpaceWidget::loadAlbums()
 {
+    m_albumParse.cancel();
     send(Step::Albums, "GET", ServiceAddresses::join(ServiceAddresses::current().myspaceApi, QStringLiteral("/1.0/albums/@me/@self")));
 }
 
@@ -388,20 +394,29 @@ void CMySpaceWidget::onFinished()
         return;
     }
     case Step::Albums: {
-        QList<MySpaceApi::Album> albums;
-        QString error;
-        if (!MySpaceApi::parseAlbums(call->body(), &albums, &error)) {
-            setStatus(error);
-        } else {
-            // The list is read afresh: loading twice must not list every album twice.
-            m_albumIds.clear();
-            cmbAlbum->clear();
-            for (const MySpaceApi::Album &album : std::as_const(albums)) {
-                m_albumIds << album.id;
-                cmbAlbum->addItem(album.caption);
-            }
-        }
-        emit idle();
+        // A list of megabytes is parsed, and its names cut, off the GUI thread.
+        const QByteArray body = call->body();
+        m_albumParse = BackgroundWork::start(
+            this,
+            [body] {
+                AlbumList list;
+                list.read = MySpaceApi::parseAlbums(body, &list.albums, &list.error);
+                return list;
+            },
+            [this](const AlbumList &list) {
+                if (!list.read) {
+                    setStatus(list.error);
+                } else {
+                    // The list is read afresh: loading twice must not list every album twice.
+                    m_albumIds.clear();
+                    cmbAlbum->clear();
+                    for (const MySpaceApi::Album &album : list.albums) {
+                        m_albumIds << album.id;
+                        cmbAlbum->addItem(album.caption);
+                    }
+                }
+                emit idle();
+            });
         return;
     }
     default:
@@ -439,31 +454,38 @@ void CMySpaceWidget::on_btnUpload_clicked()
 
 void CMySpaceWidget::sendNextPhoto()
 {
-    while (!m_stopRequested) {
-        const QString next = m_run.next();
-        if (next.isEmpty())
-            break;
-        m_currentPath = next;
-        QImageReader reader(next);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        if (image.isNull() || !image.save(&buffer, "JPEG")) {
-            m_run.fail(next, tr("The photo cannot be read."));
-            continue;
-        }
-        const QUrl address = MySpaceApi::mediaUrl(ServiceAddresses::current().myspaceApi, m_albumId);
-        if (!address.isValid()) {
-            m_run.fail(next, tr("The album cannot be used: MySpace gave it an id that is no id."));
-            m_stopRequested = true;
-            break;
-        }
-        send(Step::Photo, "POST", address, jpeg);
+    const QString next = m_stopRequested ? QString() : m_run.next();
+    if (next.isEmpty()) {
+        finishRun();
         return;
     }
-    finishRun();
+    m_currentPath = next;
+    const QUrl address = MySpaceApi::mediaUrl(ServiceAddresses::current().myspaceApi, m_albumId);
+    if (!address.isValid()) {
+        m_run.fail(next, tr("The album cannot be used: MySpace gave it an id that is no id."));
+        m_stopRequested = true;
+        finishRun();
+        return;
+    }
+    // The photo is encoded afresh on the thread pool (seconds at 24 MP): the window answers, Stop among it.
+    m_encoding = BackgroundWork::start(
+        this, [next] { return MySpaceApi::photoBody(next); },
+        [this, next, address](const QByteArray &jpeg) {
+            if (jpeg.isEmpty()) {
+                m_run.fail(next, tr("The photo cannot be read."));
+                sendNextPhoto(); // from the event loop: one photo per turn, whatever the run holds
+                return;
+            }
+            send(Step::Photo, "POST", address, jpeg);
+        });
+}
+
+void CMySpaceWidget::dropEncoding()
+{
+    if (!m_encoding.isRunning())
+        return;
+    m_encoding.cancel();
+    sendNextPhoto();
 }
 
 void CMySpaceWidget::finishRun()
@@ -500,6 +522,7 @@ void CMySpaceWidget::on_btnCancel_clicked()
         m_userStopped = true;
         if (m_pCall)
             m_pCall->abort();
+        dropEncoding();
         return;
     }
     close();
@@ -511,6 +534,8 @@ void CMySpaceWidget::closeEvent(QCloseEvent *event)
     m_userStopped = m_running;
     if (m_pCall)
         m_pCall->abort();
+    dropEncoding();
+    m_albumParse.cancel();
     QWidget::closeEvent(event);
 }
 

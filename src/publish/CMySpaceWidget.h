@@ -1,5 +1,6 @@
 #pragma once
 
+#include "publish/core/BackgroundWork.h"
 #include "publish/core/UploadRun.h"
 
 #include <QPointer>
@@ -79,6 +80,8 @@ private:
     // Asks for the access token of the request token the user approved.
     void requestAccess();
     void sendNextPhoto();
+    // Stop while a photo is encoded: its result is dropped and the run ends at once.
+    void dropEncoding();
     void finishRun();
     QString failureText(HttpCall *call) const;
 
@@ -86,6 +89,9 @@ private:
     OAuth *m_pOAuth = nullptr;
     SecretStore *m_secrets = nullptr;
     QPointer<HttpCall> m_pCall;
+    // A photo encoded afresh, and the album list parsed, off the GUI thread: seconds for a large one.
+    BackgroundWork m_encoding;
+    BackgroundWork m_albumParse;
     Step m_step = Step::None;
     bool m_loggedIn = false;
     bool m_stopRequested = false;

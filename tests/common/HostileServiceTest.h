@@ -30,6 +30,14 @@ public:
     // core busy; this keeps it under a tenth of the deadline there too.
     static constexpr int DeadlineMs = 8000;
     static constexpr int Bound = 10 * DeadlineMs + 20000; // only keeps a broken run from hanging; nothing here is timed
+    // What a window says after a photo's name when the server read only the start of it and reset the
+    // connection, or said yes to it; and of the second photo after a reset once the server had it whole.
+    static inline const QString ClosedBeforeWholeRequest =
+        QStringLiteral(": The server 127.0.0.1 closed the connection before the whole request was sent.");
+    static inline const QString AnsweredBeforeWholeRequest =
+        QStringLiteral(": possibly incomplete; it is not sent again. The server 127.0.0.1 answered before the whole "
+                       "request was sent");
+    static inline const QString RetryPossiblyUploaded = QStringLiteral("p2.jpg: possibly uploaded; it is not sent again.");
 
     // How one run ended, as the user sees it.
     struct Outcome

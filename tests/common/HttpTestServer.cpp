@@ -1,6 +1,8 @@
 #include "HttpTestServer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSslConfiguration>
 
@@ -18,8 +20,16 @@ HttpTestServer::Options HttpTestServer::impostorOf(const QString &role)
     return options;
 }
 
+HttpTestServer::Options HttpTestServer::outsideHome()
+{
+    Options options;
+    options.folder = QFileInfo(QDir::homePath()).absolutePath();
+    return options;
+}
+
 HttpTestServer::HttpTestServer(const Options &options)
     : m_options(options)
+    , m_dir((options.folder.isEmpty() ? QDir::tempPath() : options.folder) + QStringLiteral("/http-test-server-XXXXXX"))
 {
 }
 
@@ -83,7 +93,7 @@ bool HttpTestServer::setFault(const QString &pathPrefix, Fault fault, int skip, 
     static const char *const kinds[] = {"none",   "500",     "notjson", "cut",     "hang",
                                         "oversize", "trickle", "nest",    "entries", "doctype",
                                         "drop",     "oversizehead", "failtext", "partread", "endlesshead",
-                                        "albumname", "tokenshape", "partanswer", "answer", "partstall"};
+                                        "albumname", "tokenshape", "partanswer", "answer", "partstall", "endlessbody"};
     const bool ok = m_process.command(QStringLiteral("fault %1 %2 %3 %4 %5")
                                           .arg(pathPrefix, QLatin1String(kinds[int(fault)]))
                                           .arg(skip)

@@ -26,7 +26,13 @@ public:
         // server the client must refuse.
         QString certificateCommonName = QStringLiteral("127.0.0.1");
         QString certificateNames = QStringLiteral("IP:127.0.0.1,DNS:localhost");
+        // The folder in which the server's own temporary folder (its record, the uploaded files, the
+        // certificate) is made; empty: the system's temporary folder, which may lie inside the home folder.
+        QString folder;
     };
+    // Options whose server keeps its files beside the home folder, never inside it: for a test that searches
+    // the home folder for what the program left there.
+    static Options outsideHome();
     // A server for role whose certificate, signed by the same authority, is made out to another host: one the
     // client must refuse before it sends anything.
     static Options impostorOf(const QString &role);
@@ -47,9 +53,10 @@ public:
     // ReadPartAndAnswer reads 64 KB of the request and answers "200" at once with the argument as its body
     // (the service's yes: XML when it starts with "<", else JSON), leaving the rest of the request unread.
     // ReadPartAndStall reads 64 KB of the request and then neither reads on nor answers.
+    // EndlessBody answers "200" with a body of no declared length that never ends, as fast as it is taken.
     enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead,
                        FailText, ReadPartAndReset, EndlessHead, AlbumName, TokenShape, ReadPartAndAnswer, Answer,
-                       ReadPartAndStall };
+                       ReadPartAndStall, EndlessBody };
     // The argument of Fault::Answer: the whole request is read, then answered with this status, media type and body.
     static QString answer(int status, const QString &contentType, const QByteArray &body);
 

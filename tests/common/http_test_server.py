@@ -34,7 +34,8 @@ Commands on standard input, one per line, each answered by "OK" (or "ERR <why>")
         reply with each value in a CDATA section, "html" a page showing them in <code>, "text" a plain-text
         401 that names them), answer (the whole request is read and recorded, then answered with `arg`
         "<status>:<content type>:<body in Base64>"), partstall (only the first 64 KB of the request are read, and
-        no answer comes) or none (clears it); the first `skip` matching requests
+        no answer comes), endlessbody (a "200" whose body declares no length and never ends, sent as fast as the
+        client takes it) or none (clears it); the first `skip` matching requests
         are answered normally, then `count` of them (default: all) get the fault.
   set <key> <value>                           sets state[key] (a JSON value, or else the text) for the roles
   clear                                       drops every fault
@@ -343,6 +344,16 @@ class Handler(BaseHTTPRequestHandler):
                 line = b"X-Filler: " + b"f" * 1000 + b"\r\n"
                 while not self.server.stopping.is_set():
                     self.wfile.write(line * 64)
+            except OSError:
+                pass
+            return
+        if kind == "endlessbody":
+            self.close_connection = True
+            try:
+                self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n")
+                chunk = b"\xff\xd8" + b"\x00" * ((1 << 16) - 2)
+                while not self.server.stopping.is_set():
+                    self.wfile.write(chunk)
             except OSError:
                 pass
             return

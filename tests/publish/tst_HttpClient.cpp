@@ -11,6 +11,7 @@
 #include "publish/core/HttpClient.h"
 #include "publish/core/SecretStore.h"
 #include "publish/core/ServiceAddresses.h"
+#include "publish/core/StreamedUploadReply.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -24,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <memory>
 
 namespace {
 const QString Token = QStringLiteral("EAAB-test-token|1-100001");
@@ -49,6 +52,7 @@ private slots:
     void fileUploadArrivesByteForByteWithItsOwnBoundary();
     void faultsEndWithTheirOwnMessage_data();
     void faultsEndWithTheirOwnMessage();
+    void endlessBodyIsReadInSlicesAndRefusedAtTheLimit();
     void stopVanishedFileRefusedConnectionAndDeletedOwner();
     void addressesComeFromTheSwitchesAndPhotoHostsAreChecked();
     void redirectElsewhereAndForeignCertificateAreRefused();
@@ -186,6 +190,38 @@ void TestHttpClient::faultsEndWithTheirOwnMessage()
     call = HttpClient::getInstance()->get(graph(QStringLiteral("/me/albums")), this);
     QVERIFY(waitFor(call));
     QVERIFY2(call->succeeded(), qPrintable(call->errorString()));
+    delete call;
+}
+
+// A body without a declared length that never ends, sent as fast as it is taken (a photo server gone wrong):
+// each read took all the connection had, seconds of the GUI thread at a time. It is read a slice per turn of
+// the event loop, and refused at the caller's limit.
+void TestHttpClient::endlessBodyIsReadInSlicesAndRefusedAtTheLimit()
+{
+    const QString path = QStringLiteral("/facebook/graph/me/albums");
+    QVERIFY2(m_server.setFault(path, HttpTestServer::Fault::EndlessBody, 0, 1), qPrintable(m_server.errorString()));
+    constexpr qint64 limit = 16 * 1024 * 1024;
+    HttpCall *call = HttpClient::getInstance()->get(graph(path.mid(QStringLiteral("/facebook/graph").size())), this, limit);
+    auto *reply = call->findChild<StreamedUploadReply *>();
+    QVERIFY(reply);
+    qint64 received = 0;
+    qint64 largestSlice = 0;
+    // Whether the event loop turned since the last slice: an event posted with each slice has run by the next.
+    const auto turned = std::make_shared<bool>(true);
+    int slicesInOneTurn = 0;
+    connect(reply, &QNetworkReply::downloadProgress, this, [&](qint64 now, qint64) {
+        largestSlice = qMax(largestSlice, now - received);
+        received = now;
+        slicesInOneTurn += *turned ? 0 : 1;
+        *turned = false;
+        QTimer::singleShot(0, this, [turned] { *turned = true; });
+    });
+    QVERIFY(waitFor(call));
+    QCOMPARE(int(call->outcome()), int(HttpCall::Outcome::TooLarge));
+    QVERIFY2(call->errorString().contains(QStringLiteral("larger than 16 MB")), qPrintable(call->errorString()));
+    QVERIFY(received > limit);
+    QVERIFY2(largestSlice <= StreamedUploadReply::ReadSliceBytes, qPrintable(QString::number(largestSlice)));
+    QCOMPARE(slicesInOneTurn, 0);
     delete call;
 }
 

@@ -98,7 +98,8 @@ private:
     bool logIn(QWidget *receiver, const QString &mode);
     void upload(CFacebook &window);
 
-    HttpTestServer m_server;
+    // Its record holds the token: kept out of the home folder the test searches for it, wherever TMPDIR is.
+    HttpTestServer m_server{HttpTestServer::outsideHome()};
     int m_deadlineMs = 0;
 };
 

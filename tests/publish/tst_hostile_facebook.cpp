@@ -56,9 +56,8 @@ void TestHostileFacebook::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_dat
 void TestHostileFacebook::photoReadOnlyInPartIsNeverAClearUpload_data()
 {
     addPartReadColumns();
-    const QString reset = QStringLiteral(": The server 127.0.0.1 closed the connection before the whole request was sent.");
-    const QString incomplete = QStringLiteral(": possibly incomplete; it is not sent again. The server 127.0.0.1 answered "
-                                              "before the whole request was sent");
+    const QString reset = ClosedBeforeWholeRequest;
+    const QString incomplete = AnsweredBeforeWholeRequest;
     const QString fbPhotos = QStringLiteral("/facebook/graph/1001/photos");
     const int resetFault = int(Fault::ReadPartAndReset);
     const int answerFault = int(Fault::ReadPartAndAnswer);
@@ -72,7 +71,7 @@ void TestHostileFacebook::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
 {
     addRetryColumns();
     const QString fbPhotos = QStringLiteral("/facebook/graph/1001/photos");
-    const QString possibly = QStringLiteral("p2.jpg: possibly uploaded; it is not sent again.");
+    const QString possibly = RetryPossiblyUploaded;
     const int reset = int(Fault::Drop);
     const int refused = int(Fault::ServerError);
     // The second photo's connection is reset once the server has it whole: it may be there, so it never goes

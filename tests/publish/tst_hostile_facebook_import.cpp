@@ -4,6 +4,7 @@
 // that only Stop can end. Whatever comes, the window ends with a clear message within the request deadline,
 // keeps only real photos and sends nothing outside the service.
 #include "HostileServiceTest.h"
+#include "BusyThreadPool.h"
 #include "ModalDialogs.h"
 #include "TestFixtures.h"
 
@@ -11,6 +12,7 @@
 #include "publish/CFacebook.h"
 #include "publish/CFacebookImportWidget.h"
 #include "publish/core/FacebookSession.h"
+#include "publish/core/HttpCall.h"
 #include "render/CPhotoReader.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <memory>
@@ -76,6 +79,8 @@ private slots:
     void escapeStopsTheAlbumListFetch();
     void albumNameIsCutAndTurnsNoTextAround_data();
     void albumNameIsCutAndTurnsNoTextAround();
+    void albumListIsParsedOffTheGuiThread_data();
+    void albumListIsParsedOffTheGuiThread();
 };
 
 void TestHostileFacebookImport::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data()
@@ -230,6 +235,57 @@ void TestHostileFacebookImport::albumNameIsCutAndTurnsNoTextAround()
     const QString name = albums->itemText(0);
     QVERIFY2(name.startsWith(QStringLiteral("Harbournnnn")) && name.endsWith(QStringLiteral("n...")), qPrintable(name.left(300)));
     QVERIFY2(name.size() <= 200, qPrintable(QString::number(name.size())));
+}
+
+void TestHostileFacebookImport::albumListIsParsedOffTheGuiThread_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("upload window") << "upload";
+    QTest::newRow("album import") << "import";
+}
+
+// A list of megabytes was parsed, and its names cut, on the GUI thread: seconds in which Stop could not act.
+// With the thread pool held busy the reply is in, yet nothing is listed: the parse waits on the pool while
+// the window answers, and Stop ends the wait at once.
+void TestHostileFacebookImport::albumListIsParsedOffTheGuiThread()
+{
+    QFETCH(QString, window);
+    FacebookSession::getInstance()->storeToken(FacebookToken);
+    BusyThreadPool busy;
+    std::unique_ptr<QWidget> shown;
+    QComboBox *albums = nullptr;
+    CFacebookImportWidget *import = nullptr;
+    if (window == QLatin1String("upload")) {
+        auto *upload = new CFacebook;
+        shown.reset(upload);
+        albums = upload->cmbAlbum;
+    } else {
+        import = new CFacebookImportWidget;
+        shown.reset(import);
+        albums = import->cmbAlbum;
+    }
+    shown->show();
+    const auto runningCalls = [&] {
+        int running = 0;
+        for (const HttpCall *call : shown->findChildren<HttpCall *>())
+            running += call->isRunning() ? 1 : 0;
+        return running;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_server->requests(QStringLiteral("/facebook/graph/me/albums")).size()), 1, Bound);
+    QTRY_COMPARE_WITH_TIMEOUT(runningCalls(), 0, Bound);
+    QCOMPARE(albums->count(), 0);
+    if (import) {
+        QCOMPARE(import->btnCancel->text(), QStringLiteral("Stop"));
+        import->btnCancel->click();
+        QCOMPARE(import->statusText(), QStringLiteral("The album list could not be read: Stopped."));
+        busy.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(albums->count(), 0); // the stopped parse's list never shows
+        return;
+    }
+    busy.release();
+    QTRY_VERIFY_WITH_TIMEOUT(albums->count() > 0, Bound);
 }
 
 int main(int argc, char **argv)

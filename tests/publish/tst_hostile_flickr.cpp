@@ -76,9 +76,8 @@ void TestHostileFlickr::longRefusalIsCutWhereItIsRead_data()
 void TestHostileFlickr::photoReadOnlyInPartIsNeverAClearUpload_data()
 {
     addPartReadColumns();
-    const QString reset = QStringLiteral(": The server 127.0.0.1 closed the connection before the whole request was sent.");
-    const QString incomplete = QStringLiteral(": possibly incomplete; it is not sent again. The server 127.0.0.1 answered "
-                                              "before the whole request was sent");
+    const QString reset = ClosedBeforeWholeRequest;
+    const QString incomplete = AnsweredBeforeWholeRequest;
     const QString flickrUpload = QStringLiteral("/flickr/services/upload/");
     const int resetFault = int(Fault::ReadPartAndReset);
     const int answerFault = int(Fault::ReadPartAndAnswer);
@@ -93,7 +92,7 @@ void TestHostileFlickr::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
 {
     addRetryColumns();
     const QString flickrUpload = QStringLiteral("/flickr/services/upload/");
-    const QString possibly = QStringLiteral("p2.jpg: possibly uploaded; it is not sent again.");
+    const QString possibly = RetryPossiblyUploaded;
     const int reset = int(Fault::Drop);
     const int refused = int(Fault::ServerError);
     // The second photo's connection is reset once the server has it whole: it may be there, so it never goes

@@ -63,9 +63,8 @@ void TestHostileTwitpic::longRefusalIsCutWhereItIsRead_data()
 void TestHostileTwitpic::photoReadOnlyInPartIsNeverAClearUpload_data()
 {
     addPartReadColumns();
-    const QString reset = QStringLiteral(": The server 127.0.0.1 closed the connection before the whole request was sent.");
-    const QString incomplete = QStringLiteral(": possibly incomplete; it is not sent again. The server 127.0.0.1 answered "
-                                              "before the whole request was sent");
+    const QString reset = ClosedBeforeWholeRequest;
+    const QString incomplete = AnsweredBeforeWholeRequest;
     const QString twitpic = QStringLiteral("/twitpic/api/uploadAndPost");
     const int resetFault = int(Fault::ReadPartAndReset);
     const int answerFault = int(Fault::ReadPartAndAnswer);
@@ -80,7 +79,7 @@ void TestHostileTwitpic::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
 {
     addRetryColumns();
     const QString twitpic = QStringLiteral("/twitpic/api/uploadAndPost");
-    const QString possibly = QStringLiteral("p2.jpg: possibly uploaded; it is not sent again.");
+    const QString possibly = RetryPossiblyUploaded;
     const int reset = int(Fault::Drop);
     const int refused = int(Fault::ServerError);
     // The second photo's connection is reset once the server has it whole: it may be there, so it never goes

@@ -3,6 +3,7 @@
 // list, uploads with a failure in the middle and a retry, a connection reset once the server has a photo (never
 // sent again, also not by a retry), a yes for a photo the server read only the start of (possibly incomplete,
 // not sent again), a revoked token and a request that hangs.
+#include "BusyThreadPool.h"
 #include "ReplyFaults.h"
 #include "HttpTestServer.h"
 #include "ModalDialogs.h"
@@ -10,6 +11,7 @@
 #include "TestFixtures.h"
 
 #include "publish/CMySpaceWidget.h"
+#include "publish/core/HttpCall.h"
 #include "publish/core/SecretStore.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <memory>
@@ -49,6 +52,15 @@ public slots:
 QSettings mySpaceSettings()
 {
     return QSettings(QStringLiteral("Quirinelle"), QStringLiteral("MySpace"));
+}
+
+// The window's requests still under way.
+int runningCalls(const QObject *window)
+{
+    int running = 0;
+    for (const HttpCall *call : window->findChildren<HttpCall *>())
+        running += call->isRunning() ? 1 : 0;
+    return running;
 }
 } // namespace
 
@@ -75,6 +87,8 @@ private slots:
     void albumNameIsCutAndTurnsNoTextAround();
     void stopSaysItStoppedAndNamesThePhotoNotSent_data();
     void stopSaysItStoppedAndNamesThePhotoNotSent();
+    void photoIsEncodedOffTheGuiThreadAndStopActsMeanwhile();
+    void albumListIsParsedOffTheGuiThread();
 
 private:
     // Logs in through the browser page; `prompted` says whether the login gets as far as asking the user.
@@ -500,6 +514,61 @@ void TestMySpaceUpload::stopSaysItStoppedAndNamesThePhotoNotSent()
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('\n'))));
     QVERIFY(window->isVisible());
     QCOMPARE(m_server->requests(mediaItems, QStringLiteral("POST")).size(), 2);
+}
+
+// Encoding a photo afresh took seconds on the GUI thread (24 MP), and Stop could not act meanwhile. With the
+// thread pool held busy the encode waits there: the window answers, nothing is on its way, and Stop ends the
+// run at once; the encode's late result is dropped.
+void TestMySpaceUpload::photoIsEncodedOffTheGuiThreadAndStopActsMeanwhile()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window && window->isLoggedIn());
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("harbour.jpg"), TestFixtures::markerImage(64, 48));
+    window->cmbAlbum->setCurrentIndex(1);
+    const QString mediaItems = QStringLiteral("/myspace/1.0/mediaItems");
+    {
+        BusyThreadPool busy;
+        QSignalSpy idle(window.get(), &CMySpaceWidget::idle);
+        window->btnUpload->click();
+        QCoreApplication::processEvents();
+        QVERIFY(window->isBusy());
+        QCOMPARE(runningCalls(window.get()), 0);
+        QCOMPARE(window->btnCancel->text(), QStringLiteral("Stop"));
+        window->btnCancel->click();
+        QCOMPARE(idle.size(), 1);
+        QVERIFY(!window->isBusy());
+        QVERIFY(window->btnUpload->isEnabled());
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(runningCalls(window.get()), 0);
+    QVERIFY(m_server->requests(mediaItems, QStringLiteral("POST")).isEmpty());
+    QCOMPARE(window->run().acceptedCount(), 0);
+
+    // Not stopped, the encoded photo goes.
+    runUpload(*window);
+    QCOMPARE(window->run().acceptedCount(), 1);
+    QCOMPARE(m_server->requests(mediaItems, QStringLiteral("POST")).size(), 1);
+}
+
+// The album list (megabytes, when the service wants) was parsed and its names cut on the GUI thread. With the
+// thread pool held busy the reply is in, yet nothing is listed: the parse waits on the pool, not the window.
+void TestMySpaceUpload::albumListIsParsedOffTheGuiThread()
+{
+    QVERIFY(loggedInWindow()); // the login is kept for the next window
+    const QString albums = QStringLiteral("/myspace/1.0/albums");
+    const int before = int(m_server->requests(albums).size());
+    BusyThreadPool busy;
+    CMySpaceWidget window;
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_server->requests(albums).size()), before + 1, ReplyFaults::callWaitMs());
+    QTRY_COMPARE_WITH_TIMEOUT(runningCalls(&window), 0, ReplyFaults::callWaitMs());
+    QCOMPARE(window.cmbAlbum->count(), 0);
+    QVERIFY(window.isBusy());
+    QSignalSpy idle(&window, &CMySpaceWidget::idle);
+    busy.release();
+    QVERIFY(idle.wait(ReplyFaults::callWaitMs()));
+    QCOMPARE(window.cmbAlbum->count(), 2);
 }
 
 int main(int argc, char **argv)

@@ -14,6 +14,14 @@
 #include <QJsonObject>
 #include <QUuid>
 
+namespace {
+struct PhotoList
+{
+    QString error;
+    QStringList sources;
+};
+} // namespace
+
 FacebookAlbumImport::FacebookAlbumImport(QObject *parent)
     : QObject(parent)
 {
@@ -41,15 +49,30 @@ void FacebookAlbumImport::start(const QString &albumId, const QString &folder)
     connect(m_call, &HttpCall::finished, this, [this] {
         HttpCall *call = m_call;
         call->deleteLater();
-        QJsonObject reply;
-        const QString failure = FacebookSession::failureOf(call, &reply);
-        if (!failure.isEmpty()) {
-            m_runError = m_stopped ? tr("Stopped.") : failure;
+        if (call->outcome() != HttpCall::Outcome::Ok) {
+            QJsonObject reply;
+            m_runError = m_stopped ? tr("Stopped.") : FacebookSession::failureOf(call, &reply);
             end();
             return;
         }
-        m_sources = parsePhotos(reply);
-        downloadPhoto();
+        m_listParse = BackgroundWork::start(
+            this,
+            [body = call->body(), host = call->url().host()] {
+                PhotoList list;
+                QJsonObject reply;
+                if (HttpCall::jsonObjectOf(body, host, &reply, &list.error))
+                    list.sources = parsePhotos(reply);
+                return list;
+            },
+            [this](const PhotoList &list) {
+                if (!list.error.isEmpty()) {
+                    m_runError = list.error;
+                    end();
+                    return;
+                }
+                m_sources = list.sources;
+                downloadPhoto();
+            });
     });
 }
 
@@ -160,6 +183,11 @@ void FacebookAlbumImport::stop()
     m_stopped = true;
     if (m_call)
         m_call->abort();
+    if (m_listParse.isRunning()) {
+        m_listParse.cancel();
+        m_runError = tr("Stopped.");
+        end();
+    }
 }
 
 void FacebookAlbumImport::end()

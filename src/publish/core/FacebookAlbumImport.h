@@ -1,5 +1,7 @@
 #pragma once
 
+#include "publish/core/BackgroundWork.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,7 +16,8 @@ class QJsonObject;
 // whole and decode as a JPEG, PNG, BMP or TIFF picture within the photo reader's size, written under a name
 // of its own so no download replaces another. stop() ends the run at once; the photos saved so far stay.
 // When the photo server stops answering (no answer within the deadline, the network gone), the photos after
-// that one are not asked for: one failure line names them.
+// that one are not asked for: one failure line names them. The album's photo list (tens of thousands of
+// entries, when the service wants) is parsed off the GUI thread.
 class FacebookAlbumImport : public QObject
 {
     Q_OBJECT
@@ -54,4 +57,5 @@ private:
     bool m_running = false;
     bool m_stopped = false;
     QPointer<HttpCall> m_call;
+    BackgroundWork m_listParse;
 };

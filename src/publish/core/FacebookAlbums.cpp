@@ -20,9 +20,19 @@ void FacebookAlbums::append(const QString &id, const QString &name)
     m_names << name;
 }
 
+namespace {
+struct AlbumList
+{
+    QString error;
+    QStringList ids;
+    QStringList names;
+};
+} // namespace
+
 void FacebookAlbums::update()
 {
     delete m_call;
+    m_parse.cancel();
     FacebookSession *session = FacebookSession::getInstance();
     if (!session->hasAccessToken()) {
         m_ids.clear();
@@ -35,27 +45,49 @@ void FacebookAlbums::update()
     connect(m_call, &HttpCall::finished, this, [this] {
         HttpCall *call = m_call;
         call->deleteLater();
-        QJsonObject reply;
-        const QString failure = call->outcome() == HttpCall::Outcome::Aborted ? tr("Stopped.")
-                                                                               : FacebookSession::failureOf(call, &reply);
-        if (!failure.isEmpty()) {
+        if (call->outcome() != HttpCall::Outcome::Ok) {
+            QJsonObject reply;
+            const QString failure = call->outcome() == HttpCall::Outcome::Aborted ? tr("Stopped.")
+                                                                                   : FacebookSession::failureOf(call, &reply);
             emit failed(tr("The album list could not be read: %1").arg(failure));
             return;
         }
-        parseAlbums(reply, &m_ids, &m_names);
-        emit listed();
+        // Parsing a list of megabytes and cutting its names took seconds on the GUI thread.
+        m_parse = BackgroundWork::start(
+            this,
+            [body = call->body(), host = call->url().host()] {
+                AlbumList list;
+                QJsonObject reply;
+                if (!HttpCall::jsonObjectOf(body, host, &reply, &list.error))
+                    return list;
+                parseAlbums(reply, &list.ids, &list.names);
+                return list;
+            },
+            [this](const AlbumList &list) {
+                if (!list.error.isEmpty()) {
+                    emit failed(tr("The album list could not be read: %1").arg(list.error));
+                    return;
+                }
+                m_ids = list.ids;
+                m_names = list.names;
+                emit listed();
+            });
     });
 }
 
 bool FacebookAlbums::isFetching() const
 {
-    return m_call && m_call->isRunning();
+    return (m_call && m_call->isRunning()) || m_parse.isRunning();
 }
 
 void FacebookAlbums::stop()
 {
-    if (isFetching())
+    if (m_call && m_call->isRunning()) {
         m_call->abort();
+    } else if (m_parse.isRunning()) {
+        m_parse.cancel();
+        emit failed(tr("The album list could not be read: %1").arg(tr("Stopped.")));
+    }
 }
 
 void FacebookAlbums::parseAlbums(const QJsonObject &reply, QStringList *ids, QStringList *names)

@@ -232,10 +232,15 @@ void HttpCall::finish(Outcome outcome, const QString &error)
 
 bool HttpCall::jsonObject(QJsonObject *object, QString *error) const
 {
+    return jsonObjectOf(m_body, hostText(), object, error);
+}
+
+bool HttpCall::jsonObjectOf(const QByteArray &body, const QString &host, QJsonObject *object, QString *error)
+{
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(m_body, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        *error = tr("The reply of %1 is not what the service sends (no JSON object).").arg(hostText());
+        *error = tr("The reply of %1 is not what the service sends (no JSON object).").arg(host);
         return false;
     }
     *object = document.object();

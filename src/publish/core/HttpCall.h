@@ -52,6 +52,8 @@ public:
     QString errorString() const { return m_error; }
     // The body as a JSON object; false with *error when it is not one.
     bool jsonObject(QJsonObject *object, QString *error) const;
+    // The same for a body read by another thread (a reply of megabytes is parsed off the GUI thread).
+    static bool jsonObjectOf(const QByteArray &body, const QString &host, QJsonObject *object, QString *error);
 
     void abort();
     ~HttpCall() override;

@@ -3,7 +3,10 @@
 #include "publish/core/ServiceAddresses.h"
 #include "publish/core/ServiceText.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,6 +49,19 @@ bool MySpaceApi::parseAlbums(const QByteArray &body, QList<Album> *albums, QStri
             albums->append({idText, ServiceText::name(album.value(QLatin1String("caption")).toString())});
     }
     return true;
+}
+
+QByteArray MySpaceApi::photoBody(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "JPEG"))
+        return QByteArray();
+    return jpeg;
 }
 
 QString MySpaceApi::parseUserId(const QByteArray &body)

@@ -21,6 +21,9 @@ public:
     };
     // The "entry" list of an album-list reply; false with *error when the reply is not that.
     static bool parseAlbums(const QByteArray &body, QList<Album> *albums, QString *error);
+    // The photo as it is sent: decoded with its EXIF orientation applied and encoded afresh as a JPEG; empty
+    // when it cannot be read. Seconds for a large photo: run it off the GUI thread (BackgroundWork).
+    static QByteArray photoBody(const QString &path);
     // "userId" of a status reply (a number or a text), empty when missing.
     static QString parseUserId(const QByteArray &body);
     // The reason an OAuth server gives for refusing ("oauth_problem=signature_invalid" -> "signature invalid"),

@@ -7,6 +7,9 @@ namespace {
 // How much may wait in the connection's buffers: enough to keep it busy between two turns of the event loop.
 constexpr qint64 kWriteAhead = 1024 * 1024;
 constexpr qint64 kPieceSize = 256 * 1024;
+// How much the connection holds undecrypted and decrypted: a server that sends without end cannot make one
+// turn of the event loop decrypt more than this.
+constexpr qint64 kReadBuffer = 1024 * 1024;
 
 // One connection kept open per server after an upload, for the next upload of the same run. Per thread:
 // a socket belongs to the thread it was made on.
@@ -162,6 +165,7 @@ void StreamedUploadReply::startOn(QSslSocket *socket, bool reused)
     connect(socket, &QIODevice::bytesWritten, this, [this] { writeMore(!m_socket || !m_socket->isEncrypted()); });
     connect(socket, &QSslSocket::encryptedBytesWritten, this, [this] { writeMore(); });
     connect(socket, &QIODevice::readyRead, this, &StreamedUploadReply::readMore);
+    socket->setReadBufferSize(kReadBuffer);
     connect(socket, &QAbstractSocket::errorOccurred, this, &StreamedUploadReply::onSocketError);
     connect(socket, &QAbstractSocket::disconnected, this, &StreamedUploadReply::onDisconnected);
     touch();
@@ -333,7 +337,7 @@ void StreamedUploadReply::writeMore(bool settled)
     reportSent(settled);
     // The server may have answered before the whole body went out (an error); it is read now.
     if (!m_finished && m_stage != Stage::Sending && !m_in.isEmpty())
-        readMore();
+        readSlice();
 }
 
 void StreamedUploadReply::reportSent(bool settled)
@@ -355,22 +359,48 @@ void StreamedUploadReply::reportSent(bool settled)
 
 void StreamedUploadReply::readMore()
 {
-    if (m_finished || !m_socket)
+    // One slice per turn of the event loop: a reply of a hundred megabytes (or one without end) arriving
+    // faster than it is read never keeps the thread from everything else for long. The connection may say
+    // readyRead many times in one turn (while it decrypts what came); after the first slice those wait.
+    if (m_finished || !m_socket || m_readQueued)
         return;
+    if (!readSlice())
+        return;
+    m_readQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_readQueued = false;
+        readMore();
+    });
+}
+
+bool StreamedUploadReply::readSlice()
+{
+    if (m_finished || !m_socket)
+        return false;
+    const QByteArray slice = m_socket->read(ReadSliceBytes);
+    m_in += slice;
+    if (!slice.isEmpty())
+        touch();
     if (m_stage == Stage::Tunnelling) {
         // Read raw, before the TLS layer is put on the connection.
-        m_in += m_socket->readAll();
-        touch();
         parseTunnelReply();
-        return;
+        return !slice.isEmpty();
     }
-    m_in += m_socket->readAll();
-    touch();
     if (m_stage == Stage::Connecting || m_stage == Stage::Sending || m_stage == Stage::ReadingHead) {
         if (!parseHead())
-            return;
+            return !slice.isEmpty();
     }
     parseBody();
+    return !slice.isEmpty();
+}
+
+void StreamedUploadReply::readRemaining()
+{
+    // The connection is ending: what it still holds is the end of the reply, read now.
+    while (!m_finished && m_socket && m_socket->bytesAvailable() > 0) {
+        if (!readSlice())
+            break; // nothing could be taken
+    }
 }
 
 bool StreamedUploadReply::parseHead()
@@ -440,7 +470,7 @@ bool StreamedUploadReply::parseBody()
             return false;
         if (m_stage == Stage::ReadingBody) {
             const qint64 wanted = m_bodyLength < 0 ? m_in.size() : qMin<qint64>(m_in.size(), m_bodyLength - m_received);
-            m_body += m_in.left(wanted);
+            appendBody(wanted);
             m_in.remove(0, wanted);
             m_received += wanted;
             if (m_bodyLength >= 0 && m_received == m_bodyLength)
@@ -473,7 +503,7 @@ bool StreamedUploadReply::parseBody()
         if (m_stage == Stage::ReadingChunk) {
             if (m_chunkLeft > 0) {
                 const qint64 take = qMin<qint64>(m_chunkLeft, m_in.size());
-                m_body += m_in.left(take);
+                appendBody(take);
                 m_in.remove(0, take);
                 m_received += take;
                 m_chunkLeft -= take;
@@ -499,6 +529,15 @@ bool StreamedUploadReply::parseBody()
     return true;
 }
 
+void StreamedUploadReply::appendBody(qint64 count)
+{
+    // The body's room doubles as it grows: a reply of a hundred megabytes read a slice at a time was copied
+    // whole again for many of its slices.
+    if (m_body.size() + count > m_body.capacity())
+        m_body.reserve(qMax<qint64>(m_body.size() + count, 2 * m_body.capacity()));
+    m_body.append(m_in.constData(), count);
+}
+
 void StreamedUploadReply::onSocketError()
 {
     if (m_finished || !m_socket)
@@ -508,13 +547,13 @@ void StreamedUploadReply::onSocketError()
     // server that had read the request may have acted on it (a photo posted), and a second copy would post
     // it twice. The caller tells the user instead.
     if (error == QAbstractSocket::RemoteHostClosedError && m_stage == Stage::ReadingBody && m_bodyLength < 0) {
-        readMore();
+        readRemaining();
         if (!m_finished)
             complete();
         return;
     }
     if (m_socket->bytesAvailable() > 0)
-        readMore();
+        readRemaining();
     if (m_finished)
         return;
     if (m_stage == Stage::Tunnelling) {
@@ -538,7 +577,7 @@ void StreamedUploadReply::onDisconnected()
         if (m_finished || !m_socket)
             return;
         if (m_socket->bytesAvailable() > 0)
-            readMore();
+            readRemaining();
         if (m_finished)
             return;
         if (m_stage == Stage::ReadingBody && m_bodyLength < 0) {

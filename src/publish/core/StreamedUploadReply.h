@@ -38,6 +38,8 @@ class StreamedUploadReply : public QNetworkReply
 public:
     // The longest reply head read (status line and header lines): no service needs more.
     static constexpr qsizetype MaxHeadBytes = 64 * 1024;
+    // The most read from the connection in one turn of the event loop; the rest waits for the next turn.
+    static constexpr qint64 ReadSliceBytes = 256 * 1024;
 
     struct Part
     {
@@ -78,9 +80,16 @@ private:
     void writeMore(bool settled = true);
     void reportSent(bool settled = true);
     qint64 fileSize() const;
+    // Reads a slice of what arrived, at most one per turn of the event loop; the next turn goes on.
     void readMore();
+    // Reads one slice and parses what is in; false when the connection had nothing to give.
+    bool readSlice();
+    // Reads all the connection still holds, as it ends.
+    void readRemaining();
     bool parseHead();
     bool parseBody();
+    // Moves the first count bytes of what came in to the body (the caller removes them from m_in).
+    void appendBody(qint64 count);
     void onSocketError();
     void onDisconnected();
     void onIdleTimeout();
@@ -106,5 +115,6 @@ private:
     qint64 m_chunkLeft = 0;
     qint64 m_received = 0;
     bool m_finished = false;
+    bool m_readQueued = false;
     bool m_headTooLarge = false;
 };
