@@ -18,6 +18,7 @@
 #include "library/core/CExifReader.h"
 #include "model/CImageInfo.h"
 #include "render/CPhotoReader.h"
+#include "storage/CDataFolder.h"
 #include "workspace/CCentralWidget.h"
 #include "workspace/CImagePreviewLabel.h"
 #include "workspace/core/CEditScope.h"
@@ -133,11 +134,23 @@ bool dropOnce(const QString &originals, const QString &folder, int count, const 
             return false;
     }
     EditPage page(folder, count, size);
+    // A message about a failed edit would wait for a click: it is printed and the round fails.
+    bool refused = false;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && box->icon() == QMessageBox::Information) {
+            std::printf("message: %s\n", qPrintable(box->text()));
+            refused = true;
+            box->close();
+        }
+    });
+    watchdog.start(50);
     // Each entry starts reading its photo's EXIF data; that belongs to making the entries.
     CExifReader *exif = CExifReader::shared();
     while (exif->runningCount() != 0 || exif->queuedCount() != 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (!editAll(page, size)) {
+    if (!editAll(page, size) || refused) {
         std::printf("the edits did not take on every photo\n");
         return false;
     }
@@ -217,7 +230,9 @@ int main(int argc, char **argv)
     QList<double> peers;
     for (int r = 1; r <= rounds; ++r) {
         Round round;
-        if (!dropOnce(originals, dir.filePath(QStringLiteral("round%1").arg(r)), count, size, &round))
+        // Crops are written only inside the data folder's Import folder, where libraries live.
+        const QString folder = QDir(CDataFolder::getImportDirPath()).filePath(QStringLiteral("round%1").arg(r));
+        if (!dropOnce(originals, folder, count, size, &round))
             return 1;
         const QString peerOut = dir.filePath(QStringLiteral("peer%1").arg(r));
         QDir().mkpath(peerOut);

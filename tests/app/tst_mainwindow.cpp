@@ -12,6 +12,8 @@
 #include "../panels/PanelControls.h"
 
 #include "library/CAppModel.h"
+#include "library/CCustomTreeWidget.h"
+#include "library/CImportWidget.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
 #include "library/CRootNodeWidget.h"
@@ -1125,6 +1127,8 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     } else if (leaving == QLatin1String("drop on the window")) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(arriving)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &drop);
     } else if (leaving == QLatin1String("drop on the library panel")) {
