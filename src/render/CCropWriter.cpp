@@ -117,7 +117,8 @@ CCropWriter::KeptOriginal CCropWriter::keepOriginal(const QString &photoPath, QS
             return kept;
         }
         kept.madeBackup = true;
-        kept.note = *CCropBackupNotes::noteOf(photoPath);
+        kept.note.photoPath = photoPath;
+        kept.note.backupPath = kept.backupPath;
         // Compared with the photo and measured in one read: the proof a restore checks it by later.
         kept.note.backup = CFileProof::ofCopy(kept.backupPath, photoPath);
         if (!kept.note.backup.isSet()) {
@@ -252,14 +253,18 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
     const QString temporary = freeTemporaryPath(QFileInfo(photoPath).absolutePath());
     // Noted before the first move, so a run killed between the two moves leaves a cut photo the next start
     // recognises and removes.
+    // A note located in a data folder moved from another home is written anew under the photo's path here.
     CCropBackupNotes::Note during = note;
     during.asidePath = temporary;
+    during.notePath = CCropBackupNotes::notePathOf(photoPath);
     QString noteError;
     if (!CCropBackupNotes::write(during, &noteError)) {
         qCDebug(lcCropWriter) << "cannot note the restore of" << photoPath << noteError;
         fail(error, QObject::tr("The crop of \"%1\" was not undone: the program's data folder cannot be written.").arg(name));
         return RestoreFailed;
     }
+    if (during.notePath != note.notePath)
+        CCropBackupNotes::forget(note);
     if (!rename(photoPath, temporary)) {
         fail(error, QObject::tr("\"%1\" could not be moved aside, so the crop was not undone.").arg(name));
         return RestoreFailed;
@@ -276,7 +281,7 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
     }
     // The crop is undone; a cropped copy that cannot be removed is only a stray file, not a failure.
     QFile::remove(temporary);
-    CCropBackupNotes::forget(note);
+    CCropBackupNotes::forget(during);
     return Restored;
 }
 
@@ -307,6 +312,9 @@ int CCropWriter::restoreLeftBackups(QStringList *failures)
 
 int CCropWriter::settleLibraryFolder(const QString &folder, QStringList *failures)
 {
+    // A folder no deletion removes keeps its files, and its notes with them.
+    if (!CLibraryFolders::isRemovableLibraryFolder(folder))
+        return 0;
     const QList<CCropBackupNotes::Note> notes = CCropBackupNotes::notesInFolder(folder);
     const int restored = restoreAll(notes, failures);
     // Whatever could not be put back is forgotten all the same: its folder goes, and a note left behind

@@ -78,7 +78,9 @@ CFileProof CFileProof::ofCopy(const QString &copy, const QString &original)
     qint64 modified = 0;
     QFile first;
     QFile second;
-    if (!statOf(copy, &size, &modified) || !open(&first, copy) || !open(&second, original) || second.size() != size)
+    // The original may be reached through a link (a photo the crop then replaces); the copy is the crop's own.
+    if (!statOf(copy, &size, &modified) || !open(&first, copy)
+        || CRegularFile::openForReading(&second, original) != CRegularFile::Opened || second.size() != size)
         return proof;
     QCryptographicHash hash(Algorithm);
     qint64 read = 0;

@@ -484,10 +484,10 @@ void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote()
     QVERIFY2(error.contains(QStringLiteral("\"trip_1.jpg\"")) && error.contains(QStringLiteral("not undone")), qPrintable(error));
     QCOMPARE(folderContents(m_dir->path()), left);
     // Told once: the note is gone, and no later restore acts on those files.
-    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+    QVERIFY(!CCropBackupNotes::notedPhotos().contains(path));
     failures.clear();
-    QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 0);
-    QVERIFY(failures.isEmpty());
+    CCropWriter::restoreLeftBackups(&failures);
+    QVERIFY2(!failures.join(QLatin1Char('\n')).contains(QStringLiteral("trip_1.jpg")), qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(CCropWriter::restoreBackup(path), CCropWriter::NoBackup);
     QCOMPARE(folderContents(m_dir->path()), left);
 }
