@@ -232,8 +232,7 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
         fail(error, QObject::tr("The crop of \"%1\" was not undone. %2.").arg(name, outside));
         return RestoreFailed;
     }
-    // Nothing is moved unless both files are the crop's own; a photo that is gone costs nothing to put back.
-    if (!found.backupProven || (found.photoExists && !found.photoIsCut))
+    if (isUnproven(note, found))
         return dropUnproven(note, found, error);
     if (!QImageReader(backup).canRead()) {
         fail(error, QObject::tr("The backup copy of \"%1\" cannot be read, so the crop was not undone.").arg(name));
@@ -285,7 +284,13 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
     return Restored;
 }
 
-int CCropWriter::restoreLeftBackups(QStringList *failures)
+bool CCropWriter::isUnproven(const CCropBackupNotes::Note &note, const NoteCheck &found)
+{
+    // Nothing is moved unless both files are the crop's own; a photo that is gone costs nothing to put back.
+    return found.backupIsFile && (!note.isProvable() || !found.backupProven || (found.photoExists && !found.photoIsCut));
+}
+
+int CCropWriter::restoreLeftBackups(QStringList *failures, UnprovenNotes unproven)
 {
     QList<CCropBackupNotes::Note> pending;
     for (const CCropBackupNotes::Note &stored : CCropBackupNotes::notes()) {
@@ -307,7 +312,7 @@ int CCropWriter::restoreLeftBackups(QStringList *failures)
         }
         pending << note;
     }
-    return restoreAll(pending, failures);
+    return restoreAll(pending, failures, unproven);
 }
 
 int CCropWriter::settleLibraryFolder(const QString &folder, QStringList *failures)
@@ -324,7 +329,7 @@ int CCropWriter::settleLibraryFolder(const QString &folder, QStringList *failure
     return restored;
 }
 
-int CCropWriter::restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringList *failures)
+int CCropWriter::restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringList *failures, UnprovenNotes unproven)
 {
     // Checking reads every file whole: done side by side, so many large photos cost the time of a few.
     std::vector<NoteCheck> found(size_t(notes.size()));
@@ -332,6 +337,11 @@ int CCropWriter::restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringL
     int restored = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         const CCropBackupNotes::Note &note = notes.at(i);
+        if (unproven == KeepUnprovenForTheStart && isUnproven(note, found[size_t(i)])
+            && CLibraryFolders::isWritableLibraryFolder(QFileInfo(note.photoPath).absolutePath())) {
+            qCDebug(lcCropWriter) << "leaving the crop note of" << note.photoPath << "for the next start to tell";
+            continue;
+        }
         QString error;
         switch (restoreChecked(note, found[size_t(i)], &error, {})) {
         case Restored:

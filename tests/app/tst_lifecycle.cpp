@@ -42,6 +42,7 @@ private Q_SLOTS:
     void cropsWhoseFilesChangedStayAsTheUserLeftThem_data();
     void cropsWhoseFilesChangedStayAsTheUserLeftThem();
     void aRestoreKilledBetweenItsMovesIsFinishedAtTheNextStart();
+    void aCropWhoseBackupChangedWhileRunningIsToldAtTheNextStart();
     void aSettingsFileDamagedWhileRunningIsNeverWrittenOver_data();
     void aSettingsFileDamagedWhileRunningIsNeverWrittenOver();
 
@@ -320,6 +321,32 @@ void TestLifecycle::aRestoreKilledBetweenItsMovesIsFinishedAtTheNextStart()
     QCOMPARE(folderContents(folder), (QMap<QString, QByteArray>{{QStringLiteral("harbour.jpg"), original}}));
     closeByMessage(next);
     QCOMPARE(folderContents(folder), (QMap<QString, QByteArray>{{QStringLiteral("harbour.jpg"), original}}));
+}
+
+// While the program runs, the backup of a photo cut outside its edit set is replaced. The close, with no one
+// to tell, leaves the note and both files alone; the next start names the photo and drops the note.
+void TestLifecycle::aCropWhoseBackupChangedWhileRunningIsToldAtTheNextStart()
+{
+    const QString photo = addLibraryPhoto(QStringLiteral("harbour.jpg"));
+    const QString folder = QFileInfo(photo).path();
+    StartedProgram program(m_home);
+    startAndWaitForWindow(program);
+    cropPhoto(photo);
+    const QString backup = CCropWriter::notedBackupPathFor(photo);
+    QVERIFY(QFile::remove(backup));
+    writeImage(flatImage(64, 48, Qt::darkGreen), backup);
+    const QMap<QString, QByteArray> left = folderContents(folder);
+    closeByMessage(program);
+    QCOMPARE(folderContents(folder), left);
+    QCOMPARE(CCropBackupNotes::notedPhotos(), QStringList{photo});
+
+    StartedProgram next(m_home);
+    next.start();
+    QVERIFY2(next.waitForOutput(CropsToldLine), next.output().constData());
+    QVERIFY2(next.output().contains("harbour.jpg\\\" was not undone"), next.output().constData());
+    closeByMessage(next);
+    QCOMPARE(folderContents(folder), left);
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
 }
 
 void TestLifecycle::aSettingsFileDamagedWhileRunningIsNeverWrittenOver_data()
