@@ -489,9 +489,10 @@ void CMainWindow::closeEvent(QCloseEvent *event)
     if (pCentralWidget)
         pCentralWidget->handleCropWidgetRestoreSignal(QRect(), AllPhotos);
     // Photos cut in this run that left the edit set (or were cut before the workspace was made) get their
-    // originals back too; one that cannot is tried again at the next start.
+    // originals back too; one that cannot is tried again at the next start, and one whose files changed is
+    // left for the start to name.
     QStringList cropFailures;
-    CCropWriter::restoreLeftBackups(&cropFailures);
+    CCropWriter::restoreLeftBackups(&cropFailures, CCropWriter::KeepUnprovenForTheStart);
     if (!cropFailures.isEmpty())
         qCDebug(lcMainWindow) << "CMainWindow::closeEvent: photos left cut:" << cropFailures;
     // A window that was never shown has no place of its own to remember.

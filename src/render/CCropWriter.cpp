@@ -118,7 +118,8 @@ CCropWriter::KeptOriginal CCropWriter::keepOriginal(const QString &photoPath, QS
             return kept;
         }
         kept.madeBackup = true;
-        kept.note = *CCropBackupNotes::noteOf(photoPath);
+        kept.note.photoPath = photoPath;
+        kept.note.backupPath = kept.backupPath;
         // Compared with the photo and measured in one read: the proof a restore checks it by later.
         kept.note.backup = CFileProof::ofCopy(kept.backupPath, photoPath);
         if (!kept.note.backup.isSet()) {
@@ -232,8 +233,7 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
         fail(error, QObject::tr("The crop of \"%1\" was not undone. %2.").arg(name, outside));
         return RestoreFailed;
     }
-    // Nothing is moved unless both files are the crop's own; a photo that is gone costs nothing to put back.
-    if (!found.backupProven || (found.photoExists && !found.photoIsCut))
+    if (isUnproven(note, found))
         return dropUnproven(note, found, error);
     if (!QImageReader(backup).canRead()) {
         fail(error, QObject::tr("The backup copy of \"%1\" cannot be read, so the crop was not undone.").arg(name));
@@ -253,14 +253,18 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
     const QString temporary = freeTemporaryPath(QFileInfo(photoPath).absolutePath());
     // Noted before the first move, so a run killed between the two moves leaves a cut photo the next start
     // recognises and removes.
+    // A note located in a data folder moved from another home is written anew under the photo's path here.
     CCropBackupNotes::Note during = note;
     during.asidePath = temporary;
+    during.notePath = CCropBackupNotes::notePathOf(photoPath);
     QString noteError;
     if (!CCropBackupNotes::write(during, &noteError)) {
         qCDebug(lcCropWriter) << "cannot note the restore of" << photoPath << noteError;
         fail(error, QObject::tr("The crop of \"%1\" was not undone: the program's data folder cannot be written.").arg(name));
         return RestoreFailed;
     }
+    if (during.notePath != note.notePath)
+        CCropBackupNotes::forget(note);
     if (!rename(photoPath, temporary)) {
         fail(error, QObject::tr("\"%1\" could not be moved aside, so the crop was not undone.").arg(name));
         return RestoreFailed;
@@ -277,11 +281,17 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
     }
     // The crop is undone; a cropped copy that cannot be removed is only a stray file, not a failure.
     QFile::remove(temporary);
-    CCropBackupNotes::forget(note);
+    CCropBackupNotes::forget(during);
     return Restored;
 }
 
-int CCropWriter::restoreLeftBackups(QStringList *failures)
+bool CCropWriter::isUnproven(const CCropBackupNotes::Note &note, const NoteCheck &found)
+{
+    // Nothing is moved unless both files are the crop's own; a photo that is gone costs nothing to put back.
+    return found.backupIsFile && (!note.isProvable() || !found.backupProven || (found.photoExists && !found.photoIsCut));
+}
+
+int CCropWriter::restoreLeftBackups(QStringList *failures, UnprovenNotes unproven)
 {
     QList<CCropBackupNotes::Note> pending;
     for (const CCropBackupNotes::Note &stored : CCropBackupNotes::notes()) {
@@ -303,11 +313,14 @@ int CCropWriter::restoreLeftBackups(QStringList *failures)
         }
         pending << note;
     }
-    return restoreAll(pending, failures);
+    return restoreAll(pending, failures, unproven);
 }
 
 int CCropWriter::settleLibraryFolder(const QString &folder, QStringList *failures)
 {
+    // A folder no deletion removes keeps its files, and its notes with them.
+    if (!CLibraryFolders::isRemovableLibraryFolder(folder))
+        return 0;
     const QList<CCropBackupNotes::Note> notes = CCropBackupNotes::notesInFolder(folder);
     const int restored = restoreAll(notes, failures);
     // Whatever could not be put back is forgotten all the same: its folder goes, and a note left behind
@@ -317,7 +330,7 @@ int CCropWriter::settleLibraryFolder(const QString &folder, QStringList *failure
     return restored;
 }
 
-int CCropWriter::restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringList *failures)
+int CCropWriter::restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringList *failures, UnprovenNotes unproven)
 {
     // Checking reads every file whole: done side by side, so many large photos cost the time of a few.
     std::vector<NoteCheck> found(size_t(notes.size()));
@@ -325,6 +338,11 @@ int CCropWriter::restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringL
     int restored = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         const CCropBackupNotes::Note &note = notes.at(i);
+        if (unproven == KeepUnprovenForTheStart && isUnproven(note, found[size_t(i)])
+            && CLibraryFolders::isWritableLibraryFolder(QFileInfo(note.photoPath).absolutePath())) {
+            qCDebug(lcCropWriter) << "leaving the crop note of" << note.photoPath << "for the next start to tell";
+            continue;
+        }
         QString error;
         switch (restoreChecked(note, found[size_t(i)], &error, {})) {
         case Restored:

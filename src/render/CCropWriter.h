@@ -53,7 +53,10 @@ public:
     // photo in this data folder's library of that name. A note that can never be acted on from this data
     // folder (its library is not one of this data folder's) is dropped, with a sentence saying where the
     // original is kept. Returns how many were put back; *failures gets one sentence per photo left cut.
-    static int restoreLeftBackups(QStringList *failures = nullptr);
+    // The close has no one to tell: it passes KeepUnprovenForTheStart, and a note whose files are not the
+    // crop's own is left alone for the next start, which names it and drops it.
+    enum UnprovenNotes { DropUnproven, KeepUnprovenForTheStart };
+    static int restoreLeftBackups(QStringList *failures = nullptr, UnprovenNotes unproven = DropUnproven);
     // Before a library folder goes (its library deleted): the original of every photo there still noted as
     // cut is put back when its files are the crop's own, and every such note is dropped, so no note outlives
     // its folder and acts on files a later import puts under the same names. Returns how many were put
@@ -96,7 +99,11 @@ private:
     static RestoreResult restoreChecked(const CCropBackupNotes::Note &note, const NoteCheck &found, QString *error,
                                         const RenameStep &rename);
     // Checks the notes' files side by side, then restores them one by one.
-    static int restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringList *failures);
+    static int restoreAll(const QList<CCropBackupNotes::Note> &notes, QStringList *failures,
+                          UnprovenNotes unproven = DropUnproven);
+    // The note names a backup that is no longer (or cannot be shown to be) the crop's own, or a photo that
+    // is not the cut: nothing of it may be moved.
+    static bool isUnproven(const CCropBackupNotes::Note &note, const NoteCheck &found);
     // Drops a note whose files are not the crop's own, with the sentence the user reads.
     static RestoreResult dropUnproven(const CCropBackupNotes::Note &note, const NoteCheck &found, QString *error);
     static bool writeImageAtomically(const QImage &image, const QString &path, QString *error, int quality,

@@ -27,7 +27,8 @@ public:
     static CFileChangeResult renameLibraryInCatalogue(const QString &description, const QString &name,
                                                       const QString &libraryId);
     // Removes the library with that id from the row of that kind, then deletes its folder: only when no other
-    // catalogue entry still names the folder and it lies inside "Import". *folderDeleted tells whether it went.
+    // catalogue entry still names the folder and it lies inside "Import", once the crops of its photos are
+    // put back or forgotten (CCropWriter::settleLibraryFolder). *folderDeleted tells whether it went.
     static CFileChangeResult removeLibraryFromCatalogue(const QString &libraryId, const QString &libDirPath,
                                                         int kind, bool *folderDeleted = nullptr);
 };

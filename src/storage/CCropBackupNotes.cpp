@@ -85,9 +85,14 @@ bool CCropBackupNotes::write(const Note &note, QString *error)
     return CSafeFileWriter::writeAtomically(notePathFor(path), content, error);
 }
 
+QString CCropBackupNotes::notePathOf(const QString &photoPath)
+{
+    return notePathFor(absolute(photoPath));
+}
+
 std::optional<CCropBackupNotes::Note> CCropBackupNotes::noteOf(const QString &photoPath)
 {
-    const QString notePath = notePathFor(absolute(photoPath));
+    const QString notePath = notePathOf(photoPath);
     if (!QFileInfo(notePath).isFile())
         return std::nullopt;
     return read(notePath);
@@ -95,7 +100,10 @@ std::optional<CCropBackupNotes::Note> CCropBackupNotes::noteOf(const QString &ph
 
 void CCropBackupNotes::forget(const QString &photoPath)
 {
-    forget(Note{absolute(photoPath), QString(), notePathFor(absolute(photoPath))});
+    Note note;
+    note.photoPath = absolute(photoPath);
+    note.notePath = notePathOf(photoPath);
+    forget(note);
 }
 
 void CCropBackupNotes::forget(const Note &note)

@@ -2,16 +2,48 @@
 
 #include "storage/CRegularFile.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 
 namespace {
-// Fast in software and long enough that no other file matches by chance.
-constexpr QCryptographicHash::Algorithm Algorithm = QCryptographicHash::Blake2b_256;
+// SHA-256 through OpenSSL, which uses the processor's own SHA instructions where it has them: several
+// times faster than a hash in plain code, and a proof is taken of every photo a restore puts back.
+class ContentHash
+{
+public:
+    ContentHash()
+        : m_context(EVP_MD_CTX_new())
+    {
+        m_ok = m_context && EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) == 1;
+    }
+    ~ContentHash() { EVP_MD_CTX_free(m_context); }
+    ContentHash(const ContentHash &) = delete;
+    ContentHash &operator=(const ContentHash &) = delete;
+
+    void add(const QByteArray &bytes)
+    {
+        m_ok = m_ok && EVP_DigestUpdate(m_context, bytes.constData(), size_t(bytes.size())) == 1;
+    }
+    // Hex digits; empty when any step failed.
+    QByteArray hex()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (!m_ok || EVP_DigestFinal_ex(m_context, digest, &length) != 1)
+            return QByteArray();
+        return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
+    }
+
+private:
+    EVP_MD_CTX *m_context;
+    bool m_ok = false;
+};
+
 // Photos may be hundreds of megabytes: read in slices, never whole.
 constexpr qint64 Slice = 1 << 20;
 // The hash's length in hex digits, to refuse a proof written by anything else.
@@ -38,7 +70,7 @@ QByteArray hashOf(const QString &path, qint64 expectedSize)
     QFile file;
     if (!open(&file, path))
         return QByteArray();
-    QCryptographicHash hash(Algorithm);
+    ContentHash hash;
     qint64 read = 0;
     while (true) {
         const QByteArray slice = file.read(Slice);
@@ -47,11 +79,11 @@ QByteArray hashOf(const QString &path, qint64 expectedSize)
         read += slice.size();
         if (read > expectedSize)
             return QByteArray(); // grew while read: not the file measured
-        hash.addData(slice);
+        hash.add(slice);
     }
     if (read != expectedSize || file.error() != QFileDevice::NoError)
         return QByteArray();
-    return hash.result().toHex();
+    return hash.hex();
 }
 } // namespace
 
@@ -78,9 +110,11 @@ CFileProof CFileProof::ofCopy(const QString &copy, const QString &original)
     qint64 modified = 0;
     QFile first;
     QFile second;
-    if (!statOf(copy, &size, &modified) || !open(&first, copy) || !open(&second, original) || second.size() != size)
+    // The original may be reached through a link (a photo the crop then replaces); the copy is the crop's own.
+    if (!statOf(copy, &size, &modified) || !open(&first, copy)
+        || CRegularFile::openForReading(&second, original) != CRegularFile::Opened || second.size() != size)
         return proof;
-    QCryptographicHash hash(Algorithm);
+    ContentHash hash;
     qint64 read = 0;
     while (true) {
         const QByteArray slice = first.read(Slice);
@@ -89,13 +123,15 @@ CFileProof CFileProof::ofCopy(const QString &copy, const QString &original)
         if (slice.isEmpty())
             break;
         read += slice.size();
-        hash.addData(slice);
+        hash.add(slice);
     }
     if (read != size || first.error() != QFileDevice::NoError || second.error() != QFileDevice::NoError)
         return proof;
     proof.size = size;
     proof.modifiedMs = modified;
-    proof.hash = hash.result().toHex();
+    proof.hash = hash.hex();
+    if (proof.hash.isEmpty())
+        return CFileProof();
     return proof;
 }
 

@@ -39,6 +39,10 @@ private Q_SLOTS:
     void cropsAKilledRunLeftComeBackAtTheNextStart();
     void cropsComeBackInADataFolderMovedToAnotherHome_data();
     void cropsComeBackInADataFolderMovedToAnotherHome();
+    void cropsWhoseFilesChangedStayAsTheUserLeftThem_data();
+    void cropsWhoseFilesChangedStayAsTheUserLeftThem();
+    void aRestoreKilledBetweenItsMovesIsFinishedAtTheNextStart();
+    void aCropWhoseBackupChangedWhileRunningIsToldAtTheNextStart();
     void aSettingsFileDamagedWhileRunningIsNeverWrittenOver_data();
     void aSettingsFileDamagedWhileRunningIsNeverWrittenOver();
 
@@ -253,6 +257,96 @@ void TestLifecycle::cropsComeBackInADataFolderMovedToAnotherHome()
     startAndWaitForWindow(next);
     QVERIFY2(!next.output().contains(CropsToldLine), next.output().constData());
     closeByMessage(next, home);
+}
+
+void TestLifecycle::cropsWhoseFilesChangedStayAsTheUserLeftThem_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("library emptied and filled again, a Crop photo of the user's in it") << "refilled";
+    QTest::newRow("cut photo renamed aside, another renamed to its name") << "renamed";
+}
+
+// A kill leaves trip_1.jpg cut and noted; then the user changes the library folder by hand. The next start and
+// its close move and remove nothing there, and the start names the photo whose crop it did not undo.
+void TestLifecycle::cropsWhoseFilesChangedStayAsTheUserLeftThem()
+{
+    QFETCH(QString, change);
+    const QString photo = addLibraryPhoto(QStringLiteral("trip_1.jpg"));
+    const QString second = addLibraryPhoto(QStringLiteral("trip_2.jpg"));
+    writeImage(flatImage(64, 48, Qt::darkBlue), second);
+    const QString folder = QFileInfo(photo).path();
+    {
+        StartedProgram killed(m_home);
+        startAndWaitForWindow(killed);
+        cropPhoto(photo);
+        killed.crash();
+    }
+    if (change == QLatin1String("refilled")) {
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + name));
+        writeImage(flatImage(80, 60, Qt::darkRed), photo);
+        writeImage(flatImage(64, 48, Qt::darkGreen), folder + QStringLiteral("/Croptrip_1.jpg"));
+    } else {
+        QVERIFY(QFile::rename(photo, folder + QStringLiteral("/trip_1 cut.jpg")));
+        QVERIFY(QFile::rename(second, photo));
+    }
+    const QMap<QString, QByteArray> left = folderContents(folder);
+
+    StartedProgram next(m_home);
+    next.start();
+    QVERIFY2(next.waitForOutput(CropsToldLine), next.output().constData());
+    QVERIFY2(next.output().contains("trip_1.jpg\\\" was not undone"), next.output().constData());
+    closeByMessage(next);
+    QCOMPARE(folderContents(folder), left);
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+}
+
+// Killed between the two moves of a restore: the cut photo is hidden in the library as ".temp.jpeg" and the
+// original still beside it. The next start puts the original back and removes that file.
+void TestLifecycle::aRestoreKilledBetweenItsMovesIsFinishedAtTheNextStart()
+{
+    const QString photo = addLibraryPhoto(QStringLiteral("harbour.jpg"));
+    const QByteArray original = fileBytes(photo);
+    cropPhoto(photo);
+    // What the kill leaves: the first move made, the second not.
+    int move = 0;
+    auto firstMoveOnly = [&](const QString &from, const QString &to) { return ++move == 1 && QFile::rename(from, to); };
+    QCOMPARE(CCropWriter::restoreBackup(photo, nullptr, firstMoveOnly), CCropWriter::RestoreFailed);
+    const QString folder = QFileInfo(photo).path();
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/.temp.jpeg")));
+
+    StartedProgram next(m_home);
+    startAndWaitForWindow(next);
+    QVERIFY2(!next.output().contains(CropsToldLine), next.output().constData());
+    QCOMPARE(folderContents(folder), (QMap<QString, QByteArray>{{QStringLiteral("harbour.jpg"), original}}));
+    closeByMessage(next);
+    QCOMPARE(folderContents(folder), (QMap<QString, QByteArray>{{QStringLiteral("harbour.jpg"), original}}));
+}
+
+// While the program runs, the backup of a photo cut outside its edit set is replaced. The close, with no one
+// to tell, leaves the note and both files alone; the next start names the photo and drops the note.
+void TestLifecycle::aCropWhoseBackupChangedWhileRunningIsToldAtTheNextStart()
+{
+    const QString photo = addLibraryPhoto(QStringLiteral("harbour.jpg"));
+    const QString folder = QFileInfo(photo).path();
+    StartedProgram program(m_home);
+    startAndWaitForWindow(program);
+    cropPhoto(photo);
+    const QString backup = CCropWriter::notedBackupPathFor(photo);
+    QVERIFY(QFile::remove(backup));
+    writeImage(flatImage(64, 48, Qt::darkGreen), backup);
+    const QMap<QString, QByteArray> left = folderContents(folder);
+    closeByMessage(program);
+    QCOMPARE(folderContents(folder), left);
+    QCOMPARE(CCropBackupNotes::notedPhotos(), QStringList{photo});
+
+    StartedProgram next(m_home);
+    next.start();
+    QVERIFY2(next.waitForOutput(CropsToldLine), next.output().constData());
+    QVERIFY2(next.output().contains("harbour.jpg\\\" was not undone"), next.output().constData());
+    closeByMessage(next);
+    QCOMPARE(folderContents(folder), left);
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
 }
 
 void TestLifecycle::aSettingsFileDamagedWhileRunningIsNeverWrittenOver_data()

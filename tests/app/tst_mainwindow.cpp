@@ -28,6 +28,7 @@
 #include "panels/CResizeWidget.h"
 #include "panels/CRotate.h"
 #include "panels/CTextWatermarkWidget.h"
+#include "storage/CCatalogueFile.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -344,6 +345,7 @@ private Q_SLOTS:
     void leavingEditedPhotosAsksOnce();
     void closePutsBackOnlyWhatACropCut_data();
     void closePutsBackOnlyWhatACropCut();
+    void closeLeavesALibraryImportedInPlaceOfADeletedOne();
 };
 
 void TestMainWindow::initTestCase()
@@ -1239,6 +1241,60 @@ void TestMainWindow::closePutsBackOnlyWhatACropCut()
     QCOMPARE(TestFixtures::fileBytes(usersPhoto), usersBytes);
     QCOMPARE(QDir(shown.page.photos.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{QFileInfo(usersPhoto).fileName(), QFileInfo(photo).fileName()}));
+}
+
+// A photo of the library being edited is cut; the library is deleted (every deletion ends in the catalogue's
+// removal of the library and its folder) and a library of the same name imported, bringing "photo0.jpg" and
+// the user's own "Cropphoto0.jpg". The close leaves both as they came: no crop of the deleted library is
+// undone over them.
+void TestMainWindow::closeLeavesALibraryImportedInPlaceOfADeletedOne()
+{
+    WindowWithPhotos shown;
+    CCentralWidget &workspace = shown.page.workspace;
+    const QString photo = shown.page.photos.path(0);
+    const QString folder = shown.page.photos.folder();
+    CLibraryEntry library;
+    library.id = QUuid::createUuid().toString();
+    library.name = QStringLiteral("Trip");
+    library.libDirPath = folder;
+    library.photos = {CPhotoEntry{photo, false, QString()}};
+    QVERIFY(CCatalogueFile::addLibraryToCatalogue(library, 0).ok);
+
+    workspace.onClickCropButton();
+    workspace.handleCropWidgetApplySignal(QRect(0, 0, 200, 150), QRect(0, 0, 100, 75), QString(), 0);
+    QVERIFY(!shown.page.isOriginal(0));
+    workspace.m_pCropWidget->cropDialog()->close();
+
+    bool folderDeleted = false;
+    QVERIFY(CCatalogueFile::removeLibraryFromCatalogue(library.id, folder, 0, &folderDeleted).ok);
+    QVERIFY(folderDeleted);
+    QVERIFY(QDir().mkpath(folder));
+    TestFixtures::writeImage(TestFixtures::flatImage(80, 60, Qt::darkBlue), photo);
+    TestFixtures::writeImage(TestFixtures::flatImage(64, 48, Qt::darkGreen), folder + QStringLiteral("/Cropphoto0.jpg"));
+    const QMap<QString, QByteArray> imported = TestFixtures::folderContents(folder);
+
+    // The close asks about the cut photo, and has nothing more to say: every box shown is answered and kept.
+    QStringList shownTexts;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, &answering, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shownTexts << box->text();
+        for (QAbstractButton *choice : box->buttons()) {
+            if (choice->text() == QLatin1String("Drop Edits")) {
+                choice->click();
+                return;
+            }
+        }
+        box->close();
+    });
+    answering.start(10);
+    actionOf(*shown.window, QStringLiteral("actionExit"))->trigger();
+    QCOMPARE(runEventLoop(), 0);
+    QCOMPARE(TestFixtures::folderContents(folder), imported);
+    QCOMPARE(shownTexts.size(), 1);
+    QVERIFY2(shownTexts.first().contains(QLatin1String("dropped when you leave them")), qPrintable(shownTexts.first()));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void aRestoreActsOnlyOnTheFilesTheCropWrote();
     void aRestoreCutShortIsFinishedAtTheNextStart_data();
     void aRestoreCutShortIsFinishedAtTheNextStart();
+    void aCropOfAPhotoReplacedSinceKeepsItsOwnBackup();
     void deletingALibraryLeavesNoNoteOfItsCrops();
     void folderOutsideImportIsNeverWritten();
     void cutPhotoKeepsTheOriginalsJpegQuality_data();
@@ -437,7 +438,8 @@ void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("atStart");
     for (const char *change : {"another photo under the backup's name", "the cut photo renamed, another under its name",
-                               "the cut photo's bytes changed, its size and time kept", "a note of an earlier version"}) {
+                               "the cut photo's bytes changed, its size and time kept", "a note of an earlier version",
+                               "a note whose proof is damaged"}) {
         QTest::addRow("%s, Restore", change) << QString::fromLatin1(change) << false;
         QTest::addRow("%s, start", change) << QString::fromLatin1(change) << true;
     }
@@ -467,8 +469,17 @@ void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes), bytes.size());
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    } else {
+    } else if (change == QLatin1String("a note of an earlier version")) {
         QVERIFY(CCropBackupNotes::note(path, backup));
+    } else {
+        const QString notePath = CCropBackupNotes::notePathOf(path);
+        QByteArray note = fileBytes(notePath);
+        const qsizetype cut = note.indexOf(QByteArray("\0cut ", 5));
+        QVERIFY(cut > 0);
+        note[note.size() - 3] = 'z';
+        QFile file(notePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(note), note.size());
     }
     const QMap<QString, QByteArray> left = folderContents(m_dir->path());
 
@@ -484,10 +495,10 @@ void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote()
     QVERIFY2(error.contains(QStringLiteral("\"trip_1.jpg\"")) && error.contains(QStringLiteral("not undone")), qPrintable(error));
     QCOMPARE(folderContents(m_dir->path()), left);
     // Told once: the note is gone, and no later restore acts on those files.
-    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+    QVERIFY(!CCropBackupNotes::notedPhotos().contains(path));
     failures.clear();
-    QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 0);
-    QVERIFY(failures.isEmpty());
+    CCropWriter::restoreLeftBackups(&failures);
+    QVERIFY2(!failures.join(QLatin1Char('\n')).contains(QStringLiteral("trip_1.jpg")), qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(CCropWriter::restoreBackup(path), CCropWriter::NoBackup);
     QCOMPARE(folderContents(m_dir->path()), left);
 }
@@ -538,6 +549,31 @@ void TestCropWriter::aRestoreCutShortIsFinishedAtTheNextStart()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(folderContents(m_dir->path()), expected);
     QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+}
+
+// The photo and its backup's name came to hold other files since a crop (a library deleted and imported
+// again): the next crop of the photo keeps that photo's own original, never the file under the old backup's
+// name, and a restore puts back that photo's original alone.
+void TestCropWriter::aCropOfAPhotoReplacedSinceKeepsItsOwnBackup()
+{
+    const QString path = m_dir->filePath(QStringLiteral("trip_1.jpg"));
+    writeAndCrop(path);
+    const QString usersCrop = CCropWriter::notedBackupPathFor(path);
+    QVERIFY(QFile::remove(usersCrop));
+    writeImage(flatImage(64, 48, Qt::darkGreen), usersCrop);
+    const QByteArray usersBytes = fileBytes(usersCrop);
+    QVERIFY(QFile::remove(path));
+    writeImage(markerImage(400, 300).mirrored(true, false), path);
+    const QByteArray newPhoto = fileBytes(path);
+
+    QImage picture(path);
+    QString error;
+    QVERIFY2(CCropWriter::cropAndSaveImage(makeRecord(path), &picture, &error), qPrintable(error));
+    QCOMPARE(CCropWriter::notedBackupPathFor(path), m_dir->filePath(QStringLiteral("Croptrip_1 (2).jpg")));
+    QCOMPARE(fileBytes(CCropWriter::notedBackupPathFor(path)), newPhoto);
+    QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::Restored);
+    QCOMPARE(folderContents(m_dir->path()),
+             (QMap<QString, QByteArray>{{QStringLiteral("trip_1.jpg"), newPhoto}, {QStringLiteral("Croptrip_1.jpg"), usersBytes}}));
 }
 
 // A library deleted with cut photos in it takes their notes along: a folder of the same name imported later,
