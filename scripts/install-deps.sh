@@ -13,5 +13,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   exiv2 imagemagick ghostscript poppler-utils \
   fonts-liberation fonts-dejavu-core fontconfig \
   xvfb xauth openbox x11-utils python3 python3-aiosmtpd python3-oauthlib openssl ca-certificates \
-  qtkeychain-qt6-dev libssl-dev libjpeg-turbo-progs ccache \
+  qtkeychain-qt6-dev libjpeg-turbo-progs ccache \
   desktop-file-utils appstream dbus gnome-keyring libsecret-1-0

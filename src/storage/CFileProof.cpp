@@ -2,46 +2,25 @@
 
 #include "storage/CRegularFile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 
 namespace {
-// SHA-256 through OpenSSL, which uses the processor's own SHA instructions where it has them: several
-// times faster than a hash in plain code, and a proof is taken of every photo a restore puts back.
+// A 256-bit BLAKE2b of the content: the fastest of Qt's own strong hashes in plain code, and a proof is taken
+// of every photo a restore puts back.
 class ContentHash
 {
 public:
-    ContentHash()
-        : m_context(EVP_MD_CTX_new())
-    {
-        m_ok = m_context && EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) == 1;
-    }
-    ~ContentHash() { EVP_MD_CTX_free(m_context); }
-    ContentHash(const ContentHash &) = delete;
-    ContentHash &operator=(const ContentHash &) = delete;
-
-    void add(const QByteArray &bytes)
-    {
-        m_ok = m_ok && EVP_DigestUpdate(m_context, bytes.constData(), size_t(bytes.size())) == 1;
-    }
-    // Hex digits; empty when any step failed.
-    QByteArray hex()
-    {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (!m_ok || EVP_DigestFinal_ex(m_context, digest, &length) != 1)
-            return QByteArray();
-        return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
-    }
+    void add(const QByteArray &bytes) { m_hash.addData(bytes); }
+    // Hex digits.
+    QByteArray hex() const { return m_hash.result().toHex(); }
 
 private:
-    EVP_MD_CTX *m_context;
-    bool m_ok = false;
+    QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
 };
 
 // Photos may be hundreds of megabytes: read in slices, never whole.
