@@ -1,5 +1,7 @@
 #include "output/CRenameWidget.h"
 
+#include "panels/CToolPanelLook.h"
+
 #include "library/CAppModel.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CUtils.h"
@@ -213,7 +215,8 @@ void CRenameWidget::buildForm()
     for (const auto &[widget, name] : named)
         widget->setObjectName(QLatin1String(name));
     retranslateUi();
-    setFixedSize(333, 440);
+    // A screen too low for the whole editor gets it shorter, its form scrolling.
+    CToolPanelLook::makeScrollable(this, QSize(333, 440));
 }
 
 void CRenameWidget::buildMorePanel()

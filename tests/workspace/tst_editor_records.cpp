@@ -13,6 +13,7 @@
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
