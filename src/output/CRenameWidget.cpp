@@ -1,13 +1,12 @@
 #include "output/CRenameWidget.h"
 
-#include "panels/CToolPanelLook.h"
-
 #include "library/CAppModel.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CUtils.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
 #include "output/CTextObject.h"
+#include "panels/CToolPanelLook.h"
 #include "workspace/CAlertSheetWidget.h"
 
 #include <QAbstractTextDocumentLayout>
