@@ -6,6 +6,7 @@
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
 #include "output/CTextObject.h"
+#include "panels/CToolPanelLook.h"
 #include "workspace/CAlertSheetWidget.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -213,7 +214,8 @@ void CRenameWidget::buildForm()
     for (const auto &[widget, name] : named)
         widget->setObjectName(QLatin1String(name));
     retranslateUi();
-    setFixedSize(333, 440);
+    // A screen too low for the whole editor gets it shorter, its form scrolling.
+    CToolPanelLook::makeScrollable(this, QSize(333, 440));
 }
 
 void CRenameWidget::buildMorePanel()

@@ -31,10 +31,15 @@ void CToolPanelLook::apply(QWidget *panel, const QString &title, const QSize &fi
     // texts are never cut.
     panel->ensurePolished();
     QSize size = fixedSize;
-    QLayout *form = panel->layout();
-    if (form)
+    if (QLayout *form = panel->layout())
         size = size.expandedTo(form->totalSizeHint());
+    makeScrollable(panel, size);
+}
+
+void CToolPanelLook::makeScrollable(QWidget *panel, const QSize &size)
+{
     panel->setProperty(NaturalSize, size);
+    QLayout *form = panel->layout();
     if (!form) {
         panel->setFixedSize(size);
         return;

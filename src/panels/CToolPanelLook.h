@@ -15,6 +15,9 @@ public:
     // The look and title; the size is the one given, grown where the layout needs more room. The panel keeps
     // that size unless whoever places it cuts its height (see fitHeight).
     static void apply(QWidget *panel, const QString &title, const QSize &fixedSize);
+    // The panel's form (its layout) moved into the scroll area, the panel given the size; for a panel with a
+    // look of its own.
+    static void makeScrollable(QWidget *panel, const QSize &size);
     // The panel's whole size, before any cut; invalid for a panel made without apply().
     static QSize naturalSize(const QWidget *panel);
     // The lowest height the panel may be cut to; its natural height when its form cannot scroll.

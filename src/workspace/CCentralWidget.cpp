@@ -1091,14 +1091,21 @@ void CCentralWidget::loadImageOfFirstSelectedItem()
     const QPixmap picture = QPixmap::fromImage(CPhotoReader::read(first->getImagePath()));
     if (picture.isNull())
         return;
-    auto *label = new CImagePreviewLabel(this);
-    connect(label, &CImagePreviewLabel::imagePreviewLabelSizeChanged, this,
-            &CCentralWidget::handleCropWidgetResizingSignal);
-    connect(label, &CImagePreviewLabel::pictureShown, m_pPanelHost, &CToolPanelHost::placeAgainWhenPhotoMoves);
+    CImagePreviewLabel *label = makePreviewLabel();
     label->setScaledContents(false);
     label->resize(pRightMiddleWidget->size());
     label->showPixmap(picture);
     m_pMiddleLayout->addWidget(label);
+}
+
+CImagePreviewLabel *CCentralWidget::makePreviewLabel()
+{
+    auto *label = new CImagePreviewLabel(this);
+    connect(label, &CImagePreviewLabel::imagePreviewLabelSizeChanged, this,
+            &CCentralWidget::handleCropWidgetResizingSignal);
+    // A picture of another shape moves the photo: the open panels move aside.
+    connect(label, &CImagePreviewLabel::pictureShown, m_pPanelHost, &CToolPanelHost::placeAgainWhenPhotoMoves);
+    return label;
 }
 
 void CCentralWidget::loadingViewerThumbFinished()

@@ -112,6 +112,8 @@ public:
     void loadRightUpperStrip();
     void loadSelectedLibraryItems();
     void loadImageOfFirstSelectedItem();
+    // The edit page's preview, linked to the workspace (not yet in its layout).
+    CImagePreviewLabel *makePreviewLabel();
     void toggleSelection(bool selected);
     void selectGridTilesByPath(CLibraryItemThumbnail *item);
     void showPreviewImage(const QString &imagePath);

@@ -24,7 +24,7 @@ WorkspaceEditPage::WorkspaceEditPage(const QList<QSize> &sizes, const std::funct
 
 void WorkspaceEditPage::fill(const QList<QSize> &sizes, const FileTagger &tagFile)
 {
-    workspace.m_pMiddleLayout->addWidget(new CImagePreviewLabel(&workspace));
+    workspace.m_pMiddleLayout->addWidget(workspace.makePreviewLabel());
     for (int i = 0; i < sizes.size(); ++i) {
         photos.add(QStringLiteral("photo%1.jpg").arg(i),
                    TestFixtures::markerImage(sizes.at(i).width(), sizes.at(i).height()), tagFile);

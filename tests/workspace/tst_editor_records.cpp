@@ -13,6 +13,7 @@
 #include "model/CImageInfo.h"
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
+#include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
@@ -59,6 +60,25 @@ bool holds(const CImageInfo *record, const CWatermark *watermark)
             return true;
     }
     return false;
+}
+
+// The photos' views show their photo in the workspace when clicked, as the edit page links them; the first
+// photo is shown.
+void showPhotosWhenClicked(WorkspaceEditPage &page)
+{
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(page.photos.entry(i), &CViewerThumbnail::selectedThumbnail, &page.workspace,
+                         &CCentralWidget::previewSelectedImage);
+    page.photos.entry(0)->setSelected(true);
+}
+
+// Presses the button of the next unapplied-changes sheet; its question goes to *asked.
+void answerNextSheet(const QString &button, QString *asked)
+{
+    ModalDialogs::whenShown("CAlertSheetWidget", [=](QWidget *sheet) {
+        *asked = sheet->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+        control<QPushButton>(sheet, button)->click();
+    }, 5000);
 }
 
 // One of the two editors as the workspace opens it, with the "More Effects" value the test changes.
@@ -187,22 +207,18 @@ private slots:
         QFETCH(QString, answer);
         WorkspaceEditPage page({QSize(300, 200), QSize(300, 200)});
         CCentralWidget &workspace = page.workspace;
-        for (int i = 0; i < 2; ++i)
-            connect(page.photos.entry(i), &CViewerThumbnail::selectedThumbnail, &workspace, &CCentralWidget::previewSelectedImage);
-        page.photos.entry(0)->setSelected(true);
+        showPhotosWhenClicked(page);
         const Editor editor{workspace, text};
         editor.openWithButton();
         editor.moreEffectsBox()->setValue(7);
         CWatermark *edited = editor.edited();
         QVERIFY(edited);
+        // Applied, there is nothing to ask about (a question would keep the click waiting).
+        QString asked;
         if (answer == QLatin1String("applied"))
             editor.apply();
-
-        QString asked;
-        ModalDialogs::whenShown("CAlertSheetWidget", [&](QWidget *sheet) {
-            asked = sheet->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
-            control<QPushButton>(sheet, answer)->click();
-        }, 5000);
+        else
+            answerNextSheet(answer, &asked);
         QTest::mouseClick(page.photos.entry(1), Qt::LeftButton);
 
         QCOMPARE(asked.isEmpty(), answer == QLatin1String("applied"));
@@ -241,9 +257,7 @@ private slots:
         QFETCH(QString, answer);
         WorkspaceEditPage page({QSize(300, 200), QSize(300, 200)});
         CCentralWidget &workspace = page.workspace;
-        for (int i = 0; i < 2; ++i)
-            connect(page.photos.entry(i), &CViewerThumbnail::selectedThumbnail, &workspace, &CCentralWidget::previewSelectedImage);
-        page.photos.entry(0)->setSelected(true);
+        showPhotosWhenClicked(page);
         const bool effects = panel == QLatin1String("effects");
         CImageInfo *left = page.record(0);
         const int effectBefore = left->getEffectType();
@@ -263,10 +277,7 @@ private slots:
         QVERIFY(changeHeld());
 
         QString asked;
-        ModalDialogs::whenShown("CAlertSheetWidget", [&](QWidget *sheet) {
-            asked = sheet->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
-            control<QPushButton>(sheet, answer)->click();
-        }, 5000);
+        answerNextSheet(answer, &asked);
         QTest::mouseClick(page.photos.entry(1), Qt::LeftButton);
 
         QCOMPARE(asked, QStringLiteral("Setting has changes that have not been applied. Would you like to apply them?"));

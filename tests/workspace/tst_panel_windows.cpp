@@ -231,9 +231,13 @@ private slots:
         QVERIFY(!placed.intersects(menus));
         QVERIFY(!placed.intersects(toolBar));
         QVERIFY(!placed.intersects(scene.keepClear.first()));
-        // A panel is cut only where the room is lower than the panel, and then just to the room.
-        const int room = toolBar.top() - menus.bottom() - 1;
-        QCOMPARE(placed.size(), panel.height() <= room ? panel : QSize(panel.width() + ScrollBar, room));
+        // A panel is cut only where the room is lower than the panel, and then to end at the tool bar.
+        if (panel.height() <= toolBar.top() - menus.bottom() - 1) {
+            QCOMPARE(placed.size(), panel);
+        } else {
+            QCOMPARE(placed.width(), panel.width() + ScrollBar);
+            QCOMPARE(placed.bottom() + 1, toolBar.top());
+        }
     }
 
     void aPanelTallerThanTheRoomIsCutBelowTheOpenTitleBars_data()

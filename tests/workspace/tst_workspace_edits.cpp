@@ -211,11 +211,19 @@ private slots:
         QCOMPARE(page.record(0)->getFrameSize(), 70);
         QCOMPARE(page.record(0)->getEffectType(), 2);
 
-        // The text watermark editor holds a watermark it has not applied: it asks first, and it is dropped.
-        ModalDialogs::whenShown("CAlertSheetWidget", [](QWidget *sheet) {
+        // The text watermark editor holds a watermark it has not applied, the frame and effects panels a change
+        // each: each asks first, and each change is dropped.
+        QStringList asked;
+        std::function<void(QWidget *)> dontApply = [&](QWidget *sheet) {
+            asked << sheet->windowTitle();
+            if (asked.size() < 3)
+                ModalDialogs::whenShown("CAlertSheetWidget", dontApply, 5000);
             sheet->findChild<QPushButton *>(QStringLiteral("btnDontApply"))->click();
-        }, 5000);
+        };
+        ModalDialogs::whenShown("CAlertSheetWidget", dontApply, 5000);
         workspace.previewSelectedImage(page.photos.entry(1));
+        QCOMPARE(asked.size(), 3);
+        QVERIFY2(asked.contains(QStringLiteral("Effects")) && asked.contains(QStringLiteral("Frame")), qPrintable(asked.join(',')));
 
         // The photo left gets back what was not applied; the open panels now edit the photo shown.
         QCOMPARE(page.record(0)->getFrameSize(), size);
@@ -613,6 +621,10 @@ private slots:
         CCentralWidget &workspace = page.workspace;
         QTemporaryDir dir;
         const QString project = dir.filePath(QStringLiteral("sized.wlt"));
+        // A project is saved for a photo with a watermark.
+        workspace.onClickTextWatermarkButton();
+        workspace.m_pTextWatermarkWidget->onClickOK();
+        workspace.m_pTextWatermarkWidget->hide();
         workspace.onClickResizeButton();
         QVERIFY(workspace.m_pResizeWidget);
         emit workspace.m_pResizeWidget->broadcastResizeWidgetApplySignal(QSize(400, 300), QSize(200, 150), 0, 0, 0, false, 0);
