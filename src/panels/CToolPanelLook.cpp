@@ -1,8 +1,8 @@
 #include "panels/CToolPanelLook.h"
 
+#include "panels/CFixedSizeFit.h"
 #include "storage/CStyleSheets.h"
 
-#include <QLayout>
 #include <QWidget>
 
 void CToolPanelLook::apply(QWidget *panel, const QString &title, const QSize &fixedSize)
@@ -10,11 +10,7 @@ void CToolPanelLook::apply(QWidget *panel, const QString &title, const QSize &fi
     panel->setObjectName(QStringLiteral("this"));
     panel->setStyleSheet(CStyleSheets::darkDialogStyleSheet());
     panel->setWindowTitle(title);
-    // The form keeps its size unless its texts need more room with the fonts at hand: it grows, the
-    // texts are never cut.
-    panel->ensurePolished();
-    QSize size = fixedSize;
-    if (panel->layout())
-        size = size.expandedTo(panel->layout()->totalSizeHint());
-    panel->setFixedSize(size);
+    // The form keeps its size unless its texts need more room with the fonts at hand, now or where it is
+    // shown: it grows, the texts are never cut.
+    new CFixedSizeFit(panel, fixedSize);
 }
