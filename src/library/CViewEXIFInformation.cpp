@@ -116,7 +116,6 @@ void CViewEXIFInformation::setupUi()
     m_pRowsArea->viewport()->setAutoFillBackground(false);
     auto *rowsWidget = new QWidget(m_pRowsArea);
     rowsWidget->setObjectName(QStringLiteral("rows"));
-    rowsWidget->setAutoFillBackground(false);
     m_pRows = new QGridLayout(rowsWidget);
     m_pRows->setHorizontalSpacing(6);
     m_pRows->setContentsMargins(25, 5, 5, 5);
@@ -138,6 +137,8 @@ void CViewEXIFInformation::setupUi()
     // The version is never read from a photo.
     findChild<QLabel *>(QStringLiteral("lblVersion"))->setEnabled(false);
     m_pRowsArea->setWidget(rowsWidget);
+    // The scroll area paints its widget's ground light; the rows stand on the dialog's dark ground.
+    rowsWidget->setAutoFillBackground(false);
     page->addWidget(m_pRowsArea, 1);
 
     btnWidget = new QWidget(this);
@@ -188,7 +189,7 @@ void CViewEXIFInformation::fitHeight()
 {
     // As tall as the rows need, never less than the dialog always had, and never taller than the screen.
     const int rowsHeight = m_pRows->totalHeightForWidth(DialogWidth - m_pRowsArea->verticalScrollBar()->sizeHint().width());
-    int height = qMax(MinimumHeight, rowsHeight + btnWidget->sizeHint().height());
+    int height = qMax(MinimumHeight, rowsHeight + layout()->spacing() + btnWidget->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         height = qMin(height, screen->availableGeometry().height() - TitleBarRoom);
     setFixedHeight(height);

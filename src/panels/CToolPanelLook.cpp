@@ -1,5 +1,6 @@
 #include "panels/CToolPanelLook.h"
 
+#include "panels/CFixedSizeFit.h"
 #include "storage/CStyleSheets.h"
 
 #include <QLayout>
@@ -12,6 +13,7 @@
 
 namespace {
 const char *const NaturalSize = "pelicanstoneNaturalSize";
+const char *const GivenSize = "pelicanstoneGivenSize";
 const auto ScrollName = QStringLiteral("panelScroll");
 // Below this a panel's form shows too little to work with: the panel covers something rather than shrink more.
 constexpr int ShortestFormHeight = 240;
@@ -27,13 +29,42 @@ void CToolPanelLook::apply(QWidget *panel, const QString &title, const QSize &fi
     panel->setObjectName(QStringLiteral("this"));
     panel->setStyleSheet(CStyleSheets::darkDialogStyleSheet());
     panel->setWindowTitle(title);
-    // The form keeps its size unless its texts need more room with the fonts at hand: it grows, the
-    // texts are never cut.
+    panel->setProperty(GivenSize, fixedSize);
+    makeScrollable(panel, measuredSize(panel, fixedSize));
+    // The form keeps its size unless its texts need more room with the fonts at hand, now or where it is
+    // shown: it grows, the texts are never cut.
+    new CFixedSizeFit(panel, [panel] { refit(panel); });
+}
+
+QSize CToolPanelLook::measuredSize(QWidget *panel, const QSize &given)
+{
     panel->ensurePolished();
-    QSize size = fixedSize;
-    if (QLayout *form = panel->layout())
+    QSize size = given;
+    const QScrollArea *scroll = scrollOf(panel);
+    QLayout *form = scroll && scroll->widget() ? scroll->widget()->layout() : panel->layout();
+    if (form) {
+        form->activate();
         size = size.expandedTo(form->totalSizeHint());
-    makeScrollable(panel, size);
+    }
+    return size;
+}
+
+void CToolPanelLook::refit(QWidget *panel)
+{
+    const QVariant given = panel->property(GivenSize);
+    const QSize before = naturalSize(panel);
+    if (!given.isValid() || !before.isValid())
+        return;
+    const QSize natural = measuredSize(panel, given.toSize());
+    if (natural == before)
+        return;
+    // A panel its host made shorter stays as short; one shown whole stays whole at its new size.
+    const bool cut = panel->height() < before.height();
+    panel->setProperty(NaturalSize, natural);
+    if (scrollOf(panel))
+        fitHeight(panel, cut ? panel->height() : natural.height());
+    else
+        panel->setFixedSize(natural);
 }
 
 void CToolPanelLook::makeScrollable(QWidget *panel, const QSize &size)

@@ -26,4 +26,10 @@ public:
     // the scroll bar its form then shows (scrollBarWidth()).
     static void fitHeight(QWidget *panel, int height);
     static int scrollBarWidth(const QWidget *panel);
+
+private:
+    // The size given, grown where the panel's form needs more room with its present fonts and style.
+    static QSize measuredSize(QWidget *panel, const QSize &given);
+    // Measures the panel again (shown, or its font or style changed) and keeps any cut its host made.
+    static void refit(QWidget *panel);
 };

@@ -523,7 +523,12 @@ void TestExportJob::exifReachesTheFormatsThatHoldIt()
     settings.preserveExif = true;
     const CExportJob::Result result = CExportJob(settings).run({photo});
 
-    QCOMPARE(result.problems, QStringList());
+    // EXIF data asked for where it has no place: the photo is exported, and the user hears it lacks it.
+    const QStringList problems = tagged ? QStringList()
+                                        : QStringList{QStringLiteral("photo.jpg \u2192 %1: exported without its EXIF data: a "
+                                                                     "BMP file has no place for it.")
+                                                          .arg(fileName)};
+    QCOMPARE(result.problems, problems);
     QCOMPARE(result.writtenFiles, QStringList{photos.out(fileName)});
     QCOMPARE(QImageReader(photos.out(fileName)).size(), QSize(24, 32));
     const QMap<QString, QString> tags = ExifFixtures::readTags(photos.out(fileName));
