@@ -7,6 +7,7 @@
 #include "storage/CCropBackupNotes.h"
 #include "storage/CLibraryFolders.h"
 #include "storage/CWorkingFiles.h"
+#include "storage/CWriteFailure.h"
 #include "storage/CWrittenFileMode.h"
 
 #include <QDir>
@@ -279,9 +280,9 @@ bool CCropWriter::writeImageAtomically(const QImage &image, const QString &path,
     QImageWriter writer(&staged, target.suffix().toLower().toLatin1());
     writer.setQuality(quality);
     if (!writer.write(image))
-        return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, writer.errorString()));
+        return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, CWriteFailure::reason(writer, staged)));
     if (!staged.flush())
-        return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, staged.errorString()));
+        return fail(error, QObject::tr("\"%1\" cannot be written: %2").arg(name, CWriteFailure::reason(staged)));
     staged.close();
     if (!metadataSource.isEmpty()) {
         // The cropped photo keeps what the camera and the user wrote into it. Should exiv2 fail, the crop

@@ -2,7 +2,6 @@
 
 #include "storage/CRegularFile.h"
 #include "storage/CXMLHandler.h"
-#include "storage/CXmlDocumentFile.h"
 #include "storage/CXmlInput.h"
 #include "storage/CXmlLimits.h"
 
@@ -37,20 +36,10 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
     int libraries = 0;
     bool keepGoing = true;
     bool sawDocumentElement = false;
-    // Inside a library left out for bytes that are not text: how many of its elements are still open.
-    int skipping = 0;
-    qint64 firstLeftOutLine = 0;
     while (keepGoing && !reader.atEnd()) {
         input.readNext();
         if (!guard.check())
             break;
-        if (skipping > 0) {
-            if (reader.tokenType() == QXmlStreamReader::StartElement)
-                ++skipping;
-            else if (reader.tokenType() == QXmlStreamReader::EndElement)
-                --skipping;
-            continue;
-        }
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartDocument:
             keepGoing = handler.startDocument();
@@ -61,15 +50,6 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
             if (qName == QLatin1String("child") && ++libraries > CXmlLimits::MaxLibraries) {
                 guard.refuse(QStringLiteral("more than %1 libraries").arg(CXmlLimits::MaxLibraries));
                 keepGoing = false;
-                break;
-            }
-            // The library whose entry holds a bad byte is left out and named; the others are read on. The
-            // same entries are left out when the file is rewritten, and the copy kept aside holds them.
-            if (sawDocumentElement && input.tokenHeldBadBytes() && CXmlDocumentFile::isEntry(qName)) {
-                if (result.leftOutLibraries.isEmpty())
-                    firstLeftOutLine = reader.lineNumber();
-                result.leftOutLibraries << CXmlDocumentFile::leftOutEntry(qName, reader.attributes(), reader.lineNumber());
-                skipping = 1;
                 break;
             }
             if (!sawDocumentElement) {
@@ -88,19 +68,19 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
             break;
         }
     }
+    // A library whose entry holds a bad byte is left out and named; the others are read on. The same
+    // entries are left out when the file is rewritten, and the copy kept aside holds them.
+    result.leftOutLibraries = input.leftOut();
     if (reader.hasError()) {
         result.damaged = true;
         result.error = QStringLiteral("line %1, column %2: %3")
-                           .arg(reader.lineNumber())
-                           .arg(reader.columnNumber())
+                           .arg(input.lineNumber())
+                           .arg(input.columnNumber())
                            .arg(reader.errorString());
         handler.fatalError(result.error);
-    } else if (!result.leftOutLibraries.isEmpty()) {
+    } else if (!input.damage().isEmpty()) {
         result.damaged = true;
-        result.error = QStringLiteral("line %1: %2").arg(firstLeftOutLine).arg(CXmlLimits::badBytesReason());
-    } else if (input.firstBadLine() > 0) {
-        result.damaged = true;
-        result.error = QStringLiteral("line %1: %2").arg(input.firstBadLine()).arg(CXmlLimits::badBytesReadAsReplacement());
+        result.error = input.damage();
     }
     // An empty file has no document element at all: nothing of a catalogue could be read from it.
     if (!sawDocumentElement && !reader.hasError()) {

@@ -67,7 +67,6 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
     QXmlStreamReader &reader = input.reader();
     CXmlLimits::Guard guard(reader);
     bool seenLibrary = false;
-    qint64 firstLeftOutLine = 0;
     while (!reader.atEnd()) {
         input.readNext();
         if (!guard.check())
@@ -76,13 +75,6 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
             continue;
         const QStringView name = reader.qualifiedName();
         const QXmlStreamAttributes attributes = reader.attributes();
-        // A photo whose entry holds a bad byte is left out and named; the photos after it are read on.
-        if (input.tokenHeldBadBytes() && name == u"image") {
-            if (result.leftOut.isEmpty())
-                firstLeftOutLine = reader.lineNumber();
-            result.leftOut << CXmlDocumentFile::leftOutEntry(name, attributes, reader.lineNumber());
-            continue;
-        }
         if (name == u"image") {
             if (result.photos.size() >= qMin(maxPhotos, CXmlLimits::MaxPhotosPerLibrary)) {
                 if (maxPhotos >= CXmlLimits::MaxPhotosPerLibrary)
@@ -102,16 +94,11 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
             result.libraryId = attributes.value(QStringLiteral("id")).toString();
         }
     }
-    if (reader.hasError()) {
-        result.damaged = true;
-        result.error = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
-    } else if (!result.leftOut.isEmpty()) {
-        result.damaged = true;
-        result.error = QStringLiteral("line %1: %2").arg(firstLeftOutLine).arg(CXmlLimits::badBytesReason());
-    } else if (input.firstBadLine() > 0) {
-        result.damaged = true;
-        result.error = QStringLiteral("line %1: %2").arg(input.firstBadLine()).arg(CXmlLimits::badBytesReadAsReplacement());
-    }
+    // A photo whose entry holds a bad byte is left out and named; the photos after it are read on.
+    result.leftOut = input.leftOut();
+    result.error = reader.hasError() ? QStringLiteral("line %1: %2").arg(input.lineNumber()).arg(reader.errorString())
+                                     : input.damage();
+    result.damaged = !result.error.isEmpty();
     return result;
 }
 

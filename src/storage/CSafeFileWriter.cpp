@@ -1,6 +1,7 @@
 #include "storage/CSafeFileWriter.h"
 
 #include "storage/CRegularFile.h"
+#include "storage/CWriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ bool CSafeFileWriter::writeAtomically(const QString &path, const QByteArray &byt
         return false;
     }
     if (file.write(bytes) != bytes.size()) {
-        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, CWriteFailure::reason(file)));
         file.cancelWriting();
         return false;
     }

@@ -61,9 +61,6 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
     // The open elements, innermost last. Only the innermost element gains children, so the pointers into
     // its ancestors' child lists stay valid.
     std::vector<CXmlElement *> open;
-    // Inside an entry that is left out: how many of its elements are still open.
-    int skipping = 0;
-    qint64 firstLeftOutLine = 0;
     CXmlLimits::Guard guard(reader);
     while (!reader.atEnd()) {
         input.readNext();
@@ -71,17 +68,6 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
             break;
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement: {
-            if (skipping > 0) {
-                ++skipping;
-                break;
-            }
-            if (input.tokenHeldBadBytes() && !open.empty() && isEntry(reader.qualifiedName())) {
-                if (parsed.leftOut.isEmpty())
-                    firstLeftOutLine = reader.lineNumber();
-                parsed.leftOut << leftOutEntry(reader.qualifiedName(), reader.attributes(), reader.lineNumber());
-                skipping = 1;
-                break;
-            }
             CXmlElement element(reader.qualifiedName().toString());
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &attribute : attributes)
@@ -96,31 +82,34 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (skipping > 0)
-                --skipping;
-            else if (!open.empty())
+            if (!open.empty())
                 open.pop_back();
             break;
         default:
             break;
         }
     }
-    parsed.wellFormed = !reader.hasError() && input.firstBadLine() == 0;
-    if (reader.hasError())
-        parsed.error = QStringLiteral("line %1, column %2: %3")
-                           .arg(reader.lineNumber())
-                           .arg(reader.columnNumber())
-                           .arg(reader.errorString());
-    else if (!parsed.leftOut.isEmpty())
-        parsed.error = QStringLiteral("line %1: %2").arg(firstLeftOutLine).arg(CXmlLimits::badBytesReason());
-    else if (input.firstBadLine() > 0)
-        parsed.error = QStringLiteral("line %1: %2").arg(input.firstBadLine()).arg(CXmlLimits::badBytesReadAsReplacement());
+    parsed.leftOut = input.leftOut();
+    parsed.error = reader.hasError() ? QStringLiteral("line %1, column %2: %3")
+                                           .arg(input.lineNumber())
+                                           .arg(input.columnNumber())
+                                           .arg(reader.errorString())
+                                     : input.damage();
+    parsed.wellFormed = parsed.error.isEmpty();
     return parsed;
 }
 
 bool CXmlDocumentFile::isEntry(QStringView elementName)
 {
     return elementName == u"child" || elementName == u"image";
+}
+
+const QStringList &CXmlDocumentFile::elementNames()
+{
+    static const QStringList names{QStringLiteral("quirinelle_root"), QStringLiteral("left_widget_list"),
+                                   QStringLiteral("root"),  QStringLiteral("child"),
+                                   QStringLiteral("Library"), QStringLiteral("image")};
+    return names;
 }
 
 QString CXmlDocumentFile::leftOutEntry(QStringView elementName, const QXmlStreamAttributes &attributes, qint64 line)

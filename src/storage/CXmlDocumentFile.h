@@ -32,6 +32,8 @@ public:
 
     // The entries of both files: a library or album ("child") and a photo ("image").
     static bool isEntry(QStringView elementName);
+    // Every element the program writes into either file.
+    static const QStringList &elementNames();
     // How an entry left out of a file is named to the user: the library's name or the photo's path as far as
     // it could be read, and the line it is on.
     static QString leftOutEntry(QStringView elementName, const QXmlStreamAttributes &attributes, qint64 line);

@@ -1,6 +1,11 @@
 #include "storage/CXmlInput.h"
 
+#include "storage/CXmlDocumentFile.h"
+#include "storage/CXmlLimits.h"
+
 #include <QIODevice>
+
+#include <vector>
 
 namespace {
 constexpr qint64 PieceBytes = 64 * 1024;
@@ -74,7 +79,198 @@ bool isNoXmlCharacter(const uchar *p, int length)
         return p[0] < 0x20 && p[0] != '\t' && p[0] != '\n' && p[0] != '\r';
     return length == 3 && p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF);
 }
+// What is kept of a damaged tag to read it: far more than its values ever hold.
+constexpr qint64 DamagedTagBytes = 8 * CXmlLimits::MaxValueLength;
+const QChar Bad(0xFFFD);
+
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool isNameStart(QChar c)
+{
+    return c == u'_' || c == u':' || (c.isLetter() && c != Bad);
+}
+
+bool isName(QStringView text)
+{
+    if (text.isEmpty() || !isNameStart(text.front()))
+        return false;
+    for (const QChar c : text) {
+        if (!isNameStart(c) && !c.isDigit() && c != u'-' && c != u'.')
+            return false;
+    }
+    return true;
+}
+
+// True when a name as read can be that name: each U+FFFD stands for one character lost or for bytes that
+// came in, every other character is its own.
+bool canBe(QStringView read, QStringView name)
+{
+    std::vector<char> matched(size_t(name.size()) + 1, 0);
+    matched[0] = 1;
+    for (const QChar c : read) {
+        for (qsizetype j = name.size(); j >= 0; --j) {
+            const bool onePlace = j > 0 && matched[size_t(j - 1)] && (c == Bad || c == name[j - 1]);
+            matched[size_t(j)] = (c == Bad && matched[size_t(j)]) || onePlace;
+        }
+    }
+    return matched[size_t(name.size())];
+}
+
+QString decodedValue(QStringView raw)
+{
+    QString value;
+    value.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        // An entity is short: a "&" without a ";" soon after it is text.
+        const qsizetype near = raw[i] == u'&' ? raw.mid(i, 12).indexOf(u';') : -1;
+        const qsizetype end = near < 0 ? -1 : i + near;
+        if (end < 0) {
+            value += raw[i];
+            continue;
+        }
+        const QStringView entity = raw.mid(i + 1, end - i - 1);
+        char32_t code = 0;
+        bool ok = true;
+        if (entity == u"amp")
+            code = '&';
+        else if (entity == u"lt")
+            code = '<';
+        else if (entity == u"gt")
+            code = '>';
+        else if (entity == u"quot")
+            code = '"';
+        else if (entity == u"apos")
+            code = '\'';
+        else if (entity.startsWith(u"#x"))
+            code = entity.mid(2).toUInt(&ok, 16);
+        else if (entity.startsWith(u'#'))
+            code = entity.mid(1).toUInt(&ok, 10);
+        else
+            ok = false;
+        if (!ok || code == 0 || code > 0x10FFFF) {
+            value += raw[i];
+            continue;
+        }
+        value += QString::fromUcs4(&code, 1);
+        i = end;
+    }
+    return value;
+}
+
+QByteArray escapedValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;")).replace(u'"', QStringLiteral("&quot;"));
+    return escaped.toUtf8();
+}
+
+// The element of the catalogue files a tag as read can be, and how much of what was read is its name; empty
+// when it can be none of them and is no name either.
+QString elementFor(const QString &read, qsizetype *nameLength)
+{
+    *nameLength = read.size();
+    for (const QString &name : CXmlDocumentFile::elementNames()) {
+        if (canBe(read, name))
+            return name;
+    }
+    // A bad byte in place of the space after the name (which no name of the files is much longer than).
+    for (qsizetype at = read.indexOf(Bad); at > 0 && at <= 64; at = read.indexOf(Bad, at + 1)) {
+        for (const QString &name : CXmlDocumentFile::elementNames()) {
+            if (canBe(QStringView(read).left(at), name)) {
+                *nameLength = at;
+                return name;
+            }
+        }
+    }
+    return isName(read) ? read : QString();
+}
+
+// A tag as far as it can be read once a bad byte broke it: whether it starts or ends an element, its name
+// as read and its attributes that still have a name, "=" and a value.
+struct DamagedTag
+{
+    bool end = false;
+    bool selfClosing = false;
+    bool badAfterOpening = false; // what follows "<" is U+FFFD: it may stand for the "/" of an end tag
+    QString name;    // as read
+    QString element; // the element that can be (elementFor)
+    QList<QPair<QString, QString>> attributes;
+};
+
+DamagedTag readDamagedTag(const QString &text)
+{
+    DamagedTag tag;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    // The "<" itself may be the byte that was damaged.
+    if (i < n && (text[i] == u'<' || text[i] == Bad))
+        ++i;
+    if (i + 1 < n && text[i] == Bad && text[i + 1] == u'/')
+        ++i;
+    if (i < n && text[i] == u'/') {
+        tag.end = true;
+        ++i;
+    }
+    // A declaration or a comment is no element.
+    if (i < n && (text[i] == u'!' || text[i] == u'?'))
+        return tag;
+    tag.badAfterOpening = !tag.end && i < n && text[i] == Bad && text[0] == u'<';
+    qsizetype nameEnd = i;
+    while (nameEnd < n && !isSpace(text[nameEnd]) && text[nameEnd] != u'/' && text[nameEnd] != u'>'
+           && text[nameEnd] != u'=' && text[nameEnd] != u'"' && text[nameEnd] != u'\'')
+        ++nameEnd;
+    qsizetype nameLength = 0;
+    tag.element = elementFor(text.mid(i, nameEnd - i), &nameLength);
+    tag.name = text.mid(i, nameLength);
+    i += nameLength;
+    while (i < n && tag.attributes.size() < CXmlLimits::MaxAttributes) {
+        const QChar c = text[i];
+        if (isSpace(c) || c == Bad || c == u'"' || c == u'\'') {
+            ++i;
+            continue;
+        }
+        if (c == u'>')
+            break;
+        if (c == u'/') {
+            tag.selfClosing = true;
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && !isSpace(text[j]) && text[j] != u'=' && text[j] != u'/' && text[j] != u'>'
+               && text[j] != u'"' && text[j] != u'\'')
+            ++j;
+        const QString attributeName = text.mid(i, j - i);
+        i = j;
+        while (i < n && isSpace(text[i]))
+            ++i;
+        if (i >= n || text[i] != u'=')
+            continue;
+        ++i;
+        while (i < n && isSpace(text[i]))
+            ++i;
+        if (i >= n || (text[i] != u'"' && text[i] != u'\''))
+            continue;
+        const qsizetype close = text.indexOf(text[i], i + 1);
+        const qsizetype valueEnd = close < 0 ? n : close;
+        const QString value = decodedValue(QStringView(text).mid(i + 1, valueEnd - i - 1));
+        i = close < 0 ? n : close + 1;
+        tag.selfClosing = false;
+        bool known = false;
+        for (const auto &attribute : std::as_const(tag.attributes))
+            known = known || attribute.first == attributeName;
+        if (isName(attributeName) && !known)
+            tag.attributes.append(qMakePair(attributeName, value));
+    }
+    return tag;
+}
+
 } // namespace
+
 
 CXmlInput::CXmlInput(QIODevice *device) : m_device(device)
 {
@@ -134,7 +330,7 @@ QByteArray CXmlInput::mended(const QByteArray &bytes, bool final, qint64 unitsBe
     return out;
 }
 
-bool CXmlInput::feed()
+bool CXmlInput::readPiece()
 {
     if (m_finished)
         return false;
@@ -158,29 +354,274 @@ bool CXmlInput::feed()
             piece.remove(0, 3);
         m_otherEncoding = declaresOtherEncoding(piece);
     }
-    const QByteArray mendedPiece = m_otherEncoding ? piece : mended(piece, m_finished, m_fedUnits, &m_fedUnits, &m_badAt, &m_carry);
-    if (!mendedPiece.isEmpty())
-        m_reader.addData(mendedPiece);
-    return !mendedPiece.isEmpty() || !m_finished;
+    m_window.append(m_otherEncoding ? piece : mended(piece, m_finished, m_readUnits, &m_readUnits, &m_badAt, &m_carry));
+    return true;
 }
 
-QXmlStreamReader::TokenType CXmlInput::readNext()
+bool CXmlInput::feed()
 {
-    const qint64 start = m_reader.characterOffset();
+    while (m_fedBytes >= windowSize()) {
+        // Nothing before the token being read is needed again.
+        if (!m_otherEncoding)
+            dropWindowFront(windowIndexOf(m_tokenStart - 2));
+        if (!readPiece())
+            return false;
+    }
+    m_reader.addData(m_window.mid(m_windowHead + m_fedBytes));
+    m_fedBytes = windowSize();
+    return true;
+}
+
+void CXmlInput::readToken(qint64 *start)
+{
+    *start = position();
+    m_tokenStart = *start;
     for (;;) {
         m_reader.readNext();
         if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed())
             break;
     }
-    // The reader counts the characters it took in UTF-16 units, as the places of the replacements are noted.
-    const qint64 end = m_reader.characterOffset();
-    m_tokenHeldBadBytes = false;
-    while (!m_badAt.empty() && m_badAt.front() < end) {
-        if (m_badAt.front() >= start)
-            m_tokenHeldBadBytes = true;
-        m_badAt.pop_front();
+}
+
+qint64 CXmlInput::firstBadIn(qint64 from, qint64 to) const
+{
+    for (const qint64 at : m_badAt) {
+        if (at > to)
+            break;
+        if (at >= from)
+            return at;
     }
-    if (m_tokenHeldBadBytes && m_firstBadLine == 0)
-        m_firstBadLine = qMax<qint64>(1, m_reader.lineNumber());
-    return m_reader.tokenType();
+    return -1;
+}
+
+qint64 CXmlInput::windowIndexOf(qint64 unit) const
+{
+    const auto *data = reinterpret_cast<const uchar *>(m_window.constData() + m_windowHead);
+    const qint64 size = windowSize();
+    qint64 units = m_windowStart.units;
+    qint64 i = 0;
+    while (i < size && units < unit) {
+        if (!isContinuation(data[i]))
+            units += data[i] >= 0xF0 ? 2 : 1;
+        ++i;
+    }
+    while (i < size && isContinuation(data[i]))
+        ++i;
+    return i;
+}
+
+CXmlInput::Place CXmlInput::placeOf(qint64 index) const
+{
+    const auto *data = reinterpret_cast<const uchar *>(m_window.constData() + m_windowHead);
+    Place place = m_windowStart;
+    for (qint64 i = 0; i < index && i < windowSize(); ++i) {
+        if (isContinuation(data[i]))
+            continue;
+        const int units = data[i] >= 0xF0 ? 2 : 1;
+        place.units += units;
+        if (data[i] == '\n') {
+            ++place.line;
+            place.column = 0;
+        } else {
+            place.column += units;
+        }
+    }
+    return place;
+}
+
+void CXmlInput::dropWindowFront(qint64 bytes)
+{
+    if (bytes <= 0)
+        return;
+    m_windowStart = placeOf(bytes);
+    m_windowHead += bytes;
+    // The bytes passed over are given back now and then, not at every step.
+    if (m_windowHead > PieceBytes && m_windowHead * 2 > m_window.size()) {
+        m_window.remove(0, m_windowHead);
+        m_windowHead = 0;
+    }
+    m_fedBytes = qMax<qint64>(0, m_fedBytes - bytes);
+}
+
+void CXmlInput::noteBad(qint64 line)
+{
+    if (m_firstBadLine == 0)
+        m_firstBadLine = qMax<qint64>(1, line);
+}
+
+bool CXmlInput::resync(qint64 tokenStart, qint64 damageAt)
+{
+    if (++m_resyncs > CXmlLimits::MaxDamagedPlaces) {
+        m_reader.raiseError(QStringLiteral("the file holds more than %1 damaged places").arg(CXmlLimits::MaxDamagedPlaces));
+        return false;
+    }
+    // The damaged tag starts at the "<" before the bad byte, or, where a ">" or the token's start comes
+    // first, at the bad byte itself: then the "<" is what was lost.
+    const qint64 damage = windowIndexOf(damageAt);
+    const qint64 from = windowIndexOf(qMin(tokenStart, damageAt) - 2);
+    qint64 tag = damage;
+    for (qint64 at = damage - 1; at >= from; --at) {
+        if (m_window.at(m_windowHead + at) == '>')
+            break;
+        if (m_window.at(m_windowHead + at) == '<') {
+            tag = at;
+            break;
+        }
+    }
+    const qint64 tagLine = placeOf(tag).line;
+    // It ends where the next tag starts.
+    qint64 search = qMax(tag + 1, damage);
+    QByteArray text;
+    bool textTaken = false;
+    qint64 next = -1;
+    for (;;) {
+        next = m_window.indexOf('<', m_windowHead + search);
+        if (next >= 0)
+            next -= m_windowHead;
+        if (next >= 0)
+            break;
+        if (!textTaken) {
+            text = m_window.mid(m_windowHead + tag, DamagedTagBytes);
+            textTaken = true;
+        }
+        dropWindowFront(windowSize());
+        search = 0;
+        if (!readPiece()) {
+            next = windowSize();
+            break;
+        }
+    }
+    if (!textTaken)
+        text = m_window.mid(m_windowHead + tag, qMin(next - tag, DamagedTagBytes));
+    dropWindowFront(next);
+    m_fedBytes = 0;
+    while (!m_badAt.empty() && m_badAt.front() < m_windowStart.units)
+        m_badAt.pop_front();
+
+    // What the damaged tag still says: the caller is handed the element it starts or ends, or the entry is
+    // left out and named.
+    const DamagedTag damaged = readDamagedTag(QString::fromUtf8(text));
+    QByteArray repaired;
+    const bool endsInnermost = !m_open.isEmpty() && damaged.attributes.isEmpty()
+                               && (damaged.end || damaged.badAfterOpening)
+                               && canBe(QStringView(damaged.name).mid(damaged.end ? 0 : 1), m_open.last());
+    if (damaged.end || endsInnermost) {
+        for (qsizetype open = m_open.size() - 1; open >= 0; --open) {
+            if (!(endsInnermost && open == m_open.size() - 1) && !canBe(damaged.name, m_open[open]))
+                continue;
+            for (qsizetype closed = m_open.size() - 1; closed >= open; --closed)
+                repaired += "</" + m_open[closed].toUtf8() + '>';
+            break;
+        }
+    } else if (!damaged.element.isEmpty() && !m_open.isEmpty() && CXmlDocumentFile::isEntry(damaged.element)) {
+        QXmlStreamAttributes attributes;
+        for (const auto &attribute : damaged.attributes)
+            attributes.append(attribute.first, attribute.second);
+        if (m_leftOut.isEmpty())
+            m_firstLeftOutLine = tagLine;
+        m_leftOut << CXmlDocumentFile::leftOutEntry(damaged.element, attributes, tagLine);
+    } else if (!damaged.element.isEmpty()) {
+        repaired = '<' + damaged.element.toUtf8();
+        for (const auto &attribute : damaged.attributes)
+            repaired += ' ' + attribute.first.toUtf8() + "=\"" + escapedValue(attribute.second) + '"';
+        repaired += damaged.selfClosing ? "/>" : ">";
+    }
+
+    // A fresh reader takes up at the next tag, inside the elements open there.
+    QByteArray prefix;
+    for (const QString &open : std::as_const(m_open))
+        prefix += '<' + open.toUtf8() + '>';
+    prefix += repaired;
+    m_reader.clear();
+    m_reader.setNamespaceProcessing(false);
+    m_reader.addData(prefix);
+    m_hiddenTokens = 1 + int(m_open.size()); // the document's start and the open elements
+    m_skipping = 0;
+    const qint64 prefixUnits = QString::fromUtf8(prefix).size();
+    m_unitBase = m_windowStart.units - prefixUnits;
+    m_lineBase = m_windowStart.line - 1;
+    m_columnShift = m_windowStart.column - prefixUnits;
+    return true;
+}
+
+QXmlStreamReader::TokenType CXmlInput::readNext()
+{
+    for (;;) {
+        qint64 start = 0;
+        readToken(&start);
+        // The reader counts the characters it took in UTF-16 units, as the places of the replacements are noted.
+        const qint64 end = position();
+        // The places noted before this token's end that earlier tokens did not hold are this token's: the
+        // reader may have taken the first characters of a token in with the one before it.
+        const qint64 firstBad = firstBadIn(0, end);
+        if (m_reader.hasError()) {
+            // Only a bad byte is taken up after: a bound the caller's guard raised, a file that breaks off or
+            // markup broken otherwise (no program wrote it so) end the reading, and are the caller's to name.
+            if (m_otherEncoding || m_reader.error() == QXmlStreamReader::CustomError || firstBad < 0)
+                return m_reader.tokenType();
+            noteBad(lineNumber());
+            if (!resync(start, firstBad))
+                return m_reader.tokenType();
+            continue;
+        }
+        const QXmlStreamReader::TokenType type = m_reader.tokenType();
+        // The document's start holds nothing: what the reader took in with it belongs to the next token.
+        const bool held = type != QXmlStreamReader::StartDocument && firstBad >= 0 && firstBad < end;
+        while (held && !m_badAt.empty() && m_badAt.front() < end)
+            m_badAt.pop_front();
+        if (m_hiddenTokens > 0 && (type == QXmlStreamReader::StartDocument || type == QXmlStreamReader::StartElement)) {
+            --m_hiddenTokens;
+            continue;
+        }
+        if (m_skipping > 0) {
+            if (type == QXmlStreamReader::StartElement)
+                ++m_skipping;
+            else if (type == QXmlStreamReader::EndElement)
+                --m_skipping;
+            continue;
+        }
+        if (held) {
+            noteBad(lineNumber());
+            // The entry whose tag holds a bad byte is left out and named; the others are read on. The same
+            // entries are left out when the file is rewritten, and the copy kept aside holds them.
+            if (type == QXmlStreamReader::StartElement && !m_open.isEmpty()
+                && CXmlDocumentFile::isEntry(m_reader.qualifiedName())) {
+                if (m_leftOut.isEmpty())
+                    m_firstLeftOutLine = lineNumber();
+                m_leftOut << CXmlDocumentFile::leftOutEntry(m_reader.qualifiedName(), m_reader.attributes(), lineNumber());
+                m_skipping = 1;
+                continue;
+            }
+            // Only white space lies between the elements: a bad byte there stands where markup was.
+            if (type == QXmlStreamReader::Characters) {
+                if (!resync(start, firstBad))
+                    return m_reader.tokenType();
+                continue;
+            }
+        }
+        if (type == QXmlStreamReader::StartElement)
+            m_open << m_reader.qualifiedName().toString();
+        else if (type == QXmlStreamReader::EndElement && !m_open.isEmpty())
+            m_open.removeLast();
+        return type;
+    }
+}
+
+qint64 CXmlInput::lineNumber() const
+{
+    return m_lineBase + m_reader.lineNumber();
+}
+
+qint64 CXmlInput::columnNumber() const
+{
+    return m_reader.lineNumber() == 1 ? m_reader.columnNumber() + m_columnShift : m_reader.columnNumber();
+}
+
+QString CXmlInput::damage() const
+{
+    if (!m_leftOut.isEmpty())
+        return QStringLiteral("line %1: %2").arg(m_firstLeftOutLine).arg(CXmlLimits::badBytesReason());
+    if (m_firstBadLine > 0)
+        return QStringLiteral("line %1: %2").arg(m_firstBadLine).arg(CXmlLimits::badBytesReadAsReplacement());
+    return QString();
 }

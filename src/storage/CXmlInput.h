@@ -1,17 +1,24 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <deque>
 
 class QIODevice;
 
-// Hands one XML document to a QXmlStreamReader piece by piece, from a file or from bytes. The reader stops
-// the whole document at the first byte that is not UTF-8 (and at a character XML cannot hold), so one bad
-// byte in one library's name would cost every library of the catalogue. Each such sequence is handed to it
-// as U+FFFD instead and noted by its place: the reader goes on, and the caller learns which token held one,
-// so it can leave out just the entry whose tag that was.
+// Hands one catalogue file (the catalogue or a photo list) to a QXmlStreamReader piece by piece, from a file
+// or from bytes, so that one bad byte costs no more than the entry (library, photo) that holds it.
+//
+// The reader stops the whole document at the first byte that is not UTF-8 (and at a character XML cannot
+// hold), so each such sequence is handed to it as U+FFFD instead and noted by its place. A byte that lands in
+// a value costs the entry whose tag holds it; the caller never sees that entry. A byte that lands in the
+// markup (a tag name, a "/>", an end tag, the "<" itself) makes the document malformed from there on: the
+// input then takes up again at the next tag, with the reader started afresh on the open elements as they
+// were. A damaged entry tag is left out; a damaged tag of one of the files' other elements (the document
+// element, a row) is read as far as it goes, under the name it can only have been; a damaged end tag closes
+// the element it ends. Every left-out entry is named, with its line.
 class CXmlInput
 {
 public:
@@ -19,13 +26,20 @@ public:
     explicit CXmlInput(const QByteArray &content);
 
     QXmlStreamReader &reader() { return m_reader; }
-    // Reads the next token, giving the reader more of the input as it needs it.
+    // Reads the next token, giving the reader more of the input as it needs it. Tokens of a left-out entry
+    // are never returned.
     QXmlStreamReader::TokenType readNext();
-    // True when the token just read held bytes that were not UTF-8 text.
-    bool tokenHeldBadBytes() const { return m_tokenHeldBadBytes; }
+    // Where the reader stands in the whole input (the reader's own numbers restart with it).
+    qint64 lineNumber() const;
+    qint64 columnNumber() const;
+    // The entries left out so far, in file order (CXmlDocumentFile::leftOutEntry), and the line of the first.
+    const QStringList &leftOut() const { return m_leftOut; }
     // The line of the first token that held such bytes, 0 while none did. Wherever they stood, the file
     // is not what the program wrote: it counts as damaged, and its copy keeps the bytes as they were.
     qint64 firstBadLine() const { return m_firstBadLine; }
+    // Why the file counts as damaged though every token that is left was read ("line N: ..."); empty when
+    // it does not. A reader error comes first and is the caller's to name.
+    QString damage() const;
 
 private:
     // The bytes with each sequence that is not text XML can hold replaced by U+FFFD, and the places of the
@@ -33,8 +47,33 @@ private:
     // off at the end is left in *carry when more input follows.
     static QByteArray mended(const QByteArray &bytes, bool final, qint64 unitsBefore, qint64 *unitsAfter,
                              std::deque<qint64> *badAt, QByteArray *carry);
+    // Reads the next piece of the input, mended, onto the end of the window; false at the end.
+    bool readPiece();
     // Gives the reader the next piece; false when there is nothing more to give.
     bool feed();
+    // Reads one token of the reader, feeding it as it needs; the position before the token in *start.
+    void readToken(qint64 *start);
+    // The place in the whole input of the reader's position.
+    qint64 position() const { return m_unitBase + m_reader.characterOffset(); }
+    // The first bad place in [from, to], or -1.
+    qint64 firstBadIn(qint64 from, qint64 to) const;
+
+    // The window: the mended text from a unit of the whole input on, kept from the token being read.
+    qint64 windowIndexOf(qint64 unit) const;
+    void dropWindowFront(qint64 bytes);
+    struct Place
+    {
+        qint64 units = 0;
+        qint64 line = 1;
+        qint64 column = 0;
+    };
+    Place placeOf(qint64 index) const;
+
+    // Takes up again after markup damaged from tokenStart on (the first bad byte at damageAt): the rest of
+    // the damaged tag is passed over, the reader started afresh at the next tag. False when the input has
+    // more damaged places than any file is read past.
+    bool resync(qint64 tokenStart, qint64 damageAt);
+    void noteBad(qint64 line);
 
     QXmlStreamReader m_reader;
     QIODevice *m_device = nullptr;
@@ -44,8 +83,28 @@ private:
     bool m_finished = false;
     bool m_otherEncoding = false; // the document declares an encoding other than UTF-8: handed on as it is
     QByteArray m_carry;
-    qint64 m_fedUnits = 0;
+    qint64 m_readUnits = 0;
     std::deque<qint64> m_badAt;
-    bool m_tokenHeldBadBytes = false;
+
+    qint64 windowSize() const { return m_window.size() - m_windowHead; }
+    QByteArray m_window;
+    qint64 m_windowHead = 0; // bytes of m_window before the window's start
+    Place m_windowStart;
+    qint64 m_fedBytes = 0; // of the window, handed to the reader
+
+    // The reader's numbers after a fresh start: its offset 0 in the whole input, its line 1, its column on it.
+    qint64 m_unitBase = 0;
+    qint64 m_lineBase = 0;
+    qint64 m_columnShift = 0;
+    int m_hiddenTokens = 0; // the open elements given again to a fresh reader, not the caller's to see
+    int m_skipping = 0;     // inside a left-out entry: how many of its elements are still open
+    int m_resyncs = 0;
+    QStringList m_open;     // the elements the caller has seen open, innermost last
+
+    qint64 m_tokenStart = 0;
+
+    QStringList m_leftOut;
+    qint64 m_firstLeftOutLine = 0;
     qint64 m_firstBadLine = 0;
+
 };

@@ -32,6 +32,8 @@ public:
     // The photos of all libraries together that are read at start: each becomes an entry in memory, also
     // when many libraries name one photo list. Libraries past it are shown without the photos left over.
     static constexpr int MaxPhotosInCatalogue = 2'000'000;
+    // Places where the markup is broken and the reader takes up again at the next tag (CXmlInput).
+    static constexpr int MaxDamagedPlaces = 100'000;
 
     // Empty when the file may be read; else why not.
     static QString checkFileSize(const QFile &file);

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -250,6 +251,11 @@ private Q_SLOTS:
             << "system link" << QByteArray("passwd.jpg: a link to \"/etc/passwd\", outside") << false;
         QTest::newRow("link off the card to a photo") << "photo link" << QByteArray("away.jpg: a link to \"") << false;
         QTest::newRow("link within the card") << "inner link" << QByteArray("twin.jpg: a link to \"") << false;
+        // The listings leave such names out: the photo stayed on the card without a word.
+        QTest::newRow("a photo whose name is not UTF-8")
+            << "not utf-8" << QByteArray("caf\\xE9.jpg: its name is not UTF-8 text") << true;
+        QTest::newRow("a folder whose name is not UTF-8")
+            << "folder not utf-8" << QByteArray("DCIM/100\\xFF: its name is not UTF-8 text") << true;
     }
     void badFilesAreRefusedAndTheRestLands()
     {
@@ -277,6 +283,14 @@ private Q_SLOTS:
             QVERIFY(QFile::link(away, card + QStringLiteral("/away.jpg")));
         } else if (kind == QLatin1String("inner link")) {
             QVERIFY(QFile::link(QStringLiteral("good1.jpg"), card + QStringLiteral("/twin.jpg")));
+        } else if (kind.endsWith(QLatin1String("not utf-8"))) {
+            const bool folder = kind.startsWith(QLatin1String("folder"));
+            const QString photo = card + (folder ? QStringLiteral("/DCIM/100/photo.jpg") : QStringLiteral("/cafe.jpg"));
+            QVERIFY(QDir().mkpath(QFileInfo(photo).path()));
+            TestFixtures::writeImage(TestFixtures::markerImage(30, 30), photo);
+            const QByteArray from = QFile::encodeName(folder ? card + QStringLiteral("/DCIM/100") : photo);
+            const QByteArray to = folder ? from + "\xFF" : QFile::encodeName(card) + "/caf\xE9.jpg";
+            QCOMPARE(::rename(from.constData(), to.constData()), 0);
         } else if (kind == QLatin1String("empty")) {
             QFile empty(card + QStringLiteral("/empty.jpg"));
             QVERIFY(empty.open(QIODevice::WriteOnly));

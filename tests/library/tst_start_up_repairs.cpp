@@ -11,6 +11,7 @@
 #include "library/CRootNode.h"
 #include "library/CSession.h"
 #include "storage/CCatalogueFile.h"
+#include "storage/CCatalogueReader.h"
 #include "storage/CImageListFile.h"
 #include "storage/CLibraryFolders.h"
 #include "publish/core/FacebookSession.h"
@@ -384,6 +385,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::newRow("a library's name in the catalogue") << "catalogue";
+        QTest::newRow("the first library's tag name in the catalogue") << "catalogue tag";
         QTest::newRow("a photo's path in a photo list") << "list";
         QTest::newRow("a photo's path in the list of a library kept outside") << "outside";
     }
@@ -405,10 +407,13 @@ private Q_SLOTS:
             harbour.libDirPath = outside;
             harbour.photos[0].path.replace(CDataFolder::getImportDirPath() + QStringLiteral("/Harbour"), outside);
         }
-        const QString damagedPath = file == QLatin1String("catalogue") ? catalogue : CImageListFile::imageListPath(harbour.libDirPath);
+        const bool inCatalogue = file.startsWith(QLatin1String("catalogue"));
+        const QString damagedPath = inCatalogue ? catalogue : CImageListFile::imageListPath(harbour.libDirPath);
         QByteArray content = readBytes(damagedPath);
         if (file == QLatin1String("catalogue"))
             content.replace("name=\"Harbour\"", "name=\"Harb\xFFour\"");
+        else if (file == QLatin1String("catalogue tag"))
+            content.replace(content.indexOf("<child "), 7, "<chi\xFFld ");
         else
             content.replace(harbour.photos[0].path.toUtf8() + '"', harbour.photos[0].path.toUtf8() + "\xFF\"");
         writeBytes(damagedPath, content);
@@ -424,6 +429,17 @@ private Q_SLOTS:
         if (file == QLatin1String("catalogue")) {
             QVERIFY2(message.contains(QStringLiteral("library \"Harb%1our\" (line 6) in %2").arg(fffd, catalogue)), qPrintable(message));
             QCOMPARE(libraries, QStringList({"First(1)", "Last(1)"}));
+        } else if (file == QLatin1String("catalogue tag")) {
+            // The byte broke the markup: the libraries after it are read all the same, and a change keeps them.
+            QVERIFY2(message.contains(QStringLiteral("library \"First\" (line 5) in %1").arg(catalogue)), qPrintable(message));
+            QCOMPARE(libraries, QStringList({"Harbour(2)", "Last(1)"}));
+            LibraryFixtures::addLibrary(QStringLiteral("Later"), {{40, 40}});
+            const CCatalogueReader::Result after = CCatalogueReader::readCatalogue(catalogue);
+            QVERIFY2(!after.damaged, qPrintable(after.error));
+            libraries.clear();
+            for (const CLibraryEntry &library : after.rows.value(0).libraries)
+                libraries << QStringLiteral("%1(%2)").arg(library.name).arg(library.photos.size());
+            QCOMPARE(libraries, QStringList({"Harbour(2)", "Last(1)", "Later(1)"}));
         } else {
             QVERIFY2(message.contains(QStringLiteral("photo \"%1%2\"").arg(harbour.photos[0].path, fffd)), qPrintable(message));
             QVERIFY2(message.contains(QStringLiteral("%1 (library \"Harbour\")").arg(damagedPath)), qPrintable(message));

@@ -1,6 +1,8 @@
 // The catalogue "Pelicanstone.xml" and the photo lists "images.xml": their exact form, reading with partial
 // loads, every change, and the protections against damaged files, failed writes and hostile names.
 
+#include "FileSizeLimit.h"
+
 #include "storage/CCatalogueFile.h"
 #include "storage/CCatalogueReader.h"
 #include "storage/CDataFolder.h"
@@ -14,9 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 QByteArray readBytes(const QString &path)
@@ -36,6 +35,34 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 QString catalogue() { return CDataFolder::getRootXMLFilePath(); }
+
+// A catalogue in the program's own form: two rows, four libraries ("Harbour" on line 6).
+QByteArray soundCatalogue()
+{
+    return "<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n  <root name=\"Library\">\n"
+           "   <child id=\"{1}\" name=\"First\" date=\"24/12/2024\"/>\n"
+           "   <child id=\"{2}\" name=\"Harbour\" date=\"24/12/2024\"/>\n"
+           "   <child id=\"{3}\" name=\"Last\" date=\"24/12/2024\"/>\n"
+           "  </root>\n  <root name=\"Album\">\n"
+           "   <child id=\"{4}\" name=\"Trip\" date=\"24/12/2024\"/>\n"
+           "  </root>\n </left_widget_list>\n</quirinelle_root>\n";
+}
+
+// A photo list in the program's own form: three photos ("/p/b.jpg" on line 4).
+QByteArray soundPhotoList()
+{
+    QByteArray list = "<!DOCTYPE QuirinelleXML>\n<Library id=\"{h}\">\n";
+    for (const char *name : {"a", "b", "c"})
+        list += QByteArray(" <image path=\"/p/") + name + ".jpg\" selected=\"false\" libThumbImage=\"/p/thumb/" + name + ".jpg\"/>\n";
+    return list + "</Library>\n";
+}
+
+QByteArray withoutLinesHolding(const QByteArray &content, const QByteArray &text)
+{
+    QList<QByteArray> lines = content.split('\n');
+    lines.removeIf([&](const QByteArray &line) { return line.contains(text); });
+    return lines.join('\n');
+}
 
 // "Row[lib(photos),...] Row2[...]": what the reader made of the catalogue, compact enough for a table.
 QString summary(const QList<CCatalogueRow> &rows)
@@ -68,23 +95,6 @@ CLibraryEntry makeLibrary(const QString &name, int photoCount)
     return library;
 }
 
-// Makes every file write of this process fail past a few bytes, as a full disk would.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit tiny = m_saved;
-        tiny.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 } // namespace
 
 class TestCatalogueFiles : public QObject
@@ -568,6 +578,141 @@ private slots:
         }
     }
 
+    // A bad byte in the markup made the rest of the file unreadable: in a library's tag it cost every library
+    // after it, in a row's end tag the rows after it. Now the reader takes up again at the next tag.
+    void aBadByteInMarkupCostsOnlyItsEntry_data()
+    {
+        QTest::addColumn<bool>("inCatalogue");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("leftOut"); // the entry named as left out; empty: none is lost
+        const QString harbour = QStringLiteral("library \"Harbour\" (line 6)");
+        QTest::newRow("catalogue: a library's tag name") << true << QByteArray("<child id=\"{2}\"") << QByteArray("<chi\xFFld id=\"{2}\"") << harbour;
+        QTest::newRow("catalogue: a letter of a library's tag name") << true << QByteArray("<child id=\"{2}\"") << QByteArray("<ch\xFFld id=\"{2}\"") << harbour;
+        QTest::newRow("catalogue: the space after the tag name") << true << QByteArray("<child id=\"{2}\"") << QByteArray("<child\xFFid=\"{2}\"") << harbour;
+        QTest::newRow("catalogue: the \"<\" of a library") << true << QByteArray("<child id=\"{2}\"") << QByteArray("\xFF" "child id=\"{2}\"") << harbour;
+        const QByteArray harbourEnd("Harbour\" date=\"24/12/2024\"/>");
+        QTest::newRow("catalogue: a library's \"/>\"") << true << harbourEnd << QByteArray(harbourEnd).replace("/>", "\xFF>") << harbour;
+        QTest::newRow("catalogue: a library's \">\"") << true << harbourEnd << QByteArray(harbourEnd).replace("/>", "/\xFF") << harbour;
+        QTest::newRow("catalogue: a row's end tag") << true << QByteArray("  </root>\n  <root name=\"Album\">") << QByteArray("  </ro\xFFt>\n  <root name=\"Album\">") << QString();
+        QTest::newRow("catalogue: the \"/\" of a row's end tag") << true << QByteArray("  </root>\n  <root name=\"Album\">") << QByteArray("  <\xFFroot>\n  <root name=\"Album\">") << QString();
+        QTest::newRow("catalogue: the \"<\" of a row's end tag") << true << QByteArray("  </root>\n  <root name=\"Album\">") << QByteArray("  \xFF/root>\n  <root name=\"Album\">") << QString();
+        QTest::newRow("catalogue: a row's tag name") << true << QByteArray("<root name=\"Album\">") << QByteArray("<ro\xFFot name=\"Album\">") << QString();
+        QTest::newRow("catalogue: a row's \">\"") << true << QByteArray("<root name=\"Album\">") << QByteArray("<root name=\"Album\"\xFF") << QString();
+        QTest::newRow("catalogue: the document element") << true << QByteArray("<quirinelle_root>") << QByteArray("<quirinelle_r\xFFot>") << QString();
+        QTest::newRow("catalogue: the document element's end tag") << true << QByteArray("</quirinelle_root>") << QByteArray("</quirinelle_\xFFroot>") << QString();
+        QTest::newRow("catalogue: the list's end tag") << true << QByteArray("</left_widget_list>") << QByteArray("</left_widget\xFFlist>") << QString();
+        const QString photo = QStringLiteral("photo \"/p/b.jpg\" (line 4)");
+        QTest::newRow("photo list: a photo's tag name") << false << QByteArray("<image path=\"/p/b.jpg\"") << QByteArray("<ima\xFFge path=\"/p/b.jpg\"") << photo;
+        QTest::newRow("photo list: the \"<\" of a photo") << false << QByteArray("<image path=\"/p/b.jpg\"") << QByteArray("\xFFimage path=\"/p/b.jpg\"") << photo;
+        QTest::newRow("photo list: a photo's \"/>\"") << false << QByteArray("/p/thumb/b.jpg\"/>") << QByteArray("/p/thumb/b.jpg\"\xFF>") << photo;
+        QTest::newRow("photo list: the end tag") << false << QByteArray("</Library>") << QByteArray("</Libr\xFFry>") << QString();
+        QTest::newRow("photo list: the document element") << false << QByteArray("<Library id") << QByteArray("<Lib\xFFrary id") << QString();
+        QTest::newRow("photo list: the \"<\" of the document element") << false << QByteArray("<Library id") << QByteArray("\xFFLibrary id") << QString();
+    }
+
+    void aBadByteInMarkupCostsOnlyItsEntry()
+    {
+        QFETCH(bool, inCatalogue);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, leftOut);
+        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Harbour");
+        const QString path = inCatalogue ? catalogue() : CImageListFile::imageListPath(folder);
+        const QByteArray sound = inCatalogue ? soundCatalogue() : soundPhotoList();
+        QVERIFY(sound.contains(from));
+        const QByteArray content = QByteArray(sound).replace(from, to);
+        writeBytes(path, content);
+        // What a sound file without the lost entry reads as, and what the change makes of it.
+        const QByteArray lostName = inCatalogue ? "\"Harbour\"" : "/p/b.jpg\"";
+        const QByteArray expectedFile = leftOut.isEmpty() ? sound : withoutLinesHolding(sound, lostName);
+
+        if (inCatalogue) {
+            const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(path);
+            QVERIFY(read.damaged && !read.foreign);
+            QCOMPARE(read.leftOutLibraries, leftOut.isEmpty() ? QStringList() : QStringList(leftOut));
+            QCOMPARE(summary(read.rows), leftOut.isEmpty() ? QStringLiteral("Library[First(0),Harbour(0),Last(0)] Album[Trip(0)]")
+                                                            : QStringLiteral("Library[First(0),Last(0)] Album[Trip(0)]"));
+        } else {
+            const CImageListFile::ReadResult read = CImageListFile::readImageList(folder);
+            QVERIFY(read.damaged);
+            QCOMPARE(read.leftOut, leftOut.isEmpty() ? QStringList() : QStringList(leftOut));
+            QCOMPARE(read.libraryId, QStringLiteral("{h}"));
+            QStringList paths;
+            for (const CPhotoEntry &entry : read.photos)
+                paths << entry.path;
+            QCOMPARE(paths.join(u' '), leftOut.isEmpty() ? QStringLiteral("/p/a.jpg /p/b.jpg /p/c.jpg") : QStringLiteral("/p/a.jpg /p/c.jpg"));
+        }
+
+        // The change keeps the file aside as it was and writes the rest in the program's own form.
+        const CFileChangeResult changed =
+            inCatalogue ? CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Added"), 0), 0)
+                        : CImageListFile::appendImageToList(folder, QStringLiteral("/p/added.jpg"), QString());
+        QVERIFY2(changed.ok, qPrintable(changed.error));
+        QVERIFY(changed.madeDamagedCopy);
+        QCOMPARE(readBytes(changed.damagedCopyPath), content);
+        QCOMPARE(withoutLinesHolding(readBytes(path), inCatalogue ? "\"Added\"" : "added.jpg"), expectedFile);
+    }
+
+    // Every single byte of a small catalogue and photo list replaced by a byte that is not UTF-8, or such a
+    // byte put before it: nothing is lost but the entry holding it, and that entry is named.
+    void everyBadByteCostsAtMostTheEntryHoldingIt_data()
+    {
+        QTest::addColumn<bool>("inCatalogue");
+        QTest::newRow("catalogue") << true;
+        QTest::newRow("photo list") << false;
+    }
+
+    void everyBadByteCostsAtMostTheEntryHoldingIt()
+    {
+        QFETCH(bool, inCatalogue);
+        const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Harbour");
+        const QString path = inCatalogue ? catalogue() : CImageListFile::imageListPath(folder);
+        const QByteArray sound = inCatalogue ? soundCatalogue() : soundPhotoList();
+        const QStringList entries = inCatalogue ? QStringList{"Library/First", "Library/Harbour", "Library/Last", "Album/Trip"}
+                                                : QStringList{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"};
+        for (int at = 0; at < sound.size(); ++at) {
+            for (const bool inserted : {false, true}) {
+                QByteArray content = sound;
+                if (inserted)
+                    content.insert(at, '\xFF');
+                else
+                    content[at] = '\xFF';
+                writeBytes(path, content);
+                const QString where = QStringLiteral("%1 0xFF at byte %2: ").arg(inserted ? "inserted" : "replaced").arg(at);
+                QStringList read;
+                QStringList leftOut;
+                QString documentRead;
+                if (inCatalogue) {
+                    const CCatalogueReader::Result result = CCatalogueReader::readCatalogue(path);
+                    QVERIFY2(result.damaged, qPrintable(where));
+                    QVERIFY2(result.rows.size() == 2, qPrintable(where + summary(result.rows)));
+                    // A row whose own tag held the byte may lose its name, never its libraries.
+                    for (int row = 0; row < 2; ++row) {
+                        for (const CLibraryEntry &library : result.rows[row].libraries)
+                            read << (row == 0 ? QStringLiteral("Library/") : QStringLiteral("Album/")) + library.name;
+                    }
+                    leftOut = result.leftOutLibraries;
+                } else {
+                    const CImageListFile::ReadResult result = CImageListFile::readImageList(folder);
+                    QVERIFY2(result.damaged, qPrintable(where));
+                    for (const CPhotoEntry &entry : result.photos)
+                        read << entry.path;
+                    leftOut = result.leftOut;
+                }
+                const qsizetype lost = entries.size() - read.size();
+                QVERIFY2(lost <= 1 && leftOut.size() == lost, qPrintable(where + read.join(u',') + QStringLiteral(" / ") + leftOut.join(u',')));
+                for (const QString &entry : read)
+                    QVERIFY2(entries.contains(entry), qPrintable(where + entry));
+                // The change reads it as the start does.
+                CXmlDocumentFile::Parsed parsed = CXmlDocumentFile::parse(content);
+                QVERIFY2(!parsed.wellFormed && parsed.leftOut == leftOut, qPrintable(where + parsed.error));
+                QCOMPARE(parsed.documentElement.descendants(inCatalogue ? QStringLiteral("child") : QStringLiteral("image")).size(),
+                         read.size());
+            }
+        }
+    }
+
     // The start reads no more libraries than the bound: one added past it would be written and then lost.
     void aFullCatalogueRefusesOneMoreLibraryWithTheReason()
     {
@@ -606,12 +751,13 @@ private slots:
         CFileChangeResult added;
         CFileChangeResult renamed;
         {
-            FullDisk full;
+            FileSizeLimit full(16); // as a full disk would
             added = CCatalogueFile::addLibraryToCatalogue(late, 0);
             renamed = CCatalogueFile::renameLibraryInCatalogue(QString(), QStringLiteral("Renamed"), keptId);
         }
         QVERIFY(!added.ok);
-        QVERIFY(!added.error.isEmpty());
+        // The write stopped at the size limit part way through: named as the system names it.
+        QVERIFY2(added.error.contains(QStringLiteral("File too large")), qPrintable(added.error));
         QVERIFY(!renamed.ok);
         QCOMPARE(readBytes(catalogue()), before);
         // No temporary file is left behind.

@@ -2,7 +2,10 @@
 
 #include "library/core/CNaturalOrder.h"
 #include "library/core/CPhotoFileTypes.h"
+#include "library/core/CPhotoImport.h"
+#include "library/core/CUnreadableFileNames.h"
 #include "storage/CDataFolder.h"
+#include "storage/CWriteFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,7 +126,7 @@ QString writeIncomingCopy(const QString &cameraRoll, const QString &source, QStr
         }
         const bool whole = read == 0 && out.flush() && out.size() == in.size();
         if (!whole) {
-            *error = read < 0 ? in.errorString() : out.errorString();
+            *error = read < 0 ? in.errorString() : CWriteFailure::reason(out);
             out.remove();
             return QString();
         }
@@ -194,6 +197,10 @@ CCameraRollWriter::Batch CCameraRollWriter::findPhotos(const QStringList &source
                 }
             }
         }
+        // The folder listings above leave out names that are not UTF-8 without a word: such photos, and
+        // the folders that may hold some, stay on the card and are named, lest the card be wiped with them.
+        for (const QString &unreadable : CUnreadableFileNames::in(info.absoluteFilePath(), true))
+            batch.left.append({unreadable, CPhotoImport::unreadableNameReason(), true});
         // The order the application takes them in: by name, as every road in does.
         CNaturalOrder::sortPaths(found);
         batch.photos.append(found);

@@ -1,6 +1,7 @@
 #include "app/core/CWebcamCapture.h"
 
 #include "app/core/CFrameSource.h"
+#include "storage/CWriteFailure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ CWebcamCapture::Photo CWebcamCapture::takePhoto(CFrameSource *source, const QStr
     QImageWriter writer(&file, "jpg");
     writer.setQuality(100);
     if (!file.open(QIODevice::WriteOnly) || !writer.write(photo.frame) || !file.commit()) {
-        const QString why = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+        const QString why = CWriteFailure::reason(writer, file);
         photo.error = QObject::tr("The photo could not be saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), why);
         return photo;
     }

@@ -3,6 +3,7 @@
 #include "output/core/CExportStaging.h"
 #include "render/CRenderPipeline.h"
 #include "storage/CSafeFileWriter.h"
+#include "storage/CWriteFailure.h"
 #include "storage/CWrittenFileMode.h"
 
 #include <QBuffer>
@@ -213,7 +214,7 @@ bool CExportFileWriter::writeChecked(const QByteArray &bytes, const QString &pat
         return false;
     }
     if (staged->write(bytes) != bytes.size() || !staged->flush()) {
-        setError(error, QStringLiteral("%1: the file could not be written completely (%2)").arg(fileName, staged->errorString()));
+        setError(error, QStringLiteral("%1: the file could not be written completely (%2)").arg(fileName, CWriteFailure::reason(*staged)));
         return false;
     }
     staged->close();

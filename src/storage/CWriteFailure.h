@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+class QImageWriter;
+
+// Why a write into a file failed, in the system's words, for every writer of the program (catalogue, export,
+// crop, camera roll). Qt names a write that stopped part way through, as one does at a file size limit
+// (ulimit -f) or on a disk that filled, "Unknown error": the file standing at the size limit is named
+// "File too large" (EFBIG), a disk without room "No space left on device" (ENOSPC).
+class CWriteFailure
+{
+public:
+    static QString reason(const QFileDevice &file);
+    // A picture encoded straight into the file: the encoder's own reason, or the file's when the write failed.
+    static QString reason(const QImageWriter &writer, const QFileDevice &file);
+};
