@@ -6,6 +6,7 @@
 #include "storage/CXmlLimits.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcXMLHandler, "pelicanstone.storage", QtWarningMsg)
@@ -75,7 +76,11 @@ void CXMLHandler::readPhotoLists()
     }
     // A data folder restored under another home: the library is opened where it is now, and the file keeps
     // the paths it has.
+    QElapsedTimer clock;
+    clock.start();
     const QStringList folders = CBoundedParallel::map(storedFolders, &CLibraryFolders::locateLibraryFolder);
+    qCDebug(lcXMLHandler) << "CXMLHandler::readPhotoLists:" << folders.size() << "library folders located in"
+                          << clock.restart() << "ms";
 
     // Each list once, by its first entry's folder.
     QHash<QString, qsizetype> listIndex;
@@ -95,13 +100,14 @@ void CXMLHandler::readPhotoLists()
         CBoundedParallel::map(listFolders, [&photosLeftForAll, maxPhotos](const QString &folder) {
             return CImageListFile::readImageList(folder, maxPhotos, &photosLeftForAll);
         });
-    qCDebug(lcXMLHandler) << "CXMLHandler::readPhotoLists:" << listFolders.size() << "photo lists of"
-                          << libraries.size() << "libraries read";
+    qCDebug(lcXMLHandler) << "CXMLHandler::readPhotoLists:" << listFolders.size() << "photo lists read in"
+                          << clock.restart() << "ms";
 
     for (qsizetype i = 0; i < libraries.size(); ++i) {
         libraries[i]->libDirPath = folders[i];
         readPhotos(libraries[i], &readAhead[listIndex.value(CImageListFile::imageListPath(folders[i]))]);
     }
+    qCDebug(lcXMLHandler) << "CXMLHandler::readPhotoLists: photos handed out in" << clock.elapsed() << "ms";
 }
 
 void CXMLHandler::readPhotos(CLibraryEntry *library, CImageListFile::ReadResult *readAhead)
