@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDebug>
 #include <QHash>
@@ -96,8 +97,11 @@ CSession::CSession()
 {
     qCDebug(lcSession) << "CSession::CSession(): Session Started.";
     // Only one program runs on the data folder: what a killed one left behind is of no use now.
+    QElapsedTimer clock;
+    clock.start();
     CWorkingFiles::removeStale();
     CExportStaging::removeStale();
+    qCDebug(lcSession) << "CSession::CSession(): leftovers of earlier runs looked for in" << clock.restart() << "ms";
     const QList<CSettingsFileRepair::Repair> settingsRepairs =
         CSettingsFileRepair::repairDamaged(CSettingsFileRepair::settingsFilePaths());
     // A file found damaged is not written again in this session, whether its copy could be kept or not.
@@ -110,6 +114,7 @@ CSession::CSession()
 
     const QString cataloguePath = CDataFolder::getRootXMLFilePath();
     const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(cataloguePath);
+    qCDebug(lcSession) << "CSession::CSession(): catalogue read in" << clock.restart() << "ms";
     for (const CCatalogueRow &row : read.rows) {
         auto *root = new CRootNode();
         root->setName(row.name);
@@ -133,6 +138,7 @@ CSession::CSession()
     if (!hasRowOfType(model, LibraryTypeAlbum))
         addRow(model, QStringLiteral("Album"));
 
+    qCDebug(lcSession) << "CSession::CSession(): model built in" << clock.restart() << "ms";
     const QHash<QString, QStringList> libraries = librariesByList(read.rows);
     QStringList damaged = read.damagedImageLists;
     if (read.damaged || read.foreign)

@@ -46,7 +46,7 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
             break;
         case QXmlStreamReader::StartElement: {
             const QString qName = reader.qualifiedName().toString();
-            // Each library's photo list is read as its entry is met: their number is bounded before that.
+            // The number of libraries is bounded before their photo lists are read.
             if (qName == QLatin1String("child") && ++libraries > CXmlLimits::MaxLibraries) {
                 guard.refuse(QStringLiteral("more than %1 libraries").arg(CXmlLimits::MaxLibraries));
                 keepGoing = false;
@@ -87,6 +87,8 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
         result.damaged = true;
         result.error = QStringLiteral("no document element");
     }
+    // The libraries read before a parse error keep their photos.
+    handler.readPhotoLists();
     result.rows = handler.rows();
     result.damagedImageLists = handler.damagedImageLists();
     result.leftOutPhotos = handler.leftOutPhotos();

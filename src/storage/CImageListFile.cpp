@@ -44,7 +44,8 @@ QString CImageListFile::imageListPath(const QString &libDirPath)
     return libDirPath + QStringLiteral("/images.xml");
 }
 
-CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPath, int maxPhotos)
+CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPath, int maxPhotos,
+                                                         QAtomicInt *photosLeftForAll)
 {
     ReadResult result;
     QFile file;
@@ -81,6 +82,10 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
                     guard.refuse(QStringLiteral("more than %1 photos").arg(CXmlLimits::MaxPhotosPerLibrary));
                 else
                     result.cutShort = true;
+                break;
+            }
+            if (photosLeftForAll && photosLeftForAll->fetchAndSubRelaxed(1) <= 0) {
+                result.unfinished = true;
                 break;
             }
             CPhotoEntry photo;

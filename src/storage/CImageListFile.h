@@ -4,6 +4,7 @@
 #include "storage/CPhotoEntry.h"
 #include "storage/CXmlLimits.h"
 
+#include <QAtomicInt>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -25,11 +26,17 @@ public:
         QList<CPhotoEntry> photos;
         // Photos left out because their entry holds bytes that are not text (CXmlDocumentFile::leftOutEntry).
         QStringList leftOut;
+        // Stopped because the photos shared by several lists read at once ran out (photosLeftForAll): this
+        // is not what the list holds, and the caller reads it again on its own.
+        bool unfinished = false;
     };
     // Every "image" element of the document, at any depth, in document order. "selected" is true only for
     // the exact text "true". No more than maxPhotos are read (a list of more than MaxPhotosPerLibrary is
     // damaged; below that bound the list is only cut short).
-    static ReadResult readImageList(const QString &libDirPath, int maxPhotos = CXmlLimits::MaxPhotosPerLibrary);
+    // Lists read side by side may share one count of photos still to be read (photosLeftForAll), so that
+    // together they hold no more than it allows; a list that finds it spent stops as unfinished.
+    static ReadResult readImageList(const QString &libDirPath, int maxPhotos = CXmlLimits::MaxPhotosPerLibrary,
+                                    QAtomicInt *photosLeftForAll = nullptr);
 
     // Writes the list anew. Returns its path, or the empty text when it could not be written (*error).
     static QString writeImageList(const QString &libDirPath, const QString &libraryId,

@@ -1,5 +1,6 @@
 #include "storage/CWorkingFiles.h"
 
+#include "storage/CBoundedParallel.h"
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
 #include "storage/CSettingsFileRepair.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,25 +22,37 @@ bool isOurs(const QFileInfo &info)
     return !info.isSymLink() && info.ownerId() == ::getuid();
 }
 
-// An atomic save writes "<name>.XXXXXX" beside its target and renames it over the target at the end. The
-// start looks beside every photo list, one per library and up to 100,000 of them: the pattern is made once
-// per file name and the folder is walked unsorted.
-void removeInterruptedSaves(const QString &targetPath, QStringList *removed)
+// An atomic save writes "<name>.XXXXXX" (six letters or digits) beside its target and renames it over the
+// target at the end. Matched by hand: the start runs this beside every photo list, side by side.
+bool isInterruptedSaveOf(const QString &entryName, const QString &targetName)
 {
-    static QHash<QString, QRegularExpression> patterns;
-    const QFileInfo target(targetPath);
-    auto pattern = patterns.constFind(target.fileName());
-    if (pattern == patterns.constEnd()) {
-        pattern = patterns.insert(target.fileName(), QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
-                                                                             .arg(QRegularExpression::escape(target.fileName()))));
+    constexpr qsizetype SuffixLength = 6;
+    if (entryName.size() != targetName.size() + 1 + SuffixLength || !entryName.startsWith(targetName)
+        || entryName.at(targetName.size()) != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = entryName.size() - SuffixLength; i < entryName.size(); ++i) {
+        const char16_t c = entryName.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
     }
+    return true;
+}
+
+// The folder is walked unsorted and only for names of the right length: the start looks beside every photo
+// list, one per library and up to 100,000 of them.
+QStringList removeInterruptedSaves(const QString &targetPath)
+{
+    QStringList removed;
+    const QFileInfo target(targetPath);
     QDirIterator entries(target.absolutePath(), {target.fileName() + QStringLiteral(".??????")},
                          QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         const QFileInfo entry = entries.nextFileInfo();
-        if (pattern->match(entry.fileName()).hasMatch() && entry.isFile() && isOurs(entry) && QFile::remove(entry.absoluteFilePath()))
-            removed->append(entry.absoluteFilePath());
+        if (isInterruptedSaveOf(entry.fileName(), target.fileName()) && entry.isFile() && isOurs(entry)
+            && QFile::remove(entry.absoluteFilePath()))
+            removed.append(entry.absoluteFilePath());
     }
+    return removed;
 }
 // A lock file holds its owner's process id on its first line; an empty or cut-short one names none.
 bool namesNoProcess(const QString &lockPath)
@@ -108,13 +120,19 @@ QStringList CWorkingFiles::removeStale()
         }
     }
     targets.append(CDataFolder::getRootXMLFilePath());
-    QDirIterator imports(CDataFolder::getImportDirPath(), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (imports.hasNext()) {
-        const QFileInfo library = imports.nextFileInfo();
-        if (isOurs(library))
-            targets.append(CImageListFile::imageListPath(library.absoluteFilePath()));
-    }
     for (const QString &target : std::as_const(targets))
-        removeInterruptedSaves(target, &removed);
+        removed << removeInterruptedSaves(target);
+
+    // Every library folder is looked into, side by side: one folder after the other took most of a large
+    // catalogue's start.
+    QStringList libraries;
+    QDirIterator imports(CDataFolder::getImportDirPath(), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (imports.hasNext())
+        libraries.append(imports.next());
+    const QList<QStringList> removedBeside = CBoundedParallel::map(libraries, [](const QString &library) {
+        return isOurs(QFileInfo(library)) ? removeInterruptedSaves(CImageListFile::imageListPath(library)) : QStringList();
+    });
+    for (const QStringList &paths : removedBeside)
+        removed << paths;
     return removed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/CCatalogueRow.h"
+#include "storage/CImageListFile.h"
 
 #include <QHash>
 #include <QList>
@@ -10,8 +11,8 @@
 
 // Builds the rows, libraries and photos of the catalogue from the parser's events, element by element, so
 // that what was read before a parse error stays. Only elements inside "left_widget_list" count; a "child"
-// counts only inside a "root". Each library's photo list is read when its element starts, once however many
-// entries name it, and no more photos are handed out over all libraries than CXmlLimits allows.
+// counts only inside a "root". Once the catalogue is parsed, readPhotoLists reads each library's photo list,
+// once however many entries name it, and hands out no more photos over all libraries than CXmlLimits allows.
 class CXMLHandler
 {
 public:
@@ -23,6 +24,10 @@ public:
                       const QXmlStreamAttributes &attributes);
     bool endElement(const QString &namespaceURI, const QString &localName, const QString &qName);
     bool fatalError(const QString &message);
+    // Gives every library read so far its photos. The lists are read side by side; what each library gets,
+    // and the lists named as damaged or not read in full, are as if they were read one by one in the
+    // catalogue's order.
+    void readPhotoLists();
 
     const QList<CCatalogueRow> &rows() const { return m_rows; }
     // Photo lists that broke off or are malformed, and the parser's message for the catalogue itself.
@@ -34,8 +39,9 @@ public:
     QStringList imageListsNotReadInFull() const { return m_notReadInFull; }
 
 private:
-    // Gives the library the photos of its list, within what is left of the bound.
-    void readPhotos(CLibraryEntry *library);
+    // Gives the library the photos of its list, within what is left of the bound. readAhead is the list as
+    // read side by side with the others, taken when the list is met first.
+    void readPhotos(CLibraryEntry *library, CImageListFile::ReadResult *readAhead);
 
     bool m_bInList = false;
     bool m_bInRoot = false;

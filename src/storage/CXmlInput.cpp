@@ -336,7 +336,12 @@ bool CXmlInput::readPiece()
         return false;
     QByteArray piece;
     if (m_device) {
-        piece = m_device->read(PieceBytes);
+        // No bigger than what is left of a file: a buffer of a whole piece for each of 100,000 small photo
+        // lists read at start made the allocator give its memory back and take it again every time.
+        qint64 wanted = PieceBytes;
+        if (!m_device->isSequential())
+            wanted = qBound<qint64>(1, m_device->size() - m_device->pos(), PieceBytes);
+        piece = m_device->read(wanted);
         m_finished = piece.isEmpty() || m_device->atEnd();
     } else {
         piece = m_content.mid(m_contentPos, PieceBytes);

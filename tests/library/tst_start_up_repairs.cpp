@@ -177,7 +177,9 @@ private Q_SLOTS:
                                   data + QStringLiteral("/Pelicanstone.xml.damaged"),
                                   data + QStringLiteral("/Pelicanstone.xml.Ab12"),
                                   working + QStringLiteral("/notes.txt"),
-                                  CDataFolder::getImportDirPath() + QStringLiteral("/Trip/IMG_1.jpg.Ab12Cd")};
+                                  CDataFolder::getImportDirPath() + QStringLiteral("/Trip/IMG_1.jpg.Ab12Cd"),
+                                  CDataFolder::getImportDirPath() + QStringLiteral("/Trip/images.xml.Ab-2Cd"),
+                                  CDataFolder::getImportDirPath() + QString::fromUtf8("/Trip/images.xml.\u00C4b12Cd")};
         for (const QString &path : kept)
             writeBytes(path, "keep");
         QVERIFY(QDir().mkpath(working + QStringLiteral("/mine")));

@@ -742,6 +742,63 @@ private slots:
         QCOMPARE(read.rows.first().libraries.size(), CXmlLimits::MaxLibraries);
     }
 
+    // The photo lists are read side by side, but what each library gets and which lists are named is what
+    // reading them one by one in the catalogue's order gives, also where the photos of all lists together
+    // pass the bound and a list is met when nothing of it is left.
+    void photoListsReadTogetherGiveWhatReadingOneByOneGives()
+    {
+        constexpr int Full = 50'000;
+        constexpr int FullLists = 39;
+        constexpr int Damaged = 30'000;
+        static_assert(FullLists * Full + Damaged + Full > CXmlLimits::MaxPhotosInCatalogue);
+        const auto photos = [](int count) {
+            QByteArray list = "<Library id=\"{x}\">\n";
+            for (int i = 0; i < count; ++i)
+                list += "<image path=\"/p/" + QByteArray::number(i) + "\"/>\n";
+            return list;
+        };
+        const QByteArray full = photos(Full) + "</Library>\n";
+        QStringList folders;
+        const auto addList = [&folders](const QByteArray &content) {
+            const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/L%1").arg(folders.size());
+            if (content.isNull())
+                QDir().mkpath(folder);
+            else
+                writeBytes(CImageListFile::imageListPath(folder), content);
+            folders << folder;
+        };
+        for (int i = 0; i < FullLists; ++i)
+            addList(full);
+        addList(photos(Damaged) + "<image path=\"/p/cut"); // 39: damaged, read in full within the bound
+        addList(full);                                      // 40: met with 20,000 photos left
+        folders << folders[3];                               // 41: a list read before, met with none left
+        addList(photos(1) + "<image path=\"/p/cut");       // 42: met with none left, broken after a photo
+        addList("<Library id=\"{x}\"><<");                  // 43: met with none left, broken before any photo
+        addList(QByteArray());                              // 44: no list at all
+
+        QByteArray content = "<quirinelle_root><left_widget_list><root name=\"Library\">";
+        for (qsizetype i = 0; i < folders.size(); ++i)
+            content += "<child name=\"" + QByteArray::number(i) + "\" libDirPath=\"" + folders[i].toUtf8() + "\"/>";
+        writeBytes(catalogue(), content + "</root></left_widget_list></quirinelle_root>");
+
+        const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
+        QVERIFY(!read.damaged);
+        QList<qsizetype> counts;
+        for (const CLibraryEntry &library : read.rows.value(0).libraries)
+            counts << library.photos.size();
+        QList<qsizetype> expected(FullLists, Full);
+        expected << Damaged << CXmlLimits::MaxPhotosInCatalogue - FullLists * Full - Damaged << 0 << 0 << 0 << 0;
+        QCOMPARE(counts, expected);
+        const auto lists = [&folders](std::initializer_list<int> indexes) {
+            QStringList paths;
+            for (int i : indexes)
+                paths << CImageListFile::imageListPath(folders[i]);
+            return paths;
+        };
+        QCOMPARE(read.damagedImageLists, lists({39, 43}));
+        QCOMPARE(read.imageListsNotReadInFull, lists({40, 3, 42}));
+    }
+
     void failedWriteLeavesTheOldFileIntact()
     {
         QVERIFY(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Kept"), 1), 0).ok);
