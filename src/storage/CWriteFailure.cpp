@@ -26,6 +26,15 @@ QString CWriteFailure::reason(const QFileDevice &file)
     return said;
 }
 
+QString CWriteFailure::cutShortReason(const QString &path)
+{
+    QFile file(path);
+    // Opened, so the disk without room is asked about through the file's own handle.
+    file.open(QIODevice::ReadOnly);
+    const QString why = reason(file);
+    return why == QFile().errorString() ? QString() : why;
+}
+
 QString CWriteFailure::reason(const QImageWriter &writer, const QFileDevice &file)
 {
     if (writer.error() == QImageWriter::DeviceError || writer.error() == QImageWriter::UnknownError)

@@ -13,6 +13,9 @@ class CWriteFailure
 {
 public:
     static QString reason(const QFileDevice &file);
+    // Why a file that a writer reporting no failure (exiv2, the PDF writer) left short was cut: "File too
+    // large" or "No space left on device"; the empty text when neither explains it.
+    static QString cutShortReason(const QString &path);
     // A picture encoded straight into the file: the encoder's own reason, or the file's when the write failed.
     static QString reason(const QImageWriter &writer, const QFileDevice &file);
 };

@@ -1,4 +1,5 @@
 #include "workspace/CPrintActions.h"
+#include "workspace/core/CPrintedFileCheck.h"
 
 #include "app/core/CWindowTitleRoom.h"
 #include "library/CLibraryItemThumbnail.h"
@@ -89,12 +90,23 @@ CPhotoPrinter::Result CPrintActions::printDocument(QPrinter *printer, const QLis
     progress->setMinimum(printer->fromPage() - 1);
     progress->setMaximum(printer->toPage());
 
-    const CPhotoPrinter::Result result = CPhotoPrinter::print(printer, photos, [&progress](int handled) {
+    CPhotoPrinter::Result result = CPhotoPrinter::print(printer, photos, [&progress](int handled) {
         progress->setValue(handled);
         // The Cancel button is pressed between pages, so the events are let through here.
         QCoreApplication::processEvents();
         return !progress->wasCanceled();
     });
+    // The PDF writer says nothing of a write that failed: the file itself shows whether it was written whole.
+    if (result.pagesPrinted > 0 && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        const QString failure = CPrintedFileCheck::removeUnlessWhole(printer->outputFileName());
+        if (!failure.isEmpty()) {
+            result.pagesPrinted = 0;
+            result.deviceFailed = true;
+            result.problems << failure;
+            CMessageBoxes::showInformation(QObject::tr("The photos could not be printed:\n%1").arg(result.problems.join(QLatin1Char('\n'))));
+            return result;
+        }
+    }
     if (!result.problems.isEmpty())
         CMessageBoxes::showInformation(QObject::tr("Not every photo could be printed:\n%1").arg(result.problems.join(QLatin1Char('\n'))));
     return result;

@@ -27,6 +27,8 @@ public:
     static void preview(QWidget *parent, const QList<CPhotoPrinter::Photo> &photos, QPrinter *printer = nullptr);
     // Prints every photo, one per page, whatever page range the dialog returned, under a cancellable
     // window-modal progress dialog; photos that could not be printed are named in one message afterwards.
+    // A PDF file that was not written whole (a full disk, the file size limit) is named and removed, and
+    // counts as no page printed.
     static CPhotoPrinter::Result printDocument(QPrinter *printer, const QList<CPhotoPrinter::Photo> &photos, QWidget *parent);
     // The window-modal progress window of printing count photos, wide enough for its whole title.
     static std::unique_ptr<QProgressDialog> progressWindow(int count, QWidget *parent);

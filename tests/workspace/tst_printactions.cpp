@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ModalDialogs.h"
 #include "PdfPages.h"
 #include "TestFixtures.h"
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void acceptedDialogPrints();
     void missingPrinterSaysSoAndPrintsNothing();
     void missingPhotoIsNamedInAMessage();
+    void printoutCutShortIsNamedAndRemoved();
     void previewShowsOnePagePerPhoto();
     void selectedViewsBecomePhotoCopies();
 
@@ -133,6 +135,27 @@ void TestPrintActions::missingPhotoIsNamedInAMessage()
     QCOMPARE(result.pagesPrinted, 3);
     QVERIFY2(message.contains(QStringLiteral("moved-away.jpg")), qPrintable(message));
     verifyColouredPages(printer.outputFileName(), kColours);
+}
+
+// Past the file size limit (as on a full disk) the PDF writer leaves a file without its trailer and its
+// painter ends as if all went well.
+void TestPrintActions::printoutCutShortIsNamedAndRemoved()
+{
+    const QList<CPhotoPrinter::Photo> photos = threePhotos();
+    QPrinter printer(QPrinter::HighResolution);
+    pdfPrinter(&printer, QStringLiteral("cut.pdf"));
+    QString message;
+    ModalDialogs::closeNextMessageBox(&message);
+    CPhotoPrinter::Result result;
+    {
+        FileSizeLimit limit(4096);
+        result = CPrintActions::printDocument(&printer, photos, nullptr);
+    }
+    QCOMPARE(result.pagesPrinted, 0);
+    QVERIFY(result.deviceFailed);
+    QVERIFY2(message.contains(QStringLiteral("File too large")) && message.contains(QStringLiteral("cut.pdf")),
+             qPrintable(message));
+    QVERIFY(!QFileInfo::exists(printer.outputFileName()));
 }
 
 void TestPrintActions::previewShowsOnePagePerPhoto()

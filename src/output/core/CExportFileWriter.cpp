@@ -31,15 +31,6 @@ void setError(QString *error, const QString &text)
 }
 
 // A finished PDF file begins with its header and ends with its end-of-file marker.
-bool isWholePdf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF-"))
-        return false;
-    file.seek(qMax<qint64>(0, file.size() - 32));
-    return file.readAll().contains("%%EOF");
-}
-
 bool isPdf(const QByteArray &bytes)
 {
     return bytes.startsWith("%PDF-");
@@ -133,6 +124,15 @@ bool CExportFileWriter::write(const QImage &image, const QString &path, const QB
     encoding.dpiMode = dpiMode;
     const QByteArray bytes = encode(image, encoding, QFileInfo(path).fileName(), error);
     return !bytes.isEmpty() && CSafeFileWriter::writeAtomically(path, bytes, error);
+}
+
+bool CExportFileWriter::isWholePdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF-"))
+        return false;
+    file.seek(qMax<qint64>(0, file.size() - 32));
+    return file.readAll().contains("%%EOF");
 }
 
 bool CExportFileWriter::readsBackWhole(const QString &path, const QByteArray &written, const QSize &expectedSize)

@@ -46,6 +46,9 @@ public:
     // expectedSize (when valid), a PDF has its end marker.
     static bool readsBackWhole(const QString &path, const QByteArray &written, const QSize &expectedSize);
 
+    // Whether the file is a PDF document that ends with its trailer, as only one written whole does.
+    static bool isWholePdf(const QString &path);
+
 private:
     // Where a JPEG's scan or a PNG's first image data chunk begins in the bytes; -1 for other formats.
     static qsizetype compressedPixelsStart(const QByteArray &bytes);
