@@ -4,6 +4,7 @@
 // that cannot be exported, a destination that names a photo itself or went away, exiv2 missing, a stop.
 #include "ExifFixtures.h"
 #include "Exiv2StandIn.h"
+#include "FileSizeLimit.h"
 #include "PdfPages.h"
 #include "TestFixtures.h"
 
@@ -163,6 +164,7 @@ private slots:
     void writtenFilesGetTheOrdinaryMode();
     void damagedExifStepNeverPlacesAFile_data();
     void damagedExifStepNeverPlacesAFile();
+    void exifStepPastTheSizeLimitIsNamed();
     void longNamesFitTheDisk_data();
     void longNamesFitTheDisk();
     void largestPhotosStartFirst();
@@ -917,6 +919,31 @@ void TestExportJob::damagedExifStepNeverPlacesAFile()
     for (const QString &name : ExportFixture::entries(CWorkingFiles::workingDirPath()))
         QVERIFY2(!CExportStaging::isStagedName(name), qPrintable(name));
     QCOMPARE(readAll(photo.sourcePath), source);
+}
+
+// exiv2 ends well after a write the file size limit (as a full disk) cut short: the user reads why.
+void TestExportJob::exifStepPastTheSizeLimitIsNamed()
+{
+    ExportFixture photos;
+    const CExportPhoto photo = photos.addTagged(QStringLiteral("photo.jpg"));
+    CExportJob::Settings settings = photos.settings();
+    QCOMPARE(CExportJob(settings).run({photo}).problems, QStringList());
+    const qint64 pictureBytes = QFileInfo(photos.out(QStringLiteral("photo.jpg"))).size();
+    QVERIFY(QFile::remove(photos.out(QStringLiteral("photo.jpg"))));
+
+    settings.preserveExif = true;
+    CExportJob::Result result;
+    {
+        // The picture fits; the EXIF data exiv2 adds does not.
+        FileSizeLimit limit(pictureBytes + 16);
+        result = CExportJob(settings).run({photo});
+    }
+    QCOMPARE(result.problems,
+             QStringList{QStringLiteral("photo.jpg \u2192 photo.jpg: the file could not be written completely (File too large)")});
+    QCOMPARE(result.writtenFiles, QStringList());
+    QCOMPARE(ExportFixture::entries(photos.outFolder()), QStringList());
+    for (const QString &name : ExportFixture::entries(CWorkingFiles::workingDirPath()))
+        QVERIFY2(!CExportStaging::isStagedName(name), qPrintable(name));
 }
 
 void TestExportJob::longNamesFitTheDisk_data()

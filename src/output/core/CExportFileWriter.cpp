@@ -222,7 +222,12 @@ bool CExportFileWriter::writeChecked(const QByteArray &bytes, const QString &pat
     if (finish && !finish(stagedPath, error))
         return false;
     if (!readsBackWhole(stagedPath, bytes, expectedSize)) {
-        setError(error, QStringLiteral("%1: the written file does not read back whole").arg(fileName));
+        // exiv2 ends well after a write the disk or the file size limit cut short: the file says why.
+        const QString why = CWriteFailure::cutShortReason(stagedPath);
+        if (!why.isEmpty())
+            setError(error, QStringLiteral("%1: the file could not be written completely (%2)").arg(fileName, why));
+        else
+            setError(error, QStringLiteral("%1: the written file does not read back whole").arg(fileName));
         return false;
     }
 
