@@ -158,10 +158,13 @@ void CLinkLable::handleLibTextUpdate(QString name, QString des)
         qCDebug(lcLinkLable) << "CLinkLable::handleLibTextUpdate:CLibraryThumbnail m_pOwner is NULL";
         return;
     }
+    // The id is looked up among libraries and albums alike, so the kind passed does not limit the change.
+    // The tile shows the new texts only once they are saved: a change the catalogue did not take (the user
+    // has been told why) would otherwise show until the next start and then be gone.
+    if (!CUtils::updateLibTextInXML(des, name, tile->getLibraryId(), LibraryTypeLibrary))
+        return;
     tile->getNameLabel()->setLinkText(name);
     tile->getDescriptionLabel()->setLinkText(des);
-    // The id is looked up among libraries and albums alike, so the kind passed does not limit the change.
-    CUtils::updateLibTextInXML(des, name, tile->getLibraryId(), LibraryTypeLibrary);
 }
 
 void CLinkLable::openLibraryEditDialog()

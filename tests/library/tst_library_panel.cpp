@@ -16,6 +16,7 @@
 #include "storage/CLibraryFolders.h"
 #include "workspace/CLinkLable.h"
 
+#include "FileSizeLimit.h"
 #include "ModalDialogs.h"
 #include "TestFixtures.h"
 
@@ -23,6 +24,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -442,6 +444,45 @@ private slots:
         QVERIFY(told.first().contains(QStringLiteral("Pelicanstone.xml.damaged")));
         QCOMPARE(CCatalogueReader::readCatalogue(CDataFolder::getRootXMLFilePath()).rows.first().libraries.first().name,
                  QStringLiteral("Late"));
+    }
+
+    // The tile shows a new name only once the catalogue holds it: one that could not be saved would be gone
+    // at the next start.
+    void aRenameShowsOnlyOnceSaved()
+    {
+        const CLibraryEntry trip = libraryOnDisk(QStringLiteral("Trip"), 0);
+        writeBytes(CDataFolder::getRootXMLFilePath(), catalogueText({{QStringLiteral("Library"), {trip}}}));
+        CLibraryThumbnail tile;
+        tile.setLibraryId(trip.id);
+        tile.setLibDirPath(trip.libDirPath);
+        tile.getNameLabel()->setLinkText(trip.name);
+        const auto renameTo = [&tile](const QString &name, bool refused) {
+            QString told;
+            ModalDialogs::whenShown("CLibraryEditDialog", [&told, name, refused](QWidget *dialog) {
+                dialog->findChild<QLineEdit *>(QStringLiteral("txtLibName"))->setText(name);
+                if (refused)
+                    ModalDialogs::closeNextMessageBox(&told);
+                dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+            });
+            QTest::mouseClick(tile.getNameLabel(), Qt::LeftButton);
+            return told;
+        };
+        const auto savedName = []() {
+            return CCatalogueReader::readCatalogue(CDataFolder::getRootXMLFilePath()).rows.first().libraries.first().name;
+        };
+
+        QString told;
+        {
+            FileSizeLimit limit(16);
+            told = renameTo(QStringLiteral("Journey"), true);
+        }
+        QVERIFY2(told.startsWith(QStringLiteral("The library change could not be saved.")), qPrintable(told));
+        QCOMPARE(tile.getName(), QStringLiteral("Trip"));
+        QCOMPARE(savedName(), QStringLiteral("Trip"));
+
+        QCOMPARE(renameTo(QStringLiteral("Journey"), false), QString());
+        QCOMPARE(tile.getName(), QStringLiteral("Journey"));
+        QCOMPARE(savedName(), QStringLiteral("Journey"));
     }
 };
 
