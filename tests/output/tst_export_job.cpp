@@ -153,6 +153,8 @@ private slots:
     void progressCanStopTheExport();
     void exifReachesTheFormatsThatHoldIt_data();
     void exifReachesTheFormatsThatHoldIt();
+    void photosWithoutMetadataLoseNothing_data();
+    void photosWithoutMetadataLoseNothing();
     void missingExiv2KeepsThePictureAndSaysSo();
     void pdfIsOnePagePerPhoto();
     void qualityAndSmoothingReachTheWriter();
@@ -544,6 +546,26 @@ void TestExportJob::exifReachesTheFormatsThatHoldIt()
     QCOMPARE(tags.value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("32"));
     QCOMPARE(tags.value(QStringLiteral("Exif.Photo.ISOSpeedRatings")), QStringLiteral("400"));
     QCOMPARE(ExportFixture::entries(photos.outFolder()), QStringList{fileName});
+}
+
+void TestExportJob::photosWithoutMetadataLoseNothing_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("own format") << int(CExportFormats::KeepOriginal);
+    QTest::newRow("bmp") << int(CExportFormats::Bmp);
+}
+
+// A BMP holds no EXIF data to lose: exported where EXIF has no place, it is not named as exported without.
+void TestExportJob::photosWithoutMetadataLoseNothing()
+{
+    QFETCH(int, format);
+    ExportFixture photos;
+    const CExportPhoto photo = photos.addPhoto(QStringLiteral("photo.bmp"));
+    CExportJob::Settings settings = photos.settings(format);
+    settings.preserveExif = true;
+    const CExportJob::Result result = CExportJob(settings).run({photo});
+    QCOMPARE(result.problems, QStringList());
+    QCOMPARE(result.writtenFiles, QStringList{photos.out(QStringLiteral("photo.bmp"))});
 }
 
 // Without exiv2 the picture is still exported; the user learns which photo lacks its EXIF data.

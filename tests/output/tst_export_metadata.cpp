@@ -668,20 +668,29 @@ void TestExportMetadata::commentedJpegKeepsItsMetadata_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("commentKept");
-    QTest::newRow("jpeg") << int(CExportFormats::Jpeg) << true;
-    QTest::newRow("png") << int(CExportFormats::Png) << true;
-    // A TIFF has no place for the comment; everything else arrives.
-    QTest::newRow("tiff") << int(CExportFormats::Tiff) << false;
+    QTest::addColumn<QString>("ownDescription"); // the photo's XMP description, if any
+    QTest::addColumn<QString>("description");    // the export's, as exiv2 prints it raw
+    const QString comment = QStringLiteral("lang=\"x-default\" Scanned at the harbour office");
+    QTest::newRow("jpeg") << int(CExportFormats::Jpeg) << true << QString() << QString();
+    QTest::newRow("png") << int(CExportFormats::Png) << true << QString() << QString();
+    // A TIFF has no place for the comment: it arrives as the picture's description, unless the photo has one.
+    QTest::newRow("tiff") << int(CExportFormats::Tiff) << false << QString() << comment;
+    QTest::newRow("tiff, described already") << int(CExportFormats::Tiff) << false << QStringLiteral("Dawn")
+                                             << QStringLiteral("lang=\"x-default\" Dawn");
 }
 
 void TestExportMetadata::commentedJpegKeepsItsMetadata()
 {
     QFETCH(int, format);
     QFETCH(bool, commentKept);
+    QFETCH(QString, ownDescription);
+    QFETCH(QString, description);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("IMG_0042.jpg"));
     ExifFixtures::writeCameraPhoto(source, 6, QColorSpace());
     ExifFixtures::commentWithExiv2(source, QStringLiteral("Scanned at the harbour office"));
+    if (!ownDescription.isEmpty())
+        ExifFixtures::tagWithExiv2(source, {QStringLiteral("set Xmp.dc.description LangAlt lang=x-default %1").arg(ownDescription)});
     const std::unique_ptr<CImageInfo> record = readRecord(source);
 
     const CExportJob::Result result = exportPhoto(record.get(), source, format, dir.filePath(QStringLiteral("out")));
@@ -695,6 +704,7 @@ void TestExportMetadata::commentedJpegKeepsItsMetadata()
         QVERIFY2(tags.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(": ") + tags.value(it.key())));
     QCOMPARE(ExifFixtures::commentOf(exported),
              commentKept ? QStringLiteral("Scanned at the harbour office") : QString());
+    QCOMPARE(tags.value(QStringLiteral("Xmp.dc.description")), description);
 }
 
 void TestExportMetadata::metadataOnlyAsAsked_data()

@@ -196,13 +196,47 @@ SidecarListing parseListing(const QByteArray &listing)
     return result;
 }
 
-// A value for a line of an exiv2 command file: in quotes, so blanks at its ends stay, with exiv2's escapes
-// for what would end the line or start an escape.
-QByteArray commandValue(const QByteArray &value)
+// A text for a line of an exiv2 command file, with exiv2's escapes for what would end the line or start an
+// escape.
+QByteArray commandEscaped(const QByteArray &value)
 {
     QByteArray text = value;
-    text.replace('\\', "\\\\").replace('\n', "\\n").replace('\r', "\\r");
-    return '"' + text + '"';
+    return text.replace('\\', "\\\\").replace('\n', "\\n").replace('\r', "\\r");
+}
+
+// A value for a line of an exiv2 command file: in quotes, so blanks at its ends stay.
+QByteArray commandValue(const QByteArray &value)
+{
+    return '"' + commandEscaped(value) + '"';
+}
+
+// A target without room for a comment (a TIFF) gets the photo's comment as its XMP description, where every
+// reader looks for a picture's caption, unless the photo has a description of its own there. The command goes
+// into the sidecar before it is put into the target. Empty when there is nothing to carry this way.
+CExiv2Tool::Outcome commentAsDescription(const QString &sidecar, int timeoutMs, QByteArray *command)
+{
+    command->clear();
+    CExiv2Tool::Outcome step = CExiv2Tool::run({QStringLiteral("-pc"), QStringLiteral("--"), sidecar}, timeoutMs);
+    if (!step.ok)
+        return step;
+    // exiv2 ends the comment with a line break of its own. A comment has no character set: bytes that are not
+    // UTF-8 become U+FFFD, and characters XMP cannot hold go.
+    QString comment = QString::fromUtf8(step.output.endsWith('\n') ? step.output.chopped(1) : step.output);
+    comment.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\n' && c != u'\t'; });
+    comment = comment.trimmed();
+    if (comment.isEmpty())
+        return step;
+    CExiv2Tool::Outcome held = CExiv2Tool::run(
+        {QStringLiteral("-K"), QStringLiteral("Xmp.dc.description"), QStringLiteral("-Pv"), QStringLiteral("--"), sidecar}, timeoutMs);
+    // Like grep, exiv2 ends with code 1 and says nothing when the key is not there.
+    const bool absent = !held.ok && held.exitCode == 1 && !held.reported && held.output.isEmpty();
+    if (!absent && (!held.ok || !held.output.trimmed().isEmpty()))
+        return held;
+    // A language alternative is given unquoted after its qualifier; the escapes keep it on its line.
+    *command = "set Xmp.dc.description LangAlt lang=\"x-default\" " + commandEscaped(comment.toUtf8()) + '\n';
+    held.ok = true;
+    held.message.clear();
+    return held;
 }
 
 // The key a "-M" modification ("set Exif.Image.Make Ascii ...") is about.
@@ -313,6 +347,20 @@ QStringList CMetadataCarrier::fitTo(const QSize &size, int dotsPerInch)
     return options;
 }
 
+bool CMetadataCarrier::holdsMetadata(const QString &source, int timeoutMs)
+{
+    if (holdsNoMetadata(source))
+        return false;
+    for (const QString &listing : {QStringLiteral("-pa"), QStringLiteral("-pc")}) {
+        const CExiv2Tool::Outcome listed = CExiv2Tool::run({listing, QStringLiteral("--"), source}, timeoutMs);
+        if (!listed.ok)
+            return !listed.message.contains(QLatin1String("unknown image type"));
+        if (!listed.output.trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString &target,
                                             const QStringList &modifications, const QStringList &fillIns,
                                             int timeoutMs)
@@ -386,9 +434,18 @@ CExiv2Tool::Outcome CMetadataCarrier::carry(const QString &source, const QString
         if (!step.ok)
             return step;
     }
+    const QString insert = insertOption(targetFile.absoluteFilePath());
+    if (insert != QLatin1String("-ia")) {
+        QByteArray description;
+        step = commentAsDescription(sidecar, timeoutMs, &description);
+        if (step.ok && !description.isEmpty())
+            step = runCommandFile(description, sidecar, folder.path(), timeoutMs);
+        if (!step.ok)
+            return step;
+    }
     QStringList lost;
     const QByteArray iptcCommands = repeatedIptcCommands(listing, &lost);
-    step = CExiv2Tool::run({insertOption(targetFile.absoluteFilePath()), QStringLiteral("-l"), folder.path(),
+    step = CExiv2Tool::run({insert, QStringLiteral("-l"), folder.path(),
                             QStringLiteral("--"), targetFile.absoluteFilePath()},
                            timeoutMs);
     if (step.ok && !iptcCommands.isEmpty())

@@ -31,6 +31,10 @@ public:
     // without (TIFF) gets everything else all the same. Empty IPTC values arrive empty; an IPTC value exiv2
     // lists in a form that cannot be read costs that value alone: the outcome is ok and its message names the
     // dataset that lost it.
+    // Whether the photo holds any metadata (EXIF, IPTC, XMP or a comment) that a copy could lose. A photo of a
+    // kind without metadata holds none; one exiv2 cannot list (exiv2 missing, the run failed) is taken to hold some.
+    static bool holdsMetadata(const QString &source, int timeoutMs = 30000);
+
     static CExiv2Tool::Outcome carry(const QString &source, const QString &target, const QStringList &modifications,
                                      const QStringList &fillIns = {}, int timeoutMs = 30000);
 };

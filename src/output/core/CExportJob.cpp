@@ -1,5 +1,7 @@
 #include "output/core/CExportJob.h"
 
+#include "library/core/CMetadataCarrier.h"
+
 #include "library/core/CExiv2Tool.h"
 #include "model/CImageInfo.h"
 #include "output/core/CExportExifWriter.h"
@@ -282,8 +284,9 @@ void CExportJob::exportOne(const Task &task)
                                         exifProblem + QStringLiteral(" The photo was exported without its EXIF data."));
     if (!exifNote.isEmpty())
         outcome.problems << problemLine(sourceName, outputName, exifNote);
-    // Asked for, yet not there: the user hears of it rather than finding out later.
-    if (task.exifHasNoPlace)
+    // Asked for, yet not there: the user hears of it rather than finding out later. A photo that held no
+    // metadata (a BMP kept as a BMP) loses nothing, and nothing is said.
+    if (task.exifHasNoPlace && CMetadataCarrier::holdsMetadata(task.sourcePath))
         outcome.problems << problemLine(sourceName, outputName,
                                         QStringLiteral("exported without its EXIF data: a %1 file has no place for it.")
                                             .arg(QString::fromLatin1(task.encoding.format.toUpper())));
