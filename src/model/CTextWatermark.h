@@ -13,6 +13,11 @@ public:
     // without Arial the text renderer resolves it to an installed metric-compatible family.
     static QFont defaultFont();
 
+    // The font sizes, in points, a text watermark may have: the editor takes no other, and a project holding
+    // another is told so when it is loaded. The text renderer draws nothing larger.
+    static constexpr int MinFontSize = 1;
+    static constexpr int MaxFontSize = 3000;
+
     PS_FIELD(bool, IsShadowEnabled) = false;
     PS_FIELD(int, ShadowOpacity) = 128;
     PS_FIELD(int, ShadowDistance) = 1;

@@ -316,8 +316,8 @@ void CTextWatermarkWidget::updateSize(const QString &text)
         return;
     bool ok = false;
     const int size = text.trimmed().toInt(&ok);
-    if (!ok || size <= 0) {
-        // Not a size: the watermark keeps the one it has, and the list shows it again.
+    if (!ok || size < CTextWatermarkFields::MinFontSize || size > CTextWatermarkFields::MaxFontSize) {
+        // Not a size a watermark may have: it keeps the one it has, and the list shows it again.
         const QSignalBlocker block(m_pSize);
         const int index = m_pSize->findText(QString::number(watermark->getFontSize()));
         if (index >= 0)

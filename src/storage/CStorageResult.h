@@ -7,6 +7,8 @@ class CStorageResult
 {
 public:
     static CStorageResult success() { return CStorageResult(true, QString()); }
+    // Read or written, with something the user should know (a value read as another): the note is the message.
+    static CStorageResult success(const QString &note) { return CStorageResult(true, note); }
     static CStorageResult failure(const QString &message) { return CStorageResult(false, message); }
 
     bool ok() const { return m_ok; }

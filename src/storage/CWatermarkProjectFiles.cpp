@@ -191,6 +191,7 @@ CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &f
     QList<CWatermarkPtr> found;
     bool isProject = false;
     qsizetype itemCount = 0;
+    QStringList notes;
     QString detail;
     const CIniWorkingCopy::Status status = CIniWorkingCopy::read(
         filePath,
@@ -210,6 +211,11 @@ CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &f
             for (const int position : positions) {
                 settings.beginGroup(Format::itemGroup(position));
                 const CWatermarkPtr watermark = readWatermark(settings);
+                if (watermark && watermark->isTextWatermark()) {
+                    const QString note = Format::fontSizeNote(settings);
+                    if (!note.isEmpty())
+                        notes << note;
+                }
                 settings.endGroup();
                 if (!watermark || isWatermarkAlreadyAdded(watermark.data(), imageInfo)
                     || seenIds.contains(watermark->getWatermarkID()))
@@ -244,6 +250,8 @@ CStorageResult CWatermarkProjectFiles::loadWatermarkProjectFile(const QString &f
 
     imageInfo->copyFrom(*staged);
     loadedWatermarks.append(found);
+    if (!notes.isEmpty())
+        return CStorageResult::success(QStringLiteral("\"%1\" was loaded. %2").arg(filePath, notes.join(QLatin1Char(' '))));
     return CStorageResult::success();
 }
 

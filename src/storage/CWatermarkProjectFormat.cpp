@@ -1,6 +1,7 @@
 #include "storage/CWatermarkProjectFormat.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 namespace {
 // The editors' ranges. Numbers that only ride along in the file (gaps, sizes and the source ratio of a
@@ -17,9 +18,10 @@ const CValueLimit pictureGrowth = CValueLimit::range(0, 1000);
 const CValueLimit adjustment = CValueLimit::range(-100, 100);
 const CValueLimit alpha = CValueLimit::range(0, 255);
 const CValueLimit smallDistance = CValueLimit::range(0, 99);
-// The size list offers the standard sizes but takes any typed number (a non-number types in as 0); the
-// text renderer draws nothing larger than 3000 points.
-const CValueLimit fontSize = CValueLimit::range(0, 3000);
+// The editor's font sizes (the size list offers the standard ones and takes a typed one within them).
+const CValueLimit fontSize = CValueLimit::range(CTextWatermarkFields::MinFontSize, CTextWatermarkFields::MaxFontSize);
+// What a text watermark without a font size key is drawn at.
+constexpr int MissingFontSize = 24;
 const CValueLimit lineAlignment = CValueLimit::choice(0, 2, 0);
 const CValueLimit effect = CValueLimit::choice(0, 23, 23);
 const CValueLimit publishing = CValueLimit::choice(0, 9, 0);
@@ -89,6 +91,26 @@ QString CWatermarkProjectFormat::resizeSizesRefusal(const CImageInfoFields &reco
     return QString();
 }
 
+QString CWatermarkProjectFormat::fontSizeNote(QSettings &settings)
+{
+    const QString key = QStringLiteral("FontSize");
+    if (!settings.contains(key))
+        return QString();
+    bool number = false;
+    const int held = settings.value(key).toString().trimmed().toInt(&number);
+    if (number && held >= CTextWatermarkFields::MinFontSize && held <= CTextWatermarkFields::MaxFontSize)
+        return QString();
+    // Read as the binding reads it, so the sentence names the size the watermark now has.
+    const int read = fontSize.apply(CIniValue::convert(settings.value(key), MissingFontSize));
+    return QCoreApplication::translate("CWatermarkProjectFormat",
+                                       "A text watermark's font size \"%1\" is not one the editor can set (%2 to "
+                                       "%3 points); it is drawn at %4 points.")
+        .arg(settings.value(key).toString().left(20))
+        .arg(CTextWatermarkFields::MinFontSize)
+        .arg(CTextWatermarkFields::MaxFontSize)
+        .arg(read);
+}
+
 int CWatermarkProjectFormat::itemPosition(const QString &group)
 {
     if (!group.startsWith(QLatin1String("Item")))
@@ -123,7 +145,7 @@ const QList<CIniBinding<CTextWatermark>> &CWatermarkProjectFormat::textWatermark
     static const QList<CIniBinding<W>> keys = placementKeys<W>() + QList<CIniBinding<W>>{
         bindIniKey<W>("Text", &T::getText, &T::setText, QString()),
         bindIniKey<W>("FontName", &T::getFont, &T::setFont, QFont()),
-        bindIniKey<W>("FontSize", &T::getFontSize, &T::setFontSize, 24, fontSize),
+        bindIniKey<W>("FontSize", &T::getFontSize, &T::setFontSize, MissingFontSize, fontSize),
         bindIniKey<W>("FontColor", &T::getFontColor, &T::setFontColor, QColor()),
         bindIniKey<W>("FontBold", &T::getFontBold, &T::setFontBold, false),
         bindIniKey<W>("FontItalic", &T::getFontItalic, &T::setFontItalic, false),

@@ -47,4 +47,7 @@ public:
     // Empty when the record's resize sizes (image and destination width and height) are all sizes the
     // resize panel can set; else the sentence naming the first that is not, with the value it holds.
     static QString resizeSizesRefusal(const CImageInfoFields &record);
+    // Empty when the text watermark group the settings stand in holds a font size the editor can set (or
+    // none); else the sentence naming the size it holds and the one it is read as.
+    static QString fontSizeNote(QSettings &settings);
 };

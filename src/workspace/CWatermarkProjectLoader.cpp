@@ -47,6 +47,8 @@ bool CWatermarkProjectLoader::load(const QString &path, CViewerThumbnail *curren
         CUtils::showInformation(result.message());
         return false;
     }
+    // Loaded, with a value that was read as another: said once the project is on the photo.
+    const QString note = result.message();
     QList<CWatermarkPtr> kept;
     QStringList leftOut;
     for (const CWatermarkPtr &watermark : std::as_const(loaded)) {
@@ -93,6 +95,8 @@ bool CWatermarkProjectLoader::load(const QString &path, CViewerThumbnail *curren
                                         "are not on this computer or cannot be read as pictures:")
             + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
     }
+    if (!note.isEmpty())
+        CUtils::showInformation(note);
     return true;
 }
 

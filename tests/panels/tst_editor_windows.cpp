@@ -331,8 +331,9 @@ void TestEditorWindows::fontSizes()
     QCOMPARE(sizes->currentText(), QStringLiteral("18"));
     sizes->setCurrentText(QStringLiteral("13"));
     QCOMPARE(editor.editedWatermark()->getFontSize(), 13);
-    // A text that is no size, or a size of 0, leaves the size the watermark had, and the list shows it.
-    for (const QString &bad : {QStringLiteral("abc"), QStringLiteral("0")}) {
+    // A text that is no size, or a size outside the range a project keeps (1 to 3000 points), leaves the size
+    // the watermark had, and the list shows it.
+    for (const QString &bad : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("3001"), QStringLiteral("99999")}) {
         sizes->setCurrentText(bad);
         QCOMPARE(editor.editedWatermark()->getFontSize(), 13);
         QCOMPARE(sizes->currentText(), QStringLiteral("13"));

@@ -312,6 +312,8 @@ private Q_SLOTS:
     void failedOrEmptySavesKeepTheOldFile();
     void loadingAMissingProjectChangesNothing();
     void outOfRangeValuesAreKeptInTheEditorsRanges();
+    void fontSizesTheEditorCannotSetAreNamed_data();
+    void fontSizesTheEditorCannotSetAreNamed();
     void readerSkipsUnknownItemsAndHeldWatermarks();
     void corruptOrForeignFilesAreRefused_data();
     void corruptOrForeignFilesAreRefused();
@@ -615,6 +617,44 @@ void TestWatermarkProjectFile::outOfRangeValuesAreKeptInTheEditorsRanges()
                                 .arg(row.expected)));
     }
     QCOMPARE(photo.getCropRect(), QRect(0, 9999, 9999, 40));
+}
+
+void TestWatermarkProjectFile::fontSizesTheEditorCannotSetAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<int>("drawnAt");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("0") << QByteArray("0") << 1 << true;
+    QTest::newRow("negative") << QByteArray("-3") << 1 << true;
+    QTest::newRow("past the largest") << QByteArray("99999") << 3000 << true;
+    QTest::newRow("no number") << QByteArray("big") << 24 << true;
+    QTest::newRow("smallest") << QByteArray("1") << 1 << false;
+    QTest::newRow("largest") << QByteArray("3000") << 3000 << false;
+}
+
+// The editor and the project reader keep one range of font sizes; a size outside it is loaded as the nearest
+// one the editor takes, and the user is told.
+void TestWatermarkProjectFile::fontSizesTheEditorCannotSetAreNamed()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(int, drawnAt);
+    QFETCH(bool, named);
+    const QString file = path(QStringLiteral("sizes.wlt"));
+    writeFile(file, "[Count]\nValue=1\n[Item0]\nType=1\nWatermarkID={t}\nFontSize=" + written + "\n");
+    CImageInfo photo;
+    QList<CWatermarkPtr> loaded;
+    const CStorageResult result = CWatermarkProjectFiles::loadWatermarkProjectFile(file, &photo, loaded);
+    QVERIFY(result.ok());
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(loaded.first().dynamicCast<CTextWatermark>()->getFontSize(), drawnAt);
+    if (!named) {
+        QCOMPARE(result.message(), QString());
+        return;
+    }
+    QVERIFY2(result.message().contains(QStringLiteral("font size \"%1\"").arg(QString::fromLatin1(written)))
+                 && result.message().contains(QStringLiteral("1 to 3000 points"))
+                 && result.message().contains(QStringLiteral("drawn at %1 points").arg(drawnAt)),
+             qPrintable(result.message()));
 }
 
 void TestWatermarkProjectFile::readerSkipsUnknownItemsAndHeldWatermarks()
