@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void standInReportsFailure_data();
     void standInReportsFailure();
     void aFileSizeLimitFailsTheCopyInsteadOfEndingTheProgram();
+    void anUnansweredStatusQuestionIsAskedAgain();
     void repliesFollowTheExchange();
     void everyConnectionLearnsOfItsOwnBatch();
     void batchesNotTakenInAreSaidToBe();
@@ -192,6 +194,48 @@ void TestDeviceImport::standInReportsFailure()
     QVERIFY(standIn.readAll().contains("did not take the photos in"));
     // The photo waits in the camera roll for a later run of the application.
     QCOMPARE(QDir(CDataFolder::getCameraRollDirPathNoCreate()).entryList(QDir::Files), QStringList(QStringLiteral("one.jpg")));
+}
+
+// An application busy taking a large batch in leaves a status question unanswered: the program asks again
+// until the batch's own time-out, rather than calling a batch that comes in "not taken in".
+void TestDeviceImport::anUnansweredStatusQuestionIsAskedAgain()
+{
+    QTcpServer busy;
+    QVERIFY(busy.listen(QHostAddress::LocalHost));
+    int statusQuestions = 0;
+    QByteArray received;
+    connect(&busy, &QTcpServer::newConnection, &busy, [&] {
+        QTcpSocket *socket = busy.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            received += socket->readAll();
+            for (;;) {
+                if (received.startsWith("done")) {
+                    received.remove(0, 4);
+                    socket->write("Thanks");
+                } else if (received.startsWith("status")) {
+                    received.remove(0, 6);
+                    // The first question goes unanswered; every later one hears the batch is in.
+                    if (++statusQuestions > 1)
+                        socket->write("ok");
+                } else {
+                    break;
+                }
+            }
+        });
+    });
+    const QString photo = QDir::homePath() + QStringLiteral("/one.jpg");
+    TestFixtures::writeImage(TestFixtures::markerImage(20, 20), photo);
+
+    QProcess standIn;
+    standIn.setProcessChannelMode(QProcess::MergedChannels);
+    standIn.start(QStringLiteral(DEVICE_IMPORT_BINARY),
+                  {QStringLiteral("--port"), QString::number(busy.serverPort()), QStringLiteral("--interval"),
+                   QStringLiteral("20"), QStringLiteral("--answer-wait"), QStringLiteral("100"), photo});
+    QTRY_VERIFY_WITH_TIMEOUT(standIn.state() == QProcess::NotRunning, 60000);
+    const QByteArray output = standIn.readAll();
+    QVERIFY2(standIn.exitStatus() == QProcess::NormalExit && standIn.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("Pelicanstone took the photos in"), output.constData());
+    QVERIFY(statusQuestions >= 2);
 }
 
 // Under a file size limit (ulimit -f) the first write past it ended the program with SIGXFSZ, mid-copy and

@@ -6,8 +6,11 @@
 #include <QHostAddress>
 #include <QThread>
 
-CDeviceChannelClient::CDeviceChannelClient(quint16 port)
+#include <algorithm>
+
+CDeviceChannelClient::CDeviceChannelClient(quint16 port, int answerWaitMs)
     : m_port(port)
+    , m_answerWaitMs(qMax(1, answerWaitMs))
 {
 }
 
@@ -18,17 +21,21 @@ CDeviceChannelClient::Outcome CDeviceChannelClient::reportBatch(int pollInterval
         m_errorString = m_socket.errorString();
         return NoConnection;
     }
-    if (ask(CDeviceImportProtocol::doneMessage(), {CDeviceImportProtocol::thanksReply()}, ReplyTimeoutMs).isEmpty())
+    QByteArray reply;
+    // Unanswered, the announcement may not have arrived: nothing says the application knows of the batch.
+    if (ask(CDeviceImportProtocol::doneMessage(), {CDeviceImportProtocol::thanksReply()}, m_answerWaitMs, &reply) != Answered)
         return NoAnswer;
 
+    const QList<QByteArray> statusReplies{CDeviceImportProtocol::okReply(), CDeviceImportProtocol::waitReply(),
+                                          CDeviceImportProtocol::failedReply()};
     const QDeadlineTimer deadline(giveUpAfterMs);
     while (!deadline.hasExpired()) {
-        const QByteArray reply = ask(CDeviceImportProtocol::statusMessage(),
-                                     {CDeviceImportProtocol::okReply(), CDeviceImportProtocol::waitReply(),
-                                      CDeviceImportProtocol::failedReply()},
-                                     ReplyTimeoutMs);
-        if (reply.isEmpty())
+        const int wait = int(qMin<qint64>(m_answerWaitMs, qMax<qint64>(1, deadline.remainingTime())));
+        const Asked asked = ask(CDeviceImportProtocol::statusMessage(), statusReplies, wait, &reply);
+        if (asked == Broken)
             return NoAnswer;
+        if (asked == Unanswered)
+            continue; // busy taking the photos in: asked again, until the batch's own time-out
         if (reply == CDeviceImportProtocol::okReply())
             return TakenIn;
         if (reply == CDeviceImportProtocol::failedReply()) {
@@ -37,33 +44,46 @@ CDeviceChannelClient::Outcome CDeviceChannelClient::reportBatch(int pollInterval
         }
         QThread::msleep(static_cast<unsigned long>(pollIntervalMs));
     }
-    m_errorString = QStringLiteral("the application did not take the photos in");
+    m_errorString = QStringLiteral("it had not said they were taken in after %1 ms").arg(giveUpAfterMs);
     return GaveUp;
 }
 
-QByteArray CDeviceChannelClient::ask(const QByteArray &request, const QList<QByteArray> &replies, int timeoutMs)
+CDeviceChannelClient::Asked CDeviceChannelClient::ask(const QByteArray &request, const QList<QByteArray> &replies,
+                                                      int timeoutMs, QByteArray *reply)
 {
+    reply->clear();
     m_socket.write(request);
     if (!m_socket.waitForBytesWritten(timeoutMs)) {
         m_errorString = m_socket.errorString();
-        return QByteArray();
+        return Broken;
     }
-    // Replies have no framing: gather bytes until one whole reply is there.
-    qsizetype longest = 0;
-    for (const QByteArray &reply : replies)
-        longest = qMax(longest, reply.size());
-    QByteArray received;
     const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (replies.contains(received))
-            return received;
-        if (received.size() >= longest)
+    for (;;) {
+        // Replies have no framing: the first whole one at the front of what came is the answer.
+        for (const QByteArray &known : replies) {
+            if (m_received.startsWith(known)) {
+                m_received.remove(0, known.size());
+                *reply = known;
+                return Answered;
+            }
+        }
+        const bool partOfAReply = std::any_of(replies.begin(), replies.end(),
+                                              [this](const QByteArray &known) { return known.startsWith(m_received); });
+        if (!partOfAReply) {
+            m_errorString = QStringLiteral("unexpected answer \"%1\"").arg(QString::fromLatin1(m_received.left(64)));
+            return Broken;
+        }
+        if (deadline.hasExpired())
             break;
-        if (!m_socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
-            break;
-        received += m_socket.readAll();
+        if (!m_socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
+            if (m_socket.state() != QAbstractSocket::ConnectedState) {
+                m_errorString = QStringLiteral("no answer to \"%1\": %2").arg(QString::fromLatin1(request), m_socket.errorString());
+                return Broken;
+            }
+            continue;
+        }
+        m_received += m_socket.readAll();
     }
-    m_errorString = received.isEmpty() ? QStringLiteral("no answer to \"%1\": %2").arg(QString::fromLatin1(request), m_socket.errorString())
-                                       : QStringLiteral("unexpected answer \"%1\"").arg(QString::fromLatin1(received));
-    return QByteArray();
+    m_errorString = QStringLiteral("no answer to \"%1\" within %2 ms").arg(QString::fromLatin1(request)).arg(timeoutMs);
+    return Unanswered;
 }

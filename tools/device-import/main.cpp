@@ -49,6 +49,10 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port of the device-import channel (default: PELICANSTONE_DEVICE_PORT or 9999)."), QStringLiteral("port")});
     parser.addOption({QStringLiteral("interval"), QStringLiteral("Milliseconds between status questions (default 500)."), QStringLiteral("ms"), QStringLiteral("500")});
     parser.addOption({QStringLiteral("timeout"), QStringLiteral("Milliseconds to wait for the photos to be taken in (default 120000)."), QStringLiteral("ms"), QStringLiteral("120000")});
+    parser.addOption({QStringLiteral("answer-wait"),
+                      QStringLiteral("Milliseconds one question waits for its answer before the status is asked again (default %1).")
+                          .arg(CDeviceChannelClient::DefaultAnswerWaitMs),
+                      QStringLiteral("ms"), QString::number(CDeviceChannelClient::DefaultAnswerWaitMs)});
     parser.process(app);
 
     QStringList sources = parser.positionalArguments();
@@ -103,7 +107,7 @@ int main(int argc, char *argv[])
     quint16 port = CShellEnvironment::deviceImportPort();
     if (parser.isSet(QStringLiteral("port")))
         port = static_cast<quint16>(intOption(parser, QStringLiteral("port"), port));
-    CDeviceChannelClient client(port);
+    CDeviceChannelClient client(port, intOption(parser, QStringLiteral("answer-wait"), CDeviceChannelClient::DefaultAnswerWaitMs));
     const CDeviceChannelClient::Outcome outcome = client.reportBatch(intOption(parser, QStringLiteral("interval"), 500),
                                                                      intOption(parser, QStringLiteral("timeout"), 120000));
     if (outcome != CDeviceChannelClient::TakenIn) {
