@@ -2644,8 +2644,10 @@ void CCentralWidget::checkCameraRoll()
         return;
     }
     if (!importDroppedPaths(QStringList{folder}, true)) {
-        // The user stays with the edited photos: the batch waits in the camera roll for the next one.
+        // The user stays with the edited photos: the batch waits in the camera roll for the next one. The
+        // device-import program tells its user that the window says why, so it does.
         emit cameraRollNotTakenIn();
+        CMessageBoxes::showInformationLater(CCameraRollIntake::waitingWhileEditingReport());
         return;
     }
     const CImportOutcome outcome = m_pImportWidget ? m_pImportWidget->lastOutcome() : CImportOutcome();

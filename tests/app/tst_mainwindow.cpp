@@ -1,5 +1,6 @@
 #include "app/CAboutWidget.h"
 #include "app/CMainWindow.h"
+#include "library/core/CCameraRollIntake.h"
 #include "app/CSplashWidget.h"
 #include "app/CWorkspaceInterface.h"
 #include "app/core/CWindowGeometry.h"
@@ -1080,6 +1081,7 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     // goes with the row, so it cannot reach into the next one.
     QString question;
     QStringList buttons;
+    QStringList told; // the other message boxes
     const QString button = answer == QLatin1String("save dialog cancelled") ? QStringLiteral("Save as Project...") : answer;
     QTimer answering;
     connect(&answering, &QTimer::timeout, &answering, [&] {
@@ -1087,6 +1089,7 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
         if (!box || !box->isVisible())
             return;
         if (!box->text().contains(QLatin1String("dropped when you leave them"))) {
+            told << box->text();
             if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                 yes->click();
             else
@@ -1178,8 +1181,11 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
         QCOMPARE(kept, 2);
         QCOMPARE(workspace.currentLibrary(), first);
         QCOMPARE(QDir(CUtils::getImportDirPath()).entryList(QDir::Files), markers);
-        // A batch from the device waits in the camera roll for the next one.
+        // A batch from the device waits in the camera roll for the next one, and the window says so: the
+        // device-import program tells its user the window does.
         QCOMPARE(QFileInfo::exists(arriving), true);
+        if (leaving == QLatin1String("photos from the device"))
+            QTRY_VERIFY(told.contains(CCameraRollIntake::waitingWhileEditingReport()));
     } else if (end == RoadEnd::SwitchesLibrary) {
         QCOMPARE(workspace.currentLibrary(), other);
     } else if (end == RoadEnd::DeletesCurrent) {

@@ -76,3 +76,11 @@ QString CCameraRollIntake::report(const CImportOutcome &outcome, const SetAside 
     }
     return paragraphs.join(QStringLiteral("\n\n"));
 }
+
+QString CCameraRollIntake::waitingWhileEditingReport()
+{
+    return QCoreApplication::translate("CCameraRollIntake",
+                                       "The photos from the device were not taken in, because you stayed with the "
+                                       "photos you are editing. They wait in the camera roll and come in with the "
+                                       "next photos from a device.");
+}

@@ -26,4 +26,7 @@ public:
 
     // What the user is told about a camera-roll import: empty when every photo of the camera roll went in.
     static QString report(const CImportOutcome &outcome, const SetAside &setAside);
+    // What the user is told when a batch from the device is left in the camera roll because the user stayed
+    // with the photos being edited.
+    static QString waitingWhileEditingReport();
 };
