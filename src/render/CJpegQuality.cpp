@@ -1,5 +1,7 @@
 #include "render/CJpegQuality.h"
 
+#include "render/CJpegExtent.h"
+
 #include "storage/CRegularFile.h"
 
 #include <QBuffer>
@@ -26,11 +28,6 @@ constexpr quint8 StartOfImage = 0xD8;
 constexpr quint8 EndOfImage = 0xD9;
 constexpr quint8 StartOfScan = 0xDA;
 constexpr quint8 DefineQuantisationTables = 0xDB;
-// Markers that stand alone, without a length: TEM and the restart markers.
-bool standsAlone(quint8 marker)
-{
-    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
-}
 
 // A file whose headers take more segments than this is not one we estimate: every segment is read once.
 constexpr int MostSegments = 4096;
@@ -109,7 +106,7 @@ int estimateFrom(QIODevice &device)
         }
         if (marker == MarkerStart || marker == EndOfImage || marker == StartOfScan)
             return -1;
-        if (standsAlone(marker))
+        if (CJpegExtent::standsAlone(marker))
             continue;
         quint8 high = 0;
         quint8 low = 0;

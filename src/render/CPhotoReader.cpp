@@ -1,7 +1,8 @@
 #include "render/CPhotoReader.h"
 
+#include "render/CJpegExtent.h"
+
 #include <QColorSpace>
-#include <QFile>
 #include <QTransform>
 #include <QFileInfo>
 #include <QImageIOHandler>
@@ -61,18 +62,12 @@ bool CPhotoReader::turnsSideways(QImageReader &reader)
 
 bool CPhotoReader::isTruncatedJpeg(const QString &path)
 {
-    QFile file(path);
-    if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly))
-        return false;
-    // Cameras and editors may append a few bytes after the end-of-image marker; look for it near the end.
-    const qint64 tailSize = qMin<qint64>(file.size(), 64 * 1024);
-    file.seek(file.size() - tailSize);
-    return isTruncatedJpegData(file.read(tailSize));
+    return CJpegExtent::measureFile(path).picture == CJpegExtent::Picture::CutShort;
 }
 
 bool CPhotoReader::isTruncatedJpegData(const QByteArray &bytes)
 {
-    return !bytes.right(64 * 1024).contains(QByteArray("\xFF\xD9", 2));
+    return CJpegExtent::measureBytes(bytes).picture == CJpegExtent::Picture::CutShort;
 }
 
 void CPhotoReader::orient(QImage *image, QImageIOHandler::Transformations orientation)

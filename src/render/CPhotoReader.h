@@ -33,9 +33,11 @@ public:
     static QSize pixelSize(const QString &path);
     // Turns and mirrors the picture as a file's orientation says, keeping its colour profile.
     static void orient(QImage *image, QImageIOHandler::Transformations orientation);
-    // True when a JPEG file ends without its end-of-image marker, as a copy cut short does.
+    // True when a JPEG file ends before its picture does, as a copy cut short does (CJpegExtent): the JPEG
+    // decoder would fill what is missing with grey instead of failing. Data after a whole picture (a motion
+    // photo's video) is no fault.
     static bool isTruncatedJpeg(const QString &path);
-    // The same for a JPEG file's bytes (or the last 64 KB of them).
+    // The same for a JPEG file's whole bytes.
     static bool isTruncatedJpegData(const QByteArray &bytes);
     // Raises Qt's decoder memory limit so photos up to MaxPixels can be decoded; idempotent, called by read().
     static void allowLargePhotos();

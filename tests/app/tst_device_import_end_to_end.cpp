@@ -1,6 +1,7 @@
 // The device-import program and the application together, as the user runs them: the real
 // pelicanstone-device-import talks to the main window's own channel, and the real workspace takes the camera
 // roll into the library.
+#include "ExifFixtures.h"
 #include "TestFixtures.h"
 
 #include "app/CMainWindow.h"
@@ -427,6 +428,36 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()), box);
         box->close();
         expectCameraRollGone();
+    }
+
+    // A phone's motion photo lands whole, its video after the picture kept in the library's copy; a photo cut
+    // short is set aside, also when its EXIF thumbnail's end marker lies near the cut.
+    void aMotionPhotoLandsWithItsVideoAndACutPhotoIsSetAside()
+    {
+        startApplication();
+        const QString card = writeCard(QStringLiteral("phone"), {QStringLiteral("still.jpg")});
+        TestFixtures::writeMotionPhoto(TestFixtures::markerImage(120, 90), card + QStringLiteral("/PXL_motion.jpg"));
+        ExifFixtures::writeCutJpegWithThumbnail(card + QStringLiteral("/cut.jpg"));
+        const QByteArray motion = TestFixtures::fileBytes(card + QStringLiteral("/PXL_motion.jpg"));
+
+        auto program = startDeviceProgram(card);
+        QByteArray output;
+        QCOMPARE(finish(*program, &output), 0);
+        QVERIFY2(output.contains("took the photos in"), output.constData());
+        QCOMPARE(cataloguedPhotoNames(), QStringList({"PXL_motion.jpg", "still.jpg"}));
+        for (const CPhotoEntry &photo : cataloguedPhotos()) {
+            if (photo.path.endsWith(QLatin1String("PXL_motion.jpg")))
+                QCOMPARE(TestFixtures::fileBytes(photo.path), motion);
+        }
+        expectCameraRollGone();
+        QCOMPARE(QDir(CCameraRollIntake::setAsideDirPath()).entryList(QDir::Files), QStringList{"cut.jpg"});
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY2(box->text().contains(QStringLiteral("cut.jpg: it is not a readable picture (The photo \"cut.jpg\" is "
+                                                     "damaged: the file is incomplete.)")),
+                 qPrintable(box->text()));
+        QVERIFY2(!box->text().contains(QStringLiteral("PXL_motion.jpg")), qPrintable(box->text()));
+        box->close();
     }
 
     // With no camera or card mounted, the Device button and "Import From Device..." say so in the device-import

@@ -7,6 +7,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -29,6 +30,31 @@ void tagWithExiv2(const QString &path, const QStringList &modifications)
         arguments << QStringLiteral("-M") + modification;
     arguments << QStringLiteral("--") << path;
     QCOMPARE(QProcess::execute(exiv2Program(), arguments), 0);
+}
+
+void insertThumbnailWithExiv2(const QString &path, const QImage &thumbnail)
+{
+    QVERIFY2(!exiv2Program().isEmpty(), "exiv2 must be installed (scripts/install-deps.sh)");
+    // exiv2 takes the thumbnail from "<name>-thumb.jpg" beside the photo.
+    const QFileInfo photo(path);
+    const QString thumbnailPath = photo.dir().filePath(photo.completeBaseName() + QStringLiteral("-thumb.jpg"));
+    TestFixtures::writeImage(thumbnail, thumbnailPath);
+    const int status = QProcess::execute(exiv2Program(), {QStringLiteral("-it"), QStringLiteral("--"), path});
+    QFile::remove(thumbnailPath);
+    QCOMPARE(status, 0);
+}
+
+void writeCutJpegWithThumbnail(const QString &path)
+{
+    TestFixtures::writeImage(TestFixtures::quadrantImage(320, 240), path);
+    insertThumbnailWithExiv2(path, TestFixtures::quadrantImage(160, 120));
+    const QByteArray whole = TestFixtures::fileBytes(path);
+    const qsizetype pictureScan = whole.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    QVERIFY(pictureScan > whole.indexOf(QByteArray("\xFF\xD9", 2)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray cut = whole.left((pictureScan + whole.size()) / 2);
+    QCOMPARE(file.write(cut), qint64(cut.size()));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 class CLinkLable;
+class QImage;
 class QColorSpace;
 class QWidget;
 
@@ -17,6 +18,12 @@ QString exiv2Program();
 // Runs exiv2 to modify the file ("set Exif.Image.Make Ascii Pelican", ...), the way a camera or another tool
 // would have tagged it; fails the test when exiv2 does not succeed.
 void tagWithExiv2(const QString &path, const QStringList &modifications);
+// Gives the JPEG an EXIF thumbnail of the picture (a small JPEG of its own, with its own end-of-image marker,
+// inside the EXIF segment), inserted by exiv2 as a camera's would be; fails the test when exiv2 does not succeed.
+void insertThumbnailWithExiv2(const QString &path, const QImage &thumbnail);
+// A small JPEG (quadrantImage) with an EXIF thumbnail, cut short in the middle of its picture as a broken-off
+// copy is: the thumbnail's end marker stays near the cut.
+void writeCutJpegWithThumbnail(const QString &path);
 // The EXIF, IPTC and XMP tags exiv2 reads from the file, key -> value as printed by the option ("-Pkv" raw values such as
 // "28/5", "-Pkt" interpreted ones such as "F5.6"). A value that holds line breaks keeps them.
 QMap<QString, QString> readTags(const QString &path, const QString &printOption = QStringLiteral("-Pkv"));

@@ -10,6 +10,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 
@@ -106,6 +109,56 @@ int countPixels(const QImage &image, const std::function<bool(QRgb)> &test)
 void writeImage(const QImage &image, const QString &path, int quality)
 {
     QVERIFY2(image.save(path, nullptr, quality), qPrintable(path));
+}
+
+void writeJpegWithCjpeg(const QImage &image, const QString &path, const QStringList &options)
+{
+    const QString encoder = QStandardPaths::findExecutable(QStringLiteral("cjpeg"));
+    QVERIFY2(!encoder.isEmpty(), "cjpeg must be installed (scripts/install-deps.sh)");
+    const QString pixels = path + QStringLiteral(".ppm");
+    QVERIFY2(image.save(pixels, "PPM"), qPrintable(pixels));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(encoder, QStringList(options) << QStringLiteral("-outfile") << path << pixels);
+    QVERIFY(process.waitForFinished(120000));
+    QFile::remove(pixels);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+QByteArray motionPhotoVideo(qint64 size, bool markerAtEnd)
+{
+    QByteArray video(size, Qt::Uninitialized);
+    QRandomGenerator noise(20240611);
+    for (char &byte : video)
+        byte = char(noise.bounded(256));
+    // Markers a video's data holds by chance, well spread.
+    const QByteArray markers[] = {QByteArray("\xFF\xD9", 2), QByteArray("\xFF\xD8\xFF\xE1", 4)};
+    for (qint64 at = noise.bounded(4096); at + 4 < size; at += 4096 + noise.bounded(60000))
+        video.replace(at, markers[at % 2].size(), markers[at % 2]);
+    if (markerAtEnd) {
+        video.replace(size - 2, 2, markers[0]);
+    } else {
+        // Not one end marker near the end: no 0xFF there at all.
+        for (qint64 at = qMax<qint64>(0, size - 128 * 1024); at < size; ++at)
+            if (video.at(at) == char(0xFF))
+                video[at] = char(0xFE);
+    }
+    return video;
+}
+
+void appendBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::Append), qPrintable(path));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    QVERIFY(file.flush());
+}
+
+void writeMotionPhoto(const QImage &picture, const QString &path, bool markerAtEnd)
+{
+    writeImage(picture, path);
+    appendBytes(path, motionPhotoVideo(3 * 1024 * 1024, markerAtEnd));
 }
 
 QStringList writeNumberedPhotos(const QString &folder, const QString &stem, int count)

@@ -36,6 +36,17 @@ QRect inkBounds(const QImage &image, const QColor &background, int tolerance = 8
 int countPixels(const QImage &image, const std::function<bool(QRgb)> &test);
 // Writes the picture to the path in the format of its suffix; fails the test when it cannot.
 void writeImage(const QImage &image, const QString &path, int quality = 95);
+// The picture as a JPEG written by the system's cjpeg with its options ("-progressive", "-restart 1", ...), as
+// other programs than ours write them; fails the test when cjpeg does not succeed.
+void writeJpegWithCjpeg(const QImage &image, const QString &path, const QStringList &options);
+// What a phone keeps after a motion photo's picture: megabytes of video, always the same for a size, that hold
+// end-of-image markers (FF D9) and start-of-image markers here and there. With markerAtEnd its last two bytes are
+// an end-of-image marker; without, its last 128 KB hold none.
+QByteArray motionPhotoVideo(qint64 size, bool markerAtEnd);
+// Appends the bytes to the file; fails the test when it cannot.
+void appendBytes(const QString &path, const QByteArray &bytes);
+// A phone's motion photo: the picture as a JPEG followed by 3 MB of motionPhotoVideo().
+void writeMotionPhoto(const QImage &picture, const QString &path, bool markerAtEnd = false);
 // Small JPEGs "<stem>_1.jpg" ... "<stem>_<count>.jpg" written into the folder (made when missing) in a
 // scrambled order, so a listing in file-system order is not by name; returns their names in name order.
 QStringList writeNumberedPhotos(const QString &folder, const QString &stem, int count);

@@ -1,5 +1,6 @@
 // Bringing pictures into the library without a window: folder, copies, thumbnails, photo list and
 // catalogue on disk, what is left out and why, and which sources may be deleted.
+#include "ExifFixtures.h"
 #include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
@@ -162,6 +163,36 @@ private slots:
         // Nothing of the left-out pictures stays in the library folder.
         QCOMPARE(fileNames(outcome.library.libDirPath), QStringList({"good.jpg", "images.xml"}));
         QCOMPARE(cataloguedLibraries().at(0).photos.size(), 1);
+    }
+
+    // A phone's motion photo keeps its video after the picture; the library's copy keeps it too. A JPEG cut
+    // short is left out with the reason, also when its EXIF thumbnail's end marker lies near the cut.
+    void photosAreJudgedByTheirPicturesNotTheirTails()
+    {
+        QTemporaryDir src;
+        const QString motion = src.filePath("motion.jpg");
+        const QString motionEndingInMarker = src.filePath("motion2.jpg");
+        const QString cut = src.filePath("cut.jpg");
+        TestFixtures::writeMotionPhoto(TestFixtures::markerImage(300, 200), motion);
+        TestFixtures::writeMotionPhoto(TestFixtures::markerImage(200, 300), motionEndingInMarker, true);
+        ExifFixtures::writeCutJpegWithThumbnail(cut);
+
+        QString folderName;
+        CImportRequest request;
+        request.sources = CPhotoImport::collectDroppedPictures({src.path()}, &folderName);
+        request.libraryName = QStringLiteral("Phone");
+        const CImportOutcome outcome = CPhotoImport::run(request);
+        QVERIFY2(outcome.created, qPrintable(outcome.error));
+        QCOMPARE(outcome.skipped.size(), 1);
+        QCOMPARE(outcome.skipped.at(0).source, cut);
+        QVERIFY2(outcome.skipped.at(0).reason.contains("the file is incomplete"), qPrintable(outcome.skipped.at(0).reason));
+        QVERIFY(outcome.skipped.at(0).badFile);
+        const QString folder = outcome.library.libDirPath;
+        QCOMPARE(fileNames(folder), QStringList({"images.xml", "motion.jpg", "motion2.jpg"}));
+        QCOMPARE(TestFixtures::fileBytes(folder + "/motion.jpg"), TestFixtures::fileBytes(motion));
+        QCOMPARE(TestFixtures::fileBytes(folder + "/motion2.jpg"), TestFixtures::fileBytes(motionEndingInMarker));
+        QCOMPARE(QImageReader(folder + "/thumb/motion.jpg").size(), QSize(200, 133));
+        QCOMPARE(QImageReader(folder + "/thumb/motion2.jpg").size(), QSize(133, 200));
     }
 
     void failingCopyKeepsTheSource()

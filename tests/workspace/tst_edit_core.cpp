@@ -70,6 +70,7 @@ private Q_SLOTS:
     void croppedPhotoKeepsItsMetadataAndProfile();
     void failedCropLeavesRecordAndFileAsTheyWere();
     void restorePutsOriginalAndOrientationBack();
+    void motionPhotoIsCutAndItsWholeOriginalKept();
 
     void editedPhotos_data();
     void editedPhotos();
@@ -434,6 +435,26 @@ void TestEditCore::failedCropLeavesRecordAndFileAsTheyWere()
     QVERIFY(!CCropEdit::cropPhoto(&record, m_dir->filePath("gone.jpg"), request, &error).isValid());
     QVERIFY2(error.contains("gone.jpg"), qPrintable(error));
     QCOMPARE(record.getRotateAngle(), -90);
+}
+
+// A phone's motion photo: its video after the picture is the user's too. The crop cuts the picture; the backup
+// is the whole original, and the restore brings back every byte of it.
+void TestEditCore::motionPhotoIsCutAndItsWholeOriginalKept()
+{
+    const QString path = m_dir->filePath("PXL_motion.jpg");
+    writeMotionPhoto(markerImage(400, 300), path);
+    const QByteArray original = fileBytes(path);
+    CImageInfo record;
+    QString error;
+    const QSize cut = CCropEdit::cropPhoto(&record, path, {QRect(0, 0, 400, 300), QRect(200, 0, 200, 150), 0, QRect()}, &error);
+    QVERIFY2(cut.isValid(), qPrintable(error));
+    QCOMPARE(cut, QSize(200, 150));
+    // The top-right quarter: the green marker at its top right, the grey field at its other corners.
+    QCOMPARE(cornerSignature(QImage(path)), QStringLiteral("?g??"));
+    QCOMPARE(fileBytes(CCropWriter::backupPathFor(path)), original);
+
+    QVERIFY2(CCropEdit::restorePhoto(&record, path, false, &error).ok, qPrintable(error));
+    QCOMPARE(fileBytes(path), original);
 }
 
 void TestEditCore::restorePutsOriginalAndOrientationBack()

@@ -18,7 +18,7 @@ QString CPictureCheck::whyUnusable(const QString &path)
     QImageReader reader(path);
     if (!reader.canRead())
         return QObject::tr("\"%1\" is not a picture the program can read.").arg(name);
-    // The JPEG decoder fills what is missing with grey instead of failing: the end marker tells.
+    // The JPEG decoder fills what is missing with grey instead of failing: the picture's own structure tells.
     if (reader.format() == "jpeg" && CPhotoReader::isTruncatedJpeg(path))
         return QObject::tr("\"%1\" cannot be used: the file is incomplete, it ends before the picture does.").arg(name);
     const QSize size = reader.size();
