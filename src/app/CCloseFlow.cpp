@@ -1,6 +1,6 @@
 #include "app/CCloseFlow.h"
 
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -8,7 +8,7 @@
 #include "app/core/CShellEnvironment.h"
 #include "app/core/CWindowGeometry.h"
 #include "library/CLibraryItemThumbnail.h"
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "library/CUtils.h"
 #include "render/CCropWriter.h"
 #include "render/CPhotoReader.h"

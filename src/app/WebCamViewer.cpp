@@ -5,7 +5,7 @@
 #include "app/core/CCapturedPhotoFiles.h"
 #include "app/core/COpenCvFrameSource.h"
 #include "app/core/CWebcamCapture.h"
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "publish/CFacebook.h"
 #include "publish/CFlickrWidget.h"
 #include "publish/CMail.h"

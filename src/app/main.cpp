@@ -2,7 +2,7 @@
 #include "app/CSplashWidget.h"
 #include "app/SingleApplication.h"
 #include "app/core/CWindowGeometry.h"
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "library/CSession.h"
 #include "library/CUtils.h"
 #include "publish/core/WebEngineSandbox.h"

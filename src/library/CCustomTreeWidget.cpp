@@ -6,7 +6,7 @@
 #include "library/CLibraryThumbnail.h"
 #include "library/CRootNode.h"
 #include "library/CRootNodeWidget.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>

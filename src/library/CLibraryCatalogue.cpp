@@ -4,12 +4,12 @@
 #include "library/CChildNode.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "storage/CCatalogueFile.h"
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
 #include "storage/CLibraryFolders.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include <QCoreApplication>
 #include <QDebug>

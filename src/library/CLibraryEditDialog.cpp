@@ -1,6 +1,6 @@
 #include "library/CLibraryEditDialog.h"
 
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "storage/CXmlText.h"
 
 #include <QLabel>

@@ -1,11 +1,15 @@
 #include "library/CLibraryThumbnail.h"
 
+#include "library/CLibraryEditDialog.h"
 #include "library/CLibraryItemThumbnail.h"
-#include "library/CMessageBoxes.h"
 #include "library/CTilePainter.h"
+#include "library/CUtils.h"
 #include "render/CPhotoReader.h"
 #include "storage/CLibraryFolders.h"
-#include "workspace/CLinkLable.h"
+#include "storage/LibraryType.h"
+#include "widgets/CLinkLable.h"
+#include "widgets/CMessageBoxes.h"
+#include "widgets/CModalDialogRun.h"
 
 #include <QDebug>
 #include <QImageReader>
@@ -43,6 +47,24 @@ CLibraryThumbnail::~CLibraryThumbnail()
     qDeleteAll(m_listLibraryItemThumbnails);
 }
 
+void CLibraryThumbnail::openEditDialog()
+{
+    auto *dialog = new CLibraryEditDialog(getNameLabel()->getLinkText(), getDescriptionLabel()->getLinkText(), this);
+    connect(dialog, &CLibraryEditDialog::notifyLibrary, this, &CLibraryThumbnail::handleLibTextUpdate);
+    CModalDialogRun::runAndDelete(dialog, Qt::Window);
+}
+
+void CLibraryThumbnail::handleLibTextUpdate(QString name, QString des)
+{
+    // The id is looked up among libraries and albums alike, so the kind passed does not limit the change.
+    // The tile shows the new texts only once they are saved: a change the catalogue did not take (the user
+    // has been told why) would otherwise show until the next start and then be gone.
+    if (!CUtils::updateLibTextInXML(des, name, getLibraryId(), LibraryTypeLibrary))
+        return;
+    getNameLabel()->setLinkText(name);
+    getDescriptionLabel()->setLinkText(des);
+}
+
 void CLibraryThumbnail::initGUI()
 {
     setMinimumSize(TileWidth, TileHeight);
@@ -63,6 +85,8 @@ void CLibraryThumbnail::makeCaptionLabels() const
     m_pDescriptionLabel->move(56, 30);
     m_pDateLabel = new QLabel(self);
     m_pDateLabel->setGeometry(155, 33, 90, 12);
+    for (CLinkLable *caption : {m_pNameLabel, m_pDescriptionLabel})
+        connect(caption, &CLinkLable::clicked, self, &CLibraryThumbnail::openEditDialog);
     for (QWidget *child : {static_cast<QWidget *>(m_pCoverLabel), static_cast<QWidget *>(m_pNameLabel),
                            static_cast<QWidget *>(m_pDescriptionLabel), static_cast<QWidget *>(m_pDateLabel)}) {
         child->setMouseTracking(true);

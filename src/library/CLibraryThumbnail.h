@@ -59,7 +59,7 @@ public:
     QString getName() const;
     QString getDescription() const;
 
-    // The captions, which the workspace and the link labels change directly. Never null.
+    // The captions, which the workspace changes directly. Never null.
     CLinkLable *getNameLabel() const;
     CLinkLable *getDescriptionLabel() const;
     QLabel *getDateLabel() const;
@@ -72,6 +72,8 @@ signals:
 public slots:
     void deleteSelectedLibrary();
     void deleteAllLibraries();
+    // The edit dialog's confirmed name and description: shown in the captions and stored in the catalogue.
+    void handleLibTextUpdate(QString name, QString des);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -84,6 +86,8 @@ protected:
 private:
     void initGUI();
     void makeCaptionLabels() const;
+    // A click on the name or the description: the dialog that renames the library.
+    void openEditDialog();
     void makeCataloguePhotoTiles();
     void loadCover();
 

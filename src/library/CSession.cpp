@@ -3,7 +3,7 @@
 #include "library/CAppModel.h"
 #include "library/CChildNode.h"
 #include "library/CLibraryCatalogue.h"
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "library/CRootNode.h"
 #include "output/core/CExportStaging.h"
 #include "storage/CCatalogueReader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/CLibraryCatalogue.h"
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "library/CViewRendering.h"
 #include "render/CBase64Conversions.h"
 #include "render/CEffects.h"

@@ -3,12 +3,14 @@
 #include "library/CAppModel.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CTilePainter.h"
+#include "library/CViewEXIFInformation.h"
 #include "library/core/CExifReader.h"
 #include "library/core/CPhotoFileFields.h"
 #include "model/CImageInfo.h"
 #include "storage/CLibraryFolders.h"
 #include "storage/CStyleSheets.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
+#include "widgets/CModalDialogRun.h"
 
 #include <QBoxLayout>
 #include <QBuffer>
@@ -102,14 +104,12 @@ void CViewerThumbnail::buildContents()
 
     m_pSizeLink = new CLinkLable(sizeText(m_nPixelWidth, m_nPixelHeight), CLinkLable::SelectedPhotoLink, m_pFrame);
     m_pSizeLink->setLinkStyle(true);
-    m_pSizeLink->setLibraryItem(m_item);
-    connect(m_pSizeLink, &CLinkLable::notifyReziseFrame, this, &CViewerThumbnail::handlerPassResizeNotification);
+    connect(m_pSizeLink, &CLinkLable::clicked, this, [this] { handlerPassResizeNotification(m_item); });
     m_pSizeLink->setFixedSize(85, 15);
 
     m_pExifLink = new CLinkLable(QStringLiteral("EXIF"), CLinkLable::SelectedPhotoLink, m_pFrame);
-    connect(m_pExifLink, &CLinkLable::notifyViewer, this, &CViewerThumbnail::handlerNextPrevious);
+    connect(m_pExifLink, &CLinkLable::clicked, this, &CViewerThumbnail::openExifDialog);
     m_pExifLink->setExifLinkEnabled(true);
-    m_pExifLink->setLibraryItem(m_item);
 
     m_pEffectButton = createEditButton(tr("Effect"), QStringLiteral("imageMagick"), QStringLiteral("icon_effects_01"),
                                        &CViewerThumbnail::onClickEffectButton);
@@ -279,6 +279,16 @@ void CViewerThumbnail::setPreviewPixmap(const QPixmap &pixmap)
 
 void CViewerThumbnail::hovered(QString)
 {
+}
+
+void CViewerThumbnail::openExifDialog()
+{
+    // The photo may be deleted while its entry still shows the link.
+    if (!m_item)
+        return;
+    auto *dialog = new CViewEXIFInformation(m_item, this);
+    connect(dialog, &CViewEXIFInformation::notifyNextPrevious, this, &CViewerThumbnail::handlerNextPrevious);
+    CModalDialogRun::runAndDelete(dialog, Qt::Dialog);
 }
 
 void CViewerThumbnail::handlerNextPrevious(CViewerThumbnail *thumb)

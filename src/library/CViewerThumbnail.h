@@ -78,6 +78,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The EXIF link: the dialog of this entry's photo, stepping through the entries.
+    void openExifDialog();
     void buildContents();
     QPushButton *createEditButton(const QString &toolTip, const QString &objectName, const QString &icon,
                                   void (CViewerThumbnail::*slot)());

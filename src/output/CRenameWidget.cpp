@@ -7,7 +7,7 @@
 #include "model/CImageInfo.h"
 #include "output/CTextObject.h"
 #include "panels/CToolPanelLook.h"
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>

@@ -11,7 +11,7 @@
 #include "panels/CWatermarkPropertiesBox.h"
 #include "panels/core/CFontLibrary.h"
 #include "panels/core/CWatermarkTokenTable.h"
-#include "workspace/CToolPanelHost.h"
+#include "widgets/COwnedWindowPlacer.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -350,7 +350,7 @@ void CTextWatermarkWidget::onClickEXIFTemplate()
         return;
     auto dialog = std::make_unique<CEXIFTemplate>(watermark, this);
     // Whole on the screen, its title bar in reach, and kept above this editor.
-    CToolPanelHost::placeOwned(dialog.get(), this);
+    COwnedWindowPlacer::placeOwned(dialog.get(), this);
     dialog->exec();
     if (!dialog->m_bCancelled)
         insertExifTokens();

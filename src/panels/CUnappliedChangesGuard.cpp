@@ -1,7 +1,7 @@
 #include "panels/CUnappliedChangesGuard.h"
 
 #include "library/CUtils.h"
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

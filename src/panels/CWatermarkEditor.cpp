@@ -7,7 +7,7 @@
 #include "panels/CMoreEffectsBox.h"
 #include "panels/CToolPanelLook.h"
 #include "panels/CWatermarkPropertiesBox.h"
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include <QCloseEvent>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "panels/CEditSet.h"
 #include "panels/core/CSharedWatermarks.h"
 #include "render/CPhotoReader.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

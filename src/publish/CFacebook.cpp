@@ -1,6 +1,6 @@
 #include "publish/CFacebook.h"
 
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "publish/CFacebookWebView.h"
 #include "publish/core/FacebookAlbums.h"
 #include "publish/core/FacebookSession.h"

@@ -1,6 +1,6 @@
 #include "publish/CFlickrWidget.h"
 
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "publish/CLoginPageAddress.h"
 #include "publish/CUploadWindow.h"
 #include "publish/core/FlickrSettings.h"

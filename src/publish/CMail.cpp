@@ -1,6 +1,6 @@
 #include "publish/CMail.h"
 
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "publish/core/SecretStore.h"
 #include "publish/core/mailSendThread.h"
 #include "storage/CSessionSettingsFiles.h"

@@ -1,6 +1,6 @@
 #include "publish/CMySpaceWidget.h"
 
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "publish/CAccountBox.h"
 #include "publish/CLoginPageAddress.h"
 #include "publish/CUploadWindow.h"

@@ -1,6 +1,6 @@
 #include "publish/Ctwitter.h"
 
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "publish/CAccountBox.h"
 #include "publish/CUploadWindow.h"
 #include "publish/authdlg.h"

@@ -1,6 +1,6 @@
 #include "publish/authdlg.h"
 
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "storage/CStyleSheets.h"
 
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "library/CAppModel.h"
 #include "library/CLibraryItemThumbnail.h"
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
 #include "render/CPixelLimit.h"

@@ -1,6 +1,6 @@
 #include "workspace/CEditedPhotosQuestion.h"
 
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "panels/CEditSet.h"
 #include "workspace/core/CEditedPhotos.h"
 

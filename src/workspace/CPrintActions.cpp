@@ -3,7 +3,7 @@
 
 #include "app/core/CWindowTitleRoom.h"
 #include "library/CLibraryItemThumbnail.h"
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "library/CViewerThumbnail.h"
 #include "model/CImageInfo.h"
 #include "storage/CStyleSheets.h"

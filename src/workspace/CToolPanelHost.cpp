@@ -1,6 +1,7 @@
 #include "workspace/CToolPanelHost.h"
 
 #include "panels/CToolPanelLook.h"
+#include "widgets/CWindowLink.h"
 #include "workspace/core/CPanelPlacement.h"
 
 #include <QEvent>
@@ -27,6 +28,7 @@ CToolPanelHost::CToolPanelHost(QWidget *workspace, Areas areas)
             placeAgainBesidePreview();
     });
     m_pWorkspace->installEventFilter(this);
+    install(this);
 }
 
 void CToolPanelHost::adopt(QWidget *panel)
@@ -41,16 +43,9 @@ void CToolPanelHost::adopt(QWidget *panel)
     panel->installEventFilter(this);
 }
 
-void CToolPanelHost::keepAbove(QWidget *window, const QWidget *owner)
+void CToolPanelHost::place(QWidget *window, const QWidget *owner)
 {
-    if (!window || !owner || !owner->window()->windowHandle())
-        return;
-    // The native window is made here, before show(), so that the link is there when it is mapped.
-    window->winId();
-    QWindow *own = window->windowHandle();
-    QWindow *main = owner->window()->windowHandle();
-    if (own && own != main && own->transientParent() != main)
-        own->setTransientParent(main);
+    placeOwned(window, owner);
 }
 
 bool CToolPanelHost::bringToFront(QWidget *panel)
@@ -99,7 +94,7 @@ void CToolPanelHost::present(QWidget *panel, const std::optional<QPoint> &rememb
         if (given)
             CToolPanelLook::fitHeight(panel, CToolPanelLook::naturalSize(panel).height());
         panel->move(place);
-        keepAbove(panel, m_pWorkspace);
+        CWindowLink::keepAbove(panel, m_pWorkspace);
         panel->show();
     }
     bringToFront(panel);
@@ -238,7 +233,7 @@ void CToolPanelHost::placeOwned(QWidget *window, const QWidget *owner)
     size += main->frameGeometry().size() - main->size();
     window->move(CPanelPlacement::ownedWindowPlace(screen ? screen->availableGeometry() : QRect(),
                                                   ownerWindow->frameGeometry(), windowBars(main), size));
-    keepAbove(window, owner);
+    CWindowLink::keepAbove(window, owner);
 }
 
 QSize CToolPanelHost::frameSize(const QWidget *panel, FrameGuess guess)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "widgets/COwnedWindowPlacer.h"
+
 #include <functional>
 #include <optional>
 
@@ -27,8 +29,8 @@ class QWidget;
 // another shape (another photo, a turn, a crop), an open panel still where the host put it moves to its first
 // place in the new layout. A panel whose form scrolls is cut to the room between the bars where the screen
 // is too low for it (CToolPanelLook). Opening a panel that is open already brings it to the front with the
-// focus.
-class CToolPanelHost : public QObject
+// focus. It is the program's placer of the windows the panels open for themselves (COwnedWindowPlacer).
+class CToolPanelHost : public QObject, public COwnedWindowPlacer
 {
     Q_OBJECT
 public:
@@ -51,15 +53,11 @@ public:
         // Called once the column opened, widened or closed: the preview fits itself to its new width.
         std::function<void()> columnChanged;
     };
+    // Installs itself as the placer of the panels' own dialogs.
     CToolPanelHost(QWidget *workspace, Areas areas);
 
     // Makes the panel a tool window of the workspace, with a close button and no other frame buttons.
     void adopt(QWidget *panel);
-    // Links the window to its owner's window for the window manager (WM_TRANSIENT_FOR), so that it stays
-    // above the owner whatever the user clicks there. The window system reads the link when a window is
-    // shown, and only for windows of a kind that belongs to another (a tool window, a dialog): this comes
-    // before show().
-    static void keepAbove(QWidget *window, const QWidget *owner);
     // Shows a window a button opened (an upload or e-mail window, a dialog of a panel) as a window of the
     // owner's window: with a close button only, kept above the owner's window, centred on it, whole on the
     // screen and clear of the main window's title and menu bars (where a stray click would switch the
@@ -67,6 +65,8 @@ public:
     static void showOwned(QWidget *window, const QWidget *owner);
     // The same without showing it, for a dialog its caller runs itself (exec()).
     static void placeOwned(QWidget *window, const QWidget *owner);
+    // A panel's own dialog, placed as placeOwned() places it.
+    void place(QWidget *window, const QWidget *owner) override;
     // The panel, made with make() and adopted on first use.
     template <typename Panel, typename Make>
     Panel *obtain(Panel *&panel, Make make)

@@ -2,7 +2,7 @@
 
 #include "TestFixtures.h"
 #include "library/core/CExifReader.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include <QColorSpace>
 #include <QDir>

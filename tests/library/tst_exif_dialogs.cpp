@@ -11,7 +11,7 @@
 #include "library/Viewer.h"
 #include "library/core/CExifReader.h"
 #include "model/CImageInfo.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include <QLabel>
 #include <QPointer>

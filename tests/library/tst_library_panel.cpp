@@ -14,7 +14,7 @@
 #include "storage/CCatalogueReader.h"
 #include "storage/CImageListFile.h"
 #include "storage/CLibraryFolders.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include "FileSizeLimit.h"
 #include "ModalDialogs.h"

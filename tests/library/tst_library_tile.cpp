@@ -3,7 +3,7 @@
 #include "library/CLibraryEditDialog.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include "ModalDialogs.h"
 #include "PointerGestures.h"

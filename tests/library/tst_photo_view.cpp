@@ -10,7 +10,7 @@
 #include "library/CViewerThumbnail.h"
 #include "library/core/CExifReader.h"
 #include "model/CImageInfo.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "ModalDialogs.h"
 #include "output/core/CExportNaming.h"
 #include "output/core/CRenamePresetsFile.h"
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include <QApplication>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "model/CImageInfo.h"
 #include "panels/CEffectsLabel.h"
 #include "panels/CEffectsWidget.h"
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include <QApplication>
 #include <QLabel>

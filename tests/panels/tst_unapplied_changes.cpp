@@ -19,7 +19,7 @@
 #include "panels/CResizeWidget.h"
 #include "panels/CRotate.h"
 #include "panels/CTextWatermarkWidget.h"
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include <QApplication>
 #include <QListWidget>

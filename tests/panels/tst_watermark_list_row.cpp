@@ -8,7 +8,7 @@
 #include "model/CImageWatermark.h"
 #include "model/CTextWatermark.h"
 #include "panels/CWatermarkListWidget.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include <QCheckBox>
 #include <QLabel>

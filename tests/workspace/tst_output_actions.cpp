@@ -31,7 +31,7 @@
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
 #include "workspace/CCentralWidget.h"
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include <QApplication>
 #include <QDesktopServices>

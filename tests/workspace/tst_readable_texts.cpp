@@ -13,7 +13,7 @@
 #include "WorkspaceEditPage.h"
 
 #include "library/CLibraryItemThumbnail.h"
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 #include "library/CViewEXIFInformation.h"
 #include "model/CImageInfo.h"
 #include "output/CExportImages.h"

@@ -15,7 +15,7 @@
 #include "publish/Ctwitter.h"
 #include "panels/CCropWidget.h"
 #include "panels/CRotate.h"
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 #include "workspace/CImagePreviewLabel.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include "storage/CStyleSheets.h"
-#include "workspace/CToolPanelHost.h"
+#include "widgets/CWindowLink.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -87,6 +87,6 @@ void CAlertSheetWidget::showOver(QWidget *panel)
     move(panel->pos());
     // The sheet has no parent widget, yet it belongs to the panel: it stays above it, and so above the main
     // window, however the user clicks.
-    CToolPanelHost::keepAbove(this, panel);
+    CWindowLink::keepAbove(this, panel);
     show();
 }

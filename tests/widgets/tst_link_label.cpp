@@ -1,7 +1,7 @@
 // The link label: its size rule, its colours per mode, what a click does in each mode, and the library
 // rename it drives through the edit dialog into the catalogue.
 
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CLibraryThumbnail.h"
@@ -12,6 +12,7 @@
 #include "storage/CLibraryFolders.h"
 
 #include "ModalDialogs.h"
+#include "SelectedPhotos.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -183,25 +184,23 @@ private slots:
     void clicksEmitForTheirMode()
     {
         QWidget owner;
-        CLibraryItemThumbnail photo;
         CLinkLable sizeLink(QStringLiteral("640 x 480"), CLinkLable::SelectedPhotoLink, &owner);
-        sizeLink.setLibraryItem(&photo);
-        QSignalSpy resize(&sizeLink, &CLinkLable::notifyReziseFrame);
+        QSignalSpy clicked(&sizeLink, &CLinkLable::clicked);
         click(&sizeLink);
-        QCOMPARE(resize.count(), 1);
-        QCOMPARE(resize.first().first().value<CLibraryItemThumbnail *>(), &photo);
+        QCOMPARE(clicked.count(), 1);
 
         // Disabled links and watermark rows without a watermark do nothing.
         sizeLink.setEnabled(false);
         click(&sizeLink);
-        QCOMPARE(resize.count(), 1);
+        QCOMPARE(clicked.count(), 1);
         CLinkLable row(QStringLiteral("Text"), CLinkLable::WatermarkLink, &owner);
+        QSignalSpy rowClicked(&row, &CLinkLable::clicked);
         QSignalSpy text(&row, &CLinkLable::notifyTextWatermark);
         QSignalSpy image(&row, &CLinkLable::notifyImageWatermark);
         click(&row);
         QCOMPARE(text.count() + image.count(), 0);
         auto *someImage = reinterpret_cast<CImageWatermark *>(&owner);
-        auto *someText = reinterpret_cast<CTextWatermark *>(&photo);
+        auto *someText = reinterpret_cast<CTextWatermark *>(&sizeLink);
         row.setImageWatermark(someImage);
         click(&row);
         QCOMPARE(image.count(), 1);
@@ -209,12 +208,31 @@ private slots:
         click(&row);
         QCOMPARE(text.count(), 1);
         QCOMPARE(image.count(), 1);
+        QCOMPARE(rowClicked.count(), 0);
+    }
 
-        auto *entry = reinterpret_cast<CViewerThumbnail *>(&owner);
-        QSignalSpy viewer(&row, &CLinkLable::notifyViewer);
-        row.handleNextPreviousRequest(entry);
-        QCOMPARE(viewer.count(), 1);
-        QCOMPARE(viewer.first().first().value<CViewerThumbnail *>(), entry);
+    // A selected-photo entry's size link asks for the resize panel for its photo, and its EXIF link opens the
+    // photo's EXIF dialog.
+    void photoEntryLinksActOnTheirPhoto()
+    {
+        SelectedPhotos photos;
+        CViewerThumbnail &entry = *photos.add(QStringLiteral("a.png"), QImage(64, 48, QImage::Format_RGB32));
+        QSignalSpy resize(&entry, &CViewerThumbnail::openResizeFrameWidget);
+        const QList<CLinkLable *> links = entry.findChildren<CLinkLable *>();
+        QCOMPARE(links.size(), 2);
+        CLinkLable *sizeLink = links.at(0)->getLinkText() == QStringLiteral("EXIF") ? links.at(1) : links.at(0);
+        CLinkLable *exifLink = sizeLink == links.at(0) ? links.at(1) : links.at(0);
+        click(sizeLink);
+        QCOMPARE(resize.count(), 1);
+        QCOMPARE(resize.first().first().value<CLibraryItemThumbnail *>(), photos.tile(0));
+
+        bool exifShown = false;
+        ModalDialogs::onNextModal([&exifShown](QWidget *dialog) {
+            exifShown = dialog->inherits("CViewEXIFInformation");
+            dialog->close();
+        });
+        click(exifLink);
+        QVERIFY(exifShown);
     }
 
     void editDialogRenamesALibraryTileAndItsCatalogueEntry_data()

@@ -4,7 +4,7 @@
 #include "ModalDialogs.h"
 #include "OffscreenScreen.h"
 
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,21 +1,11 @@
-#include "workspace/CLinkLable.h"
+#include "widgets/CLinkLable.h"
 
-#include "library/CLibraryEditDialog.h"
-#include "library/CLibraryItemThumbnail.h"
-#include "library/CLibraryThumbnail.h"
-#include "library/CUtils.h"
-#include "library/CViewEXIFInformation.h"
-#include "library/CViewerThumbnail.h"
-#include "storage/LibraryType.h"
 #include "storage/CStyleSheets.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMouseEvent>
-
-Q_LOGGING_CATEGORY(lcLinkLable, "pelicanstone.workspace", QtWarningMsg)
 
 namespace {
 QFont linkFont()
@@ -53,7 +43,6 @@ QString fittedCaption(const QString &text, const QFontMetrics &metrics, int widt
 CLinkLable::CLinkLable(const QString &text, int mode, QWidget *owner)
     : QWidget(owner)
     , m_strText(text)
-    , m_pOwner(owner)
     , m_nMode(mode)
 {
     const QFontMetrics metrics(QApplication::font());
@@ -110,11 +99,6 @@ bool CLinkLable::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void CLinkLable::setLibraryItem(CLibraryItemThumbnail *item)
-{
-    m_pLibraryItem = item;
-}
-
 void CLinkLable::setExifLinkEnabled(bool enabled)
 {
     m_bExifLink = enabled;
@@ -146,59 +130,6 @@ void CLinkLable::refreshCaption()
     m_pLabel->setText(QStringLiteral("<font color='%1'>%2</font>").arg(colour, shown.toHtmlEscaped()));
 }
 
-void CLinkLable::handleNextPreviousRequest(CViewerThumbnail *thumb)
-{
-    emit notifyViewer(thumb);
-}
-
-void CLinkLable::handleLibTextUpdate(QString name, QString des)
-{
-    auto *tile = qobject_cast<CLibraryThumbnail *>(m_pOwner);
-    if (!tile) {
-        qCDebug(lcLinkLable) << "CLinkLable::handleLibTextUpdate:CLibraryThumbnail m_pOwner is NULL";
-        return;
-    }
-    // The id is looked up among libraries and albums alike, so the kind passed does not limit the change.
-    // The tile shows the new texts only once they are saved: a change the catalogue did not take (the user
-    // has been told why) would otherwise show until the next start and then be gone.
-    if (!CUtils::updateLibTextInXML(des, name, tile->getLibraryId(), LibraryTypeLibrary))
-        return;
-    tile->getNameLabel()->setLinkText(name);
-    tile->getDescriptionLabel()->setLinkText(des);
-}
-
-void CLinkLable::openLibraryEditDialog()
-{
-    auto *tile = qobject_cast<CLibraryThumbnail *>(m_pOwner);
-    if (!tile) {
-        qCDebug(lcLinkLable) << "CLinkLable::mousePressEvent:CLibraryThumbnail m_pOwner is NULL";
-        return;
-    }
-    auto *dialog = new CLibraryEditDialog(tile->getNameLabel()->getLinkText(),
-                                          tile->getDescriptionLabel()->getLinkText(), this);
-    connect(dialog, &CLibraryEditDialog::notifyLibrary, this, &CLinkLable::handleLibTextUpdate);
-    runModally(dialog, Qt::Window);
-}
-
-void CLinkLable::openExifDialog()
-{
-    if (!m_pLibraryItem) {
-        qCDebug(lcLinkLable) << "CLinkLable::openExifDialog:CLibraryItemThumbnail m_pLibraryItem is NULL";
-        return;
-    }
-    auto *dialog = new CViewEXIFInformation(m_pLibraryItem, this);
-    connect(dialog, &CViewEXIFInformation::notifyNextPrevious, this, &CLinkLable::handleNextPreviousRequest);
-    runModally(dialog, Qt::Dialog);
-}
-
-void CLinkLable::runModally(QDialog *dialog, Qt::WindowFlags windowKind)
-{
-    const QPointer<QDialog> guard(dialog);
-    dialog->setWindowFlags(windowKind | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    dialog->exec();
-    delete guard.data();
-}
-
 void CLinkLable::mousePressEvent(QMouseEvent *event)
 {
     if (!isEnabled())
@@ -206,13 +137,8 @@ void CLinkLable::mousePressEvent(QMouseEvent *event)
     event->accept();
     switch (m_nMode) {
     case LibraryTileLink:
-        openLibraryEditDialog();
-        break;
     case SelectedPhotoLink:
-        if (m_bExifLink)
-            openExifDialog();
-        else
-            emit notifyReziseFrame(m_pLibraryItem);
+        emit clicked();
         break;
     case WatermarkLink:
         if (m_pTextWatermark)

@@ -1,4 +1,4 @@
-#include "library/CMessageBoxes.h"
+#include "widgets/CMessageBoxes.h"
 
 #include "library/core/CScreenFittedText.h"
 #include "storage/CStyleSheets.h"

@@ -1,6 +1,6 @@
 // The unapplied-changes sheet: its form and look, and the answer each button reports.
 
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include "storage/CStyleSheets.h"
 
