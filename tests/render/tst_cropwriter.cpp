@@ -36,6 +36,17 @@ QByteArray jpegBytes(int quality)
     return bytes;
 }
 
+// Each case twice: settled by the Restore button (atStart false) and by the start.
+void addRestoreAndStartRows(const char *caseColumn, std::initializer_list<const char *> cases)
+{
+    QTest::addColumn<QString>(caseColumn);
+    QTest::addColumn<bool>("atStart");
+    for (const char *name : cases) {
+        QTest::addRow("%s, Restore", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s, start", name) << QString::fromLatin1(name) << true;
+    }
+}
+
 // Where the first DQT segment's first table (its head byte) starts.
 qsizetype firstTableAt(const QByteArray &jpeg)
 {
@@ -467,15 +478,10 @@ void TestCropWriter::restoreWithoutUsableBackupChangesNothing()
 
 void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote_data()
 {
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("atStart");
-    for (const char *change : {"another photo under the backup's name", "the cut photo renamed, another under its name",
-                               "the cut photo's bytes changed, its size and time kept", "a note of an earlier version",
-                               "a note whose proof is damaged", "a folder under the backup's name",
-                               "a fifo under the backup's name"}) {
-        QTest::addRow("%s, Restore", change) << QString::fromLatin1(change) << false;
-        QTest::addRow("%s, start", change) << QString::fromLatin1(change) << true;
-    }
+    addRestoreAndStartRows("change", {"another photo under the backup's name", "the cut photo renamed, another under its name",
+                                      "the cut photo's bytes changed, its size and time kept", "a note of an earlier version",
+                                      "a note whose proof is damaged", "a folder under the backup's name",
+                                      "a fifo under the backup's name"});
 }
 
 // After a crop, the names it wrote may come to hold other files. Neither the Restore nor the start then moves
@@ -546,12 +552,7 @@ void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote()
 
 void TestCropWriter::theSameBytesUnderANewTimeArePutBack_data()
 {
-    QTest::addColumn<QString>("retimed");
-    QTest::addColumn<bool>("atStart");
-    for (const char *retimed : {"the backup touched", "the cut photo touched", "both kept to whole seconds"}) {
-        QTest::addRow("%s, Restore", retimed) << QString::fromLatin1(retimed) << false;
-        QTest::addRow("%s, start", retimed) << QString::fromLatin1(retimed) << true;
-    }
+    addRestoreAndStartRows("retimed", {"the backup touched", "the cut photo touched", "both kept to whole seconds"});
 }
 
 // A touch, a copy of the data folder or an archive that keeps whole seconds gives the crop's files new times
