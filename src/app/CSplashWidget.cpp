@@ -2,13 +2,24 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPixmap>
+
+Q_LOGGING_CATEGORY(lcSplash, "pelicanstone.app", QtWarningMsg)
 
 CSplashWidget::CSplashWidget(QWidget *parent)
     : QWidget(parent)
 {
     setupUi();
     setWindowFlags(Qt::SplashScreen);
+}
+
+void CSplashWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Tells the start's steps apart in the debug output: what runs before the splash shows, the user waits for
+    // with nothing on the screen.
+    qCDebug(lcSplash) << "the splash is shown";
 }
 
 void CSplashWidget::setupUi()

@@ -12,6 +12,9 @@ class CSplashWidget : public QWidget
 public:
     explicit CSplashWidget(QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void setupUi();
     void retranslateUi();

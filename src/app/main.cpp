@@ -7,13 +7,17 @@
 #include "library/CUtils.h"
 #include "publish/core/WebEngineSandbox.h"
 #include "render/CCropWriter.h"
+#include "storage/CCropBackupNotes.h"
 #include "storage/CFileSizeLimit.h"
 #include "workspace/CCentralWidget.h"
 
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -33,11 +37,27 @@ int tellRunningInstanceDoesNotAnswer()
     return 1;
 }
 
-// Photos a killed or crashed run left cut get their originals back, as its close would have done.
-void restoreLeftCrops()
+// Photos a killed or crashed run left cut get their originals back, as its close would have done. Each note's
+// files are read whole to prove them, and a photo may be gigabytes: the work runs on a worker thread while the
+// splash shows with the busy cursor, so the start is seen working. A start with no note shows nothing here.
+void restoreLeftCrops(CSplashWidget *splash)
 {
+    if (CCropBackupNotes::notes().isEmpty())
+        return;
+    splash->show();
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    qCDebug(lcStart) << "restoreLeftCrops: putting back photos left cut while the splash shows";
     QStringList failures;
-    CCropWriter::restoreLeftBackups(&failures);
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([&failures] { CCropWriter::restoreLeftBackups(&failures); }));
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watcher.waitForFinished();
+    QGuiApplication::restoreOverrideCursor();
+    // A message of the start must not sit behind the splash; the splash shows again once the session is read.
+    splash->hide();
     if (failures.isEmpty())
         return;
     qCDebug(lcStart) << "restoreLeftCrops: telling the user about photos left cut";
@@ -62,7 +82,11 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/pelicanstone_images/MainWindow/QuirinelleIcon.png")));
 
     CUtils::createPelicanstoneRootDirStructureIfNecessary();
-    restoreLeftCrops();
+    CSplashWidget splash;
+    splash.setAttribute(Qt::WA_TranslucentBackground);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        splash.move(CWindowGeometry::centredOn(screen->geometry(), splash.size()));
+    restoreLeftCrops(&splash);
     if (app.isCloseRequested())
         return 0;
     CSession session;
@@ -70,10 +94,6 @@ int main(int argc, char *argv[])
     if (app.isCloseRequested())
         return 0;
 
-    CSplashWidget splash;
-    splash.setAttribute(Qt::WA_TranslucentBackground);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        splash.move(CWindowGeometry::centredOn(screen->geometry(), splash.size()));
     splash.show();
 
     CMainWindow::setWorkspaceFactory([] { return new CCentralWidget(); });

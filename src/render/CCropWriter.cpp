@@ -90,10 +90,12 @@ CCropWriter::KeptOriginal CCropWriter::keepOriginal(const QString &photoPath, QS
             kept.backupPath = earlier->backupPath;
             kept.note = *earlier;
         } else {
-            // The note no longer names this photo's crop (the photo or the backup was replaced since): it
-            // goes, and whatever stands at its backup's name stays for the user. This photo gets a backup
-            // of its own.
+            // The note no longer names this photo's crop (the photo or the backup was replaced since, or the
+            // crop never landed): it goes, and whatever stands at its backup's name stays for the user,
+            // unless it is proven to be a spare copy of the photo as it is. This photo gets a backup of its own.
             qCDebug(lcCropWriter) << "dropping the crop note of" << photoPath << "as its files are not the crop's own";
+            if (found.photoIsOriginal && found.backupProven)
+                QFile::remove(earlier->backupPath);
             CCropBackupNotes::forget(*earlier);
             earlier.reset();
         }
@@ -112,9 +114,16 @@ CCropWriter::KeptOriginal CCropWriter::keepOriginal(const QString &photoPath, QS
             fail(error, QObject::tr("The photo \"%1\" was not cropped: the program's data folder cannot be written.").arg(name));
             return kept;
         }
-        if (!CPhotoReader::isRegularFile(photoPath) || !QFile::copy(photoPath, kept.backupPath)) {
+        if (!CPhotoReader::isRegularFile(photoPath)) {
             CCropBackupNotes::forget(photoPath);
             fail(error, QObject::tr("No backup copy of \"%1\" could be made, so the photo was not cropped.").arg(name));
+            return kept;
+        }
+        QFile photo(photoPath);
+        if (!photo.copy(kept.backupPath)) {
+            const QString why = CWriteFailure::reasonOfCopy(photo, kept.backupPath);
+            CCropBackupNotes::forget(photoPath);
+            fail(error, QObject::tr("No backup copy of \"%1\" could be made (%2), so the photo was not cropped.").arg(name, why));
             return kept;
         }
         kept.madeBackup = true;
@@ -165,15 +174,24 @@ CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, 
 CCropWriter::NoteCheck CCropWriter::check(const CCropBackupNotes::Note &note)
 {
     NoteCheck found;
-    found.backupIsFile = QFileInfo(note.backupPath).isFile();
+    const QFileInfo backup(note.backupPath);
+    found.backupIsFile = backup.isFile();
+    found.backupIsOther = !found.backupIsFile && (backup.exists() || backup.isSymLink());
     found.photoExists = QFileInfo::exists(note.photoPath) || QFileInfo(note.photoPath).isSymLink();
-    if (!note.isProvable())
-        return found;
-    found.backupProven = found.backupIsFile && note.backup.matches(note.backupPath);
+    if (note.backup.isSet())
+        found.backupProven = found.backupIsFile && note.backup.matches(note.backupPath);
     if (found.photoExists) {
-        // The photo is read once: it is either the cut or, after a restore cut short, the original.
+        // The photo is read once when it is the cut; otherwise it may be the original: the crop stopped
+        // before its cut took the photo's place, or a restore was cut short after the original took it.
         found.photoIsCut = note.cut.matches(note.photoPath);
-        found.photoIsOriginal = !found.photoIsCut && !found.backupIsFile && note.backup.matches(note.photoPath);
+        if (!found.photoIsCut && note.backup.isSet()) {
+            found.photoIsOriginal = note.backup.matches(note.photoPath);
+        } else if (!found.photoIsCut && found.backupIsFile) {
+            // Noted before its proofs: the crop stopped between its copy and its cut, so the photo was
+            // never replaced. A backup holding exactly the photo's bytes is the crop's own copy of it.
+            found.photoIsOriginal = CFileProof::ofCopy(note.backupPath, note.photoPath).isSet();
+            found.backupProven = found.photoIsOriginal;
+        }
     }
     if (!note.asidePath.isEmpty())
         found.asideIsCut = note.cut.matches(note.asidePath);
@@ -220,7 +238,10 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
     const QString name = QFileInfo(photoPath).fileName();
     QString outside;
     const bool writable = CLibraryFolders::isWritableLibraryFolder(QFileInfo(photoPath).absolutePath(), &outside);
-    // Only a file can be a backup; a folder that happens to have the name is none of ours.
+    // Only a file can be a backup; a folder or a fifo that took its name is none of ours, and the photo it
+    // leaves cut is named.
+    if (!found.backupIsFile && found.backupIsOther && !found.photoIsOriginal)
+        return dropUnproven(note, found, error);
     if (!found.backupIsFile) {
         // A restore killed after the original took the photo's place leaves the cut photo aside: it goes
         // only when it is the very file the crop wrote.
@@ -232,6 +253,15 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
     if (!writable) {
         fail(error, QObject::tr("The crop of \"%1\" was not undone. %2.").arg(name, outside));
         return RestoreFailed;
+    }
+    if (found.photoIsOriginal) {
+        // The cut never took the photo's place (the crop was stopped before its last step): the photo is
+        // whole, and a backup proven to hold its bytes is only a spare copy of it. Nothing was lost to tell.
+        qCDebug(lcCropWriter) << "the crop of" << photoPath << "never replaced it; dropping its note";
+        if (found.backupProven)
+            QFile::remove(backup);
+        CCropBackupNotes::forget(note);
+        return NoBackup;
     }
     if (isUnproven(note, found))
         return dropUnproven(note, found, error);
@@ -287,8 +317,14 @@ CCropWriter::RestoreResult CCropWriter::restoreChecked(const CCropBackupNotes::N
 
 bool CCropWriter::isUnproven(const CCropBackupNotes::Note &note, const NoteCheck &found)
 {
+    // The photo is already the original: nothing of it is left to undo.
+    if (found.photoIsOriginal)
+        return false;
+    // Something other than a file under the backup's name: the original is not there to be put back.
+    if (!found.backupIsFile)
+        return found.backupIsOther;
     // Nothing is moved unless both files are the crop's own; a photo that is gone costs nothing to put back.
-    return found.backupIsFile && (!note.isProvable() || !found.backupProven || (found.photoExists && !found.photoIsCut));
+    return !note.isProvable() || !found.backupProven || (found.photoExists && !found.photoIsCut);
 }
 
 int CCropWriter::restoreLeftBackups(QStringList *failures, UnprovenNotes unproven)

@@ -42,7 +42,10 @@ public:
     // back. A photo no crop noted has no backup, whatever files stand beside it: nothing is touched. A
     // backup that is not a readable picture is not put back, nor one in a library folder that is not
     // written into. Before anything is moved the backup and the photo are checked against the note's
-    // proofs; should either have changed (or the note hold none), the result is NotProven. The name the
+    // proofs, by content; should either have changed (or the note hold none), the result is NotProven, and so
+    // it is when something other than a file (a folder, a fifo) took the backup's name. A photo that still
+    // holds the original's bytes was never replaced (the crop stopped before its last step): the backup, when
+    // proven to be its copy, is removed with the note, and the result is NoBackup. The name the
     // cut photo is moved aside to is noted first, so a run killed between the moves leaves nothing behind
     // that the next start cannot recognise and remove. rename is the step that moves a file (QFile::rename
     // when empty).
@@ -89,10 +92,13 @@ private:
     // What stands at the paths a note names, read before anything is moved.
     struct NoteCheck {
         bool backupIsFile = false;
+        bool backupIsOther = false; // a folder, a fifo or a link stands under the backup's name
         bool backupProven = false;  // the backup is the copy the crop made
         bool photoExists = false;
         bool photoIsCut = false;    // the photo is the file the crop wrote
-        bool photoIsOriginal = false; // the backup already took the photo's place (a restore cut short)
+        // The photo holds the original's bytes: the cut never took its place (a crop stopped before its last
+        // step), or the backup already took it (a restore cut short).
+        bool photoIsOriginal = false;
         bool asideIsCut = false;    // the aside file is the cut photo a restore moved there
     };
     static NoteCheck check(const CCropBackupNotes::Note &note);

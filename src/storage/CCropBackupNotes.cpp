@@ -85,6 +85,20 @@ bool CCropBackupNotes::write(const Note &note, QString *error)
     return CSafeFileWriter::writeAtomically(notePathFor(path), content, error);
 }
 
+bool CCropBackupNotes::isNoteFileName(const QString &fileName)
+{
+    constexpr qsizetype DigestDigits = 40;
+    const QLatin1String suffix(NoteSuffix);
+    if (fileName.size() != DigestDigits + suffix.size() || !fileName.endsWith(suffix))
+        return false;
+    for (qsizetype i = 0; i < DigestDigits; ++i) {
+        const char16_t c = fileName.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
+}
+
 QString CCropBackupNotes::notePathOf(const QString &photoPath)
 {
     return notePathFor(absolute(photoPath));

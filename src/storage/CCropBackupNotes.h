@@ -40,6 +40,8 @@ public:
     static bool note(const QString &photoPath, const QString &backupPath, QString *error = nullptr);
     // Writes the whole note (its proofs and aside file included) in place of what was noted for its photo.
     static bool write(const Note &note, QString *error = nullptr);
+    // True for the name a note is kept under ("<40 hex digits>.note").
+    static bool isNoteFileName(const QString &fileName);
     // Where the note of the photo is (or would be) kept.
     static QString notePathOf(const QString &photoPath);
     // The note of the photo, when it is noted.

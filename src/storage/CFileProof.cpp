@@ -123,7 +123,11 @@ bool CFileProof::looksLike(const QString &path) const
 
 bool CFileProof::matches(const QString &path) const
 {
-    return looksLike(path) && hashOf(path, size) == hash;
+    // The time spares nothing: the same bytes under a new time are still the file. Only a size that differs
+    // tells a changed file without reading it.
+    qint64 fileSize = 0;
+    qint64 modified = 0;
+    return isSet() && statOf(path, &fileSize, &modified) && fileSize == size && hashOf(path, size) == hash;
 }
 
 QByteArray CFileProof::toText() const

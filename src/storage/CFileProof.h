@@ -5,8 +5,9 @@
 
 // What can be checked of a file the program wrote, so that a later step that moves or removes it acts only
 // on that very file: its size, its modification time and a hash of its content. A file of the same name put
-// there since (another photo, a copy the user made) does not match. The size and time are compared first,
-// so a changed file is told apart without reading it.
+// there since (another photo, a copy the user made) does not match. The content decides: a file that only
+// got a new time (touched, copied with the data folder, restored from an archive that keeps whole seconds)
+// still matches, and one of another size is told apart without reading it.
 class CFileProof
 {
 public:
@@ -23,8 +24,8 @@ public:
     // The proof of the copy when it holds exactly the original's bytes, made in the one pass that compares
     // them; unset otherwise.
     static CFileProof ofCopy(const QString &copy, const QString &original);
-    // True when a regular file (not a link) stands at the path with this size, time and content. An unset
-    // proof matches nothing.
+    // True when a regular file (not a link) stands at the path with this size and content, whatever its time.
+    // An unset proof matches nothing.
     bool matches(const QString &path) const;
     // True when the file at the path shows this size and time, without reading it.
     bool looksLike(const QString &path) const;

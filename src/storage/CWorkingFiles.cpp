@@ -1,6 +1,7 @@
 #include "storage/CWorkingFiles.h"
 
 #include "storage/CBoundedParallel.h"
+#include "storage/CCropBackupNotes.h"
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
 #include "storage/CSettingsFileRepair.h"
@@ -54,6 +55,23 @@ QStringList removeInterruptedSaves(const QString &targetPath)
     }
     return removed;
 }
+// A crop note is rewritten atomically too: a run killed meanwhile leaves "<note>.XXXXXX" in the notes' folder.
+QStringList removeInterruptedNoteWrites()
+{
+    constexpr qsizetype SaveSuffixLength = 7; // ".XXXXXX"
+    QStringList removed;
+    QDirIterator entries(CCropBackupNotes::folderPath(), {QStringLiteral("*.note.??????")},
+                         QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        const QString target = entry.fileName().chopped(SaveSuffixLength);
+        if (CCropBackupNotes::isNoteFileName(target) && isInterruptedSaveOf(entry.fileName(), target) && entry.isFile()
+            && isOurs(entry) && QFile::remove(entry.absoluteFilePath()))
+            removed.append(entry.absoluteFilePath());
+    }
+    return removed;
+}
+
 // A lock file holds its owner's process id on its first line; an empty or cut-short one names none.
 bool namesNoProcess(const QString &lockPath)
 {
@@ -122,6 +140,7 @@ QStringList CWorkingFiles::removeStale()
     targets.append(CDataFolder::getRootXMLFilePath());
     for (const QString &target : std::as_const(targets))
         removed << removeInterruptedSaves(target);
+    removed << removeInterruptedNoteWrites();
 
     // Every library folder is looked into, side by side: one folder after the other took most of a large
     // catalogue's start.

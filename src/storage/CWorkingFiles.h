@@ -21,8 +21,9 @@ public:
     static std::unique_ptr<QTemporaryDir> newWorkingDir(QString *error = nullptr);
 
     // Removes what an earlier run left: folders of the working folder made by newWorkingDir, the temporary
-    // files an interrupted atomic save leaves beside the program's data and settings files, and settings
-    // locks whose process has ended. Only entries that match the program's own name patterns and belong to
-    // this user are touched, and only in the program's own folders. Returns the removed paths.
+    // files an interrupted atomic save leaves beside the program's data and settings files and its crop
+    // notes, and settings locks whose process has ended. Only entries that match the program's own name
+    // patterns and belong to this user are touched, and only in the program's own folders. Returns the
+    // removed paths.
     static QStringList removeStale();
 };

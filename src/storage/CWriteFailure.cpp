@@ -1,6 +1,7 @@
 #include "storage/CWriteFailure.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 
 #include <cerrno>
@@ -40,4 +41,17 @@ QString CWriteFailure::reason(const QImageWriter &writer, const QFileDevice &fil
     if (writer.error() == QImageWriter::DeviceError || writer.error() == QImageWriter::UnknownError)
         return reason(file);
     return writer.errorString();
+}
+
+QString CWriteFailure::reasonOfCopy(const QFile &source, const QString &copyPath)
+{
+    const qint64 bytes = QFileInfo(source.fileName()).size();
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && bytes > qint64(limit.rlim_cur))
+        return qt_error_string(EFBIG);
+    struct statvfs disk {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(copyPath).absolutePath());
+    if (::statvfs(folder.constData(), &disk) == 0 && qint64(disk.f_bavail) * qint64(disk.f_frsize) < bytes)
+        return qt_error_string(ENOSPC);
+    return source.errorString();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFile;
 class QFileDevice;
 class QImageWriter;
 
@@ -18,4 +19,8 @@ public:
     static QString cutShortReason(const QString &path);
     // A picture encoded straight into the file: the encoder's own reason, or the file's when the write failed.
     static QString reason(const QImageWriter &writer, const QFileDevice &file);
+    // Why QFile::copy of the source to the path failed. The copy removes its half-written file and says only
+    // "Failure to write block": a source larger than the file size limit, or than the room left on the
+    // copy's disk, is named as such.
+    static QString reasonOfCopy(const QFile &source, const QString &copyPath);
 };

@@ -188,6 +188,10 @@ void TestLifecycle::cropsAKilledRunLeftComeBackAtTheNextStart()
 
     StartedProgram next(m_home);
     startAndWaitForWindow(next);
+    // The originals are put back while the splash shows: the start is seen working, however large the photos.
+    const QByteArray output = next.output();
+    const qsizetype splashShown = output.indexOf("the splash is shown");
+    QVERIFY2(splashShown >= 0 && splashShown < output.indexOf("put back the original of"), output.constData());
     QCOMPARE(fileBytes(photo), original);
     QCOMPARE(fileBytes(field), fieldBytes);
     QCOMPARE(fileBytes(lookalike), lookalikeBytes);
@@ -202,9 +206,11 @@ void TestLifecycle::cropsComeBackInADataFolderMovedToAnotherHome_data()
 {
     QTest::addColumn<bool>("oldHomeKept");
     QTest::addColumn<bool>("libraryKept");
-    QTest::newRow("moved") << false << true;
-    QTest::newRow("copied") << true << true;
-    QTest::newRow("copied, the library deleted in the copy") << true << false;
+    QTest::addColumn<bool>("timesKept");
+    QTest::newRow("moved") << false << true << true;
+    QTest::newRow("copied") << true << true << true;
+    QTest::newRow("copied without its times (cp -r)") << true << true << false;
+    QTest::newRow("copied, the library deleted in the copy") << true << false << true;
 }
 
 // A kill leaves a photo cut with its note; the data folder then goes to another home, moved or copied (the
@@ -214,6 +220,7 @@ void TestLifecycle::cropsComeBackInADataFolderMovedToAnotherHome()
 {
     QFETCH(bool, oldHomeKept);
     QFETCH(bool, libraryKept);
+    QFETCH(bool, timesKept);
     const QString photo = addLibraryPhoto(QStringLiteral("harbour.jpg"));
     const QByteArray original = fileBytes(photo);
     // What a killed run leaves: the photo cut, its original beside it and noted.
@@ -225,7 +232,9 @@ void TestLifecycle::cropsComeBackInADataFolderMovedToAnotherHome()
     prepareHome(home);
     QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/share")));
     if (oldHomeKept)
-        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), dataFolder(), dataFolderOf(home)}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {timesKept ? QStringLiteral("-a") : QStringLiteral("-r"), dataFolder(),
+                                                          dataFolderOf(home)}),
+                 0);
     else
         QVERIFY(QDir().rename(dataFolder(), dataFolderOf(home)));
     const QString library = dataFolderOf(home) + QStringLiteral("/Import/Trip");

@@ -1,6 +1,7 @@
 #include "TestFixtures.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -187,8 +188,11 @@ QByteArray fileBytes(const QString &path)
 QMap<QString, QByteArray> folderContents(const QString &folder)
 {
     QMap<QString, QByteArray> contents;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        contents.insert(name, fileBytes(folder + QLatin1Char('/') + name));
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // A fifo is listed, never opened: reading it would wait for a writer.
+        const QString path = folder + QLatin1Char('/') + name;
+        contents.insert(name, QFileInfo(path).isFile() ? fileBytes(path) : QByteArrayLiteral("<not a regular file>"));
+    }
     return contents;
 }
 

@@ -12,6 +12,7 @@
 #include "library/CSession.h"
 #include "storage/CCatalogueFile.h"
 #include "storage/CCatalogueReader.h"
+#include "storage/CCropBackupNotes.h"
 #include "storage/CImageListFile.h"
 #include "storage/CLibraryFolders.h"
 #include "publish/core/FacebookSession.h"
@@ -164,6 +165,9 @@ private Q_SLOTS:
         writeBytes(CDataFolder::getAppSettingsFilePath() + QStringLiteral(".Qw9Er8"), "[half");
         QDir().mkpath(CDataFolder::getImportDirPath() + QStringLiteral("/Trip"));
         writeBytes(CDataFolder::getImportDirPath() + QStringLiteral("/Trip/images.xml.Aa11Bb"), "<half");
+        const QString notes = CCropBackupNotes::folderPath();
+        const QString halfNote = notes + QStringLiteral("/0123456789abcdef0123456789abcdef01234567.note.Zx98Yv");
+        writeBytes(halfNote, "/half");
         QProcess ended;
         ended.start(QStringLiteral("true"));
         QVERIFY(ended.waitForStarted());
@@ -179,7 +183,9 @@ private Q_SLOTS:
                                   working + QStringLiteral("/notes.txt"),
                                   CDataFolder::getImportDirPath() + QStringLiteral("/Trip/IMG_1.jpg.Ab12Cd"),
                                   CDataFolder::getImportDirPath() + QStringLiteral("/Trip/images.xml.Ab-2Cd"),
-                                  CDataFolder::getImportDirPath() + QString::fromUtf8("/Trip/images.xml.\u00C4b12Cd")};
+                                  CDataFolder::getImportDirPath() + QString::fromUtf8("/Trip/images.xml.\u00C4b12Cd"),
+                                  notes + QStringLiteral("/holiday.note.Ab12Cd"),
+                                  notes + QStringLiteral("/0123456789abcdef0123456789abcdef01234567.note.Ab12")};
         for (const QString &path : kept)
             writeBytes(path, "keep");
         QVERIFY(QDir().mkpath(working + QStringLiteral("/mine")));
@@ -189,6 +195,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/Pelicanstone.xml.Xy34Zw")));
         QVERIFY(!QFileInfo::exists(CDataFolder::getAppSettingsFilePath() + QStringLiteral(".Qw9Er8")));
         QVERIFY(!QFileInfo::exists(CDataFolder::getImportDirPath() + QStringLiteral("/Trip/images.xml.Aa11Bb")));
+        QVERIFY(!QFileInfo::exists(halfNote));
         QVERIFY(!QFileInfo::exists(lock));
         for (const QString &path : kept)
             QVERIFY2(QFileInfo::exists(path), qPrintable(path));

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "LibraryFixtures.h"
 #include "TestFixtures.h"
 
@@ -8,6 +9,7 @@
 #include "storage/CCropBackupNotes.h"
 #include "storage/CWrittenFileMode.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QBuffer>
 #include <QFile>
@@ -16,6 +18,9 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <functional>
 
 using namespace TestFixtures;
 
@@ -29,6 +34,17 @@ QByteArray jpegBytes(int quality)
     writer.setQuality(quality);
     writer.write(markerImage(400, 300));
     return bytes;
+}
+
+// Each case twice: settled by the Restore button (atStart false) and by the start.
+void addRestoreAndStartRows(const char *caseColumn, std::initializer_list<const char *> cases)
+{
+    QTest::addColumn<QString>(caseColumn);
+    QTest::addColumn<bool>("atStart");
+    for (const char *name : cases) {
+        QTest::addRow("%s, Restore", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s, start", name) << QString::fromLatin1(name) << true;
+    }
 }
 
 // Where the first DQT segment's first table (its head byte) starts.
@@ -51,6 +67,7 @@ private Q_SLOTS:
     void swappedCornersAreNormalised();
     void anExistingBackupIsNeverReplaced();
     void failedBackupLeavesThePhotoUntouched();
+    void aBackupStoppedByTheFileSizeLimitSaysWhy();
     void aFileNamedLikeABackupStaysTheUsers_data();
     void aFileNamedLikeABackupStaysTheUsers();
     void failedWriteLeavesThePhotoUntouched();
@@ -62,6 +79,10 @@ private Q_SLOTS:
     void restoreWithoutUsableBackupChangesNothing();
     void aRestoreActsOnlyOnTheFilesTheCropWrote_data();
     void aRestoreActsOnlyOnTheFilesTheCropWrote();
+    void theSameBytesUnderANewTimeArePutBack_data();
+    void theSameBytesUnderANewTimeArePutBack();
+    void aCropStoppedBeforeItsCutLeavesNothingBehind_data();
+    void aCropStoppedBeforeItsCutLeavesNothingBehind();
     void aRestoreCutShortIsFinishedAtTheNextStart_data();
     void aRestoreCutShortIsFinishedAtTheNextStart();
     void aCropOfAPhotoReplacedSinceKeepsItsOwnBackup();
@@ -209,6 +230,28 @@ void TestCropWriter::failedBackupLeavesThePhotoUntouched()
     QVERIFY(!CCropBackupNotes::notedPhotos().contains(path));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
              QStringList{QStringLiteral("blocked.png")});
+}
+
+// Under a file size limit (or on a full disk) the copy of the original stops part way: nothing is cut, and the
+// message says why, in the system's words.
+void TestCropWriter::aBackupStoppedByTheFileSizeLimitSaysWhy()
+{
+    const QString path = m_dir->filePath(QStringLiteral("large.png"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = fileBytes(path);
+    CImageInfo *info = makeRecord(path);
+    QImage picture = markerImage(400, 300);
+    QString error;
+    bool cropped = true;
+    {
+        const FileSizeLimit limit(rlim_t(original.size() - 1));
+        cropped = CCropWriter::cropAndSaveImage(info, &picture, &error);
+    }
+    QVERIFY(!cropped);
+    QVERIFY2(error.contains(QStringLiteral("large.png")) && error.contains(qt_error_string(EFBIG)), qPrintable(error));
+    QVERIFY(!info->getIsImageCropped());
+    QCOMPARE(folderContents(m_dir->path()), (QMap<QString, QByteArray>{{QStringLiteral("large.png"), original}}));
+    QVERIFY(!CCropBackupNotes::notedPhotos().contains(path));
 }
 
 void TestCropWriter::aFileNamedLikeABackupStaysTheUsers_data()
@@ -435,14 +478,10 @@ void TestCropWriter::restoreWithoutUsableBackupChangesNothing()
 
 void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote_data()
 {
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("atStart");
-    for (const char *change : {"another photo under the backup's name", "the cut photo renamed, another under its name",
-                               "the cut photo's bytes changed, its size and time kept", "a note of an earlier version",
-                               "a note whose proof is damaged"}) {
-        QTest::addRow("%s, Restore", change) << QString::fromLatin1(change) << false;
-        QTest::addRow("%s, start", change) << QString::fromLatin1(change) << true;
-    }
+    addRestoreAndStartRows("change", {"another photo under the backup's name", "the cut photo renamed, another under its name",
+                                      "the cut photo's bytes changed, its size and time kept", "a note of an earlier version",
+                                      "a note whose proof is damaged", "a folder under the backup's name",
+                                      "a fifo under the backup's name"});
 }
 
 // After a crop, the names it wrote may come to hold other files. Neither the Restore nor the start then moves
@@ -471,6 +510,12 @@ void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote()
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     } else if (change == QLatin1String("a note of an earlier version")) {
         QVERIFY(CCropBackupNotes::note(path, backup));
+    } else if (change == QLatin1String("a folder under the backup's name")) {
+        QVERIFY(QFile::remove(backup));
+        QVERIFY(QDir().mkdir(backup));
+    } else if (change == QLatin1String("a fifo under the backup's name")) {
+        QVERIFY(QFile::remove(backup));
+        QCOMPARE(::mkfifo(QFile::encodeName(backup).constData(), 0644), 0);
     } else {
         const QString notePath = CCropBackupNotes::notePathOf(path);
         QByteArray note = fileBytes(notePath);
@@ -482,6 +527,7 @@ void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote()
         QCOMPARE(file.write(note), note.size());
     }
     const QMap<QString, QByteArray> left = folderContents(m_dir->path());
+    const bool backupWasFolder = QFileInfo(backup).isDir();
 
     QString error;
     QStringList failures;
@@ -501,6 +547,111 @@ void TestCropWriter::aRestoreActsOnlyOnTheFilesTheCropWrote()
     QVERIFY2(!failures.join(QLatin1Char('\n')).contains(QStringLiteral("trip_1.jpg")), qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(CCropWriter::restoreBackup(path), CCropWriter::NoBackup);
     QCOMPARE(folderContents(m_dir->path()), left);
+    QCOMPARE(QFileInfo(backup).isDir(), backupWasFolder);
+}
+
+void TestCropWriter::theSameBytesUnderANewTimeArePutBack_data()
+{
+    addRestoreAndStartRows("retimed", {"the backup touched", "the cut photo touched", "both kept to whole seconds"});
+}
+
+// A touch, a copy of the data folder or an archive that keeps whole seconds gives the crop's files new times
+// and leaves their bytes: they are still the crop's own, and the original comes back.
+void TestCropWriter::theSameBytesUnderANewTimeArePutBack()
+{
+    QFETCH(QString, retimed);
+    QFETCH(bool, atStart);
+    const QString path = m_dir->filePath(QStringLiteral("trip_1.jpg"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = fileBytes(path);
+    writeAndCrop(path);
+    const QString backup = CCropWriter::notedBackupPathFor(path);
+    auto setTime = [](const QString &file, const std::function<QDateTime(const QDateTime &)> &newTime) {
+        QFile handle(file);
+        QVERIFY(handle.open(QIODevice::ReadWrite));
+        const QDateTime was = QFileInfo(file).lastModified();
+        const QDateTime now = newTime(was);
+        QVERIFY(now != was);
+        QVERIFY(handle.setFileTime(now, QFileDevice::FileModificationTime));
+    };
+    auto touched = [](const QDateTime &was) { return was.addSecs(3600); };
+    auto wholeSeconds = [](const QDateTime &was) {
+        const QDateTime whole = QDateTime::fromSecsSinceEpoch(was.toSecsSinceEpoch());
+        return whole == was ? whole.addSecs(-1) : whole;
+    };
+    if (retimed == QLatin1String("the backup touched")) {
+        setTime(backup, touched);
+    } else if (retimed == QLatin1String("the cut photo touched")) {
+        setTime(path, touched);
+    } else {
+        setTime(backup, wholeSeconds);
+        setTime(path, wholeSeconds);
+    }
+
+    QString error;
+    if (atStart) {
+        QStringList failures;
+        QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 1);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::Restored);
+    }
+    QCOMPARE(folderContents(m_dir->path()), (QMap<QString, QByteArray>{{QStringLiteral("trip_1.jpg"), original}}));
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
+}
+
+void TestCropWriter::aCropStoppedBeforeItsCutLeavesNothingBehind_data()
+{
+    QTest::addColumn<QString>("stopped");
+    QTest::addColumn<QString>("road");
+    for (const char *stopped : {"after its proofs were noted", "before its proofs were noted"}) {
+        for (const char *road : {"Restore", "start", "close", "next crop"})
+            QTest::addRow("%s, %s", stopped, road) << QString::fromLatin1(stopped) << QString::fromLatin1(road);
+    }
+}
+
+// A crop killed before its cut took the photo's place leaves the photo whole and its copy noted beside it,
+// with or without the copy's proof. That copy holds exactly the photo's bytes: it is the crop's own, and it
+// goes with its note, without a word. A file of other bytes under that name is the user's (see
+// aRestoreActsOnlyOnTheFilesTheCropWrote, "a note of an earlier version").
+void TestCropWriter::aCropStoppedBeforeItsCutLeavesNothingBehind()
+{
+    QFETCH(QString, stopped);
+    QFETCH(QString, road);
+    const QString path = m_dir->filePath(QStringLiteral("trip_1.jpg"));
+    writeImage(markerImage(400, 300), path);
+    const QByteArray original = fileBytes(path);
+    if (stopped == QLatin1String("after its proofs were noted")) {
+        // What a kill between noting the cut and renaming it over the photo leaves.
+        writeAndCrop(path);
+        QFile photo(path);
+        QVERIFY(photo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(photo.write(original), original.size());
+    } else {
+        // What a kill between the copy and noting its proof leaves.
+        QVERIFY(CCropBackupNotes::note(path, CCropWriter::backupPathFor(path)));
+        QVERIFY(QFile::copy(path, CCropWriter::backupPathFor(path)));
+    }
+    QVERIFY(QFileInfo::exists(CCropWriter::backupPathFor(path)));
+
+    QString error;
+    QStringList failures;
+    if (road == QLatin1String("Restore")) {
+        QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::NoBackup);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else if (road == QLatin1String("start")) {
+        QCOMPARE(CCropWriter::restoreLeftBackups(&failures), 0);
+    } else if (road == QLatin1String("close")) {
+        QCOMPARE(CCropWriter::restoreLeftBackups(&failures, CCropWriter::KeepUnprovenForTheStart), 0);
+    } else {
+        // The next crop takes the usual name for its own backup, and its restore leaves nothing behind.
+        writeAndCrop(path);
+        QCOMPARE(CCropWriter::notedBackupPathFor(path), CCropWriter::backupPathFor(path));
+        QCOMPARE(CCropWriter::restoreBackup(path, &error), CCropWriter::Restored);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QCOMPARE(folderContents(m_dir->path()), (QMap<QString, QByteArray>{{QStringLiteral("trip_1.jpg"), original}}));
+    QVERIFY(CCropBackupNotes::notedPhotos().isEmpty());
 }
 
 void TestCropWriter::aRestoreCutShortIsFinishedAtTheNextStart_data()
