@@ -31,6 +31,7 @@ qint64 covered(const QRect &panel, const QList<QRect> &what)
 struct Cost {
     qint64 keptClear = 0;
     qint64 titleBars = 0;
+    qint64 panelButtons = 0;
     // How much height a panel that scrolls gave up.
     qint64 cut = 0;
     qint64 photo = 0;
@@ -39,19 +40,20 @@ struct Cost {
     qint64 panels = 0;
     bool operator<(const Cost &other) const
     {
-        return std::tie(keptClear, titleBars, cut, photo, window, library, panels)
-            < std::tie(other.keptClear, other.titleBars, other.cut, other.photo, other.window, other.library,
-                       other.panels);
+        return std::tie(keptClear, titleBars, panelButtons, cut, photo, window, library, panels)
+            < std::tie(other.keptClear, other.titleBars, other.panelButtons, other.cut, other.photo, other.window,
+                       other.library, other.panels);
     }
 };
 
 // What a frame of a panel of the given whole size costs wherever it stands: what it covers of the bars, of
-// the list kept clear, of the open panels' title bars and of the photo, and the height it gave up.
+// the list kept clear, of the open panels' title bars and buttons and of the photo, and the height it gave up.
 Cost coverOf(const CPanelPlacement::Scene &scene, const QRect &frame, const QSize &panel)
 {
     Cost cost;
     cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
     cost.titleBars = covered(frame, scene.titleBars);
+    cost.panelButtons = covered(frame, scene.panelButtons);
     cost.cut = panel.height() - frame.height();
     cost.photo = covered(frame, scene.photo);
     return cost;
@@ -85,8 +87,18 @@ QRect CPanelPlacement::frameAt(const Scene &scene, const QPoint &wanted, const Q
 QRect CPanelPlacement::firstFrame(const Scene &scene, const QSize &panel, int shortest, int scrollBarWidth)
 {
     const Shrink shrink{shortest, scrollBarWidth};
-    if (scene.column.isValid())
-        return inColumn(scene, panel, shrink);
+    if (scene.column.isValid()) {
+        const QRect there = inColumn(scene, panel, shrink);
+        const Cost thereCost = coverOf(scene, there, panel);
+        if (thereCost.titleBars == 0 && thereCost.panelButtons == 0)
+            return there;
+        // The column is taken by panels this one would cover: a place beside them, over the photo if need be,
+        // wins where it keeps their title bars and buttons in reach.
+        Scene outside = scene;
+        outside.column = QRect();
+        const QRect beside = firstFrame(outside, panel, shortest, scrollBarWidth);
+        return coverOf(scene, beside, panel) < thereCost ? beside : there;
+    }
     const QRect &window = scene.window;
     const QRect preview = scene.preview.isValid() ? scene.preview : window;
     const QRect &photo = scene.photo;

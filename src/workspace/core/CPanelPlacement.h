@@ -7,9 +7,10 @@
 
 // Where a tool panel window goes on the screen, in global coordinates. A panel opens where it hides the least
 // of the work: never over the photo list where the screen has any other room, then clear of the title bars of
-// the panels open already (so each can still be taken and closed), then beside the photo it edits rather than
-// over it, then outside the main window as far as the screen has room, then clear of the library and of the
-// other panels. It always lies on a screen that is there.
+// the panels open already (so each can still be taken and closed), then clear of their buttons (so each can
+// still be applied), then beside the photo it edits rather than over it, then outside the main window as far
+// as the screen has room, then clear of the library and of the other panels. It always lies on a screen that
+// is there.
 class CPanelPlacement
 {
 public:
@@ -26,11 +27,14 @@ public:
         // The frames of the panels open already, and their title bars.
         QList<QRect> openPanels;
         QList<QRect> titleBars;
+        // The push buttons of the panels open already (Apply, Restore, ...).
+        QList<QRect> panelButtons;
         // The main window's title and menu bars and the workspace's tool bars: a panel never covers them where
         // the screen has any other room (the menus and the buttons stay in reach while panels are open).
         QList<QRect> bars;
         // Room the workspace made left of the preview for the panels, where the screen had none; invalid while
-        // it made none. A panel placed with it goes there, reaching over the library when it is wider.
+        // it made none. A panel placed with it goes there, reaching over the library when it is wider, unless
+        // the panels there already would lose a title bar or a button under it and a place outside keeps them.
         QRect column;
     };
 
