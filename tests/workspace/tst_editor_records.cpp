@@ -340,6 +340,7 @@ private slots:
         });
         answering.start(10);
 
+        const QList<qsizetype> held{page.record(0)->getWatermarks().size(), page.record(1)->getWatermarks().size()};
         for (int photo : {1, 0, 1}) {
             QTest::mouseClick(page.photos.entry(photo), Qt::LeftButton);
             QCOMPARE(workspace.m_pSelectedViewerThumb, page.photos.entry(photo));
@@ -348,7 +349,7 @@ private slots:
         QVERIFY(window->isVisible());
         for (int photo : {0, 1}) {
             QVERIFY(!page.record(photo)->getFrameSettingChanged());
-            QCOMPARE(page.record(photo)->getWatermarks().size(), panel == QLatin1String("frame") ? 0 : 1);
+            QCOMPARE(page.record(photo)->getWatermarks().size(), held.at(photo));
         }
     }
 

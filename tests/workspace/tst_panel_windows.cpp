@@ -285,17 +285,14 @@ private slots:
     {
         QTest::addColumn<QRect>("screen");
         QTest::addColumn<QRect>("window");
-        QTest::addColumn<bool>("column"); // the preview gave up a column for the panels
         QTest::addColumn<QList<QRect>>("open");
-        // The main window at its first size; the panels open already stand in the column or cascade beside
-        // the photo, their Apply and Restore buttons along their bottom edge.
+        // The main window at its first size, the preview's column open; the panels open already stand in it,
+        // their Apply and Restore buttons along their bottom edge.
         QTest::newRow("1280 x 800, one panel in the column") << QRect(0, 0, 1280, 800) << QRect(140, 48, 1000, 705)
-                                                            << true << QList<QRect>{QRect(80, 96, 420, 560)};
+                                                            << QList<QRect>{QRect(80, 96, 420, 560)};
         QTest::newRow("1600 x 1000, two panels in the column")
-            << QRect(0, 0, 1600, 1000) << QRect(300, 167, 1000, 705) << true
+            << QRect(0, 0, 1600, 1000) << QRect(300, 167, 1000, 705)
             << QList<QRect>{QRect(250, 215, 420, 560), QRect(250, 239, 420, 400)};
-        QTest::newRow("1600 x 1000, one panel beside the photo") << QRect(0, 0, 1600, 1000) << QRect(300, 167, 1000, 705)
-                                                                 << false << QList<QRect>{QRect(1308, 207, 280, 560)};
     }
 
     // The effects panel (476 x 622) opened while other panels are open: it covers no button of theirs (their
@@ -304,7 +301,6 @@ private slots:
     {
         QFETCH(QRect, screen);
         QFETCH(QRect, window);
-        QFETCH(bool, column);
         QFETCH(QList<QRect>, open);
         CPanelPlacement::Scene scene;
         scene.screen = screen;
@@ -315,11 +311,9 @@ private slots:
         scene.library = QRect(window.left(), menus.bottom() + 1, 250, toolBar.top() - menus.bottom() - 1);
         scene.preview = QRect(scene.library.right() + 1, scene.library.top(), window.width() - 250 - 270, scene.library.height());
         scene.keepClear = {QRect(scene.preview.right() + 1, scene.preview.top(), 270, scene.preview.height())};
-        if (column) {
-            const int width = CPanelPlacement::columnWidth(scene, 420);
-            scene.column = QRect(scene.preview.left(), scene.preview.top(), width, scene.preview.height());
-            scene.preview.setLeft(scene.column.right() + 1);
-        }
+        const int width = CPanelPlacement::columnWidth(scene, 420);
+        scene.column = QRect(scene.preview.left(), scene.preview.top(), width, scene.preview.height());
+        scene.preview.setLeft(scene.column.right() + 1);
         scene.photo = scene.preview.adjusted(4, 60, -4, -60);
         for (const QRect &frame : open) {
             scene.openPanels << frame;

@@ -74,7 +74,8 @@ QRect CPanelPlacement::frameAt(const Scene &scene, const QPoint &wanted, const Q
     const QSize wider(panel.width() + shrink.scrollBarWidth, panel.height());
     const int left = insideScreen(QPoint(wanted.x(), top), wider, scene.screen).x();
     int bottom = scene.screen.isValid() ? scene.screen.bottom() + 1 : top + panel.height();
-    for (const QRect &bar : scene.bars) {
+    // The open panels' buttons below end it too: their Apply stays in reach.
+    for (const QRect &bar : scene.bars + scene.panelButtons) {
         if (bar.isValid() && bar.top() >= top && bar.left() < left + wider.width() && bar.right() >= left)
             bottom = qMin(bottom, bar.top());
     }
@@ -110,11 +111,13 @@ QRect CPanelPlacement::firstFrame(const Scene &scene, const QSize &panel, int sh
     }
     lefts << preview.right() + 1 - panel.width() << preview.left();
     tops << preview.bottom() + 1 - panel.height() << window.top();
-    // Beside the panels open already, and below them.
+    // Beside the panels open already, below them, and just below their title bars (cut above their buttons).
     for (const QRect &open : scene.openPanels) {
         lefts << open.right() + 1 + Gap << open.left() - Gap - panel.width();
         tops << open.bottom() + 1 + Gap;
     }
+    for (const QRect &bar : scene.titleBars)
+        tops << bar.bottom() + 1;
 
     // Panels opened together step down by a title bar each, so the one below keeps its title bar in view.
     int step = 0;

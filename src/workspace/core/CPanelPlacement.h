@@ -39,7 +39,8 @@ public:
     };
 
     // The first place of a panel of the given frame size. Places tried: beside the main window, beside the
-    // photo, along the preview's edges, beside and below the open panels, top-aligned with the preview
+    // photo, along the preview's edges, beside and below the open panels and just below their title bars (cut
+    // above their buttons where the panel can scroll), top-aligned with the preview
     // first; each also moved down by whole title bars, so panels opened together cascade. Of those, the one
     // that covers least, in the order above; among equals the one tried first.
     static QPoint firstPlace(const Scene &scene, const QSize &panel);
@@ -70,7 +71,7 @@ private:
     };
     static QRect inColumn(const Scene &scene, const QSize &panel, const Shrink &shrink);
     // The panel's frame with its top-left corner wanted at the position: on the screen, and where it may shrink,
-    // cut to end above the first bar below its top edge (or the screen's bottom).
+    // cut to end above the first bar or open panel's button below its top edge (or the screen's bottom).
     static QRect frameAt(const Scene &scene, const QPoint &wanted, const QSize &panel, const Shrink &shrink);
     static QPoint insideScreen(const QPoint &position, const QSize &panel, const QRect &screen);
 };
