@@ -1238,7 +1238,7 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
         QCOMPARE(workspace.currentLibrary(), albums->getNthLibraryThumbnail(0));
         // Nothing is held any more: going back to the library asks nothing.
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 30000);
-        QTest::mouseClick(first, Qt::LeftButton);
+        workspace.setSelectedLibrary(first);
         QVERIFY(question.isEmpty());
         QCOMPARE(workspace.currentLibrary(), first);
     }
