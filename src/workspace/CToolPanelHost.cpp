@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -133,11 +132,6 @@ QPoint CToolPanelHost::firstPlace(QWidget *panel)
             titleHeight = open->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, open);
         scene.openPanels.append(frame);
         scene.titleBars.append(QRect(frame.left(), frame.top(), frame.width(), titleHeight));
-        // What finishes the panel's work (Apply, Restore, OK) stays in reach under the next panel.
-        for (const QPushButton *button : open->findChildren<QPushButton *>()) {
-            if (button->isVisibleTo(open))
-                scene.panelButtons.append(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).intersected(frame));
-        }
     }
     const QSize size = frameSize(panel, FrameGuess::Generous);
     // A panel whose form scrolls may be cut to the room between the bars rather than cover them.

@@ -281,53 +281,6 @@ private slots:
         QVERIFY2(placed.height() >= 264 && placed.bottom() + 1 == toolBar.top(), qPrintable(where));
     }
 
-    void aPanelLeavesTheOpenPanelsButtonsInReach_data()
-    {
-        QTest::addColumn<QRect>("screen");
-        QTest::addColumn<QRect>("window");
-        QTest::addColumn<QList<QRect>>("open");
-        // The main window at its first size, the preview's column open; the panels open already stand in it,
-        // their Apply and Restore buttons along their bottom edge.
-        QTest::newRow("1280 x 800, one panel in the column") << QRect(0, 0, 1280, 800) << QRect(140, 48, 1000, 705)
-                                                            << QList<QRect>{QRect(80, 96, 420, 560)};
-        QTest::newRow("1600 x 1000, two panels in the column")
-            << QRect(0, 0, 1600, 1000) << QRect(300, 167, 1000, 705)
-            << QList<QRect>{QRect(250, 215, 420, 560), QRect(250, 239, 420, 400)};
-    }
-
-    // The effects panel (476 x 622) opened while other panels are open: it covers no button of theirs (their
-    // Apply stays in reach) nor a title bar, and neither the bars nor the photo list.
-    void aPanelLeavesTheOpenPanelsButtonsInReach()
-    {
-        QFETCH(QRect, screen);
-        QFETCH(QRect, window);
-        QFETCH(QList<QRect>, open);
-        CPanelPlacement::Scene scene;
-        scene.screen = screen;
-        scene.window = window;
-        const QRect menus(window.topLeft(), QSize(window.width(), 40));
-        const QRect toolBar(window.left(), window.bottom() + 1 - 75, window.width(), 75);
-        scene.bars = {menus, toolBar};
-        scene.library = QRect(window.left(), menus.bottom() + 1, 250, toolBar.top() - menus.bottom() - 1);
-        scene.preview = QRect(scene.library.right() + 1, scene.library.top(), window.width() - 250 - 270, scene.library.height());
-        scene.keepClear = {QRect(scene.preview.right() + 1, scene.preview.top(), 270, scene.preview.height())};
-        const int width = CPanelPlacement::columnWidth(scene, 420);
-        scene.column = QRect(scene.preview.left(), scene.preview.top(), width, scene.preview.height());
-        scene.preview.setLeft(scene.column.right() + 1);
-        scene.photo = scene.preview.adjusted(4, 60, -4, -60);
-        for (const QRect &frame : open) {
-            scene.openPanels << frame;
-            scene.titleBars << QRect(frame.topLeft(), QSize(frame.width(), 24));
-            scene.panelButtons << QRect(frame.right() - 180, frame.bottom() - 40, 80, 30)
-                               << QRect(frame.right() - 90, frame.bottom() - 40, 80, 30);
-        }
-        const QRect placed = CPanelPlacement::firstFrame(scene, QSize(476, 622), 264, 16);
-        const QString where = QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height());
-        QVERIFY2(screen.contains(placed), qPrintable(where));
-        for (const QRect &kept : scene.bars + scene.titleBars + scene.panelButtons + scene.keepClear)
-            QVERIFY2(!placed.intersects(kept), qPrintable(where));
-    }
-
     void aWindowAButtonOpensIsClearOfTheMenus_data()
     {
         QTest::addColumn<QRect>("over");

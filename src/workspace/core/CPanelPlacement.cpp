@@ -31,7 +31,6 @@ qint64 covered(const QRect &panel, const QList<QRect> &what)
 struct Cost {
     qint64 keptClear = 0;
     qint64 titleBars = 0;
-    qint64 panelButtons = 0;
     // How much height a panel that scrolls gave up.
     qint64 cut = 0;
     qint64 photo = 0;
@@ -40,20 +39,19 @@ struct Cost {
     qint64 panels = 0;
     bool operator<(const Cost &other) const
     {
-        return std::tie(keptClear, titleBars, panelButtons, cut, photo, window, library, panels)
-            < std::tie(other.keptClear, other.titleBars, other.panelButtons, other.cut, other.photo, other.window,
-                       other.library, other.panels);
+        return std::tie(keptClear, titleBars, cut, photo, window, library, panels)
+            < std::tie(other.keptClear, other.titleBars, other.cut, other.photo, other.window, other.library,
+                       other.panels);
     }
 };
 
 // What a frame of a panel of the given whole size costs wherever it stands: what it covers of the bars, of
-// the list kept clear, of the open panels' title bars and buttons and of the photo, and the height it gave up.
+// the list kept clear, of the open panels' title bars and of the photo, and the height it gave up.
 Cost coverOf(const CPanelPlacement::Scene &scene, const QRect &frame, const QSize &panel)
 {
     Cost cost;
     cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
     cost.titleBars = covered(frame, scene.titleBars);
-    cost.panelButtons = covered(frame, scene.panelButtons);
     cost.cut = panel.height() - frame.height();
     cost.photo = covered(frame, scene.photo);
     return cost;
@@ -74,8 +72,7 @@ QRect CPanelPlacement::frameAt(const Scene &scene, const QPoint &wanted, const Q
     const QSize wider(panel.width() + shrink.scrollBarWidth, panel.height());
     const int left = insideScreen(QPoint(wanted.x(), top), wider, scene.screen).x();
     int bottom = scene.screen.isValid() ? scene.screen.bottom() + 1 : top + panel.height();
-    // The open panels' buttons below end it too: their Apply stays in reach.
-    for (const QRect &bar : scene.bars + scene.panelButtons) {
+    for (const QRect &bar : scene.bars) {
         if (bar.isValid() && bar.top() >= top && bar.left() < left + wider.width() && bar.right() >= left)
             bottom = qMin(bottom, bar.top());
     }
@@ -88,18 +85,8 @@ QRect CPanelPlacement::frameAt(const Scene &scene, const QPoint &wanted, const Q
 QRect CPanelPlacement::firstFrame(const Scene &scene, const QSize &panel, int shortest, int scrollBarWidth)
 {
     const Shrink shrink{shortest, scrollBarWidth};
-    if (scene.column.isValid()) {
-        const QRect there = inColumn(scene, panel, shrink);
-        const Cost thereCost = coverOf(scene, there, panel);
-        if (thereCost.titleBars == 0 && thereCost.panelButtons == 0)
-            return there;
-        // The column is taken by panels this one would cover: a place beside them, over the photo if need be,
-        // wins where it keeps their title bars and buttons in reach.
-        Scene outside = scene;
-        outside.column = QRect();
-        const QRect beside = firstFrame(outside, panel, shortest, scrollBarWidth);
-        return coverOf(scene, beside, panel) < thereCost ? beside : there;
-    }
+    if (scene.column.isValid())
+        return inColumn(scene, panel, shrink);
     const QRect &window = scene.window;
     const QRect preview = scene.preview.isValid() ? scene.preview : window;
     const QRect &photo = scene.photo;
@@ -111,13 +98,11 @@ QRect CPanelPlacement::firstFrame(const Scene &scene, const QSize &panel, int sh
     }
     lefts << preview.right() + 1 - panel.width() << preview.left();
     tops << preview.bottom() + 1 - panel.height() << window.top();
-    // Beside the panels open already, below them, and just below their title bars (cut above their buttons).
+    // Beside the panels open already, and below them.
     for (const QRect &open : scene.openPanels) {
         lefts << open.right() + 1 + Gap << open.left() - Gap - panel.width();
         tops << open.bottom() + 1 + Gap;
     }
-    for (const QRect &bar : scene.titleBars)
-        tops << bar.bottom() + 1;
 
     // Panels opened together step down by a title bar each, so the one below keeps its title bar in view.
     int step = 0;

@@ -7,10 +7,9 @@
 
 // Where a tool panel window goes on the screen, in global coordinates. A panel opens where it hides the least
 // of the work: never over the photo list where the screen has any other room, then clear of the title bars of
-// the panels open already (so each can still be taken and closed), then clear of their buttons (so each can
-// still be applied), then beside the photo it edits rather than over it, then outside the main window as far
-// as the screen has room, then clear of the library and of the other panels. It always lies on a screen that
-// is there.
+// the panels open already (so each can still be taken and closed), then beside the photo it edits rather than
+// over it, then outside the main window as far as the screen has room, then clear of the library and of the
+// other panels. It always lies on a screen that is there.
 class CPanelPlacement
 {
 public:
@@ -27,20 +26,16 @@ public:
         // The frames of the panels open already, and their title bars.
         QList<QRect> openPanels;
         QList<QRect> titleBars;
-        // The push buttons of the panels open already (Apply, Restore, ...).
-        QList<QRect> panelButtons;
         // The main window's title and menu bars and the workspace's tool bars: a panel never covers them where
         // the screen has any other room (the menus and the buttons stay in reach while panels are open).
         QList<QRect> bars;
         // Room the workspace made left of the preview for the panels, where the screen had none; invalid while
-        // it made none. A panel placed with it goes there, reaching over the library when it is wider, unless
-        // the panels there already would lose a title bar or a button under it and a place outside keeps them.
+        // it made none. A panel placed with it goes there, reaching over the library when it is wider.
         QRect column;
     };
 
     // The first place of a panel of the given frame size. Places tried: beside the main window, beside the
-    // photo, along the preview's edges, beside and below the open panels and just below their title bars (cut
-    // above their buttons where the panel can scroll), top-aligned with the preview
+    // photo, along the preview's edges, beside and below the open panels, top-aligned with the preview
     // first; each also moved down by whole title bars, so panels opened together cascade. Of those, the one
     // that covers least, in the order above; among equals the one tried first.
     static QPoint firstPlace(const Scene &scene, const QSize &panel);
@@ -71,7 +66,7 @@ private:
     };
     static QRect inColumn(const Scene &scene, const QSize &panel, const Shrink &shrink);
     // The panel's frame with its top-left corner wanted at the position: on the screen, and where it may shrink,
-    // cut to end above the first bar or open panel's button below its top edge (or the screen's bottom).
+    // cut to end above the first bar below its top edge (or the screen's bottom).
     static QRect frameAt(const Scene &scene, const QPoint &wanted, const QSize &panel, const Shrink &shrink);
     static QPoint insideScreen(const QPoint &position, const QSize &panel, const QRect &screen);
 };
