@@ -562,6 +562,7 @@ void CExportImages::onBtnExport()
     m_pRunningJob = &job;
     const CExportJob::Result result = job.run(photos);
     m_pRunningJob = nullptr;
+    m_bEveryPhotoWritten = !result.stopped && result.writtenFiles.size() == photos.size();
     setRunning(false);
     finishRun(result, folder);
 }

@@ -33,6 +33,8 @@ public:
     // Set when the user accepted an overwrite; cleared by Cancel and at the end of an export that handed no
     // album back. The workspace then leaves editing.
     bool m_bOverwriteAccepted = false;
+    // The last export wrote a file for every photo it was given: the edits of each are in a written file.
+    bool m_bEveryPhotoWritten = false;
     int m_nExportTo = 0;       // CExportDestinations::Destination
     int m_nOutputFormat = 0;   // CExportFormats::Format
     bool m_bYesToAll = false;  // "Yes to All" was answered in this dialog's export

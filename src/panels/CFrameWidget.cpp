@@ -246,8 +246,7 @@ void CFrameWidget::setSelectedImage(CViewerThumbnail *viewer)
     if (m_pPictures->count() > 0 && r->getPatternImagePath().isEmpty())
         r->setPatternImagePath(m_pPictures->firstPicture());
     emit boradcastFrameUpdateSignal();
-    // A panel opened on a photo asks before it closes, unless it was opened for that photo alone.
-    m_guard.markChanged();
+    // Being given a photo changes nothing the user would apply: only a control the user touches asks.
 }
 
 void CFrameWidget::loadFrameSettings(CLibraryItemThumbnail *item)
@@ -259,10 +258,6 @@ void CFrameWidget::loadFrameSettings(CLibraryItemThumbnail *item)
 void CFrameWidget::setSingleImageMode(bool single)
 {
     m_pScope->setSingleImageMode(single);
-    if (single)
-        m_guard.markApplied();
-    else
-        m_guard.markChanged();
     const CImageInfo *r = record();
     m_pRestore->setEnabled(r && r->getFrameSettingChanged());
 }

@@ -34,7 +34,8 @@ public:
     ~CFrameWidget() override;
 
     // Remembers the photo view; gives it the first pattern when it has none, re-applies and emits
-    // boradcastFrameUpdateSignal().
+    // boradcastFrameUpdateSignal(). The panel has no unapplied change by this: a close or another photo
+    // asks only after the user changed a control.
     void setSelectedImage(CViewerThumbnail *viewer);
     // Sets the controls from the record's frame fields.
     void loadFrameSettings(CLibraryItemThumbnail *item);

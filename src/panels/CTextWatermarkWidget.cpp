@@ -195,9 +195,8 @@ void CTextWatermarkWidget::editTextWatermark(CTextWatermark *watermark)
     if (!watermark)
         return;
     take(watermark, false);
+    // Showing a watermark changes nothing: only what the user changes after it asks.
     showWatermark();
-    // Showing a watermark counts as a change: closing untouched still asks.
-    m_guard.markChanged();
 }
 
 void CTextWatermarkWidget::editTextWatermarkWithBackup(CTextWatermark *watermark)
@@ -206,7 +205,6 @@ void CTextWatermarkWidget::editTextWatermarkWithBackup(CTextWatermark *watermark
         return;
     take(watermark, true);
     showWatermark();
-    m_guard.markChanged();
     announcePreview(watermark);
 }
 
@@ -217,14 +215,12 @@ void CTextWatermarkWidget::updateUI(CTextWatermark *watermark)
     const CTextWatermark *edited = editedWatermark();
     if (edited && edited->getWatermarkID() == watermark->getWatermarkID()) {
         showWatermark();
-        m_guard.markChanged();
         return;
     }
     // The controls show another watermark than the one being edited: from now on they edit the one they
     // show, with its values kept so that dropping the changes gives them back.
     take(watermark, true);
     showWatermark();
-    m_guard.markChanged();
 }
 
 void CTextWatermarkWidget::showWatermark()

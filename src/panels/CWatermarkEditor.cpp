@@ -144,7 +144,11 @@ void CWatermarkEditor::followPhoto(CViewerThumbnail *viewer)
     if (held)
         take(watermark, true);
     showWatermark();
-    changed();
+    // The watermark the photo holds is shown as it is: nothing to apply until the user changes it. A new one
+    // goes on to this photo still waiting to be applied.
+    if (!held)
+        m_guard.markChanged();
+    announcePreview(watermark);
 }
 
 bool CWatermarkEditor::letPhotoGo(CViewerThumbnail *next)

@@ -93,6 +93,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 Q_LOGGING_CATEGORY(lcCentralWidget, "pelicanstone.workspace", QtWarningMsg)
 
 namespace {
@@ -304,6 +306,12 @@ void CCentralWidget::initUI()
     m_pStackedWidget->addWidget(m_pBrowsePage);
     m_pStackedWidget->addWidget(m_pEditPage);
     m_pStackedWidget->setCurrentIndex(0);
+    // Showing the edit page makes the photos on it an edit set; only endEditing lets it go, whatever page
+    // another road shows.
+    connect(m_pStackedWidget, &QStackedWidget::currentChanged, this, [this](int page) {
+        if (page == 1)
+            m_bEditSetHeld = true;
+    });
 
     m_pMainLayout = new QHBoxLayout();
     m_pMainLayout->setSpacing(0);
@@ -1304,8 +1312,7 @@ void CCentralWidget::slotViewer()
 QList<CViewerThumbnail *> CCentralWidget::prepareSelectedViewerThumbs(const QString &label)
 {
     showProgress(label, countSelectedItems());
-    const bool editing = m_pStackedWidget->currentIndex() == 1;
-    const QList<CViewerThumbnail *> photos = COutputPhotos::gather(currentPhotoTiles(), editing, [this](CLibraryItemThumbnail *tile) {
+    const QList<CViewerThumbnail *> photos = COutputPhotos::gather(currentPhotoTiles(), isEditing(), [this](CLibraryItemThumbnail *tile) {
         // Kept by the workspace, out of any layout, until the model lets them go.
         CViewerThumbnail *view = makePhotoView(tile, false);
         view->setParent(this);
@@ -1486,6 +1493,8 @@ void CCentralWidget::closeToolPanels()
         m_pTextWatermarkWidget->hide();
     discardPanel(m_pRenameWidget);
     discardPanel(m_pEffectsWidget);
+    // A turn applied is on the photos' records, which the end of editing puts back.
+    discardPanel(m_pRotateWidget);
     m_nOpenPanel = OpenPanelNone;
 }
 
@@ -1826,6 +1835,7 @@ void CCentralWidget::endEditing()
     handleCropWidgetRestoreSignal(QRect(), CEditScope::AllPhotos);
     closeToolPanels();
     m_nOpenPanel = OpenPanelNone;
+    m_bEditSetHeld = false;
     emit handleMenuState(DonePressed);
     onClickClearAllButton();
     m_listSelectedViewerThumbs.clear();
@@ -1988,7 +1998,7 @@ CWorkspaceInterface::EditsVerdict CCentralWidget::askAboutEditedPhotos()
 
 bool CCentralWidget::isEditing() const
 {
-    return m_pStackedWidget->currentIndex() == 1;
+    return m_bEditSetHeld;
 }
 
 bool CCentralWidget::leaveEditedPhotos()
@@ -2305,17 +2315,34 @@ void CCentralWidget::onClickExportButton()
     if (CAppModel::getInstance()->getSelectedImages().isEmpty())
         return;
     auto *exporter = new CExportImages(nullptr);
-    connect(exporter, &CExportImages::notifyAlbum, this, &CCentralWidget::handleAlbum);
+    // The album is made once the dialog has closed and the edit set has ended: no other library is shown
+    // while one is held.
+    struct AlbumRequest {
+        QStringList files;
+        bool overwrite = false;
+        QString name;
+    };
+    std::optional<AlbumRequest> album;
+    connect(exporter, &CExportImages::notifyAlbum, this,
+            [&album](const QStringList &files, bool overwrite, const QString &name) {
+                album = AlbumRequest{files, overwrite, name};
+            });
     exporter->exec();
-    const bool exported = exporter->m_bOverwriteAccepted;
-    // The edits went into the exported files: nothing is lost, nothing to ask.
-    if (exported)
-        endEditing();
+    const bool everyPhotoWritten = exporter->m_bEveryPhotoWritten;
     delete exporter;
-    if (!exported)
+    // Without an album the page stays as it was, the edit set with it.
+    if (!album)
         return;
-    handleCropWidgetRestoreSignal(QRect(), CEditScope::AllPhotos);
-    closeToolPanels();
+    if (isEditing()) {
+        // The edits went into the exported files: editing ends whole without a question. Only when a photo
+        // was not written would its edits be lost, and the user is asked first; staying keeps the edit set
+        // and makes no album (the written files stay where the export put them).
+        if (everyPhotoWritten)
+            endEditing();
+        else if (!leaveEditedPhotos())
+            return;
+    }
+    handleAlbum(album->files, album->overwrite, album->name);
     setOutputButtonsEnabled(true);
     toggleSelection(true);
 }
@@ -2598,7 +2625,8 @@ void CCentralWidget::droppedPath(const QStringList &pathList)
 
 void CCentralWidget::handleAlbum(const QStringList &pathList, bool overwirte, const QString &name)
 {
-    if (refuseWhileImporting())
+    // The album becomes the current library: an edit set still held ends first, or no album is made.
+    if (refuseWhileImporting() || !leaveEditedPhotos())
         return;
     if (!m_pImportWidget)
         m_pImportWidget = newImportWidget();

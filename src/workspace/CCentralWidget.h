@@ -103,7 +103,8 @@ public:
     QList<CLibraryItemThumbnail *> photoTiles() const override { return m_listLibraryItems; }
     EditsVerdict askAboutEditedPhotos() override;
     bool leaveEditedPhotos() override;
-    // The edit page is shown: every road off it passes leaveEditedPhotos, so no edited photo is held elsewhere.
+    // An edit set is held: from the edit page's showing until editing ends whole (endEditing). Every road
+    // off it passes leaveEditedPhotos, whatever page is shown.
     bool isEditing() const;
 
     // ---- library and selection flows ----
@@ -350,6 +351,8 @@ private:
     bool m_bAskingToLeave = false;
     // endEditing is putting the photos back: the edit page's preview is no longer drawn.
     bool m_bEndingEditing = false;
+    // The edit page was shown and editing has not ended since (isEditing).
+    bool m_bEditSetHeld = false;
 
 public:
     // Widgets and layouts. Plain, non-owning pointers: every widget is a Qt child of the workspace. Public

@@ -19,6 +19,7 @@
 #include "library/CLibraryThumbnail.h"
 #include "library/CRootNodeWidget.h"
 #include "model/CImageInfo.h"
+#include "output/CExportImages.h"
 #include "output/CRenameWidget.h"
 #include "panels/CCropWidget.h"
 #include "panels/CCropWidgetDialog.h"
@@ -32,6 +33,7 @@
 #include "storage/CCatalogueFile.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,7 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -968,7 +971,9 @@ void TestMainWindow::closeAppDropsPanelChanges()
 
 namespace {
 // Every road that leaves the edit page or changes the current library, with what it does once let through.
-enum class RoadEnd { LeavesPage, ClosesWindow, SwitchesLibrary, DeletesCurrent, DeletesAll, ImportsLibrary };
+// ExportsAlbum: an export with "Create Album" wrote every edited photo with its edits; the album it makes
+// becomes the current library.
+enum class RoadEnd { LeavesPage, ClosesWindow, SwitchesLibrary, DeletesCurrent, DeletesAll, ImportsLibrary, ExportsAlbum };
 struct LeavingRoad {
     const char *name;
     RoadEnd end;
@@ -986,6 +991,7 @@ const LeavingRoad LeavingRoads[] = {
     {"photos from the device", RoadEnd::ImportsLibrary},
     {"Facebook album", RoadEnd::ImportsLibrary},
     {"Import window's Import", RoadEnd::ImportsLibrary},
+    {"export with Create Album", RoadEnd::ExportsAlbum},
 };
 
 RoadEnd roadEnd(const QString &name)
@@ -1008,10 +1014,11 @@ void TestMainWindow::leavingEditedPhotosAsksOnce_data()
         // The project's own answers go through the same question on every road: the first four try them.
         const bool firstRoads = road.end == RoadEnd::LeavesPage || road.end == RoadEnd::ClosesWindow
                                 || road.end == RoadEnd::SwitchesLibrary;
-        const QList<const char *> answers = firstRoads
-                                                ? QList<const char *>{"Save as Project...", "save dialog cancelled",
-                                                                      "Drop Edits", "Stay", "untouched"}
-                                                : QList<const char *>{"Drop Edits", "Stay", "untouched"};
+        // The export put the edits into the files it wrote: there is nothing to ask.
+        const QList<const char *> answers = firstRoads ? QList<const char *>{"Save as Project...", "save dialog cancelled",
+                                                                             "Drop Edits", "Stay", "untouched"}
+                                            : road.end == RoadEnd::ExportsAlbum ? QList<const char *>{"exported", "untouched"}
+                                                                                : QList<const char *>{"Drop Edits", "Stay", "untouched"};
         for (const char *answer : answers)
             QTest::addRow("%s, %s", road.name, answer) << road.name << answer << false << true;
     }
@@ -1022,13 +1029,15 @@ void TestMainWindow::leavingEditedPhotosAsksOnce_data()
         for (const char *answer : {"Drop Edits", "Stay"})
             QTest::addRow("%s, flipped only, %s", leaving, answer) << leaving << answer << false << false;
     }
+    QTest::addRow("export with Create Album, flipped only, exported") << "export with Create Album" << "exported" << false << false;
 }
 
 // Every road off the edit page, and every change of the current library, drops every edit of the photos
 // being edited: when a photo carries one the user is asked once, and may save the edits as a project, drop
 // them or stay. Staying leaves everything as it was (no library deleted or imported, the page and its edits
-// kept); letting go ends editing before the road goes on, so no road leaves a page without its library. A
-// close that asked does not ask again through an open panel's sheet.
+// kept); letting go ends editing whole before the road goes on (the tool panels close, the photos get back
+// what they were), so no road leaves a page without its library or shows another library while an edit set
+// is held. A close that asked does not ask again through an open panel's sheet.
 void TestMainWindow::leavingEditedPhotosAsksOnce()
 {
     QFETCH(QString, leaving);
@@ -1048,6 +1057,20 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     CLibraryThumbnail *other = libraries->getNthLibraryThumbnail(1);
     QCOMPARE(workspace.currentLibrary(), first);
     QTRY_COMPARE_WITH_TIMEOUT(workspace.m_listLibraryItems.size(), 1, 30000);
+    auto loaded = [&workspace] {
+        return (!workspace.m_progressBar || workspace.m_progressBar->isHidden()) && !workspace.m_loaderThread.isRunning();
+    };
+    CImageInfo *photo = shown.page.record(0);
+    if (end == RoadEnd::ExportsAlbum) {
+        // An export takes the current library's photos: the edit set is the one Edit makes of its photo.
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(), 30000);
+        workspace.onClickEditButton();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded() && workspace.m_pSelectedViewerThumb, 30000);
+        photo = workspace.m_pSelectedViewerThumb->getLibItemThumbnail()->getImageInfo();
+        QCOMPARE(workspace.m_pSelectedViewerThumb->getLibItemThumbnail(), first->getLibraryItemThumbnailList().value(0));
+    }
+    // The user selected the photos before pressing Edit: the outputs are open.
+    window.handleMenuState(SelectAllPressed);
     window.handleMenuState(EditPressed);
     const QStringList markers = QDir(CUtils::getImportDirPath()).entryList(QDir::Files);
 
@@ -1057,15 +1080,20 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
         workspace.onClickTextWatermarkButton();
         workspace.m_pTextWatermarkWidget->onClickOK();
         QVERIFY(workspace.m_pTextWatermarkWidget->close());
-        QCOMPARE(shown.page.record(0)->getWatermarks().size(), 1);
+        QCOMPARE(photo->getWatermarks().size(), 1);
     } else if (edited) {
         workspace.onClickFlipHButton();
-        QVERIFY(shown.page.record(0)->getFlipHorizontal());
+        QVERIFY(photo->getFlipHorizontal());
     }
-    auto editHeld = [&] {
-        return watermarked ? shown.page.record(0)->getWatermarks().size() == 1 : shown.page.record(0)->getFlipHorizontal();
-    };
+    auto editHeld = [&] { return watermarked ? photo->getWatermarks().size() == 1 : photo->getFlipHorizontal(); };
     QWidget *panel = panelOpen ? openChanged(workspace, QStringLiteral("effects")) : nullptr;
+    // An untouched panel open beside the edited photos, which the end of editing closes with the others.
+    QPointer<QWidget> rotate;
+    if (end != RoadEnd::ClosesWindow) {
+        workspace.onClickRotatetButton();
+        rotate = workspace.m_pRotateWidget;
+        QVERIFY(rotate && rotate->isVisible());
+    }
 
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("edits.wlt"));
@@ -1145,10 +1173,19 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     } else if (leaving == QLatin1String("Import window's Import")) {
         workspace.onClick_ImportButton();
         workspace.m_pImportWidget->droppedPath({arriving}, false);
+    } else if (leaving == QLatin1String("export with Create Album")) {
+        ModalDialogs::whenShown("CExportImages", [](QWidget *widget) {
+            auto *dialog = static_cast<CExportImages *>(widget);
+            dialog->chkDestFolder->setChecked(false);
+            dialog->chkAlbum->setChecked(true);
+            dialog->btnExport->click();
+        });
+        actionOf(window, QStringLiteral("actionExport"))->trigger();
     }
 
-    QCOMPARE(!question.isEmpty(), edited);
-    if (edited) {
+    const bool asked = edited && end != RoadEnd::ExportsAlbum;
+    QCOMPARE(!question.isEmpty(), asked);
+    if (asked) {
         QVERIFY2(question.contains(QLatin1String("dropped when you leave them")), qPrintable(question));
         // A project is offered only where it keeps something: the photo's watermarks.
         QCOMPARE(buttons.contains(QStringLiteral("Save as Project...")), watermarked);
@@ -1169,9 +1206,11 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     }
     // Staying keeps the page with its edits; leaving ends editing: no photo is left in the edit set.
     QCOMPARE(workspace.m_pStackedWidget->currentIndex(), stays ? 1 : 0);
+    QCOMPARE(workspace.isEditing(), stays);
     QCOMPARE(CAppModel::getInstance()->getSelectedImages().isEmpty(), !stays);
     if (edited)
         QCOMPARE(editHeld(), stays);
+    QCOMPARE(rotate && rotate->isVisible(), stays);
     if (leaving == QLatin1String("Cancel action"))
         QCOMPARE(window.menuState(), stays ? EditPressed : ClearAllPressed); // Done ends with Clear All
 
@@ -1198,6 +1237,16 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     } else if (end == RoadEnd::ImportsLibrary) {
         QCOMPARE(kept, 3);
         QCOMPARE(workspace.currentLibrary(), libraries->getNthLibraryThumbnail(2));
+    } else if (end == RoadEnd::ExportsAlbum) {
+        QCOMPARE(kept, 2);
+        CRootNodeWidget *albums = CAppModel::getInstance()->getAlbumRootNodeWidget();
+        QVERIFY(albums && albums->getLibraryThumbnailCount() == 1);
+        QCOMPARE(workspace.currentLibrary(), albums->getNthLibraryThumbnail(0));
+        // Nothing is held any more: going back to the library asks nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(), 30000);
+        workspace.setSelectedLibrary(first);
+        QVERIFY(question.isEmpty());
+        QCOMPARE(workspace.currentLibrary(), first);
     }
     if (!stays && end == RoadEnd::SwitchesLibrary)
         QCOMPARE(other->isSelected(), true);

@@ -219,7 +219,8 @@ void TestFramePanel::closingWithoutApplyPutsTheFrameBack()
     int shownOpacity = -1;
     connect(&panel, &CFrameWidget::boradcastFrameUpdateSignal, this,
             [&] { shownOpacity = record->getFrameOpacity(); });
-    // Opened on a photo and closed untouched, it asks; Don't Apply puts the photo's frame back.
+    // Changed and closed, it asks; Don't Apply puts the photo's frame back.
+    control<QSpinBox>(panel, "spinSize")->setValue(60);
     QVERIFY(!panel.close());
     QVERIFY(shownSheet());
     shownSheet()->findChild<QPushButton *>(QStringLiteral("btnDontApply"))->click();

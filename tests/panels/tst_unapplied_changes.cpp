@@ -1,8 +1,8 @@
 // Leaving a panel with changes neither applied nor dropped asks through the unapplied-changes sheet: its
 // Apply runs the panel's own apply and closes it, Don't Apply drops the change and closes it, Cancel keeps
-// the panel open with its change. Which closes ask differs by panel: the editors, the frame and the resize
-// panel count being opened on a photo as a change, the rotate panel asks at every close not preceded by
-// Apply or an answer.
+// the panel open with its change. Which closes ask differs by panel: a new watermark and the resize panel
+// count being opened on a photo as a change, the rotate panel asks at every close not preceded by Apply or
+// an answer; the frame panel and an editor showing a watermark the photo holds ask only after a change.
 #include "PanelControls.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
@@ -303,13 +303,15 @@ void TestUnappliedChanges::whichClosesAsk_data()
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("before");
     QTest::addColumn<bool>("asks");
-    // Opened and closed untouched: being opened on a photo counts as a change, except for a frame opened for
-    // one photo alone.
-    for (const char *panel : {"image watermark new", "image watermark from list", "text watermark new",
-                              "text watermark from list", "frame", "resize", "rotate"})
+    // Opened and closed untouched: being opened on a photo counts as a change for a new watermark and the
+    // resize and rotate panels. The frame panel and the text editor showing the photo's own watermark have
+    // nothing to apply until the user changes something: Apply would put on a frame nobody chose.
+    for (const char *panel : {"image watermark new", "image watermark from list", "text watermark new", "resize", "rotate"})
         QTest::addRow("%s, untouched", panel) << panel << "nothing" << true;
-    QTest::addRow("frame single photo, untouched") << "frame single photo" << "nothing" << false;
-    QTest::addRow("frame single photo, changed") << "frame single photo" << "change" << true;
+    for (const char *panel : {"frame", "frame single photo", "text watermark from list"}) {
+        QTest::addRow("%s, untouched", panel) << panel << "nothing" << false;
+        QTest::addRow("%s, changed", panel) << panel << "change" << true;
+    }
     for (const char *panel : {"image watermark from list", "text watermark new", "frame", "resize", "rotate"})
         QTest::addRow("%s, applied", panel) << panel << "apply" << false;
     // Restore answers nothing on the rotate panel.

@@ -18,12 +18,15 @@
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
 #include "panels/CTextWatermarkWidget.h"
+#include "workspace/CAlertSheetWidget.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace TestFixtures;
 
@@ -290,6 +293,64 @@ private slots:
             QCOMPARE(effects ? left->getEffectType() : left->getFrameSize(), effects ? effectBefore : frameBefore);
         if (!effects)
             QCOMPARE(left->getFrameSettingChanged(), answer == QLatin1String("btnApply"));
+    }
+
+    void anotherPhotoAsksNothingWithoutAChange_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("frame opened") << "frame";
+        QTest::newRow("text watermark both photos hold") << "text";
+        QTest::newRow("image watermark both photos hold") << "image";
+    }
+
+    // A panel open over the photos asks at a click on another photo only when the user changed something
+    // since the photo was shown: going to the other photo and back with nothing changed asks nothing and puts
+    // nothing on either photo.
+    void anotherPhotoAsksNothingWithoutAChange()
+    {
+        QFETCH(QString, panel);
+        WorkspaceEditPage page({QSize(300, 200), QSize(300, 200)});
+        CCentralWidget &workspace = page.workspace;
+        showPhotosWhenClicked(page);
+        QWidget *window = nullptr;
+        if (panel == QLatin1String("frame")) {
+            workspace.onClickFrameButton();
+            window = workspace.m_pFrameWidget;
+        } else {
+            // A watermark applied and put on the second photo as well: each photo shows it as it holds it.
+            const Editor editor{workspace, panel == QLatin1String("text")};
+            editor.openWithButton();
+            editor.apply();
+            QVERIFY(holds(page.record(0), editor.edited()));
+            page.record(1)->addWatermark(page.record(0)->getWatermarks().first());
+            window = editor.window();
+        }
+        QVERIFY(window && window->isVisible());
+        // A sheet that asks anyway is answered with Apply, as a user who trusts it would.
+        QStringList asked;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, &answering, [&asked] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *sheet = qobject_cast<CAlertSheetWidget *>(top);
+                if (sheet && sheet->isVisible()) {
+                    asked << sheet->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+                    control<QPushButton>(sheet, QStringLiteral("btnApply"))->click();
+                }
+            }
+        });
+        answering.start(10);
+
+        const QList<qsizetype> held{page.record(0)->getWatermarks().size(), page.record(1)->getWatermarks().size()};
+        for (int photo : {1, 0, 1}) {
+            QTest::mouseClick(page.photos.entry(photo), Qt::LeftButton);
+            QCOMPARE(workspace.m_pSelectedViewerThumb, page.photos.entry(photo));
+        }
+        QCOMPARE(asked, QStringList());
+        QVERIFY(window->isVisible());
+        for (int photo : {0, 1}) {
+            QVERIFY(!page.record(photo)->getFrameSettingChanged());
+            QCOMPARE(page.record(photo)->getWatermarks().size(), held.at(photo));
+        }
     }
 
     void aProjectNamingMissingPicturesLeavesThemOutAndSaysWhich()

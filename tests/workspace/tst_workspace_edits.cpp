@@ -151,9 +151,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(page.isOriginal(i));
         workspace.closeToolPanels();
-        QVERIFY(!workspace.m_pCropWidget && !workspace.m_pResizeWidget);
+        QVERIFY(!workspace.m_pCropWidget && !workspace.m_pResizeWidget && !workspace.m_pRotateWidget);
         QCOMPARE(workspace.m_nOpenPanel, int(CCentralWidget::OpenPanelNone));
-        QVERIFY(workspace.m_pRotateWidget);
     }
 
     void quickRotateAndFlipsKeepEachPhotosOwnState()
