@@ -108,6 +108,8 @@ CFacebook::CFacebook(QWidget *parent)
         progressBar->setValue(total > 0 ? progressBar->maximum() * done / total : 0);
     });
     connect(m_pUpload, &FacebookUpload::albumCreated, this, [this](const QString &id, const QString &name) {
+        if (m_pAlbums->ids().contains(id))
+            return; // one the list already shows (found again after an unconfirmed creation)
         m_pAlbums->append(id, name);
         cmbAlbum->addItem(name);
     });

@@ -440,14 +440,7 @@ void CFlickrWidget::requestFinished(int reqId, QtfResponse data, QtfError err, v
         return;
     // A photo counts only when the service named the id it gave it.
     const QString photoId = data.elements.value(QStringLiteral("photoid")).text.trimmed();
-    if (err.possiblyIncomplete)
-        m_run.possiblyIncomplete(m_currentUploadPath, err.message);
-    else if (err.ok() && !photoId.isEmpty())
-        m_run.accept(m_currentUploadPath, photoId);
-    else if (err.possiblyDelivered || err.unreadableYes())
-        m_run.possiblyUploaded(m_currentUploadPath, err.ok() ? tr("The service did not confirm the photo.") : err.message);
-    else
-        m_run.fail(m_currentUploadPath, err.message);
+    m_run.settle(m_currentUploadPath, err.uploadAnswer(photoId));
     if (err.unreachable) {
         // The service cannot be reached or stopped answering: the other photos are not tried, and their line
         // names the cause (a refused certificate is not a silent service).
@@ -516,7 +509,10 @@ void CFlickrWidget::finishRun()
 {
     m_uploadRequestId = 0;
     setRunning(false);
-    const QString summary = m_run.summary();
+    const bool userStopped = m_stopRequested && !m_serviceLost;
+    if (userStopped)
+        m_run.stop();
+    const QString summary = userStopped ? m_run.stoppedSummary(QStringLiteral("Flickr")) : m_run.summary();
     m_statusLabel->setText(m_isAuthorized ? tr("Welcome, ") + FlickrSettings::value(QStringLiteral("username")) : tr("Not Authorized"));
     if (m_run.complete()) {
         m_statusLabel->setText(m_statusLabel->text() + QLatin1Char('\n') + summary);

@@ -230,12 +230,16 @@ void CMySpaceWidget::send(Step step, const QByteArray &method, const QUrl &url, 
     qCDebug(lcMySpace) << method << url.host() << url.path();
 }
 
+QString CMySpaceWidget::refusalText(const QByteArray &body)
+{
+    const QString reason = MySpaceApi::refusalReason(body);
+    return reason.isEmpty() ? QString() : tr("MySpace refused the request: %1").arg(reason);
+}
+
 QString CMySpaceWidget::failureText(HttpCall *call) const
 {
-    const QString reason = MySpaceApi::refusalReason(call->body());
-    if (reason.isEmpty())
-        return call->errorString();
-    return tr("MySpace refused the request: %1").arg(reason);
+    const QString refusal = refusalText(call->body());
+    return refusal.isEmpty() ? call->errorString() : refusal;
 }
 
 void CMySpaceWidget::on_btnAuth_clicked()
@@ -312,20 +316,15 @@ void CMySpaceWidget::onFinished()
     const ServiceAddresses addresses = ServiceAddresses::current();
 
     if (step == Step::Photo) {
-        if (call->possiblyDelivered())
-            m_run.possiblyUploaded(m_currentPath, call->errorString());
-        if (call->succeeded()) {
-            m_run.accept(m_currentPath);
-        } else if (call->answeredBeforeWholeRequest()) {
-            m_run.possiblyIncomplete(m_currentPath, call->errorString());
-        } else if (call->outcome() == HttpCall::Outcome::Aborted) {
-            // Stopped while it went out: it is named as not sent, as every other failed photo is.
-            if (!call->possiblyDelivered())
-                m_run.fail(m_currentPath, call->errorString());
+        // The photo counts as uploaded only under the media item's id; a reply without it may still be a yes.
+        UploadAnswer answer = UploadAnswer::of(*call);
+        if (call->succeeded())
+            answer.id = MySpaceApi::mediaItemId(call->body());
+        answer.refusal = refusalText(call->body());
+        m_run.settle(m_currentPath, answer);
+        if (call->outcome() == HttpCall::Outcome::Aborted) {
             m_stopRequested = true;
-        } else {
-            if (!call->possiblyDelivered())
-                m_run.fail(m_currentPath, failureText(call));
+        } else if (!call->succeeded() && !call->answeredBeforeWholeRequest()) {
             // A refused token, a lost connection or an unreachable service fails every photo alike; the
             // photos not tried are named.
             if (call->outcome() != HttpCall::Outcome::HttpError || call->status() == 401)
@@ -499,8 +498,8 @@ void CMySpaceWidget::finishRun()
     emit idle();
     if (m_userStopped) {
         // The user knows the run stopped: the status says how far it got and which photos did not go.
-        QStringList lines{m_run.stoppedHeading(QStringLiteral("MySpace"))};
-        setStatus((lines + m_run.failureLines()).join(QLatin1Char('\n')));
+        m_run.stop();
+        setStatus(m_run.stoppedSummary(QStringLiteral("MySpace")));
         return;
     }
     if (m_run.hasProblems()) {

@@ -84,6 +84,8 @@ private:
     void dropEncoding();
     void finishRun();
     QString failureText(HttpCall *call) const;
+    // The service's refusal in its own words ("MySpace refused the request: ..."), empty when the reply holds none.
+    static QString refusalText(const QByteArray &body);
 
     CAccountBox *m_pAccount = nullptr;
     OAuth *m_pOAuth = nullptr;

@@ -4,7 +4,7 @@
 #include "publish/CAccountBox.h"
 #include "publish/CUploadWindow.h"
 #include "publish/authdlg.h"
-#include "publish/core/FlickrReplyParser.h"
+#include "publish/core/QtFlickr.h"
 #include "publish/core/HttpCall.h"
 #include "publish/core/HttpClient.h"
 #include "publish/core/SecretStore.h"
@@ -214,49 +214,27 @@ void Ctwitter::readRply()
     if (!call)
         return;
     call->deleteLater();
-    if (call->possiblyDelivered())
-        m_run.possiblyUploaded(m_currentPath, call->errorString());
+    // The photo was posted only when the service named the media id it gave it.
+    QtfResponse response;
+    QtfError error;
+    QtFlickr::read(*call, {{QStringLiteral("mediaid"), QString()}}, response, error);
+    m_run.settle(m_currentPath, error.uploadAnswer(response.elements.value(QStringLiteral("mediaid")).text.trimmed()));
     if (call->outcome() == HttpCall::Outcome::Aborted) {
         m_stopRequested = true;
         finishRun();
         return;
     }
-    if (call->succeeded()) {
-        uploadFinished(call->body());
-    } else if (call->answeredBeforeWholeRequest()) {
-        m_run.possiblyIncomplete(m_currentPath, call->errorString());
-    } else {
-        if (!call->possiblyDelivered())
-            m_run.fail(m_currentPath, call->errorString());
-        // The service cannot be reached or stopped answering: the other photos would fail the same way, so
-        // they are not tried, and their line names the cause (a refused certificate is not a silent service).
-        if (call->serviceUnreachable()) {
-            m_networkFailed = true;
-            m_stopRequested = true;
-            m_run.failRemaining(call->outcome() == HttpCall::Outcome::TimedOut
-                                    ? tr("not sent: twitpic stopped answering.")
-                                    : tr("not sent: %1").arg(call->errorString()));
-        }
+    // The service cannot be reached or stopped answering: the other photos would fail the same way, so
+    // they are not tried, and their line names the cause (a refused certificate is not a silent service).
+    if (call->serviceUnreachable()) {
+        m_networkFailed = true;
+        m_stopRequested = true;
+        m_run.failRemaining(call->outcome() == HttpCall::Outcome::TimedOut ? tr("not sent: twitpic stopped answering.")
+                                                                           : tr("not sent: %1").arg(call->errorString()));
     }
     qCDebug(lcTwitter) << "photo answered; accepted so far" << m_run.acceptedCount();
     progressBar->setValue(progressBar->value() + progressBar->maximum() / int(m_run.files().size()));
     sendNext();
-}
-
-void Ctwitter::uploadFinished(const QByteArray &reply)
-{
-    // The photo was posted only when the service named the media id it gave it.
-    QtfResponse response;
-    QtfError error;
-    FlickrReplyParser::parse(reply, {{QStringLiteral("mediaid"), QString()}}, response, error);
-    error.answered = true;
-    const QString id = response.elements.value(QStringLiteral("mediaid")).text.trimmed();
-    if (error.ok() && !id.isEmpty())
-        m_run.accept(m_currentPath, id);
-    else if (error.unreadableYes())
-        m_run.possiblyUploaded(m_currentPath, error.ok() ? tr("The service did not confirm the photo.") : error.message);
-    else
-        m_run.fail(m_currentPath, error.message);
 }
 
 void Ctwitter::finishRun()
@@ -282,14 +260,11 @@ void Ctwitter::cancelClicked()
     m_stopRequested = true;
     if (m_pCall)
         m_pCall->abort();
-    // Photos posted before the Cancel stay posted: the user is told how many before the window goes, and
-    // which photo may have been posted too (its request went out whole, its answer did not come).
+    // Photos posted before the Cancel stay posted: the user is told how many before the window goes, which
+    // photo may have been posted too (its request went out whole, its answer did not come) and which were not sent.
     if (wasRunning) {
-        QString text = tr("Upload cancelled: %1 of %2 photos were posted.").arg(m_run.acceptedCount()).arg(m_run.files().size());
-        const QStringList uncertain = m_run.problemLines();
-        for (const QString &line : uncertain)
-            text += QLatin1Char('\n') + line;
-        CMessageBoxes::showInformation(text);
+        m_run.stop();
+        CMessageBoxes::showInformation(m_run.stoppedSummary(QStringLiteral("twitpic")));
     }
     close();
 }

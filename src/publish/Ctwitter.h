@@ -57,11 +57,9 @@ private:
     void saveCredentials();
     void clearCredentials();
     void sendNext();
-    // The end of one photo's request: a failure to reach the service ends the run; an answer goes to
-    // uploadFinished.
+    // The end of one photo's request: what became of the photo, read from the service's answer; a failure
+    // to reach the service ends the run.
     void readRply();
-    // Examines the service's answer for the photo being sent.
-    void uploadFinished(const QByteArray &reply);
     void finishRun();
 
     CAccountBox *m_pAccount = nullptr;

@@ -92,6 +92,11 @@ public:
         };
         while (i < original.size()) {
             const QChar c = original.at(i);
+            if (const qsizetype joint = jointAt(original, i); joint > 0) {
+                flushBytes();
+                i += joint;
+                continue;
+            }
             if (c == QLatin1Char('%')) {
                 // Once or twice %-escaped: "%7C", "%257C".
                 const int twice = original.mid(i + 1, 2).compare(QLatin1String("25"), Qt::CaseInsensitive) == 0
@@ -117,6 +122,45 @@ public:
     qsizetype to(qsizetype at) const { return m_to.at(at); }
 
 private:
+    // A value may be written in pieces that are read as one: adjacent CDATA sections ("...]]><![CDATA[...")
+    // and the items of a list ("...", "..."). The joint's length at `at`, or 0: it is left out of the text, so
+    // a secret is found across it (and hidden with it).
+    static qsizetype jointAt(QStringView original, qsizetype at)
+    {
+        static constexpr QLatin1String cdataJoint("]]><![CDATA[");
+        const QChar c = original.at(at);
+        if (c == QLatin1Char(']'))
+            return original.mid(at).startsWith(cdataJoint) ? cdataJoint.size() : 0;
+        if (c != QLatin1Char('"'))
+            return 0;
+        // A quote, a comma and a quote, with a few blanks between; the string after it is a list's item, not
+        // the name of an object's next member.
+        constexpr qsizetype MaxJoint = 16;
+        qsizetype end = at + 1;
+        bool comma = false;
+        for (; end < original.size() && end - at < MaxJoint; ++end) {
+            const QChar j = original.at(end);
+            if (j == QLatin1Char(',') && !comma)
+                comma = true;
+            else if (j == QLatin1Char('"') && comma)
+                return isMemberName(original, end) ? 0 : end + 1 - at;
+            else if (!j.isSpace())
+                return 0;
+        }
+        return 0;
+    }
+
+    // Whether the JSON string opening at `quote` is followed by a ":".
+    static bool isMemberName(QStringView original, qsizetype quote)
+    {
+        qsizetype end = quote + 1;
+        while (end < original.size() && original.at(end) != QLatin1Char('"'))
+            end += original.at(end) == QLatin1Char('\\') ? 2 : 1;
+        for (++end; end < original.size() && original.at(end).isSpace(); ++end) {
+        }
+        return end < original.size() && original.at(end) == QLatin1Char(':');
+    }
+
     void append(QChar c, qsizetype from, qsizetype to)
     {
         m_text += c;
@@ -239,6 +283,22 @@ QString withoutHeldValues(const QString &text, const QStringList &values, const 
             result += TraceRedactor::Hidden;
     }
     return result;
+}
+
+// A value shown as harmless (an id, a name) that is itself a piece of a held secret this long or longer is
+// hidden: a service can hand a token back in short pieces under harmless names.
+constexpr qsizetype ShownPieceLength = 5;
+
+bool isPieceOfHeldSecret(QStringView shown)
+{
+    const QStringView value = shown.trimmed();
+    if (value.size() < ShownPieceLength || value == TraceRedactor::Hidden)
+        return false;
+    const QString plain = UnescapedText(value).text();
+    HeldSecrets &held = heldSecrets();
+    QMutexLocker locker(&held.mutex);
+    return std::any_of(held.values.cbegin(), held.values.cend(),
+                       [&plain](const QString &secret) { return secret.contains(plain); });
 }
 } // namespace
 
@@ -367,7 +427,9 @@ QString hiddenPairs(QStringView pairs, NameUse use)
         } else {
             const QStringView value = piece.mid(equals + 1);
             result += piece.left(equals + 1);
-            if (value.isEmpty() || value == TraceRedactor::Hidden || isHarmlessName(decodedName(piece.left(equals).toString()), use))
+            if (value.isEmpty() || value == TraceRedactor::Hidden
+                || (isHarmlessName(decodedName(piece.left(equals).toString()), use)
+                    && !isPieceOfHeldSecret(decodedName(value.toString()))))
                 result += value;
             else
                 result += TraceRedactor::Hidden;
@@ -480,7 +542,7 @@ QString hiddenJson(QStringView text, qsizetype *consumed)
                 expectName = false;
                 i = closed ? end + 1 : text.size();
                 continue;
-            } else if (valueHarmless && closed) {
+            } else if (valueHarmless && closed && !isPieceOfHeldSecret(jsonUnescaped(literal))) {
                 result += text.mid(i, end - i + 1);
             } else if (const QString value = jsonUnescaped(literal); closed && isAddress(value)) {
                 result += QLatin1Char('"') + jsonEscaped(hiddenAddress(value)) + QLatin1Char('"');
@@ -496,7 +558,7 @@ QString hiddenJson(QStringView text, qsizetype *consumed)
         while (end < text.size() && !text.at(end).isSpace() && !QStringView(u",:{}[]\"").contains(text.at(end)))
             ++end;
         const QStringView word = text.mid(i, end - i);
-        result += !expectName && valueHarmless ? word.toString() : quotedHidden;
+        result += !expectName && valueHarmless && !isPieceOfHeldSecret(word) ? word.toString() : quotedHidden;
         expectName = false;
         i = end;
         afterValue();
@@ -538,7 +600,7 @@ QString hiddenMarkup(QStringView text)
         }
         const qsizetype lead = words.data() - between.data();
         result += between.left(lead);
-        result += elementHarmless() ? words.toString() : TraceRedactor::Hidden;
+        result += elementHarmless() && !isPieceOfHeldSecret(words) ? words.toString() : TraceRedactor::Hidden;
         result += between.mid(lead + words.size());
     };
     // The contents of a section that runs from `open` to `close` (a CDATA section, a comment): shown only when
@@ -551,7 +613,8 @@ QString hiddenMarkup(QStringView text)
             end = text.size();
         const QStringView contents = text.mid(from, end - from);
         result += open;
-        result += shown || contents.trimmed().isEmpty() ? contents.toString() : TraceRedactor::Hidden;
+        result += (shown && !isPieceOfHeldSecret(contents)) || contents.trimmed().isEmpty() ? contents.toString()
+                                                                                          : TraceRedactor::Hidden;
         if (closed)
             result += close;
         return closed ? end + close.size() : end;
@@ -606,7 +669,10 @@ QString hiddenMarkup(QStringView text)
                 const QRegularExpressionMatch a = attributes.next();
                 rewritten += whole.mid(from, a.capturedStart(3) - from);
                 const QStringView value = a.capturedView(3);
-                if (isHarmlessName(a.captured(2).section(QLatin1Char(':'), -1)))
+                if (isHarmlessName(a.captured(2).section(QLatin1Char(':'), -1))
+                    && !isPieceOfHeldSecret(value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))
+                                                ? value.mid(1, value.size() - 2)
+                                                : value))
                     rewritten += value;
                 else
                     rewritten += QLatin1Char('"') + TraceRedactor::Hidden + QLatin1Char('"');

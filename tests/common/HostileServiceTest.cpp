@@ -17,7 +17,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSettings>
@@ -48,6 +50,7 @@ void HostileServiceTest::init()
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
     m_server->useForServices();
     m_opened.clear();
+    m_newAlbum.clear();
 }
 
 void HostileServiceTest::cleanup()
@@ -150,7 +153,12 @@ QList<HostileServiceTest::Outcome> HostileServiceTest::runUploadRounds(const QSt
         window.show();
         if (!QTest::qWaitFor([&] { return window.cmbAlbum->count() > 0; }, Bound))
             return outcomes;
-        window.cmbAlbum->setCurrentIndex(0);
+        if (m_newAlbum.isEmpty()) {
+            window.cmbAlbum->setCurrentIndex(0);
+        } else {
+            window.rdoCreate->click();
+            window.txtAlbum->setText(m_newAlbum);
+        }
         round([&] { window.btnUpload->click(); }, qMakePair(&window, &CFacebook::uploadFinished),
               [&](const QStringList &) { return window.statusText(); }, [&] { return window.uploadedCount(); });
     } else if (service == QLatin1String("flickr")) {
@@ -367,7 +375,7 @@ void HostileServiceTest::uploadPressedAgain()
     QCOMPARE(int(sent.size()), accepted);
 }
 
-void HostileServiceTest::addUnreadableYesRows(const char *service, const QString &path, const QString &yesWithoutId)
+void HostileServiceTest::addUnreadableYesRows(const char *service, const QString &path, const QStringList &yesesWithoutId)
 {
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("path");
@@ -380,7 +388,15 @@ void HostileServiceTest::addUnreadableYesRows(const char *service, const QString
         QByteArray::fromHex("1f8b0800000000000203ab56ca4c51b252503231323152aa050044d471360e000000"));
     QTest::addRow("%s, busy page", service) << QString::fromLatin1(service) << path << busyPage;
     QTest::addRow("%s, gzip bytes", service) << QString::fromLatin1(service) << path << gzipped;
-    QTest::addRow("%s, yes without an id", service) << QString::fromLatin1(service) << path << yesWithoutId;
+    for (qsizetype i = 0; i < yesesWithoutId.size(); ++i)
+        QTest::addRow("%s, yes without an id %d", service, int(i + 1)) << QString::fromLatin1(service) << path
+                                                                        << yesesWithoutId.at(i);
+    // The service acted and points at the result (303), or asks for the request again elsewhere (307): the
+    // photo may be there, and the request is not sent again behind the user's back.
+    QTest::addRow("%s, 303 See Other", service) << QString::fromLatin1(service) << path
+                                                << HttpTestServer::answer(303, QStringLiteral("text/html"), QByteArray());
+    QTest::addRow("%s, 307", service) << QString::fromLatin1(service) << path
+                                      << HttpTestServer::answer(307, QStringLiteral("text/html"), QByteArray());
 }
 
 void HostileServiceTest::unreadableYesIsNeverSentAgain()

@@ -81,11 +81,12 @@ protected:
     // Upload pressed again sends only what did not go.
     static void addRetryColumns();
     void uploadPressedAgain();
-    // A 2xx the client cannot read as a confirmation: the photo is possibly uploaded and never sent again.
-    // `yesWithoutId` is the service's own yes that names no photo.
-    static void addUnreadableYesRows(const char *service, const QString &path, const QString &yesWithoutId);
+    // A 2xx the client cannot read as a confirmation, or a 3xx: the photo is possibly uploaded and never sent
+    // again. `yesesWithoutId` (HttpTestServer::answer()) are the service's own yeses that name no photo.
+    static void addUnreadableYesRows(const char *service, const QString &path, const QStringList &yesesWithoutId);
     void unreadableYesIsNeverSentAgain();
 
     std::unique_ptr<HttpTestServer> m_server;
-    QList<QUrl> m_opened; // what the program handed the system web browser
+    QList<QUrl> m_opened;
+    QString m_newAlbum; // the Facebook rounds create this album, when set, instead of using the first listed // what the program handed the system web browser
 };

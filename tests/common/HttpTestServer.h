@@ -54,6 +54,9 @@ public:
     // (the service's yes: XML when it starts with "<", else JSON), leaving the rest of the request unread.
     // ReadPartAndStall reads 64 KB of the request and then neither reads on nor answers.
     // EndlessBody answers "200" with a body of no declared length that never ends, as fast as it is taken.
+    // "acted:" before any argument (alone for a fault without one) lets the role act on the request first (make
+    // the album, keep the photo); the fault then takes the place of its answer. Such a fault passes GET requests
+    // by, uncounted. An Answer of a 3xx carries a Location header.
     enum class Fault { None, ServerError, NotJson, CutShort, Hang, Oversize, Trickle, Nest, Entries, Doctype, Drop, OversizeHead,
                        FailText, ReadPartAndReset, EndlessHead, AlbumName, TokenShape, ReadPartAndAnswer, Answer,
                        ReadPartAndStall, EndlessBody };

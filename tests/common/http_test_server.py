@@ -80,10 +80,13 @@ class Faults:
         with self.lock:
             self.rules = []
 
-    def take(self, path):
+    def take(self, path, method="GET"):
         with self.lock:
             for rule in self.rules:
                 if not path.startswith(rule[0]):
+                    continue
+                # A fault that lets the role act first is about what a request makes: a GET passes it by.
+                if rule[4].startswith("acted:") and method == "GET":
                     continue
                 if rule[2] > 0:
                     rule[2] -= 1
@@ -165,7 +168,7 @@ class Handler(BaseHTTPRequestHandler):
     def handle_any(self):
         split = urlsplit(self.path)
         length = int(self.headers.get("Content-Length") or 0)
-        fault, arg = self.server.faults.take(split.path) or ("", "")
+        fault, arg = self.server.faults.take(split.path, self.command) or ("", "")
         if fault == "partread":
             return self.read_part_and_reset(split.path, length)
         if fault == "partanswer":
@@ -190,7 +193,12 @@ class Handler(BaseHTTPRequestHandler):
         entry["files"] = [{k: v for k, v in f.items() if k != "data"} for f in request.files]
         entry["fault"] = fault
         self.server.record(entry, request.files)
-        if fault and fault not in ("trickle", "tokenshape"):
+        # "acted:" before a fault's argument: the role acts on the request first (makes the album, keeps the
+        # photo), and only its answer is lost to the fault.
+        acted = arg.startswith("acted:")
+        if acted:
+            arg = arg[len("acted:"):]
+        if fault and fault not in ("trickle", "tokenshape") and not acted:
             return self.send_fault(fault, arg)
         role = next((r for r in self.server.roles if request.path.startswith(r.PREFIX + "/")), None)
         if role is None:
@@ -200,6 +208,8 @@ class Handler(BaseHTTPRequestHandler):
                 response = role.handle(request, self.server.state)
         except Exception as error:  # a role's own mistake shows as a 500 with its reason
             response = Response.text(f"role failed: {error!r}", 500)
+        if acted:
+            return self.send_fault(fault, arg)
         if fault == "tokenshape" and response.status == 200:
             response = respell_token_reply(response, arg)
         self.send(response, float(arg or 1) if fault == "trickle" else 0)
@@ -308,7 +318,10 @@ class Handler(BaseHTTPRequestHandler):
             return self.send(Response.json({"data": [{"id": "1001", "name": name}]}))
         if kind == "answer":
             status, content_type, body = arg.split(":", 2)
-            return self.send(Response(int(status), base64.b64decode(body), {"Content-Type": content_type}))
+            headers = {"Content-Type": content_type}
+            if 300 <= int(status) < 400:  # where the result is, or where to send the request again
+                headers["Location"] = self.server.base_url() + "/elsewhere/result"
+            return self.send(Response(int(status), base64.b64decode(body), headers))
         if kind == "500":
             return self.send(Response.json({"error": {"message": "Internal failure", "code": 1}}, 500))
         if kind == "notjson":

@@ -296,10 +296,11 @@ void TestFacebook::stopEndsAHangingUploadAtOnce()
     QVERIFY(window.isVisible());
     QCOMPARE(window.btnCancel->text(), QStringLiteral("Cancel"));
     QVERIFY(window.btnUpload->isEnabled());
-    // The server had the whole request when Stop came: the photo may be on Facebook, and it says so.
-    QVERIFY2(statusOf(window).startsWith(QStringLiteral("Stopped: 0 of 2 photos uploaded to Facebook.\n"
-                                                        "s1.jpg: possibly uploaded; it is not sent again. Stopped.")),
-             qPrintable(statusOf(window)));
+    // The server had the whole request when Stop came: the photo may be on Facebook, and it says so; the
+    // photo never tried is named too.
+    QCOMPARE(statusOf(window), QStringLiteral("Stopped: 0 of 2 photos uploaded to Facebook.\n"
+                                              "s2.jpg: not sent: Stopped.\n"
+                                              "s1.jpg: possibly uploaded; it is not sent again. Stopped."));
     QCOMPARE(int(m_server.requests(path).size()), 1); // the second photo was never sent
 }
 

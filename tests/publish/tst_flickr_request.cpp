@@ -126,6 +126,10 @@ void TestFlickrRequest::replies_data()
     QTest::newRow("fail without err is no success")
         << QByteArray("<rsp stat=\"fail\"></rsp>") << int(QtfError::Refused)
         << "The service refused the request without giving a reason." << QStringList{};
+    // Without the service's "fail" nothing was refused: a reply that says neither yes nor no.
+    QTest::newRow("rsp without stat is no refusal")
+        << QByteArray("<rsp><photoid>7</photoid></rsp>") << int(QtfError::ParseError)
+        << "The service's reply is neither a yes nor a refusal." << QStringList{};
     QTest::newRow("err code zero is no success") << QByteArray("<rsp stat=\"fail\"><err code=\"0\" msg=\"Nope\"/></rsp>")
                                                  << int(QtfError::Refused) << "Nope" << QStringList{};
     QTest::newRow("not rsp") << QByteArray("<html><body>busy</body></html>") << int(QtfError::ParseError)

@@ -6,7 +6,11 @@
 // possibly incomplete; Upload pressed again sends only what did not go) and sends nothing outside the service.
 #include "HostileServiceTest.h"
 
+#include "SelectedPhotos.h"
+#include "TestFixtures.h"
+
 #include <QApplication>
+#include <QJsonObject>
 #include <QTest>
 
 using Fault = HttpTestServer::Fault;
@@ -23,6 +27,8 @@ private slots:
     void uploadPressedAgainSendsOnlyWhatDidNotGo() { uploadPressedAgain(); }
     void yesTheClientCannotReadIsNeverSentAgain_data();
     void yesTheClientCannotReadIsNeverSentAgain() { unreadableYesIsNeverSentAgain(); }
+    void albumWhoseAnswerWasLostIsMadeOnce_data();
+    void albumWhoseAnswerWasLostIsMadeOnce();
 };
 
 void TestHostileFacebook::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_data()
@@ -48,6 +54,12 @@ void TestHostileFacebook::everyFaultEndsClearlyAndCountsOnlyWhatWasConfirmed_dat
     QTest::newRow("facebook album id climbs out") << "facebook" << fbPhotos << F << none << 0 << "facebook.albums"
                                                   << R"([{"id": "../../../evil", "name": "Evil"}])" << 1
                                                   << "no such album" << 0;
+    // A refusal of type OAuthException that is not about the login says what it is about.
+    QTest::newRow("facebook refuses (#324)")
+        << "facebook" << fbPhotos << int(Fault::Answer)
+        << HttpTestServer::answer(400, QStringLiteral("application/json"),
+                                  R"({"error": {"message": "(#324) Requires upload file", "type": "OAuthException", "code": 324}})")
+        << 0 << none << none << 1 << "fb1.jpg: Facebook refused: (#324) Requires upload file" << 0;
     QTest::newRow("facebook album id is a dot segment") << "facebook" << fbPhotos << F << none << 0 << "facebook.albums"
                                                         << R"([{"id": "..", "name": "Up"}])" << 1
                                                         << "an id that is no id" << 0;
@@ -85,7 +97,47 @@ void TestHostileFacebook::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
 void TestHostileFacebook::yesTheClientCannotReadIsNeverSentAgain_data()
 {
     addUnreadableYesRows("facebook", QStringLiteral("/facebook/graph/1001/photos"),
-                         HttpTestServer::answer(200, QStringLiteral("application/json"), "{\"success\":true}"));
+                         {HttpTestServer::answer(200, QStringLiteral("application/json"), "{\"success\":true}")});
+}
+
+void TestHostileFacebook::albumWhoseAnswerWasLostIsMadeOnce_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("argument");
+    const QString json = QStringLiteral("application/json");
+    // The service made the album, and its answer was lost or cannot be read: the second press finds the album
+    // in the list and sends the photos there.
+    QTest::newRow("reset") << int(Fault::Drop) << "acted:";
+    QTest::newRow("busy page") << int(Fault::Answer)
+                               << "acted:" + HttpTestServer::answer(200, QStringLiteral("text/html"), "<html>Busy</html>");
+    QTest::newRow("yes without an id") << int(Fault::Answer)
+                                       << "acted:" + HttpTestServer::answer(200, json, R"({"success": true})");
+    QTest::newRow("303 See Other") << int(Fault::Answer) << "acted:" + HttpTestServer::answer(303, json, "");
+}
+
+void TestHostileFacebook::albumWhoseAnswerWasLostIsMadeOnce()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, argument);
+    SelectedPhotos selected;
+    selected.add(QStringLiteral("p1.jpg"), TestFixtures::markerImage(41, 30));
+    m_newAlbum = QStringLiteral("Trip 2026");
+    const QString albums = QStringLiteral("/facebook/graph/me/albums");
+    // The creation is the first request there that is no GET of the list.
+    QVERIFY(m_server->setFault(albums, Fault(fault), 0, 1, argument));
+
+    const QList<Outcome> outcomes = runUploadRounds(QStringLiteral("facebook"), 2);
+    QCOMPARE(outcomes.size(), 2);
+    // The first press says the album may be there, and sends no photo.
+    QVERIFY2(outcomes.first().message.contains(QStringLiteral("may have been created")), qPrintable(outcomes.first().message));
+    QCOMPARE(outcomes.first().accepted, 0);
+    QCOMPARE(outcomes.last().accepted, 1);
+    // One album of that name, and the photo went once, into it.
+    QCOMPARE(int(m_server->requests(albums, QStringLiteral("POST")).size()), 1);
+    const QList<QJsonObject> posts = m_server->requests(QStringLiteral("/facebook/graph/"), QStringLiteral("POST"));
+    QCOMPARE(int(posts.size()), 2);
+    QVERIFY2(posts.last().value(QStringLiteral("path")).toString().endsWith(QStringLiteral("/photos")),
+             qPrintable(posts.last().value(QStringLiteral("path")).toString()));
 }
 
 int main(int argc, char **argv)

@@ -106,7 +106,9 @@ void TestHostileFlickr::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
 void TestHostileFlickr::yesTheClientCannotReadIsNeverSentAgain_data()
 {
     addUnreadableYesRows("flickr", QStringLiteral("/flickr/services/upload/"),
-                         HttpTestServer::answer(200, QStringLiteral("text/xml"), "<rsp stat=\"ok\"></rsp>"));
+                         {HttpTestServer::answer(200, QStringLiteral("text/xml"), "<rsp stat=\"ok\"></rsp>"),
+                          // Neither the service's yes nor its "fail": no refusal either.
+                          HttpTestServer::answer(200, QStringLiteral("text/xml"), "<rsp/>")});
 }
 
 int main(int argc, char **argv)

@@ -92,7 +92,8 @@ void TestHostileTwitpic::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
 void TestHostileTwitpic::yesTheClientCannotReadIsNeverSentAgain_data()
 {
     addUnreadableYesRows("twitpic", QStringLiteral("/twitpic/api/uploadAndPost"),
-                         HttpTestServer::answer(200, QStringLiteral("text/xml"), "<rsp stat=\"ok\"></rsp>"));
+                         {HttpTestServer::answer(200, QStringLiteral("text/xml"), "<rsp stat=\"ok\"></rsp>"),
+                          HttpTestServer::answer(200, QStringLiteral("text/xml"), "<rsp/>")});
 }
 
 int main(int argc, char **argv)

@@ -217,13 +217,17 @@ void TestMailDialog::serverIndexDecidesConnection_data()
     QTest::addColumn<int>("progressMaximum");
     QTest::addColumn<bool>("sent");
     QTest::addColumn<bool>("encrypted");
-    QTest::newRow("0 plain") << 0 << "plain" << 20 << false << false;
+    QTest::addColumn<QString>("words"); // in the failure's box, in words rather than the TLS library's
+    const QString plainWords = QStringLiteral("offers no encryption (STARTTLS); the password was not sent");
+    QTest::newRow("0 plain") << 0 << "plain" << 20 << false << false << plainWords;
     // "smtp.mail." + domain is not the name in the STARTTLS server's certificate: nothing goes out.
-    QTest::newRow("0 STARTTLS, certificate for another name") << 0 << "starttls" << 20 << false << false;
-    QTest::newRow("1 implicit TLS") << 1 << "tls" << 42 << true << true;
-    QTest::newRow("2 plain") << 2 << "plain" << 20 << false << false;
-    QTest::newRow("2 STARTTLS") << 2 << "starttls" << 20 << true << true;
-    QTest::newRow("1 against a plain server") << 1 << "plain" << 42 << false << false;
+    QTest::newRow("0 STARTTLS, certificate for another name") << 0 << "starttls" << 20 << false << false
+                                                              << "is not trusted; the secure connection was not made";
+    QTest::newRow("1 implicit TLS") << 1 << "tls" << 42 << true << true << QString();
+    QTest::newRow("2 plain") << 2 << "plain" << 20 << false << false << plainWords;
+    QTest::newRow("2 STARTTLS") << 2 << "starttls" << 20 << true << true << QString();
+    QTest::newRow("1 against a plain server") << 1 << "plain" << 42 << false << false
+                                              << "did not answer in TLS, so no secure connection was made";
 }
 
 void TestMailDialog::serverIndexDecidesConnection()
@@ -253,9 +257,9 @@ void TestMailDialog::serverIndexDecidesConnection()
         QCOMPARE(server.message(before + 1)[QStringLiteral("encrypted")].toBool(), encrypted);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first() == QStringLiteral("Mail successfully sent"), sent);
-    if (serverKind == QLatin1String("plain") && index != mailSendThread::ServerImplicitTls)
-        QVERIFY2(boxes.first().contains(QStringLiteral("offers no encryption (STARTTLS); the password was not sent")),
-                 qPrintable(boxes.first()));
+    QFETCH(QString, words);
+    QVERIFY2(boxes.first().contains(words) && !boxes.first().contains(QStringLiteral("SSL routines")),
+             qPrintable(boxes.first()));
     // Whatever the server, the login never travels in clear.
     QVERIFY2(!server.receivedInClear().contains("AUTH"), server.receivedInClear().constData());
     QCOMPARE(mail.isVisible(), !sent);

@@ -77,6 +77,8 @@ private slots:
     void loginRefusedKeepsNothing();
     void uploadsWithAFailureInTheMiddleAndRetry();
     void resetAfterTheRequestNeverSendsAPhotoTwice();
+    void yesWithoutTheMediaItemIsNeverSentAgain_data();
+    void yesWithoutTheMediaItemIsNeverSentAgain();
     void photoConfirmedBeforeItWentWholeIsPossiblyIncomplete();
     void revokedTokenAndHangingServerEndTheRun_data();
     void revokedTokenAndHangingServerEndTheRun();
@@ -314,6 +316,36 @@ void TestMySpaceUpload::resetAfterTheRequestNeverSendsAPhotoTwice()
     QVERIFY(!window->run().complete());
 }
 
+void TestMySpaceUpload::yesWithoutTheMediaItemIsNeverSentAgain_data()
+{
+    QTest::addColumn<QString>("answer");
+    const QString json = QStringLiteral("application/json");
+    QTest::newRow("busy page") << HttpTestServer::answer(200, QStringLiteral("text/html"), "<html>Service busy</html>");
+    QTest::newRow("204") << HttpTestServer::answer(204, json, "");
+    QTest::newRow("no id") << HttpTestServer::answer(201, json, "{}");
+    QTest::newRow("303 See Other") << HttpTestServer::answer(303, json, "");
+}
+
+void TestMySpaceUpload::yesWithoutTheMediaItemIsNeverSentAgain()
+{
+    QFETCH(QString, answer);
+    auto window = loggedInWindow();
+    QVERIFY(window && window->isLoggedIn());
+    SelectedPhotos photos;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+        photos.add(QLatin1String(name), TestFixtures::markerImage(40, 30));
+    window->cmbAlbum->setCurrentIndex(1);
+    const QString mediaItems = QStringLiteral("/myspace/1.0/mediaItems");
+    QVERIFY(m_server->setFault(mediaItems, HttpTestServer::Fault::Answer, 1, 1, answer));
+    // The second photo's answer names no media item: it may be there, and neither press sends it again.
+    for (int press = 0; press < 2; ++press) {
+        const QString message = runUpload(*window);
+        QVERIFY2(message.contains(QStringLiteral("2 of 3 photos were uploaded.")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("b.jpg: possibly uploaded; it is not sent again.")), qPrintable(message));
+        QCOMPARE(m_server->requests(mediaItems, QStringLiteral("POST")).size(), 3);
+    }
+}
+
 void TestMySpaceUpload::photoConfirmedBeforeItWentWholeIsPossiblyIncomplete()
 {
     auto window = loggedInWindow();
@@ -475,10 +507,11 @@ void TestMySpaceUpload::stopSaysItStoppedAndNamesThePhotoNotSent_data()
     QTest::addColumn<QString>("line");
     // The server has the whole request and never answers: the photo may be there.
     QTest::newRow("stopped after the request") << int(HttpTestServer::Fault::Hang) << 40
-                                                << "b.jpg: possibly uploaded; it is not sent again. Stopped.";
+                                                << "c.jpg: not sent: Stopped.\n"
+                                                   "b.jpg: possibly uploaded; it is not sent again. Stopped.";
     // The server reads 64 KB of a photo of megabytes and no more: the rest never left.
     QTest::newRow("stopped during the request") << int(HttpTestServer::Fault::ReadPartAndStall) << 3000
-                                                 << "b.jpg: Stopped.";
+                                                 << "b.jpg: Stopped.\nc.jpg: not sent: Stopped.";
 }
 
 void TestMySpaceUpload::stopSaysItStoppedAndNamesThePhotoNotSent()

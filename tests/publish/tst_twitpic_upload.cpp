@@ -243,8 +243,10 @@ void TestTwitpicUpload::cancelSaysHowManyWerePosted()
     ModalDialogs::closeNextMessageBox(&text);
     window->btnCancel->click();
     QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 20000);
-    // The second photo reached the server whole: it may have been posted, and the message says so.
-    QCOMPARE(text, QStringLiteral("Upload cancelled: 1 of 3 photos were posted.\n"
+    // The second photo reached the server whole: it may have been posted, and the message says so; the third
+    // was never tried, and is named.
+    QCOMPARE(text, QStringLiteral("Stopped: 1 of 3 photos uploaded to twitpic.\n"
+                                  "photo2.jpg: not sent: Stopped.\n"
                                   "photo1.jpg: possibly uploaded; it is not sent again. Stopped."));
     QVERIFY(!window->isVisible());
     QCOMPARE(window->run().acceptedCount(), 1);

@@ -46,11 +46,14 @@ void TraceLogTest::appendsLinesInCallOrder()
     TraceLog::instance().log("GET /me?fields=name");
     TraceLog::instance().log(QString());
     TraceLog::instance().log(QString::fromUtf8("reply: Grüße"));
+    // A reply's line breaks are written as escapes: it cannot add lines that look like the program's.
+    TraceLog::instance().log(QStringLiteral("reply: one\nFBApi Mon Dec 14 2026 GET /forged\r\nthree\u2028four"));
 
     const QList<QByteArray> lines = logIn(dir.path()).split('\n');
-    QCOMPARE(lines.size(), 5); // four lines, each ending with a bare line feed
+    QCOMPARE(lines.size(), 6); // five lines, each ending with a bare line feed
     QCOMPARE(lines.at(0), QByteArray("FBApi from an earlier run"));
-    const QStringList messages{"GET /me?fields=<hidden>", "", QString::fromUtf8("reply: Grüße")};
+    const QStringList messages{"GET /me?fields=<hidden>", "", QString::fromUtf8("reply: Grüße"),
+                               "reply: one\\nFBApi Mon Dec 14 2026 GET /forged\\r\\nthree\\u2028four"};
     const QRegularExpression shape("^FBApi (.+)  (.*)$");
     for (int i = 0; i < messages.size(); ++i) {
         const QRegularExpressionMatch match = shape.match(QString::fromUtf8(lines.at(i + 1)));
@@ -151,7 +154,8 @@ void TraceLogTest::secretsAreHidden()
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
     TraceLog::instance().log(message);
-    QVERIFY(logIn(dir.path()).endsWith("  " + logged.toUtf8() + '\n'));
+    // One line in the file, its breaks escaped.
+    QVERIFY(logIn(dir.path()).endsWith("  " + QString(logged).replace(QLatin1Char('\n'), QLatin1String("\\n")).toUtf8() + '\n'));
 }
 
 void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden_data()
@@ -238,11 +242,20 @@ void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden_data()
     QTest::newRow("code in the login address")
         << QStringList() << "Item Url:https://h/connect/login_success.html?code=AQB9x&name=rt9#_=_"
         << "Item Url:https://h/connect/login_success.html?code=<hidden>&name=<hidden>";
-    // A run of 8 characters of a held value is hidden in any spelling and under any name; 7 say nothing.
+    // A run of 8 characters of a held value is hidden in any spelling and under any name; a value shown under
+    // a harmless name is hidden when it is itself 5 or more characters of one, and shorter ones say nothing.
     QTest::newRow("pieces of a held token")
         << QStringList{"Pelican-piece|4-9876543"}
-        << R"(the token ending in |4-9876543 expired {"name": "Pelican-pie", "code": "%7C4-98765", "id": "Pelican"})"
-        << R"(the token ending in <hidden> expired {"name": "<hidden>", "code": "<hidden>", "id": "Pelican"})";
+        << R"(the token ending in |4-9876543 expired {"name": "Pelican-pie", "code": "%7C4-98765", "id": "Pelican", "count": 9876, "ids": ["Pelic", 98765]})"
+        << R"(the token ending in <hidden> expired {"name": "<hidden>", "code": "<hidden>", "id": "<hidden>", "count": 9876, "ids": ["<hidden>", "<hidden>"]})";
+    // A held value written in short pieces that are read as one: adjacent CDATA sections, a list's items.
+    QTest::newRow("held token in CDATA pieces")
+        << QStringList{"EAABQVYCPKMBIRXQ-cdata"}
+        << "response data from FB: <rsp><id><![CDATA[EAABQVY]]><![CDATA[CPKMBIR]]><![CDATA[XQ-cdata]]></id></rsp>"
+        << "response data from FB: <rsp><id><![CDATA[<hidden>]]></id></rsp>";
+    QTest::newRow("held token as a list of pieces")
+        << QStringList{"EAABQVYCPKMBIRXQ-list"} << R"({"ids": ["EAABQVY", "CPKMBIR",  "XQ-list"], "count": 3})"
+        << R"({"ids": ["<hidden>"], "count": 3})";
 }
 
 void TraceLogTest::secretsInOddShapesAndHeldValuesAreHidden()

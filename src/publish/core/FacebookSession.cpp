@@ -179,11 +179,30 @@ HttpCall *FacebookSession::post(int method, const HttpClient::Fields &args, cons
     return method == 1 ? HttpClient::getInstance()->postForm(url, args, owner) : nullptr;
 }
 
+QString FacebookSession::refusalOf(const QJsonObject &reply)
+{
+    const QJsonValue error = reply.value(QStringLiteral("error"));
+    if (!error.isObject())
+        return QString();
+    const QJsonObject serviceError = error.toObject();
+    // Only code 190 (whatever its subcode) speaks of the login; other refusals of type OAuthException
+    // ("(#324) Requires upload file") say what was wrong with the request itself.
+    if (serviceError.value(QStringLiteral("code")).toInt() == 190)
+        return tr("Your Facebook login has expired or was revoked. Please authorize again.");
+    const QString message = serviceError.value(QStringLiteral("message")).toString();
+    return message.isEmpty() ? tr("Facebook refused the request without giving a reason.")
+                             : tr("Facebook refused: %1").arg(ServiceText::shown(message));
+}
+
 QString FacebookSession::failureOf(const HttpCall *call, QJsonObject *object)
 {
     QJsonObject reply;
     QString error;
     const bool parsed = !call->body().isEmpty() && call->jsonObject(&reply, &error);
+    // A Graph error is a refusal whatever the status it came with.
+    const QString refusal = refusalOf(reply);
+    if (!refusal.isEmpty())
+        return refusal;
     if (call->outcome() == HttpCall::Outcome::Ok) {
         if (!parsed) {
             call->jsonObject(&reply, &error);
@@ -192,10 +211,5 @@ QString FacebookSession::failureOf(const HttpCall *call, QJsonObject *object)
         *object = reply;
         return QString();
     }
-    const QJsonObject serviceError = reply.value(QStringLiteral("error")).toObject();
-    if (serviceError.value(QStringLiteral("code")).toInt() == 190
-        || serviceError.value(QStringLiteral("type")).toString() == QLatin1String("OAuthException"))
-        return tr("Your Facebook login has expired or was revoked. Please authorize again.");
-    const QString message = serviceError.value(QStringLiteral("message")).toString();
-    return message.isEmpty() ? call->errorString() : tr("Facebook refused: %1").arg(ServiceText::shown(message));
+    return call->errorString();
 }

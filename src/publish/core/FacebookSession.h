@@ -57,6 +57,9 @@ public:
     // expiry when that is the reason, else the client's description. Empty when it succeeded with a JSON
     // object, which is then in *object.
     static QString failureOf(const HttpCall *call, QJsonObject *object);
+    // The service's refusal in its own shape (a Graph "error" object), in words; empty when the reply holds
+    // none.
+    static QString refusalOf(const QJsonObject &reply);
 
 signals:
     void tokenChanged();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class FacebookAlbums;
 class HttpCall;
 
 // One upload run to Facebook: optionally creates the album first, then sends the photos one after another,
@@ -25,7 +26,9 @@ public:
     explicit FacebookUpload(QObject *parent = nullptr);
 
     // albumId "me" is the account's default album. With a newAlbumName the album is created first and the
-    // photos go there; when that fails nothing is sent.
+    // photos go there; when that fails nothing is sent. An album whose creation went out whole without a
+    // readable answer may exist: the next start for that name looks for it in the account's list and uses
+    // it, and creates it only when a list read whole does not hold it.
     void start(const QStringList &files, const QString &albumId, const QString &newAlbumName = QString());
     void stop();
     bool isRunning() const { return m_running; }
@@ -49,12 +52,16 @@ signals:
     void finished();
 
 private:
+    void createAlbum(const QString &name);
+    void findUnconfirmedAlbum(const QString &name);
     void sendNext();
     void end();
 
     UploadRun m_run;
     QString m_albumId;
     QString m_runError;
+    QString m_unconfirmedAlbum; // an album the service may have made without saying so
+    QPointer<FacebookAlbums> m_albumLookup;
     bool m_running = false;
     bool m_stopped = false;
     bool m_serviceLost = false;

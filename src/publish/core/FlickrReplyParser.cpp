@@ -50,15 +50,24 @@ void FlickrReplyParser::parse()
             m_xml.raiseError(translated("The file is not an RSP file."));
             break;
         }
-        failed = m_xml.attributes().value(QLatin1String("stat")) != QLatin1String("ok");
-        if (failed)
+        // Only the service's own "fail" is a refusal: a reply without "stat" (or another value) said neither
+        // yes nor no, and names nothing.
+        const QString stat = m_xml.attributes().value(QLatin1String("stat")).toString();
+        failed = stat == QLatin1String("fail");
+        if (failed) {
             explained = readErrorElement();
-        else
+        } else if (stat == QLatin1String("ok")) {
             readElements();
+        } else {
+            m_error.code = QtfError::ParseError;
+            m_error.message = translated("The service's reply is neither a yes nor a refusal.");
+            return;
+        }
         break;
     }
     if (failed) {
         m_response = QtfResponse();
+        m_error.refused = true;
         if (!explained) {
             m_error.code = QtfError::Refused;
             m_error.message = translated("The service refused the request without giving a reason.");

@@ -114,6 +114,10 @@ void HttpCall::refuseTooLarge()
 
 bool HttpCall::possiblyDelivered() const
 {
+    // A 3xx is the server's answer to the request: it may have acted on it (a 303 points at what it made) and
+    // the client does not follow it, so the request is not sent again on its own.
+    if (m_outcome == Outcome::HttpError && m_status >= 300 && m_status < 400)
+        return true;
     switch (m_outcome) {
     case Outcome::CutShort:
     case Outcome::TimedOut:

@@ -36,7 +36,8 @@ public:
     // fare alike, so a batch stops here.
     bool serviceUnreachable() const { return m_outcome == Outcome::TimedOut || m_outcome == Outcome::NetworkError; }
     // The whole request went out but no whole answer came back (the connection dropped or was reset, the
-    // deadline passed, Stop): the server may have acted on it. Such an upload must not be sent again on its
+    // deadline passed, Stop), or the server answered it with a 3xx, which is not followed: the server may have
+    // acted on it. Such an upload must not be sent again on its
     // own; the user is told the photo may have been uploaded.
     bool possiblyDelivered() const;
     // The server said yes before it could have read the whole request: what it kept (a photo under the id it

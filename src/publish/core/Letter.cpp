@@ -559,12 +559,32 @@ void Letter::error_happens(QAbstractSocket::SocketError socketError)
     if (!m_dialogueRunning)
         return;
     qCDebug(lcLetter) << socketError << m_socket->errorString();
-    fail(tr("Error: %1").arg(m_socket->errorString()));
+    fail(socketErrorText(socketError));
+}
+
+QString Letter::socketErrorText(QAbstractSocket::SocketError socketError) const
+{
+    // The TLS library's own text ("error:0A00010B:SSL routines::wrong version number") says nothing to a user.
+    switch (socketError) {
+    case QAbstractSocket::SslHandshakeFailedError:
+        if (m_certificateRefused)
+            return tr("Error: the certificate of %1 is not trusted; the secure connection was not made and nothing "
+                      "was sent")
+                .arg(serverHost());
+        return tr("Error: %1 did not answer in TLS, so no secure connection was made; the password was not sent")
+            .arg(serverHost());
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return tr("Error: no secure connection could be made to %1; the password was not sent").arg(serverHost());
+    default:
+        return tr("Error: %1").arg(m_socket->errorString());
+    }
 }
 
 void Letter::sslError_happens(const QList<QSslError> &sslErrors)
 {
     // Not ignored: the handshake fails and error_happens reports it.
+    m_certificateRefused = !sslErrors.isEmpty();
     for (const QSslError &error : sslErrors)
         qCDebug(lcLetter) << error.errorString();
 }

@@ -102,6 +102,9 @@ public slots:
     void ready();
     void error_happens(QAbstractSocket::SocketError socketError);
     void sslError_happens(const QList<QSslError> &sslErrors);
+    // A socket's failure in words; a failed TLS handshake says whether the certificate or the server's
+    // speech was at fault.
+    QString socketErrorText(QAbstractSocket::SocketError socketError) const;
 
 private slots:
     void writeMoreMessage();
@@ -155,6 +158,7 @@ private:
     bool m_receiverAccepted = false;
     bool m_heloTried = false;
     bool m_startTlsPending = false; // STARTTLS sent, encryption not yet in place
+    bool m_certificateRefused = false; // the handshake met a certificate that is not trusted
     bool m_dialogueRunning = false;
     int m_dialogueNumber = 0; // tells a stale queued report from the current dialogue
     bool m_serverHasSize = false;

@@ -81,3 +81,16 @@ QString MySpaceApi::refusalReason(const QByteArray &body)
         return ServiceText::shown(message.toString());
     return QString();
 }
+
+QString MySpaceApi::mediaItemId(const QByteArray &body)
+{
+    // The service's confirmation is a few bytes: a larger reply is no confirmation and is not parsed here,
+    // on the window's thread.
+    constexpr qsizetype MaxConfirmationBytes = 64 * 1024;
+    if (body.size() > MaxConfirmationBytes)
+        return QString();
+    const QJsonValue id = QJsonDocument::fromJson(body).object().value(QLatin1String("id"));
+    if (id.isDouble())
+        return id.toDouble() == double(id.toInteger()) ? QString::number(id.toInteger()) : QString();
+    return ServiceText::name(id.toString().trimmed());
+}

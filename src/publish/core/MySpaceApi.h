@@ -24,6 +24,9 @@ public:
     // The photo as it is sent: decoded with its EXIF orientation applied and encoded afresh as a JPEG; empty
     // when it cannot be read. Seconds for a large photo: run it off the GUI thread (BackgroundWork).
     static QByteArray photoBody(const QString &path);
+    // The "id" the service gave a media item it made (a text or a whole number), empty when the reply names
+    // none or is no small JSON object.
+    static QString mediaItemId(const QByteArray &body);
     // "userId" of a status reply (a number or a text), empty when missing.
     static QString parseUserId(const QByteArray &body);
     // The reason an OAuth server gives for refusing ("oauth_problem=signature_invalid" -> "signature invalid"),

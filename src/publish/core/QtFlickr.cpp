@@ -101,34 +101,39 @@ void QtFlickr::replyFinished(HttpCall *call)
 
     QtfResponse response;
     QtfError error;
-    switch (call->outcome()) {
+    read(*call, pending.wanted, response, error);
+    qCDebug(lcFlickr) << "request" << pending.requestId << "ended with code" << error.code;
+    emit requestFinished(pending.requestId, response, error, pending.userData);
+}
+
+void QtFlickr::read(const HttpCall &call, const QtfWantedElements &wanted, QtfResponse &response, QtfError &error)
+{
+    response = QtfResponse();
+    error = QtfError();
+    switch (call.outcome()) {
     case HttpCall::Outcome::Ok:
-        FlickrReplyParser::parse(call->body(), pending.wanted, response, error);
-        error.answered = true;
+        FlickrReplyParser::parse(call.body(), wanted, response, error);
         break;
     case HttpCall::Outcome::Aborted:
         error.code = QtfError::Aborted;
-        error.message = call->errorString();
+        error.message = call.errorString();
         break;
     case HttpCall::Outcome::FileError:
         error.code = QtfError::FileError;
-        error.message = call->errorString();
+        error.message = call.errorString();
         break;
     case HttpCall::Outcome::TooLarge:
         error.code = QtfError::TooLarge;
-        error.message = call->errorString();
+        error.message = call.errorString();
         break;
     default:
         error.code = QtfError::NetworkError;
-        error.message = call->errorString();
-        error.unreachable = call->serviceUnreachable();
-        error.timedOut = call->outcome() == HttpCall::Outcome::TimedOut;
+        error.message = call.errorString();
+        error.unreachable = call.serviceUnreachable();
+        error.timedOut = call.outcome() == HttpCall::Outcome::TimedOut;
         break;
     }
-    error.possiblyDelivered = call->possiblyDelivered();
-    error.possiblyIncomplete = call->answeredBeforeWholeRequest();
-    qCDebug(lcFlickr) << "request" << pending.requestId << "ended with code" << error.code;
-    emit requestFinished(pending.requestId, response, error, pending.userData);
+    error.call = UploadAnswer::of(call);
 }
 
 void QtFlickr::onUploadProgress(qint64 bytesSent, qint64 bytesTotal)

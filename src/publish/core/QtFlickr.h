@@ -44,6 +44,9 @@ public:
     // Aborts every request in flight; each still reports once, as stopped.
     void stop();
     int pendingCount() const { return int(m_pending.size()); }
+    // What an ended call of the service's <rsp> replies holds: the wanted elements of a 2xx reply, else the
+    // failure (the service's own refusal, a reply that does not parse, the call's error).
+    static void read(const HttpCall &call, const QtfWantedElements &wanted, QtfResponse &response, QtfError &error);
 
 signals:
     void requestFinished(int reqId, QtfResponse response, QtfError err, void *userData);

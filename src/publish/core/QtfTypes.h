@@ -1,5 +1,7 @@
 #pragma once
 
+#include "publish/core/UploadAnswer.h"
+
 #include <QMap>
 #include <QMetaType>
 #include <QString>
@@ -38,17 +40,24 @@ struct QtfError
     bool unreachable = false;
     // Of those, the service did not answer in time (rather than the connection failing, e.g. a refused certificate).
     bool timedOut = false;
-    // The whole request went out but its answer never came: the service may have acted on it.
-    bool possiblyDelivered = false;
-    // The service confirmed the request before it had gone out whole: what it kept may be incomplete.
-    bool possiblyIncomplete = false;
-    // The service answered the whole request with a 2xx status and a whole body.
-    bool answered = false;
+    // The service refused in its own shape (<rsp stat="fail">); message holds its reason.
+    bool refused = false;
+    // How the web call ended, for UploadRun::settle().
+    UploadAnswer call;
     bool ok() const { return code == NoError; }
-    // The service said yes (a 2xx answer) in a reply that neither names what it made nor refuses in its own
-    // words (a page, a reply without the id, one that does not parse): it may have taken the request, which
-    // must not be sent again.
-    bool unreadableYes() const { return answered && (code == NoError || code == ParseError); }
+    // The answer to a photo's upload: the call's end, with the id the reply named (counted only in the
+    // service's yes), the service's refusal, or why its yes could not be read.
+    UploadAnswer uploadAnswer(const QString &id) const
+    {
+        UploadAnswer answer = call;
+        if (ok())
+            answer.id = id;
+        if (refused)
+            answer.refusal = message;
+        else if (code == ParseError)
+            answer.unreadable = message;
+        return answer;
+    }
 };
 
 // One photo to send: a new photo when photoId is empty, else a replacement of that photo.

@@ -71,6 +71,20 @@ void UploadRun::possiblyIncomplete(const QString &file, const QString &reason)
     m_failures.remove(file);
 }
 
+void UploadRun::settle(const QString &file, const UploadAnswer &answer)
+{
+    switch (answer.verdict()) {
+    case UploadAnswer::Verdict::Made:
+        return accept(file, answer.id);
+    case UploadAnswer::Verdict::Refused:
+        return fail(file, answer.reason());
+    case UploadAnswer::Verdict::Possibly:
+        return possiblyUploaded(file, answer.reason());
+    case UploadAnswer::Verdict::PossiblyIncomplete:
+        return possiblyIncomplete(file, answer.reason()); // the service holds what may be part of the photo
+    }
+}
+
 void UploadRun::failRemaining(const QString &reason)
 {
     for (QString file = next(); !file.isEmpty(); file = next())
@@ -87,12 +101,18 @@ QString UploadRun::summary() const
     return text;
 }
 
-QString UploadRun::stoppedHeading(const QString &service) const
+void UploadRun::stop()
 {
-    return QCoreApplication::translate("UploadRun", "Stopped: %1 of %2 photos uploaded to %3.")
-        .arg(acceptedCount())
-        .arg(m_files.size())
-        .arg(service);
+    failRemaining(QCoreApplication::translate("UploadRun", "not sent: Stopped."));
+}
+
+QString UploadRun::stoppedSummary(const QString &service) const
+{
+    QStringList lines{QCoreApplication::translate("UploadRun", "Stopped: %1 of %2 photos uploaded to %3.")
+                          .arg(acceptedCount())
+                          .arg(m_files.size())
+                          .arg(service)};
+    return (lines + failureLines()).join(QLatin1Char('\n'));
 }
 
 QStringList UploadRun::failureLines() const

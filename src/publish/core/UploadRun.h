@@ -1,5 +1,7 @@
 #pragma once
 
+#include "publish/core/UploadAnswer.h"
+
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -32,6 +34,12 @@ public:
     // The service confirmed the photo while part of its request had not gone out yet (reason: in words).
     void possiblyIncomplete(const QString &file, const QString &reason);
     QStringList possiblyIncompleteFiles() const { return m_incomplete.keys(); }
+    // Decides what became of the file from the service's answer, alike for every service. Only a refusal the
+    // service can be read to have said (its own error shape, a 4xx/5xx) or a request that never went out whole
+    // fails the photo, so it may be sent again; a confirmation with an id accepts it. Every other end after the
+    // whole request went out (a 3xx, a 2xx without the id, an empty answer, a reset, the deadline, Stop) makes
+    // it possibly uploaded; a yes before the request went out whole makes it possibly incomplete.
+    void settle(const QString &file, const UploadAnswer &answer);
     // Every file not tried yet in this attempt fails for the same reason (the service stopped answering).
     void failRemaining(const QString &reason);
     int acceptedCount() const { return int(m_accepted.size()); }
@@ -50,8 +58,11 @@ public:
     // "3 of 5 photos were uploaded." followed by one line per failed photo with its reason, then one per photo
     // that may have been uploaded, then one per photo that may be incomplete.
     QString summary() const;
-    // What a window says first after the user stopped the run: "Stopped: 1 of 3 photos uploaded to <service>."
-    QString stoppedHeading(const QString &service) const;
+    // The user stopped the run: every photo not tried yet in this attempt is named as not sent.
+    void stop();
+    // What every window says after the user stopped the run: "Stopped: 1 of 3 photos uploaded to <service>.",
+    // then failureLines() (the photo in flight, the photos not tried, those that may have been uploaded).
+    QString stoppedSummary(const QString &service) const;
     // The lines of summary() after its first: the failed photos, then problemLines().
     QStringList failureLines() const;
     // possiblyUploadedLines(), then possiblyIncompleteLines().
