@@ -1528,6 +1528,7 @@ void CCentralWidget::onClickEffectsButton()
     m_pPanelHost->obtain(m_pEffectsWidget, [this] {
         auto *panel = new CEffectsWidget(this);
         connect(panel, &CEffectsWidget::updatePreviewImage, this, &CCentralWidget::updateEffect);
+        panel->setPreviewSize(previewPictureLimit());
         return panel;
     });
     m_pEffectsWidget->setSelectedImage(m_pSelectedViewerThumb);
@@ -1899,9 +1900,8 @@ void CCentralWidget::updateEffect(QImage image)
     CImagePreviewLabel *label = previewLabel();
     if (image.isNull() || !label)
         return;
-    QPixmap picture = QPixmap::fromImage(image);
-    CUtils::applyEditPipelineToPixmap(m_pSelectedViewerThumb, &picture, CUtils::EffectPreview);
-    label->showPixmap(picture);
+    // The panel rendered it with all the photo's edits, off this thread.
+    label->showPixmap(QPixmap::fromImage(image));
     label->resize(pRightMiddleWidget->size());
     pRightMiddleWidget->adjustSize();
 }

@@ -1,4 +1,6 @@
-// The effects panel: its tiles, the effect a click puts on the photo's record and the preview it asks for.
+// The effects panel: its tiles, the effect a click puts on the photo's record and the preview it renders
+// beside the window.
+#include "BusyThreadPool.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
@@ -16,9 +18,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace TestFixtures;
 
@@ -58,41 +57,25 @@ void clickTile(const CEffectsWidget &panel, int effect)
     QTest::mouseClick(tiles(panel).at(effect), Qt::LeftButton);
 }
 
-// The panel opened on the first photo as the workspace opens it, and shown.
+// Only keeps a broken run from hanging; nothing here is timed.
+constexpr int Wait = 60000;
+
+// Waits for the tiles of the last loadEffectLabels.
+bool tilesLoaded(const CEffectsWidget &panel)
+{
+    return QTest::qWaitFor([&] { return !panel.loadingTiles(); }, Wait);
+}
+
+// The panel opened on the first photo as the workspace opens it, and shown, with its tiles and preview.
 void openOn(CEffectsWidget &panel, const SelectedPhotos &photos)
 {
     panel.setSelectedImage(photos.entry(0));
     panel.loadEffectLabels(photos.path(0));
     panel.selectCurrentEffect(photos.tile(0));
     panel.show();
+    QVERIFY(tilesLoaded(panel));
+    QVERIFY(QTest::qWaitFor([&] { return !panel.isRendering(); }, Wait));
 }
-
-// The texts of the progress boxes shown while it watches.
-class ProgressWatch : public QObject
-{
-public:
-    // onShow runs when a box shows.
-    explicit ProgressWatch(std::function<void()> onShow = {})
-        : m_onShow(std::move(onShow))
-    {
-        qApp->installEventFilter(this);
-    }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (auto *progress = qobject_cast<QProgressDialog *>(watched); progress && event->type() == QEvent::Show) {
-            shown << progress->labelText() + QLatin1Char('|') + progress->objectName();
-            if (m_onShow)
-                m_onShow();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onShow;
-};
 
 QImage tileImage(const CEffectsWidget &panel, int effect)
 {
@@ -109,6 +92,7 @@ private slots:
     void aTileClickPreviewsItsEffect();
     void applyKeepsTheEffect();
     void applyPressedWhileApplyingIsHonoured();
+    void theWorkWaitsOnThePoolAndCancelPutsTheEffectBack();
 };
 
 void TestEffectsPanel::oneTilePerEffect()
@@ -121,6 +105,7 @@ void TestEffectsPanel::oneTilePerEffect()
     QCOMPARE(panel.appliedEffect(), 23);
     panel.loadEffectLabels(photos.path(0));
     panel.loadEffectLabels(photos.path(0));
+    QVERIFY(tilesLoaded(panel));
 
     QCOMPARE(tiles(panel).size(), 24);
     const QStringList texts = captions(panel);
@@ -140,6 +125,7 @@ void TestEffectsPanel::oneTilePerEffect()
 
     // A picture that cannot be read leaves the panel without tiles.
     panel.loadEffectLabels(photos.folder() + QStringLiteral("/missing.png"));
+    QVERIFY(tilesLoaded(panel));
     QCOMPARE(tiles(panel).size(), 0);
 }
 
@@ -150,6 +136,7 @@ void TestEffectsPanel::opensOnThePhotosEffect()
     CEffectsWidget panel;
     panel.setSelectedImage(view);
     panel.loadEffectLabels(photos.path(0));
+    QVERIFY(tilesLoaded(panel));
     QVERIFY(!button(panel, "applyBtn")->isEnabled());
 
     photos.record(0)->setEffectType(5);
@@ -159,9 +146,19 @@ void TestEffectsPanel::opensOnThePhotosEffect()
     panel.selectCurrentEffect(photos.tile(0));
     QCOMPARE(markedTile(panel), 5);
     QCOMPARE(panel.appliedEffect(), 5);
-    // The preview gets the photo as its file holds it, to render with all its edits.
+    // The preview gets the photo rendered with all its edits, its effect included.
+    QVERIFY(preview.wait(Wait));
     QCOMPARE(preview.count(), 1);
-    QCOMPARE(preview.at(0).at(0).value<QImage>().size(), QSize(300, 200));
+    const QImage shown = preview.at(0).at(0).value<QImage>();
+    QCOMPARE(shown.size(), QSize(300, 200));
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+             CUtils::effectImage(5, markerImage(300, 200)).convertToFormat(QImage::Format_RGB32));
+
+    // No larger than the workspace shows it: the effect on the whole photo, made smaller.
+    panel.setPreviewSize(QSize(150, 150));
+    panel.selectCurrentEffect(photos.tile(0));
+    QVERIFY(preview.wait(Wait));
+    QCOMPARE(preview.last().at(0).value<QImage>().size(), QSize(150, 100));
 }
 
 void TestEffectsPanel::aTileClickPreviewsItsEffect()
@@ -172,15 +169,13 @@ void TestEffectsPanel::aTileClickPreviewsItsEffect()
     openOn(panel, photos);
     QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
 
-    ProgressWatch progress;
     clickTile(panel, 10);
-    QCOMPARE(progress.shown, QStringList{QStringLiteral("Applying...|progress")});
-    QVERIFY(panel.findChildren<QProgressDialog *>().isEmpty());
     QCOMPARE(photos.record(0)->getEffectType(), 10);
     QCOMPARE(panel.selectedEffect(), 10);
     QCOMPARE(panel.appliedEffect(), 23);
-    QCOMPARE(preview.count(), 1);
     QVERIFY(button(panel, "applyBtn")->isEnabled());
+    QVERIFY(preview.wait(Wait));
+    QCOMPARE(preview.count(), 1);
 
     // The tile already marked asks for nothing.
     clickTile(panel, 10);
@@ -218,24 +213,17 @@ void TestEffectsPanel::applyPressedWhileApplyingIsHonoured()
     photos.add(QStringLiteral("a.png"), markerImage(300, 200));
     CEffectsWidget panel;
     openOn(panel, photos);
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QPushButton *apply = button(panel, "applyBtn");
     QVERIFY(!apply->isEnabled());
 
-    // The user presses Apply as soon as the "Applying..." box is up, through the window system as a real
-    // press comes.
-    bool pressed = false;
-    QTimer press;
-    press.setSingleShot(true);
-    connect(&press, &QTimer::timeout, &panel, [&] {
-        QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          apply->mapTo(&panel, apply->rect().center()));
-        pressed = true;
-    });
-    ProgressWatch progress([&] { press.start(0); });
+    BusyThreadPool busyPool;
     clickTile(panel, 10);
-    QTRY_VERIFY(pressed);
-    QCOMPARE(progress.shown.size(), 1);
+    QVERIFY(panel.isRendering());
+    // Apply is the user's answer, carried out on the effect previewed once its preview is there.
+    apply->click();
+    QCOMPARE(panel.appliedEffect(), 23);
+    busyPool.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isRendering(), Wait);
     QCOMPARE(panel.appliedEffect(), 10);
     QCOMPARE(photos.record(0)->getEffectType(), 10);
     QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Close"));
@@ -245,6 +233,56 @@ void TestEffectsPanel::applyPressedWhileApplyingIsHonoured()
     QVERIFY(!panel.isVisible());
     for (const QWidget *window : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<const CAlertSheetWidget *>(window) || !window->isVisible());
+}
+
+void TestEffectsPanel::theWorkWaitsOnThePoolAndCancelPutsTheEffectBack()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    CEffectsWidget panel;
+    {
+        // The tiles are made on the pool: the panel is there at once, its tiles when the pool gets to them.
+        BusyThreadPool busyPool;
+        panel.setSelectedImage(photos.entry(0));
+        panel.loadEffectLabels(photos.path(0));
+        QVERIFY(panel.loadingTiles());
+        QCOMPARE(tiles(panel).size(), 0);
+    }
+    QVERIFY(tilesLoaded(panel));
+    QCOMPARE(tiles(panel).size(), 24);
+    panel.show();
+    QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
+
+    BusyThreadPool busyPool;
+    clickTile(panel, 10);
+    QCOMPARE(photos.record(0)->getEffectType(), 10);
+    QVERIFY(panel.isRendering());
+    // The close waits for the render; the panel's Cancel is off meanwhile.
+    QVERIFY(!panel.close());
+    QVERIFY(panel.isVisible());
+    QVERIFY(!button(panel, "cancelBtn")->isEnabled());
+    // A render of more than a moment shows the busy window; its Cancel puts back the effect the photo had.
+    QProgressDialog *busy = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((busy = panel.findChild<QProgressDialog *>(QStringLiteral("progress"))) && busy->isVisible(), Wait);
+    QCOMPARE(busy->labelText(), QStringLiteral("Applying..."));
+    QTest::mouseClick(busy->findChild<QPushButton *>(), Qt::LeftButton);
+    QVERIFY(!panel.isRendering());
+    QCOMPARE(photos.record(0)->getEffectType(), 23);
+    QCOMPARE(panel.selectedEffect(), 23);
+    QCOMPARE(markedTile(panel), 23);
+    QVERIFY(!button(panel, "applyBtn")->isEnabled());
+    QVERIFY(button(panel, "cancelBtn")->isEnabled());
+    busyPool.release();
+
+    // The render dropped is never shown: the next one is the only preview.
+    clickTile(panel, 2);
+    QVERIFY(preview.wait(Wait));
+    QCOMPARE(preview.count(), 1);
+    QCOMPARE(preview.first().first().value<QImage>().convertToFormat(QImage::Format_RGB32),
+             CUtils::effectImage(2, markerImage(300, 200)).convertToFormat(QImage::Format_RGB32));
+    // The close waited for nothing: the panel asks about the effect chosen as it always does.
+    QVERIFY(!panel.close());
+    QVERIFY(panel.isVisible());
 }
 
 QTEST_MAIN(TestEffectsPanel)
