@@ -23,6 +23,7 @@
 #include "model/CWatermarkApplyFilter.h"
 #include "panels/CCropWidget.h"
 #include "panels/CEffectsWidget.h"
+#include "workspace/CLibraryDeletion.h"
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
 #include "panels/CResizeWidget.h"
@@ -2546,7 +2547,12 @@ CImportWidget *CCentralWidget::newImportWidget()
 
 bool CCentralWidget::refuseWhileImporting()
 {
-    // The running import's window and tiles must stay while its copies finish.
+    // The running import's window and tiles must stay while its copies finish; an import waits for a
+    // deletion's catalogue changes too.
+    if (CLibraryDeletion::isRunning()) {
+        CUtils::showInformation(tr("Libraries are being deleted. Please try again when that has finished."));
+        return true;
+    }
     if (!CImportWidget::isImporting())
         return false;
     CUtils::showInformation(tr("Another import is still running. Please try again when it has finished."));
@@ -2630,7 +2636,7 @@ void CCentralWidget::handleFacebookImport(const QStringList &pathList, const QSt
 
 void CCentralWidget::checkCameraRoll()
 {
-    if (CImportWidget::isImporting() || m_bAskingToLeave) {
+    if (CImportWidget::isImporting() || CLibraryDeletion::isRunning() || m_bAskingToLeave) {
         // A batch announced during an import, or while the user is asked about the edited photos, is taken
         // in once that is over.
         m_bCameraRollPending = true;
@@ -2694,21 +2700,31 @@ void CCentralWidget::forgetCurrentLibrary()
 
 bool CCentralWidget::removeLibraryTile(CRootNodeWidget *row, CLibraryThumbnail *tile, int kind)
 {
-    // A library the catalogue still lists keeps its tile, so panel and catalogue agree.
-    if (!CUtils::deleteLibFromXML(tile, kind))
-        return false;
-    if (tile == m_pCurrentLibrary)
-        forgetCurrentLibrary();
-    for (int i = 0; i < row->getLibraryThumbnailCount(); ++i) {
-        if (row->getNthLibraryThumbnail(i) == tile) {
-            row->removeNthLibraryThumbnail(i);
-            break;
+    return removeLibraryTiles(row, {tile}, kind) == 1;
+}
+
+int CCentralWidget::removeLibraryTiles(CRootNodeWidget *row, const QList<CLibraryThumbnail *> &tiles, int kind)
+{
+    // The catalogue and the folders change on a worker; the tiles go once their entries are gone.
+    const QList<CLibraryThumbnail *> removed = CLibraryDeletion::run(this, tiles, kind);
+    for (CLibraryThumbnail *tile : removed) {
+        if (tile == m_pCurrentLibrary)
+            forgetCurrentLibrary();
+        for (int i = 0; i < row->getLibraryThumbnailCount(); ++i) {
+            if (row->getNthLibraryThumbnail(i) == tile) {
+                row->removeNthLibraryThumbnail(i);
+                break;
+            }
         }
+        tile->hide();
+        tile->deleteLater();
     }
-    tile->hide();
-    tile->deleteLater();
-    m_pLibraryTree->shrinkScrollChild();
-    return true;
+    if (!removed.isEmpty())
+        m_pLibraryTree->shrinkScrollChild();
+    // A camera-roll batch announced meanwhile is taken in now.
+    if (m_bCameraRollPending)
+        QTimer::singleShot(0, this, &CCentralWidget::checkCameraRoll);
+    return int(removed.size());
 }
 
 void CCentralWidget::afterLibrariesDeleted(CRootNodeWidget *row, CRootNodeWidget *otherRow, ActionType type)
@@ -2761,10 +2777,7 @@ void CCentralWidget::deleteLibraries(ActionType type, int kind)
         for (int i = row->getLibraryThumbnailCount() - 1; i >= 0; --i)
             doomed.append(row->getNthLibraryThumbnail(i));
     }
-    for (CLibraryThumbnail *tile : std::as_const(doomed)) {
-        if (tile && tile->getLibraryType() == kind)
-            removeLibraryTile(row, tile, kind);
-    }
+    removeLibraryTiles(row, doomed, kind);
     afterLibrariesDeleted(row, otherRow, type);
 }
 
