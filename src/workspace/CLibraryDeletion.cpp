@@ -4,6 +4,7 @@
 #include "library/CLibraryThumbnail.h"
 #include "storage/CCatalogueFile.h"
 #include "storage/CStyleSheets.h"
+#include "storage/LibraryType.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -81,6 +82,7 @@ QList<CLibraryThumbnail *> CLibraryDeletion::run(QWidget *parent, const QList<CL
     if (!watcher.isFinished()) {
         // From here a modal busy window holds the input; its Cancel stops before the next library.
         const int count = int(entries.size());
+        const bool album = kind == LibraryTypeAlbum;
         QProgressDialog busy(QString(), tr("Cancel"), 0, count, parent);
         busy.setObjectName(QStringLiteral("progress"));
         busy.setStyleSheet(CStyleSheets::progressDialogStyleSheet());
@@ -90,8 +92,12 @@ QList<CLibraryThumbnail *> CLibraryDeletion::run(QWidget *parent, const QList<CL
         busy.setMinimumDuration(0);
         const auto showCount = [&] {
             const int done = qMin(control->done.load(), count - 1);
-            busy.setLabelText(count == 1 ? tr("Deleting the library...")
-                                         : tr("Deleting library %1 of %2...").arg(done + 1).arg(count));
+            if (count == 1)
+                busy.setLabelText(album ? tr("Deleting the album...") : tr("Deleting the library..."));
+            else
+                busy.setLabelText((album ? tr("Deleting album %1 of %2...") : tr("Deleting library %1 of %2..."))
+                                      .arg(done + 1)
+                                      .arg(count));
             busy.setValue(done);
         };
         showCount();
@@ -99,9 +105,10 @@ QList<CLibraryThumbnail *> CLibraryDeletion::run(QWidget *parent, const QList<CL
             control->stop = true;
             // The dialog hides itself on Cancel; it comes back without its button (taken away once the
             // press is over) and holds the input until the library being deleted is done.
-            QTimer::singleShot(0, &busy, [&busy] {
+            QTimer::singleShot(0, &busy, [&busy, kind] {
                 busy.setCancelButton(nullptr);
-                busy.setLabelText(tr("Stopping after the library being deleted..."));
+                busy.setLabelText(kind == LibraryTypeAlbum ? tr("Stopping after the album being deleted...")
+                                                           : tr("Stopping after the library being deleted..."));
                 busy.show();
             });
         });
