@@ -141,8 +141,10 @@ void CEffectsWidget::loadEffectLabels(const QString &imagePath)
     m_pCancel->setText(tr("Cancel"));
     m_strImagePath = imagePath;
     clearTiles();
+    makeTiles();
     // Decoded at the tile's size (never the whole photo) and filtered 24 times: on the pool, so a large photo
-    // keeps neither the panel nor the workspace waiting.
+    // keeps neither the panel nor the workspace waiting. The tiles are there at once and get their pictures
+    // when it is done.
     m_tileWork.cancel();
     m_tileWork = BackgroundWork::start(
         this,
@@ -160,7 +162,11 @@ void CEffectsWidget::loadEffectLabels(const QString &imagePath)
             return pictures;
         },
         [this](const QList<QImage> &pictures) {
-            makeTiles(pictures);
+            // A picture that cannot be read leaves the panel without tiles.
+            if (pictures.size() != m_tiles.size())
+                clearTiles();
+            for (int i = 0; i < m_tiles.size(); ++i)
+                m_tiles.at(i)->setPicture(QPixmap::fromImage(pictures.at(i)));
             emit tilesLoaded();
         });
 }
@@ -184,14 +190,15 @@ void CEffectsWidget::clearTiles()
     m_tiles.clear();
 }
 
-void CEffectsWidget::makeTiles(const QList<QImage> &pictures)
+void CEffectsWidget::makeTiles()
 {
-    if (pictures.size() != NoEffect + 1)
-        return;
+    // Blank until the pictures come.
+    QPixmap blank(ThumbnailSide, ThumbnailSide);
+    blank.fill(Qt::transparent);
     const QFont font = captionFont(this);
     const int width = columnWidth(this);
     for (int effect = 0; effect <= NoEffect; ++effect) {
-        auto *tile = new CEffectsLabel(QPixmap::fromImage(pictures.at(effect)), m_pTileArea);
+        auto *tile = new CEffectsLabel(blank, m_pTileArea);
         tile->setObjectName(QStringLiteral("effect%1").arg(effect));
         tile->setEffectIndex(effect);
         tile->setImagePath(m_strImagePath);
@@ -235,11 +242,8 @@ void CEffectsWidget::selectCurrentEffect(CLibraryItemThumbnail *item)
 
 void CEffectsWidget::selectedEffect(CEffectsLabel *selEffect)
 {
-    // One effect at a time: a tile pressed while the last one is still rendered does nothing.
-    if (!selEffect || isRendering()) {
-        markTile(m_nSelectedEffect);
+    if (!selEffect)
         return;
-    }
     for (CEffectsLabel *tile : std::as_const(m_tiles)) {
         if (tile != selEffect)
             tile->setSelected(false);
@@ -250,7 +254,10 @@ void CEffectsWidget::selectedEffect(CEffectsLabel *selEffect)
     // here on, keeps it. A photo that cannot be read any more keeps its effect.
     if (!info || effect == m_nSelectedEffect || !QImageReader(selEffect->getImagePath()).canRead())
         return;
-    m_before = {m_nSelectedEffect, m_pApply->isEnabled(), m_guard.hasUnappliedChanges()};
+    // A press while an earlier choice is rendered replaces that render; Cancel goes back to before both.
+    if (!isRendering() || m_bRenderApplied)
+        m_before = {m_nSelectedEffect, m_pApply->isEnabled(), m_guard.hasUnappliedChanges()};
+    m_bRenderApplied = false;
     m_nSelectedEffect = effect;
     info->setEffectType(effect);
     m_pApply->setEnabled(true);
@@ -260,12 +267,10 @@ void CEffectsWidget::selectedEffect(CEffectsLabel *selEffect)
 
 void CEffectsWidget::applyClicked()
 {
-    // Pressed while the preview is rendered, Apply is the user's answer and is carried out once the preview
-    // is there: the effect applied is the one the preview shows.
-    if (isRendering()) {
-        m_bApplyAsked = true;
-        return;
-    }
+    // Pressed while the preview is rendered, Apply keeps the effect chosen at once; the busy window then has
+    // nothing to put back and offers no Cancel.
+    if (isRendering())
+        m_bRenderApplied = true;
     m_nAppliedEffect = m_nSelectedEffect;
     if (CImageInfo *info = record())
         info->setEffectType(m_nSelectedEffect);
@@ -294,8 +299,6 @@ void CEffectsWidget::sendPreview(bool refresh)
     // The worker renders from a copy of the record: the record itself may change meanwhile.
     CPreviewSnapshot snapshot(m_pViewer->getImagePath(), record());
     snapshot.setMaxSize(m_previewSize);
-    // The panel's Cancel (its close) waits for the render; the workspace keeps the photo meanwhile.
-    m_pCancel->setEnabled(false);
     m_previewWork = BackgroundWork::start(
         this, [snapshot] { return snapshot.render(); },
         [this](const QImage &picture) { previewRendered(picture); });
@@ -307,25 +310,18 @@ void CEffectsWidget::previewRendered(const QImage &picture)
     m_pBusyDelay->stop();
     if (m_pBusy)
         m_pBusy->deleteLater();
-    m_pCancel->setEnabled(true);
+    m_bRenderApplied = false;
     if (!picture.isNull())
         emit updatePreviewImage(picture);
-    if (m_bApplyAsked) {
-        m_bApplyAsked = false;
-        applyClicked();
-    }
-    if (m_bCloseAsked) {
-        m_bCloseAsked = false;
-        close();
-    }
 }
 
 void CEffectsWidget::showBusyWindow()
 {
-    if (!isRendering() || m_pBusy)
+    // A closed panel's render goes on unseen: the workspace's preview still gets it.
+    if (!isRendering() || m_pBusy || !isVisible())
         return;
     // Modal to the panel and the workspace behind it: nothing changes the photo while its preview is made.
-    m_pBusy = new QProgressDialog(tr("Applying..."), tr("Cancel"), 0, 0, this);
+    m_pBusy = new QProgressDialog(tr("Applying..."), m_bRenderApplied ? QString() : tr("Cancel"), 0, 0, this);
     m_pBusy->setObjectName(QStringLiteral("progress"));
     m_pBusy->setStyleSheet(CStyleSheets::progressDialogStyleSheet());
     m_pBusy->setWindowModality(Qt::WindowModal);
@@ -340,12 +336,10 @@ void CEffectsWidget::stopRendering()
 {
     if (m_pBusy)
         m_pBusy->deleteLater();
-    if (!isRendering())
+    // An effect applied meanwhile stays, and so does the render that shows it.
+    if (!isRendering() || m_bRenderApplied)
         return;
     m_previewWork.cancel();
-    m_pCancel->setEnabled(true);
-    m_bApplyAsked = false;
-    m_bCloseAsked = false;
     // The photo goes back to the effect it had before the press, and the tiles and Apply with it; the
     // workspace still shows that effect's preview.
     // A record something else changed meanwhile (the edit page's Restore) keeps what that put there.
@@ -367,9 +361,6 @@ CImageInfo *CEffectsWidget::record() const
 
 bool CEffectsWidget::letPhotoGo(CViewerThumbnail *next)
 {
-    // The photo stays while its preview is rendered: its record is what the render reads.
-    if (isRendering() && next && next != m_pViewer)
-        return false;
     return m_guard.letPhotoGo(this, next && next != m_pViewer);
 }
 
@@ -398,12 +389,6 @@ void CEffectsWidget::onAlertClickDontApply()
 
 void CEffectsWidget::closeEvent(QCloseEvent *event)
 {
-    // A close waits for the preview being rendered, then asks as usual.
-    if (isRendering()) {
-        m_bCloseAsked = true;
-        event->ignore();
-        return;
-    }
     m_guard.letClose(this, event, QStringLiteral("Effect"));
 }
 

@@ -38,8 +38,8 @@ public:
     // and Don't Apply takes it off, and either lets the photo change (true); Cancel keeps the photo and the
     // effect (false).
     bool letPhotoGo(CViewerThumbnail *next);
-    // Reads the picture at 100 x 100 and makes one tile per effect. The thumbnail is decoded at that size and
-    // filtered on the thread pool; the tiles come when it is done (loadingTiles() meanwhile).
+    // Makes one tile per effect, each showing the picture read at 100 x 100 with its effect. The thumbnail is
+    // decoded at that size and filtered on the thread pool; the tiles are blank until then (loadingTiles()).
     void loadEffectLabels(const QString &imagePath);
     // Marks the tile of the record's effect and asks for its preview.
     void selectCurrentEffect(CLibraryItemThumbnail *item);
@@ -48,7 +48,7 @@ public:
     void setPreviewSize(const QSize &size) { m_previewSize = size; }
 
     bool loadingTiles() const { return m_tileWork.isRunning(); }
-    // A preview is being rendered: the photo's record must not change under it.
+    // A preview is being rendered (from a copy of the photo's record).
     bool isRendering() const { return m_previewWork.isRunning(); }
 
     // The effect of the marked tile and the effect of the last Apply (23: none).
@@ -64,7 +64,7 @@ public:
 signals:
     // The photo rendered with all its edits, the chosen effect included, ready to be shown.
     void updatePreviewImage(QImage image);
-    // The tiles of the last loadEffectLabels are there (or there are none: the picture could not be read).
+    // The tiles of the last loadEffectLabels have their pictures (or are gone: the picture could not be read).
     void tilesLoaded();
 
 public slots:
@@ -90,7 +90,7 @@ private:
     void previewRendered(const QImage &picture);
     void showBusyWindow();
     void stopRendering();
-    void makeTiles(const QList<QImage> &pictures);
+    void makeTiles();
     void clearTiles();
     CImageInfo *record() const;
 
@@ -104,8 +104,8 @@ private:
     QPushButton *m_pApply = nullptr;
     QPushButton *m_pCancel = nullptr;
     CUnappliedChangesGuard m_guard;
-    bool m_bApplyAsked = false;
-    bool m_bCloseAsked = false;
+    // Apply was pressed while the preview was rendered.
+    bool m_bRenderApplied = false;
     // What the panel held before the preview being rendered; Cancel of the busy window puts it back.
     struct Before
     {

@@ -91,7 +91,7 @@ private slots:
     void opensOnThePhotosEffect();
     void aTileClickPreviewsItsEffect();
     void applyKeepsTheEffect();
-    void applyPressedWhileApplyingIsHonoured();
+    void applyPressedWhileRenderingKeepsTheEffect();
     void theWorkWaitsOnThePoolAndCancelPutsTheEffectBack();
 };
 
@@ -192,6 +192,7 @@ void TestEffectsPanel::applyKeepsTheEffect()
 
     clickTile(panel, 1);
     button(panel, "applyBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isRendering(), Wait);
     QCOMPARE(panel.appliedEffect(), 1);
     QCOMPARE(photos.record(0)->getEffectType(), 1);
     QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Close"));
@@ -201,13 +202,15 @@ void TestEffectsPanel::applyKeepsTheEffect()
     // Choosing "Original" and applying takes the mark off the photo's entry.
     clickTile(panel, 23);
     button(panel, "applyBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isRendering(), Wait);
     QCOMPARE(photos.record(0)->getEffectType(), 23);
     QVERIFY(!view->findChild<QPushButton *>(QStringLiteral("imageMagick"))->isVisible());
     panel.loadEffectLabels(photos.path(0));
     QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Cancel"));
+    QVERIFY(tilesLoaded(panel));
 }
 
-void TestEffectsPanel::applyPressedWhileApplyingIsHonoured()
+void TestEffectsPanel::applyPressedWhileRenderingKeepsTheEffect()
 {
     SelectedPhotos photos;
     photos.add(QStringLiteral("a.png"), markerImage(300, 200));
@@ -219,14 +222,18 @@ void TestEffectsPanel::applyPressedWhileApplyingIsHonoured()
     BusyThreadPool busyPool;
     clickTile(panel, 10);
     QVERIFY(panel.isRendering());
-    // Apply is the user's answer, carried out on the effect previewed once its preview is there.
+    // Apply keeps the effect at once; the busy window that comes then has nothing to put back.
     apply->click();
-    QCOMPARE(panel.appliedEffect(), 23);
-    busyPool.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.isRendering(), Wait);
     QCOMPARE(panel.appliedEffect(), 10);
     QCOMPARE(photos.record(0)->getEffectType(), 10);
     QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Close"));
+    QProgressDialog *busy = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((busy = panel.findChild<QProgressDialog *>(QStringLiteral("progress"))) && busy->isVisible(), Wait);
+    QVERIFY(!busy->findChild<QPushButton *>());
+    QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
+    busyPool.release();
+    QVERIFY(preview.wait(Wait));
+    QCOMPARE(photos.record(0)->getEffectType(), 10);
 
     // Applied: the panel closes without asking.
     QVERIFY(panel.close());
@@ -241,15 +248,18 @@ void TestEffectsPanel::theWorkWaitsOnThePoolAndCancelPutsTheEffectBack()
     photos.add(QStringLiteral("a.png"), markerImage(300, 200));
     CEffectsWidget panel;
     {
-        // The tiles are made on the pool: the panel is there at once, its tiles when the pool gets to them.
+        // The tiles' pictures are made on the pool: the tiles are there at once, blank until the pool gets
+        // to them.
         BusyThreadPool busyPool;
         panel.setSelectedImage(photos.entry(0));
         panel.loadEffectLabels(photos.path(0));
         QVERIFY(panel.loadingTiles());
-        QCOMPARE(tiles(panel).size(), 0);
+        QCOMPARE(tiles(panel).size(), 24);
+        QCOMPARE(tiles(panel).at(23)->picture().toImage().pixelColor(50, 50).alpha(), 0);
     }
     QVERIFY(tilesLoaded(panel));
     QCOMPARE(tiles(panel).size(), 24);
+    QCOMPARE(tileImage(panel, 23), markerImage(300, 200).scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32));
     panel.show();
     QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
 
@@ -257,10 +267,9 @@ void TestEffectsPanel::theWorkWaitsOnThePoolAndCancelPutsTheEffectBack()
     clickTile(panel, 10);
     QCOMPARE(photos.record(0)->getEffectType(), 10);
     QVERIFY(panel.isRendering());
-    // The close waits for the render; the panel's Cancel is off meanwhile.
-    QVERIFY(!panel.close());
-    QVERIFY(panel.isVisible());
-    QVERIFY(!button(panel, "cancelBtn")->isEnabled());
+    // Another press replaces the render; Cancel goes back to before both.
+    clickTile(panel, 5);
+    QCOMPARE(photos.record(0)->getEffectType(), 5);
     // A render of more than a moment shows the busy window; its Cancel puts back the effect the photo had.
     QProgressDialog *busy = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((busy = panel.findChild<QProgressDialog *>(QStringLiteral("progress"))) && busy->isVisible(), Wait);
@@ -271,7 +280,6 @@ void TestEffectsPanel::theWorkWaitsOnThePoolAndCancelPutsTheEffectBack()
     QCOMPARE(panel.selectedEffect(), 23);
     QCOMPARE(markedTile(panel), 23);
     QVERIFY(!button(panel, "applyBtn")->isEnabled());
-    QVERIFY(button(panel, "cancelBtn")->isEnabled());
     busyPool.release();
 
     // The render dropped is never shown: the next one is the only preview.
@@ -280,7 +288,7 @@ void TestEffectsPanel::theWorkWaitsOnThePoolAndCancelPutsTheEffectBack()
     QCOMPARE(preview.count(), 1);
     QCOMPARE(preview.first().first().value<QImage>().convertToFormat(QImage::Format_RGB32),
              CUtils::effectImage(2, markerImage(300, 200)).convertToFormat(QImage::Format_RGB32));
-    // The close waited for nothing: the panel asks about the effect chosen as it always does.
+    // The panel asks about the effect chosen as it always does.
     QVERIFY(!panel.close());
     QVERIFY(panel.isVisible());
 }
