@@ -317,8 +317,7 @@ void CEffectsWidget::previewRendered(const QImage &picture)
 
 void CEffectsWidget::showBusyWindow()
 {
-    // A closed panel's render goes on unseen: the workspace's preview still gets it.
-    if (!isRendering() || m_pBusy || !isVisible())
+    if (!isRendering() || m_pBusy)
         return;
     // Modal to the panel and the workspace behind it: nothing changes the photo while its preview is made.
     m_pBusy = new QProgressDialog(tr("Applying..."), m_bRenderApplied ? QString() : tr("Cancel"), 0, 0, this);

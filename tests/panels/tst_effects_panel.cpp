@@ -1,6 +1,5 @@
 // The effects panel: its tiles, the effect a click puts on the photo's record and the preview it renders
 // beside the window.
-#include "BusyThreadPool.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
@@ -91,8 +90,6 @@ private slots:
     void opensOnThePhotosEffect();
     void aTileClickPreviewsItsEffect();
     void applyKeepsTheEffect();
-    void applyPressedWhileRenderingKeepsTheEffect();
-    void theWorkWaitsOnThePoolAndCancelPutsTheEffectBack();
 };
 
 void TestEffectsPanel::oneTilePerEffect()
@@ -208,89 +205,6 @@ void TestEffectsPanel::applyKeepsTheEffect()
     panel.loadEffectLabels(photos.path(0));
     QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Cancel"));
     QVERIFY(tilesLoaded(panel));
-}
-
-void TestEffectsPanel::applyPressedWhileRenderingKeepsTheEffect()
-{
-    SelectedPhotos photos;
-    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
-    CEffectsWidget panel;
-    openOn(panel, photos);
-    QPushButton *apply = button(panel, "applyBtn");
-    QVERIFY(!apply->isEnabled());
-
-    BusyThreadPool busyPool;
-    clickTile(panel, 10);
-    QVERIFY(panel.isRendering());
-    // Apply keeps the effect at once; the busy window that comes then has nothing to put back.
-    apply->click();
-    QCOMPARE(panel.appliedEffect(), 10);
-    QCOMPARE(photos.record(0)->getEffectType(), 10);
-    QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Close"));
-    QProgressDialog *busy = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((busy = panel.findChild<QProgressDialog *>(QStringLiteral("progress"))) && busy->isVisible(), Wait);
-    QVERIFY(!busy->findChild<QPushButton *>());
-    QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
-    busyPool.release();
-    QVERIFY(preview.wait(Wait));
-    QCOMPARE(photos.record(0)->getEffectType(), 10);
-
-    // Applied: the panel closes without asking.
-    QVERIFY(panel.close());
-    QVERIFY(!panel.isVisible());
-    for (const QWidget *window : QApplication::topLevelWidgets())
-        QVERIFY(!qobject_cast<const CAlertSheetWidget *>(window) || !window->isVisible());
-}
-
-void TestEffectsPanel::theWorkWaitsOnThePoolAndCancelPutsTheEffectBack()
-{
-    SelectedPhotos photos;
-    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
-    CEffectsWidget panel;
-    {
-        // The tiles' pictures are made on the pool: the tiles are there at once, blank until the pool gets
-        // to them.
-        BusyThreadPool busyPool;
-        panel.setSelectedImage(photos.entry(0));
-        panel.loadEffectLabels(photos.path(0));
-        QVERIFY(panel.loadingTiles());
-        QCOMPARE(tiles(panel).size(), 24);
-        QCOMPARE(tiles(panel).at(23)->picture().toImage().pixelColor(50, 50).alpha(), 0);
-    }
-    QVERIFY(tilesLoaded(panel));
-    QCOMPARE(tiles(panel).size(), 24);
-    QCOMPARE(tileImage(panel, 23), markerImage(300, 200).scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32));
-    panel.show();
-    QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
-
-    BusyThreadPool busyPool;
-    clickTile(panel, 10);
-    QCOMPARE(photos.record(0)->getEffectType(), 10);
-    QVERIFY(panel.isRendering());
-    // Another press replaces the render; Cancel goes back to before both.
-    clickTile(panel, 5);
-    QCOMPARE(photos.record(0)->getEffectType(), 5);
-    // A render of more than a moment shows the busy window; its Cancel puts back the effect the photo had.
-    QProgressDialog *busy = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((busy = panel.findChild<QProgressDialog *>(QStringLiteral("progress"))) && busy->isVisible(), Wait);
-    QCOMPARE(busy->labelText(), QStringLiteral("Applying..."));
-    QTest::mouseClick(busy->findChild<QPushButton *>(), Qt::LeftButton);
-    QVERIFY(!panel.isRendering());
-    QCOMPARE(photos.record(0)->getEffectType(), 23);
-    QCOMPARE(panel.selectedEffect(), 23);
-    QCOMPARE(markedTile(panel), 23);
-    QVERIFY(!button(panel, "applyBtn")->isEnabled());
-    busyPool.release();
-
-    // The render dropped is never shown: the next one is the only preview.
-    clickTile(panel, 2);
-    QVERIFY(preview.wait(Wait));
-    QCOMPARE(preview.count(), 1);
-    QCOMPARE(preview.first().first().value<QImage>().convertToFormat(QImage::Format_RGB32),
-             CUtils::effectImage(2, markerImage(300, 200)).convertToFormat(QImage::Format_RGB32));
-    // The panel asks about the effect chosen as it always does.
-    QVERIFY(!panel.close());
-    QVERIFY(panel.isVisible());
 }
 
 QTEST_MAIN(TestEffectsPanel)

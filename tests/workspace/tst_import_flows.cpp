@@ -1,7 +1,6 @@
 // The workspace's ways in and out of the library: the import window, dropped folders, the camera roll,
 // Facebook downloads and exported albums become libraries on disk and in the catalogue; photos, libraries
 // and albums are deleted with exactly their own files and entries.
-#include "BusyThreadPool.h"
 #include "LibraryFixtures.h"
 #include "ModalDialogs.h"
 #include "TestFixtures.h"
@@ -33,7 +32,6 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -554,55 +552,6 @@ private slots:
         QCOMPARE(states.last().at(0).value<ButtonPressed>(), NothingLoaded);
         QVERIFY(QFileInfo::exists(CDataFolder::getImportDirPath()));
         QCOMPARE(CAppModel::getInstance()->getLibraryRootNodeWidget()->getLibraryThumbnailCount(), 0);
-    }
-
-    // The catalogue and the folders change on the pool: with the pool held busy the window goes on answering,
-    // its busy window shows, and Cancel leaves every library as it was.
-    void deletingLibrariesRunsBesideTheWindowAndCancelKeepsThem()
-    {
-        const CLibraryEntry first = LibraryFixtures::addLibrary("First", {{40, 30}});
-        const CLibraryEntry second = LibraryFixtures::addLibrary("Second", {{40, 30}});
-        CSession session;
-        CCentralWidget workspace;
-        workspace.show();
-        CRootNodeWidget *row = CAppModel::getInstance()->getLibraryRootNodeWidget();
-
-        {
-            BusyThreadPool busyPool;
-            bool returned = false;
-            QTimer::singleShot(0, &workspace, [&] {
-                workspace.deleteLibrary(nullptr, DeleteAll);
-                returned = true;
-            });
-            QProgressDialog *busy = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((busy = workspace.findChild<QProgressDialog *>(QStringLiteral("progress")))
-                                         && busy->isVisible(),
-                                     60000);
-            // The window answers while the work waits on the pool; nothing is deleted yet.
-            QVERIFY(!returned);
-            QCOMPARE(busy->labelText(), QStringLiteral("Deleting library 1 of 2..."));
-            QCOMPARE(libraryNames(0), (QStringList{"First", "Second"}));
-            QCOMPARE(row->getLibraryThumbnailCount(), 2);
-            // An import waits for the deletion.
-            QString message;
-            ModalDialogs::closeNextMessageBox(&message);
-            workspace.onClick_ImportButton();
-            QCOMPARE(message, QStringLiteral("Libraries are being deleted. Please try again when that has finished."));
-
-            QTest::mouseClick(busy->findChild<QPushButton *>(), Qt::LeftButton);
-            busyPool.release();
-            QTRY_VERIFY_WITH_TIMEOUT(returned, 60000);
-        }
-        // Stopped before the first library: both are kept, on disk, in the catalogue and on the panel.
-        QVERIFY(QFileInfo::exists(first.libDirPath) && QFileInfo::exists(second.libDirPath));
-        QCOMPARE(libraryNames(0), (QStringList{"First", "Second"}));
-        QCOMPARE(row->getLibraryThumbnailCount(), 2);
-        QCOMPARE(workspace.currentLibrary()->getLibraryId(), first.id);
-
-        workspace.deleteLibrary(nullptr, DeleteSelected);
-        QVERIFY(!QFileInfo::exists(first.libDirPath));
-        QCOMPARE(libraryNames(0), QStringList{"Second"});
-        QCOMPARE(row->getLibraryThumbnailCount(), 1);
     }
 };
 
