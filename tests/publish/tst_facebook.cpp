@@ -79,7 +79,6 @@ private slots:
     void initTestCase();
     void tokenComesOnlyFromTheSuccessPageWithItsState_data();
     void tokenComesOnlyFromTheSuccessPageWithItsState();
-    void loginDialogShowsBeforeTheWebEngineStarts();
     void deniedLoginChangesNothing();
     void grantedLoginKeepsTheTokenPrivateAndListsAlbums();
     void newAlbumGetsAJpegAndAPngByteForByte();
@@ -91,6 +90,7 @@ private slots:
     void expiredLoginIsReported();
     void albumImportBecomesALibrary();
     void webPageTitleFollowsTheLoad();
+    void loginDialogShowsBeforeTheWebEngineStarts();
     void removeAuthenticationForgetsTheToken();
     void loginWindowNeverEndsTheProgram();
 
@@ -175,8 +175,6 @@ void TestFacebook::loginDialogShowsBeforeTheWebEngineStarts()
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("loading")) || !dialog->findChild<QLabel *>(QStringLiteral("loading"))->isVisible());
     QVERIFY(status.wait(Wait));
     QVERIFY(status.first().first().toBool());
-    // The next test starts logged out.
-    FacebookSession::getInstance()->removeToken();
 }
 
 void TestFacebook::deniedLoginChangesNothing()
