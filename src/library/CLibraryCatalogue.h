@@ -35,7 +35,6 @@ public:
     // Reads the node's photo list into photo nodes.
     static void loadLibItemsFromXML(CChildNode *pNode);
     static void addImageNodes(CChildNode *pNode, const QList<CPhotoEntry> &photos);
-
-private:
+    // Tells the user of a damaged file kept aside and of a change that failed; returns result.ok.
     static bool report(const CFileChangeResult &result);
 };

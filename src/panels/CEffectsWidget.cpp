@@ -9,6 +9,8 @@
 #include "panels/CToolPanelLook.h"
 #include "storage/CStyleSheets.h"
 #include "render/CPhotoReader.h"
+#include "render/CPreviewSnapshot.h"
+#include "render/CRenderPipeline.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +30,8 @@ constexpr int NoEffect = CEffects::NoEffect;
 constexpr int ThumbnailSide = 100;
 constexpr int Columns = 4;
 constexpr int CaptionPointSize = 12;
+// A preview that takes longer than this shows the busy window with its Cancel.
+constexpr int BusyWindowDelayMs = 500;
 
 // The captions of the effect numbers 0 to 23, in tile order.
 const char *const EffectCaptions[] = {
@@ -101,6 +106,10 @@ CEffectsWidget::CEffectsWidget(QWidget *parent)
     CToolPanelLook::apply(this, tr("Effects"), QSize(450, 600));
     connect(m_pApply, &QPushButton::clicked, this, &CEffectsWidget::applyClicked);
     connect(m_pCancel, &QPushButton::clicked, this, &QWidget::close);
+    m_pBusyDelay = new QTimer(this);
+    m_pBusyDelay->setSingleShot(true);
+    m_pBusyDelay->setInterval(BusyWindowDelayMs);
+    connect(m_pBusyDelay, &QTimer::timeout, this, &CEffectsWidget::showBusyWindow);
 }
 
 CEffectsWidget::~CEffectsWidget() = default;
@@ -131,6 +140,39 @@ void CEffectsWidget::loadEffectLabels(const QString &imagePath)
 {
     m_pCancel->setText(tr("Cancel"));
     m_strImagePath = imagePath;
+    clearTiles();
+    makeTiles();
+    // Decoded at the tile's size (never the whole photo) and filtered 24 times: on the pool, so a large photo
+    // keeps neither the panel nor the workspace waiting. The tiles are there at once and get their pictures
+    // when it is done.
+    m_tileWork.cancel();
+    m_tileWork = BackgroundWork::start(
+        this,
+        [imagePath] {
+            QList<QImage> pictures;
+            const QImage thumbnail = CPhotoReader::read(imagePath, QSize(ThumbnailSide, ThumbnailSide));
+            if (thumbnail.isNull())
+                return pictures;
+            const QByteArray png = CUtils::imageToPNGByteArray(thumbnail);
+            // Each tile shows its effect through the render engine's own filter, so it is what the photo will get.
+            for (int effect = 0; effect <= NoEffect; ++effect) {
+                const QImage filtered = applyEffect(effect, png);
+                pictures.append(filtered.isNull() ? thumbnail : filtered);
+            }
+            return pictures;
+        },
+        [this](const QList<QImage> &pictures) {
+            // A picture that cannot be read leaves the panel without tiles.
+            if (pictures.size() != m_tiles.size())
+                clearTiles();
+            for (int i = 0; i < m_tiles.size(); ++i)
+                m_tiles.at(i)->setPicture(QPixmap::fromImage(pictures.at(i)));
+            emit tilesLoaded();
+        });
+}
+
+void CEffectsWidget::clearTiles()
+{
     // The cells go with their captions; a tile may be the one whose press led here, so it goes once that
     // press is done.
     while (QLayoutItem *cell = m_pGrid->takeAt(0)) {
@@ -146,19 +188,20 @@ void CEffectsWidget::loadEffectLabels(const QString &imagePath)
         delete cell;
     }
     m_tiles.clear();
-    const QImage thumbnail = CPhotoReader::read(imagePath, QSize(ThumbnailSide, ThumbnailSide));
-    if (thumbnail.isNull())
-        return;
-    const QByteArray png = CUtils::imageToPNGByteArray(thumbnail);
+}
+
+void CEffectsWidget::makeTiles()
+{
+    // Blank until the pictures come.
+    QPixmap blank(ThumbnailSide, ThumbnailSide);
+    blank.fill(Qt::transparent);
     const QFont font = captionFont(this);
     const int width = columnWidth(this);
-    // Each tile shows its effect through the render engine's own filter, so it is what the photo will get.
     for (int effect = 0; effect <= NoEffect; ++effect) {
-        const QImage filtered = applyEffect(effect, png);
-        auto *tile = new CEffectsLabel(QPixmap::fromImage(filtered.isNull() ? thumbnail : filtered), m_pTileArea);
+        auto *tile = new CEffectsLabel(blank, m_pTileArea);
         tile->setObjectName(QStringLiteral("effect%1").arg(effect));
         tile->setEffectIndex(effect);
-        tile->setImagePath(imagePath);
+        tile->setImagePath(m_strImagePath);
         connect(tile, &CEffectsLabel::selectedEffect, this,
                 qOverload<CEffectsLabel *>(&CEffectsWidget::selectedEffect));
         auto *caption = new QLabel(tr(EffectCaptions[effect]), m_pTileArea);
@@ -194,13 +237,12 @@ void CEffectsWidget::selectCurrentEffect(CLibraryItemThumbnail *item)
         return;
     m_nSelectedEffect = m_nAppliedEffect = info->getEffectType();
     markTile(m_nSelectedEffect);
-    sendPreview();
+    sendPreview(true);
 }
 
 void CEffectsWidget::selectedEffect(CEffectsLabel *selEffect)
 {
-    // One effect at a time: a tile pressed while the last one is still previewed waits for nothing.
-    if (!selEffect || m_bPreviewing)
+    if (!selEffect)
         return;
     for (CEffectsLabel *tile : std::as_const(m_tiles)) {
         if (tile != selEffect)
@@ -212,39 +254,23 @@ void CEffectsWidget::selectedEffect(CEffectsLabel *selEffect)
     // here on, keeps it. A photo that cannot be read any more keeps its effect.
     if (!info || effect == m_nSelectedEffect || !QImageReader(selEffect->getImagePath()).canRead())
         return;
+    // A press while an earlier choice is rendered replaces that render; Cancel goes back to before both.
+    if (!isRendering() || m_bRenderApplied)
+        m_before = {m_nSelectedEffect, m_pApply->isEnabled(), m_guard.hasUnappliedChanges()};
+    m_bRenderApplied = false;
     m_nSelectedEffect = effect;
     info->setEffectType(effect);
     m_pApply->setEnabled(true);
     m_guard.markChanged();
-
-    // Filtering the photo for the preview takes a moment on a large photo: the panel says so meanwhile. The
-    // box blocks nothing: a press on Apply meanwhile is the user's answer and is carried out once the
-    // preview is there (see applyClicked).
-    QProgressDialog progress(tr("Applying..."), QString(), 0, 0, this);
-    progress.setObjectName(QStringLiteral("progress"));
-    progress.setStyleSheet(CStyleSheets::progressDialogStyleSheet());
-    progress.setCancelButton(nullptr);
-    progress.setWindowModality(Qt::NonModal);
-    progress.setMinimumDuration(0);
-    progress.show();
-    m_bPreviewing = true;
-    // Drawn now; the user's presses wait in the queue and reach the panel after the preview.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    sendPreview();
-    m_bPreviewing = false;
-    progress.close();
-    if (m_bApplyAsked) {
-        m_bApplyAsked = false;
-        applyClicked();
-    }
+    sendPreview(false);
 }
 
 void CEffectsWidget::applyClicked()
 {
-    if (m_bPreviewing) {
-        m_bApplyAsked = true;
-        return;
-    }
+    // Pressed while the preview is rendered, Apply keeps the effect chosen at once; the busy window then has
+    // nothing to put back and offers no Cancel.
+    if (isRendering())
+        m_bRenderApplied = true;
     m_nAppliedEffect = m_nSelectedEffect;
     if (CImageInfo *info = record())
         info->setEffectType(m_nSelectedEffect);
@@ -261,13 +287,70 @@ void CEffectsWidget::markTile(int effect)
         tile->setSelected(tile->getEffectIndex() == effect);
 }
 
-void CEffectsWidget::sendPreview()
+void CEffectsWidget::sendPreview(bool refresh)
 {
     if (!m_pViewer)
         return;
-    const QImage photo = CPhotoReader::read(m_pViewer->getImagePath());
-    if (!photo.isNull())
-        emit updatePreviewImage(photo);
+    // A render of an earlier choice is of no use any more. A refresh changes nothing that Cancel would put
+    // back.
+    m_previewWork.cancel();
+    if (refresh)
+        m_before = {m_nSelectedEffect, m_pApply->isEnabled(), m_guard.hasUnappliedChanges()};
+    // The worker renders from a copy of the record: the record itself may change meanwhile.
+    CPreviewSnapshot snapshot(m_pViewer->getImagePath(), record());
+    snapshot.setMaxSize(m_previewSize);
+    m_previewWork = BackgroundWork::start(
+        this, [snapshot] { return snapshot.render(); },
+        [this](const QImage &picture) { previewRendered(picture); });
+    m_pBusyDelay->start();
+}
+
+void CEffectsWidget::previewRendered(const QImage &picture)
+{
+    m_pBusyDelay->stop();
+    if (m_pBusy)
+        m_pBusy->deleteLater();
+    m_bRenderApplied = false;
+    if (!picture.isNull())
+        emit updatePreviewImage(picture);
+}
+
+void CEffectsWidget::showBusyWindow()
+{
+    if (!isRendering() || m_pBusy)
+        return;
+    // Modal to the panel and the workspace behind it: nothing changes the photo while its preview is made.
+    m_pBusy = new QProgressDialog(tr("Applying..."), m_bRenderApplied ? QString() : tr("Cancel"), 0, 0, this);
+    m_pBusy->setObjectName(QStringLiteral("progress"));
+    m_pBusy->setStyleSheet(CStyleSheets::progressDialogStyleSheet());
+    m_pBusy->setWindowModality(Qt::WindowModal);
+    m_pBusy->setAutoClose(false);
+    m_pBusy->setAutoReset(false);
+    m_pBusy->setMinimumDuration(0);
+    connect(m_pBusy, &QProgressDialog::canceled, this, &CEffectsWidget::stopRendering);
+    m_pBusy->show();
+}
+
+void CEffectsWidget::stopRendering()
+{
+    if (m_pBusy)
+        m_pBusy->deleteLater();
+    // An effect applied meanwhile stays, and so does the render that shows it.
+    if (!isRendering() || m_bRenderApplied)
+        return;
+    m_previewWork.cancel();
+    // The photo goes back to the effect it had before the press, and the tiles and Apply with it; the
+    // workspace still shows that effect's preview.
+    // A record something else changed meanwhile (the edit page's Restore) keeps what that put there.
+    CImageInfo *info = record();
+    if (info && info->getEffectType() == m_nSelectedEffect)
+        info->setEffectType(m_before.effect);
+    m_nSelectedEffect = m_before.effect;
+    markTile(m_nSelectedEffect);
+    m_pApply->setEnabled(m_before.applyEnabled);
+    // Nothing was pending before the press: nothing is now, and a close asks nothing.
+    if (!m_before.unapplied && m_guard.hasUnappliedChanges())
+        m_guard.markApplied();
 }
 
 CImageInfo *CEffectsWidget::record() const
@@ -297,7 +380,7 @@ void CEffectsWidget::onAlertClickDontApply()
         if (CImageInfo *info = record())
             info->setEffectType(m_nAppliedEffect);
         markTile(m_nAppliedEffect);
-        sendPreview();
+        sendPreview(true);
     }
     if (!m_guard.asksAboutPhoto())
         close();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "panels/CUnappliedChangesGuard.h"
+#include "publish/core/BackgroundWork.h"
+#include "render/CEffects.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -14,7 +16,9 @@ class CImageInfo;
 class CLibraryItemThumbnail;
 class CViewerThumbnail;
 class QGridLayout;
+class QProgressDialog;
 class QPushButton;
+class QTimer;
 
 // The effects panel: one tile per effect, each showing the effect on a thumbnail of the current photo.
 class CEffectsWidget : public QWidget
@@ -34,10 +38,18 @@ public:
     // and Don't Apply takes it off, and either lets the photo change (true); Cancel keeps the photo and the
     // effect (false).
     bool letPhotoGo(CViewerThumbnail *next);
-    // Reads the picture at 100 x 100 and makes one tile per effect.
+    // Makes one tile per effect, each showing the picture read at 100 x 100 with its effect. The thumbnail is
+    // decoded at that size and filtered on the thread pool; the tiles are blank until then (loadingTiles()).
     void loadEffectLabels(const QString &imagePath);
-    // Marks the tile of the record's effect and emits updatePreviewImage with its picture.
+    // Marks the tile of the record's effect and asks for its preview.
     void selectCurrentEffect(CLibraryItemThumbnail *item);
+    // The largest picture the workspace shows the preview at; the preview is rendered at full size and made
+    // no larger than this. Empty: full size.
+    void setPreviewSize(const QSize &size) { m_previewSize = size; }
+
+    bool loadingTiles() const { return m_tileWork.isRunning(); }
+    // A preview is being rendered (from a copy of the photo's record).
+    bool isRendering() const { return m_previewWork.isRunning(); }
 
     // The effect of the marked tile and the effect of the last Apply (23: none).
     int selectedEffect() const { return m_nSelectedEffect; }
@@ -50,7 +62,10 @@ public:
     static QImage applyEffect(int effect, const QByteArray &png);
 
 signals:
+    // The photo rendered with all its edits, the chosen effect included, ready to be shown.
     void updatePreviewImage(QImage image);
+    // The tiles of the last loadEffectLabels have their pictures (or are gone: the picture could not be read).
+    void tilesLoaded();
 
 public slots:
     // A tile was pressed: its effect goes on the photo and into the preview.
@@ -67,9 +82,16 @@ private:
     // there, on the effect being previewed.
     void applyClicked();
     void markTile(int effect);
-    // The photo as its file holds it; the workspace renders it with all the photo's edits, the effect
-    // being previewed included.
-    void sendPreview();
+    // Renders the photo with all its edits, the effect being previewed included, on the thread pool and
+    // hands it to the workspace. Past half a second a busy window offers Cancel, which puts the effect
+    // chosen before back (stopRendering).
+    // refresh: the record's effect stays as it is (Cancel then puts back nothing).
+    void sendPreview(bool refresh);
+    void previewRendered(const QImage &picture);
+    void showBusyWindow();
+    void stopRendering();
+    void makeTiles();
+    void clearTiles();
     CImageInfo *record() const;
 
     QPointer<CViewerThumbnail> m_pViewer;
@@ -82,6 +104,18 @@ private:
     QPushButton *m_pApply = nullptr;
     QPushButton *m_pCancel = nullptr;
     CUnappliedChangesGuard m_guard;
-    bool m_bPreviewing = false;
-    bool m_bApplyAsked = false;
+    // Apply was pressed while the preview was rendered.
+    bool m_bRenderApplied = false;
+    // What the panel held before the preview being rendered; Cancel of the busy window puts it back.
+    struct Before
+    {
+        int effect = CEffects::NoEffect;
+        bool applyEnabled = false;
+        bool unapplied = false;
+    } m_before;
+    QSize m_previewSize;
+    BackgroundWork m_tileWork;
+    BackgroundWork m_previewWork;
+    QTimer *m_pBusyDelay = nullptr;
+    QPointer<QProgressDialog> m_pBusy;
 };

@@ -31,6 +31,12 @@ void CSelectableTile::setInteractive(bool interactive)
     update();
 }
 
+void CSelectableTile::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    update();
+}
+
 void CSelectableTile::setUnreadable(const QString &reason)
 {
     m_strUnreadable = reason;

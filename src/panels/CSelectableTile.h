@@ -23,6 +23,8 @@ public:
     void setImagePath(const QString &path) { m_strImagePath = path; }
     QString getImagePath() const { return m_strImagePath; }
     QPixmap picture() const { return m_picture; }
+    // A picture made later than the tile (off the GUI thread); the tile keeps its size.
+    void setPicture(const QPixmap &picture);
     // Shown in place of a picture that could not be read.
     void setUnreadable(const QString &reason);
 

@@ -6,6 +6,8 @@
 #include "storage/TraceLog.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -38,26 +40,69 @@ CFacebookWebView::CFacebookWebView(QWidget *parent)
     , m_state(FacebookSession::newState())
 {
     setWindowTitle(tr("Facebook"));
-    WebEngineSandbox::prepareForThisUser();
-    m_pWebView = new QWebEngineView(this);
-    auto *page = new LoginPage([this](const QUrl &url) { return examine(url); }, m_pWebView);
-    CCustomWebWidget::trustApplicationCertificates(page);
-    m_pWebView->setPage(page);
-    connect(m_pWebView, &QWebEngineView::loadFinished, this, &CFacebookWebView::adjustLocation);
-    connect(m_pWebView, &QWebEngineView::titleChanged, this, &CFacebookWebView::adjustTitle);
-    connect(m_pWebView, &QWebEngineView::loadProgress, this, &CFacebookWebView::setProgress);
-    connect(m_pWebView, &QWebEngineView::loadFinished, this, &CFacebookWebView::finishLoading);
-    // Should a redirect not pass the navigation check, the address still shows here.
-    connect(m_pWebView, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { examine(url); });
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_pWebView);
+    auto *loading = new QLabel(tr("Loading the Facebook login page..."), this);
+    loading->setObjectName(QStringLiteral("loading"));
+    loading->setAlignment(Qt::AlignCenter);
+    loading->setWordWrap(true);
+    m_pLoading = loading;
+    layout->addWidget(loading);
     resize(640, 520);
-    const QUrl authorizeUrl = FacebookSession::getInstance()->authorizeUrl(m_state);
-    TraceLog::instance().log(QStringLiteral("Authentication:") + authorizeUrl.toString());
-    m_pWebView->load(authorizeUrl);
+}
+
+bool CFacebookWebView::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // Painted once with its loading text: the web engine starts in the following turns of the event loop,
+    // so the dialog is seen at once and the window it belongs to keeps answering between the steps.
+    if (event->type() == QEvent::Paint && !m_bWebViewAsked) {
+        m_bWebViewAsked = true;
+        QTimer::singleShot(0, this, [this] { takeWebViewStep(); });
+    }
+    return handled;
+}
+
+QWebEngineView *CFacebookWebView::webView()
+{
+    m_bWebViewAsked = true;
+    while (!m_pWebView || !m_bPageAsked)
+        takeWebViewStep();
+    return m_pWebView;
+}
+
+void CFacebookWebView::takeWebViewStep()
+{
+    if (!m_pPage) {
+        // The first page starts the engine itself: the longest step, alone in its turn.
+        WebEngineSandbox::prepareForThisUser();
+        m_pPage = new LoginPage([this](const QUrl &url) { return examine(url); }, this);
+        CCustomWebWidget::trustApplicationCertificates(m_pPage);
+    } else if (!m_pWebView) {
+        m_pWebView = new QWebEngineView(this);
+        m_pPage->setParent(m_pWebView);
+        m_pWebView->setPage(m_pPage);
+        connect(m_pWebView, &QWebEngineView::loadFinished, this, &CFacebookWebView::adjustLocation);
+        connect(m_pWebView, &QWebEngineView::titleChanged, this, &CFacebookWebView::adjustTitle);
+        connect(m_pWebView, &QWebEngineView::loadProgress, this, &CFacebookWebView::setProgress);
+        connect(m_pWebView, &QWebEngineView::loadFinished, this, &CFacebookWebView::finishLoading);
+        // Should a redirect not pass the navigation check, the address still shows here.
+        connect(m_pWebView, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { examine(url); });
+        layout()->replaceWidget(m_pLoading, m_pWebView);
+        m_pLoading->hide();
+        m_pLoading->deleteLater();
+        m_pLoading = nullptr;
+    } else if (!m_bPageAsked) {
+        m_bPageAsked = true;
+        const QUrl authorizeUrl = FacebookSession::getInstance()->authorizeUrl(m_state);
+        TraceLog::instance().log(QStringLiteral("Authentication:") + authorizeUrl.toString());
+        m_pWebView->load(authorizeUrl);
+        return;
+    } else {
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { takeWebViewStep(); });
 }
 
 CFacebookWebView::~CFacebookWebView() = default;

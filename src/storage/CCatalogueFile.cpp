@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -25,6 +27,13 @@ const QString DocumentElementName = QStringLiteral("quirinelle_root");
 const QString ListElementName = QStringLiteral("left_widget_list");
 const QString RowElementName = QStringLiteral("root");
 const QString LibraryElementName = QStringLiteral("child");
+
+// Each change reads, changes and writes the whole file: two at once would each write over the other's.
+QMutex &changeLock()
+{
+    static QMutex lock;
+    return lock;
+}
 
 // A catalogue loaded for a change, always with its document element and list.
 struct CatalogueForChange
@@ -140,6 +149,7 @@ CXmlElement CCatalogueFile::newCatalogue()
 
 bool CCatalogueFile::createRootXMLIfNecessary()
 {
+    const QMutexLocker locker(&changeLock());
     const QString path = CDataFolder::getRootXMLFilePath();
     if (QFileInfo::exists(path))
         return true;
@@ -159,6 +169,7 @@ CFileChangeResult CCatalogueFile::addLibraryToCatalogue(const CLibraryEntry &lib
     QString listError;
     const QString listPath = CImageListFile::writeImageList(library.libDirPath, library.id, library.photos, &listError);
 
+    const QMutexLocker locker(&changeLock());
     CatalogueForChange catalogue = loadCatalogue(true);
     if (!catalogue.usable)
         return catalogue.result;
@@ -208,6 +219,7 @@ CFileChangeResult CCatalogueFile::addLibraryToCatalogue(const CLibraryEntry &lib
 CFileChangeResult CCatalogueFile::renameLibraryInCatalogue(const QString &description, const QString &name,
                                                            const QString &libraryId)
 {
+    const QMutexLocker locker(&changeLock());
     CatalogueForChange catalogue = loadCatalogue(false);
     if (!catalogue.usable)
         return catalogue.result;
@@ -231,6 +243,8 @@ CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libr
 {
     if (folderDeleted)
         *folderDeleted = false;
+    // Held until the folder is gone too: an entry added meanwhile may not name a folder being deleted.
+    const QMutexLocker locker(&changeLock());
     CatalogueForChange catalogue = loadCatalogue(false);
     if (!catalogue.usable) {
         // With no catalogue nothing names the library any more, and its folder stays where it is.
@@ -267,4 +281,16 @@ CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libr
     if (folderDeleted)
         *folderDeleted = wasThere;
     return catalogue.result;
+}
+
+QList<CFileChangeResult> CCatalogueFile::removeLibrariesFromCatalogue(const QList<CLibraryEntry> &libraries, int kind,
+                                                                     const std::function<bool(int)> &goOn)
+{
+    QList<CFileChangeResult> results;
+    for (const CLibraryEntry &library : libraries) {
+        if (goOn && !goOn(int(results.size())))
+            break;
+        results.append(removeLibraryFromCatalogue(library.id, library.libDirPath, kind));
+    }
+    return results;
 }

@@ -4,12 +4,16 @@
 #include "storage/CLibraryEntry.h"
 #include "storage/CXmlElement.h"
 
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 // The catalogue "Pelicanstone.xml": every library and album, in rows ("Library", "Album") of the library
 // panel. Each change loads the whole file, changes it and writes it anew atomically. A damaged or foreign
 // catalogue is first kept as a copy beside it, then rewritten from what could be read plus the change, so
-// changes are never silently dropped and nothing the user had is lost.
+// changes are never silently dropped and nothing the user had is lost. Changes may come from any thread (an
+// import or a deletion runs on a worker): they are made one at a time.
 class CCatalogueFile
 {
 public:
@@ -31,4 +35,10 @@ public:
     // put back or forgotten (CCropWriter::settleLibraryFolder). *folderDeleted tells whether it went.
     static CFileChangeResult removeLibraryFromCatalogue(const QString &libraryId, const QString &libDirPath,
                                                         int kind, bool *folderDeleted = nullptr);
+    // removeLibraryFromCatalogue for each library in turn (id and libDirPath are used), one result each.
+    // goOn(n) is asked before each library, n being the number done so far; false stops there, so every
+    // library is either removed or left as it was. For a worker thread: each change holds the catalogue
+    // alone, as every change of this class does.
+    static QList<CFileChangeResult> removeLibrariesFromCatalogue(const QList<CLibraryEntry> &libraries, int kind,
+                                                                const std::function<bool(int)> &goOn = {});
 };

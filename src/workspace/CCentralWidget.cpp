@@ -23,6 +23,7 @@
 #include "model/CWatermarkApplyFilter.h"
 #include "panels/CCropWidget.h"
 #include "panels/CEffectsWidget.h"
+#include "workspace/CLibraryDeletion.h"
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
 #include "panels/CResizeWidget.h"
@@ -1536,6 +1537,7 @@ void CCentralWidget::onClickEffectsButton()
     m_pPanelHost->obtain(m_pEffectsWidget, [this] {
         auto *panel = new CEffectsWidget(this);
         connect(panel, &CEffectsWidget::updatePreviewImage, this, &CCentralWidget::updateEffect);
+        panel->setPreviewSize(previewPictureLimit());
         return panel;
     });
     m_pEffectsWidget->setSelectedImage(m_pSelectedViewerThumb);
@@ -1908,9 +1910,8 @@ void CCentralWidget::updateEffect(QImage image)
     CImagePreviewLabel *label = previewLabel();
     if (image.isNull() || !label)
         return;
-    QPixmap picture = QPixmap::fromImage(image);
-    CUtils::applyEditPipelineToPixmap(m_pSelectedViewerThumb, &picture, CUtils::EffectPreview);
-    label->showPixmap(picture);
+    // The panel rendered it with all the photo's edits, off this thread.
+    label->showPixmap(QPixmap::fromImage(image));
     label->resize(pRightMiddleWidget->size());
     pRightMiddleWidget->adjustSize();
 }
@@ -2572,7 +2573,12 @@ CImportWidget *CCentralWidget::newImportWidget()
 
 bool CCentralWidget::refuseWhileImporting()
 {
-    // The running import's window and tiles must stay while its copies finish.
+    // The running import's window and tiles must stay while its copies finish; an import waits for a
+    // deletion's catalogue changes too.
+    if (CLibraryDeletion::isRunning()) {
+        CUtils::showInformation(tr("Libraries are being deleted. Please try again when that has finished."));
+        return true;
+    }
     if (!CImportWidget::isImporting())
         return false;
     CUtils::showInformation(tr("Another import is still running. Please try again when it has finished."));
@@ -2657,7 +2663,7 @@ void CCentralWidget::handleFacebookImport(const QStringList &pathList, const QSt
 
 void CCentralWidget::checkCameraRoll()
 {
-    if (CImportWidget::isImporting() || m_bAskingToLeave) {
+    if (CImportWidget::isImporting() || CLibraryDeletion::isRunning() || m_bAskingToLeave) {
         // A batch announced during an import, or while the user is asked about the edited photos, is taken
         // in once that is over.
         m_bCameraRollPending = true;
@@ -2723,21 +2729,31 @@ void CCentralWidget::forgetCurrentLibrary()
 
 bool CCentralWidget::removeLibraryTile(CRootNodeWidget *row, CLibraryThumbnail *tile, int kind)
 {
-    // A library the catalogue still lists keeps its tile, so panel and catalogue agree.
-    if (!CUtils::deleteLibFromXML(tile, kind))
-        return false;
-    if (tile == m_pCurrentLibrary)
-        forgetCurrentLibrary();
-    for (int i = 0; i < row->getLibraryThumbnailCount(); ++i) {
-        if (row->getNthLibraryThumbnail(i) == tile) {
-            row->removeNthLibraryThumbnail(i);
-            break;
+    return removeLibraryTiles(row, {tile}, kind) == 1;
+}
+
+int CCentralWidget::removeLibraryTiles(CRootNodeWidget *row, const QList<CLibraryThumbnail *> &tiles, int kind)
+{
+    // The catalogue and the folders change on a worker; the tiles go once their entries are gone.
+    const QList<CLibraryThumbnail *> removed = CLibraryDeletion::run(this, tiles, kind);
+    for (CLibraryThumbnail *tile : removed) {
+        if (tile == m_pCurrentLibrary)
+            forgetCurrentLibrary();
+        for (int i = 0; i < row->getLibraryThumbnailCount(); ++i) {
+            if (row->getNthLibraryThumbnail(i) == tile) {
+                row->removeNthLibraryThumbnail(i);
+                break;
+            }
         }
+        tile->hide();
+        tile->deleteLater();
     }
-    tile->hide();
-    tile->deleteLater();
-    m_pLibraryTree->shrinkScrollChild();
-    return true;
+    if (!removed.isEmpty())
+        m_pLibraryTree->shrinkScrollChild();
+    // A camera-roll batch announced meanwhile is taken in now.
+    if (m_bCameraRollPending)
+        QTimer::singleShot(0, this, &CCentralWidget::checkCameraRoll);
+    return int(removed.size());
 }
 
 void CCentralWidget::afterLibrariesDeleted(CRootNodeWidget *row, CRootNodeWidget *otherRow, ActionType type)
@@ -2790,10 +2806,7 @@ void CCentralWidget::deleteLibraries(ActionType type, int kind)
         for (int i = row->getLibraryThumbnailCount() - 1; i >= 0; --i)
             doomed.append(row->getNthLibraryThumbnail(i));
     }
-    for (CLibraryThumbnail *tile : std::as_const(doomed)) {
-        if (tile && tile->getLibraryType() == kind)
-            removeLibraryTile(row, tile, kind);
-    }
+    removeLibraryTiles(row, doomed, kind);
     afterLibrariesDeleted(row, otherRow, type);
 }
 

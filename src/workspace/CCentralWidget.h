@@ -343,6 +343,8 @@ private:
     void deleteLibraries(ActionType type, int kind);
     // Removes the library from the catalogue, its folder and the row; false when the catalogue kept it.
     bool removeLibraryTile(CRootNodeWidget *row, CLibraryThumbnail *tile, int kind);
+    // Deletes the libraries of that kind and takes their tiles off the row; returns how many went.
+    int removeLibraryTiles(CRootNodeWidget *row, const QList<CLibraryThumbnail *> &tiles, int kind);
     void forgetCurrentLibrary();
     void makeRowCurrent(CRootNodeWidget *row);
     void afterLibrariesDeleted(CRootNodeWidget *row, CRootNodeWidget *otherRow, ActionType type);

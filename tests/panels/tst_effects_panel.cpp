@@ -1,4 +1,5 @@
-// The effects panel: its tiles, the effect a click puts on the photo's record and the preview it asks for.
+// The effects panel: its tiles, the effect a click puts on the photo's record and the preview it renders
+// beside the window.
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
@@ -16,9 +17,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace TestFixtures;
 
@@ -58,41 +56,25 @@ void clickTile(const CEffectsWidget &panel, int effect)
     QTest::mouseClick(tiles(panel).at(effect), Qt::LeftButton);
 }
 
-// The panel opened on the first photo as the workspace opens it, and shown.
+// Only keeps a broken run from hanging; nothing here is timed.
+constexpr int Wait = 60000;
+
+// Waits for the tiles of the last loadEffectLabels.
+bool tilesLoaded(const CEffectsWidget &panel)
+{
+    return QTest::qWaitFor([&] { return !panel.loadingTiles(); }, Wait);
+}
+
+// The panel opened on the first photo as the workspace opens it, and shown, with its tiles and preview.
 void openOn(CEffectsWidget &panel, const SelectedPhotos &photos)
 {
     panel.setSelectedImage(photos.entry(0));
     panel.loadEffectLabels(photos.path(0));
     panel.selectCurrentEffect(photos.tile(0));
     panel.show();
+    QVERIFY(tilesLoaded(panel));
+    QVERIFY(QTest::qWaitFor([&] { return !panel.isRendering(); }, Wait));
 }
-
-// The texts of the progress boxes shown while it watches.
-class ProgressWatch : public QObject
-{
-public:
-    // onShow runs when a box shows.
-    explicit ProgressWatch(std::function<void()> onShow = {})
-        : m_onShow(std::move(onShow))
-    {
-        qApp->installEventFilter(this);
-    }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (auto *progress = qobject_cast<QProgressDialog *>(watched); progress && event->type() == QEvent::Show) {
-            shown << progress->labelText() + QLatin1Char('|') + progress->objectName();
-            if (m_onShow)
-                m_onShow();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onShow;
-};
 
 QImage tileImage(const CEffectsWidget &panel, int effect)
 {
@@ -108,7 +90,6 @@ private slots:
     void opensOnThePhotosEffect();
     void aTileClickPreviewsItsEffect();
     void applyKeepsTheEffect();
-    void applyPressedWhileApplyingIsHonoured();
 };
 
 void TestEffectsPanel::oneTilePerEffect()
@@ -121,6 +102,7 @@ void TestEffectsPanel::oneTilePerEffect()
     QCOMPARE(panel.appliedEffect(), 23);
     panel.loadEffectLabels(photos.path(0));
     panel.loadEffectLabels(photos.path(0));
+    QVERIFY(tilesLoaded(panel));
 
     QCOMPARE(tiles(panel).size(), 24);
     const QStringList texts = captions(panel);
@@ -140,6 +122,7 @@ void TestEffectsPanel::oneTilePerEffect()
 
     // A picture that cannot be read leaves the panel without tiles.
     panel.loadEffectLabels(photos.folder() + QStringLiteral("/missing.png"));
+    QVERIFY(tilesLoaded(panel));
     QCOMPARE(tiles(panel).size(), 0);
 }
 
@@ -150,6 +133,7 @@ void TestEffectsPanel::opensOnThePhotosEffect()
     CEffectsWidget panel;
     panel.setSelectedImage(view);
     panel.loadEffectLabels(photos.path(0));
+    QVERIFY(tilesLoaded(panel));
     QVERIFY(!button(panel, "applyBtn")->isEnabled());
 
     photos.record(0)->setEffectType(5);
@@ -159,9 +143,19 @@ void TestEffectsPanel::opensOnThePhotosEffect()
     panel.selectCurrentEffect(photos.tile(0));
     QCOMPARE(markedTile(panel), 5);
     QCOMPARE(panel.appliedEffect(), 5);
-    // The preview gets the photo as its file holds it, to render with all its edits.
+    // The preview gets the photo rendered with all its edits, its effect included.
+    QVERIFY(preview.wait(Wait));
     QCOMPARE(preview.count(), 1);
-    QCOMPARE(preview.at(0).at(0).value<QImage>().size(), QSize(300, 200));
+    const QImage shown = preview.at(0).at(0).value<QImage>();
+    QCOMPARE(shown.size(), QSize(300, 200));
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+             CUtils::effectImage(5, markerImage(300, 200)).convertToFormat(QImage::Format_RGB32));
+
+    // No larger than the workspace shows it: the effect on the whole photo, made smaller.
+    panel.setPreviewSize(QSize(150, 150));
+    panel.selectCurrentEffect(photos.tile(0));
+    QVERIFY(preview.wait(Wait));
+    QCOMPARE(preview.last().at(0).value<QImage>().size(), QSize(150, 100));
 }
 
 void TestEffectsPanel::aTileClickPreviewsItsEffect()
@@ -172,15 +166,13 @@ void TestEffectsPanel::aTileClickPreviewsItsEffect()
     openOn(panel, photos);
     QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
 
-    ProgressWatch progress;
     clickTile(panel, 10);
-    QCOMPARE(progress.shown, QStringList{QStringLiteral("Applying...|progress")});
-    QVERIFY(panel.findChildren<QProgressDialog *>().isEmpty());
     QCOMPARE(photos.record(0)->getEffectType(), 10);
     QCOMPARE(panel.selectedEffect(), 10);
     QCOMPARE(panel.appliedEffect(), 23);
-    QCOMPARE(preview.count(), 1);
     QVERIFY(button(panel, "applyBtn")->isEnabled());
+    QVERIFY(preview.wait(Wait));
+    QCOMPARE(preview.count(), 1);
 
     // The tile already marked asks for nothing.
     clickTile(panel, 10);
@@ -197,6 +189,7 @@ void TestEffectsPanel::applyKeepsTheEffect()
 
     clickTile(panel, 1);
     button(panel, "applyBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isRendering(), Wait);
     QCOMPARE(panel.appliedEffect(), 1);
     QCOMPARE(photos.record(0)->getEffectType(), 1);
     QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Close"));
@@ -206,45 +199,12 @@ void TestEffectsPanel::applyKeepsTheEffect()
     // Choosing "Original" and applying takes the mark off the photo's entry.
     clickTile(panel, 23);
     button(panel, "applyBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isRendering(), Wait);
     QCOMPARE(photos.record(0)->getEffectType(), 23);
     QVERIFY(!view->findChild<QPushButton *>(QStringLiteral("imageMagick"))->isVisible());
     panel.loadEffectLabels(photos.path(0));
     QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Cancel"));
-}
-
-void TestEffectsPanel::applyPressedWhileApplyingIsHonoured()
-{
-    SelectedPhotos photos;
-    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
-    CEffectsWidget panel;
-    openOn(panel, photos);
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    QPushButton *apply = button(panel, "applyBtn");
-    QVERIFY(!apply->isEnabled());
-
-    // The user presses Apply as soon as the "Applying..." box is up, through the window system as a real
-    // press comes.
-    bool pressed = false;
-    QTimer press;
-    press.setSingleShot(true);
-    connect(&press, &QTimer::timeout, &panel, [&] {
-        QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          apply->mapTo(&panel, apply->rect().center()));
-        pressed = true;
-    });
-    ProgressWatch progress([&] { press.start(0); });
-    clickTile(panel, 10);
-    QTRY_VERIFY(pressed);
-    QCOMPARE(progress.shown.size(), 1);
-    QCOMPARE(panel.appliedEffect(), 10);
-    QCOMPARE(photos.record(0)->getEffectType(), 10);
-    QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Close"));
-
-    // Applied: the panel closes without asking.
-    QVERIFY(panel.close());
-    QVERIFY(!panel.isVisible());
-    for (const QWidget *window : QApplication::topLevelWidgets())
-        QVERIFY(!qobject_cast<const CAlertSheetWidget *>(window) || !window->isVisible());
+    QVERIFY(tilesLoaded(panel));
 }
 
 QTEST_MAIN(TestEffectsPanel)

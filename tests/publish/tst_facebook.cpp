@@ -90,6 +90,7 @@ private slots:
     void expiredLoginIsReported();
     void albumImportBecomesALibrary();
     void webPageTitleFollowsTheLoad();
+    void loginDialogShowsBeforeTheWebEngineStarts();
     void removeAuthenticationForgetsTheToken();
     void loginWindowNeverEndsTheProgram();
 
@@ -151,6 +152,29 @@ void TestFacebook::tokenComesOnlyFromTheSuccessPageWithItsState()
     QString found;
     QCOMPARE(int(FacebookSession::getInstance()->examineAddress(QUrl(address), QStringLiteral("s1"), &found)), result);
     QCOMPARE(found, token);
+}
+
+void TestFacebook::loginDialogShowsBeforeTheWebEngineStarts()
+{
+    CFacebook window;
+    window.show();
+    // Shown at once with its loading text; the web engine starts only once the dialog has been painted.
+    QPointer<CFacebookWebView> dialog = CFacebook::showLoginDialog(&window);
+    QVERIFY(!dialog->hasWebView());
+    const QLabel *loading = dialog->findChild<QLabel *>(QStringLiteral("loading"));
+    QVERIFY(loading && loading->isVisible());
+    QCOMPARE(loading->text(), QStringLiteral("Loading the Facebook login page..."));
+    // Closed before then, it goes without starting anything.
+    dialog->close();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), Wait);
+
+    QVERIFY(m_server.setState(QStringLiteral("facebook.login"), QStringLiteral("grant")));
+    dialog = CFacebook::showLoginDialog(&window);
+    QSignalSpy status(dialog.data(), &CFacebookWebView::loginStatus);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog && dialog->hasWebView(), Wait);
+    QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("loading")) || !dialog->findChild<QLabel *>(QStringLiteral("loading"))->isVisible());
+    QVERIFY(status.wait(Wait));
+    QVERIFY(status.first().first().toBool());
 }
 
 void TestFacebook::deniedLoginChangesNothing()
