@@ -72,11 +72,14 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &attribute : attributes)
                 element.attributes.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
-            if (open.empty()) {
+            if (open.empty() && !parsed.hasDocumentElement) {
                 parsed.documentElement = element;
                 parsed.hasDocumentElement = true;
                 open.push_back(&parsed.documentElement);
             } else {
+                // An end tag of the document element before its last entry: the entries after it are its own.
+                if (open.empty())
+                    open.push_back(&parsed.documentElement);
                 open.push_back(&open.back()->appendChild(element));
             }
             break;
@@ -110,6 +113,36 @@ const QStringList &CXmlDocumentFile::elementNames()
                                    QStringLiteral("root"),  QStringLiteral("child"),
                                    QStringLiteral("Library"), QStringLiteral("image")};
     return names;
+}
+
+QString CXmlDocumentFile::parentOf(QStringView elementName)
+{
+    if (elementName == u"quirinelle_root" || elementName == u"Library")
+        return QStringLiteral("");
+    if (elementName == u"left_widget_list")
+        return QStringLiteral("quirinelle_root");
+    if (elementName == u"root")
+        return QStringLiteral("left_widget_list");
+    if (elementName == u"child")
+        return QStringLiteral("root");
+    if (elementName == u"image")
+        return QStringLiteral("Library");
+    return QString();
+}
+
+QString CXmlDocumentFile::childOf(QStringView elementName)
+{
+    if (elementName.isEmpty())
+        return QStringLiteral("quirinelle_root");
+    if (elementName == u"quirinelle_root")
+        return QStringLiteral("left_widget_list");
+    if (elementName == u"left_widget_list")
+        return QStringLiteral("root");
+    if (elementName == u"root")
+        return QStringLiteral("child");
+    if (elementName == u"Library")
+        return QStringLiteral("image");
+    return QString();
 }
 
 QString CXmlDocumentFile::leftOutEntry(QStringView elementName, const QXmlStreamAttributes &attributes, qint64 line)
