@@ -115,33 +115,30 @@ const QStringList &CXmlDocumentFile::elementNames()
     return names;
 }
 
+namespace {
+// Each element the program writes and the one it writes it in, outermost first; the document elements stand
+// in the empty text.
+const std::pair<const char16_t *, const char16_t *> Placement[] = {
+    {u"quirinelle_root", u""}, {u"left_widget_list", u"quirinelle_root"}, {u"root", u"left_widget_list"},
+    {u"child", u"root"},       {u"Library", u""},                         {u"image", u"Library"}};
+} // namespace
+
 QString CXmlDocumentFile::parentOf(QStringView elementName)
 {
-    if (elementName == u"quirinelle_root" || elementName == u"Library")
-        return QStringLiteral("");
-    if (elementName == u"left_widget_list")
-        return QStringLiteral("quirinelle_root");
-    if (elementName == u"root")
-        return QStringLiteral("left_widget_list");
-    if (elementName == u"child")
-        return QStringLiteral("root");
-    if (elementName == u"image")
-        return QStringLiteral("Library");
+    for (const auto &[element, parent] : Placement) {
+        // Not null for a document element: null stands for a name the files never hold.
+        if (elementName == QStringView(element))
+            return *parent ? QString::fromUtf16(parent) : QStringLiteral("");
+    }
     return QString();
 }
 
 QString CXmlDocumentFile::childOf(QStringView elementName)
 {
-    if (elementName.isEmpty())
-        return QStringLiteral("quirinelle_root");
-    if (elementName == u"quirinelle_root")
-        return QStringLiteral("left_widget_list");
-    if (elementName == u"left_widget_list")
-        return QStringLiteral("root");
-    if (elementName == u"root")
-        return QStringLiteral("child");
-    if (elementName == u"Library")
-        return QStringLiteral("image");
+    for (const auto &[element, parent] : Placement) {
+        if (elementName == QStringView(parent))
+            return QString::fromUtf16(element);
+    }
     return QString();
 }
 
