@@ -721,6 +721,12 @@ bool CXmlInput::placeElement(qint64 tokenStart, qint64 tokenEnd)
     const QString name = m_reader.qualifiedName().toString();
     const QString inner = m_open.isEmpty() ? QString() : m_open.last();
     const QString parent = CXmlDocumentFile::parentOf(name);
+    // The usual case first, with nothing looked up in the window: the element stands where the files hold it.
+    if (!parent.isNull() && parent == inner && !m_open.isEmpty()) {
+        m_open << name;
+        m_readerOpen.push_back(0);
+        return true;
+    }
     QList<QPair<QString, QString>> attributes;
     for (const QXmlStreamAttribute &attribute : m_reader.attributes())
         attributes.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
