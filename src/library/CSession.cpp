@@ -154,10 +154,20 @@ CSession::CSession()
             continue;
         }
         m_damagedCopies << copy;
-        if (madeNewCopy)
+        if (!madeNewCopy)
+            continue;
+        // How much of the file could not be read, so a damaged file is never taken for a sound one.
+        const qsizetype unread = path == cataloguePath ? read.leftOutLibraries.size() : read.leftOutPhotos.value(path).size();
+        if (unread == 0)
             notes << QCoreApplication::translate("CSession", "%1: copy kept as %2").arg(namedList(libraries, path), copy);
+        else if (unread == 1)
+            notes << QCoreApplication::translate("CSession", "%1: 1 entry could not be read; copy kept as %2")
+                         .arg(namedList(libraries, path), copy);
+        else
+            notes << QCoreApplication::translate("CSession", "%1: %2 entries could not be read; copy kept as %3")
+                         .arg(namedList(libraries, path)).arg(unread).arg(copy);
     }
-    // What a bad byte cost: the entries that held one, each named once with the file it was in.
+    // What the damage cost: the entries that could not be read, each named once with the file it was in.
     QStringList leftOut;
     for (const QString &entry : read.leftOutLibraries)
         leftOut << QCoreApplication::translate("CSession", "%1 in %2").arg(entry, cataloguePath);
@@ -192,8 +202,8 @@ CSession::CSession()
     }
     if (!leftOut.isEmpty()) {
         paragraphs << QCoreApplication::translate("CSession",
-                                                  "These entries hold bytes that are not text and could not be read. They "
-                                                  "are left out; the copies of their files named above keep them:\n\n%1")
+                                                  "These entries are damaged and could not be read. They are left out; "
+                                                  "the copies of their files named above keep them:\n\n%1")
                           .arg(lines(leftOut));
     }
     if (!notReadInFull.isEmpty()) {

@@ -68,7 +68,7 @@ CCatalogueReader::Result CCatalogueReader::readCatalogue(const QString &path)
             break;
         }
     }
-    // A library whose entry holds a bad byte is left out and named; the others are read on. The same
+    // A library whose entry could not be read is left out and named; the others are read on. The same
     // entries are left out when the file is rewritten, and the copy kept aside holds them.
     result.leftOutLibraries = input.leftOut();
     if (reader.hasError()) {

@@ -19,7 +19,7 @@ public:
         QString error;
         QList<CCatalogueRow> rows;
         QStringList damagedImageLists;
-        // Entries left out because their tag holds bytes that are not text: the libraries of the catalogue,
+        // Entries left out because they could not be read: the libraries of the catalogue,
         // and the photos of each damaged photo list by the list's path (CXmlDocumentFile::leftOutEntry).
         QStringList leftOutLibraries;
         QHash<QString, QStringList> leftOutPhotos;

@@ -99,7 +99,7 @@ CImageListFile::ReadResult CImageListFile::readImageList(const QString &libDirPa
             result.libraryId = attributes.value(QStringLiteral("id")).toString();
         }
     }
-    // A photo whose entry holds a bad byte is left out and named; the photos after it are read on.
+    // A photo whose entry could not be read is left out and named; the photos after it are read on.
     result.leftOut = input.leftOut();
     result.error = reader.hasError() ? QStringLiteral("line %1: %2").arg(input.lineNumber()).arg(reader.errorString())
                                      : input.damage();

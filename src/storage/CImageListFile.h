@@ -24,7 +24,7 @@ public:
         QString error;
         QString libraryId;
         QList<CPhotoEntry> photos;
-        // Photos left out because their entry holds bytes that are not text (CXmlDocumentFile::leftOutEntry).
+        // Photos left out because their entry could not be read (CXmlDocumentFile::leftOutEntry).
         QStringList leftOut;
         // Stopped because the photos shared by several lists read at once ran out (photosLeftForAll): this
         // is not what the list holds, and the caller reads it again on its own.

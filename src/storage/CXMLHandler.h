@@ -33,7 +33,7 @@ public:
     // Photo lists that broke off or are malformed, and the parser's message for the catalogue itself.
     QStringList damagedImageLists() const { return m_damagedImageLists; }
     QString fatalErrorMessage() const { return m_fatalError; }
-    // The photos left out of each photo list, by its path: their entries hold bytes that are not text.
+    // The photos left out of each photo list, by its path: their entries could not be read.
     QHash<QString, QStringList> leftOutPhotos() const { return m_leftOutPhotos; }
     // Sound photo lists whose photos were not all read because the catalogue's photos passed their bound.
     QStringList imageListsNotReadInFull() const { return m_notReadInFull; }

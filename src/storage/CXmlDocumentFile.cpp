@@ -72,11 +72,14 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &attribute : attributes)
                 element.attributes.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
-            if (open.empty()) {
+            if (open.empty() && !parsed.hasDocumentElement) {
                 parsed.documentElement = element;
                 parsed.hasDocumentElement = true;
                 open.push_back(&parsed.documentElement);
             } else {
+                // An end tag of the document element before its last entry: the entries after it are its own.
+                if (open.empty())
+                    open.push_back(&parsed.documentElement);
                 open.push_back(&open.back()->appendChild(element));
             }
             break;
@@ -110,6 +113,33 @@ const QStringList &CXmlDocumentFile::elementNames()
                                    QStringLiteral("root"),  QStringLiteral("child"),
                                    QStringLiteral("Library"), QStringLiteral("image")};
     return names;
+}
+
+namespace {
+// Each element the program writes and the one it writes it in, outermost first; the document elements stand
+// in the empty text.
+const std::pair<const char16_t *, const char16_t *> Placement[] = {
+    {u"quirinelle_root", u""}, {u"left_widget_list", u"quirinelle_root"}, {u"root", u"left_widget_list"},
+    {u"child", u"root"},       {u"Library", u""},                         {u"image", u"Library"}};
+} // namespace
+
+QString CXmlDocumentFile::parentOf(QStringView elementName)
+{
+    for (const auto &[element, parent] : Placement) {
+        // Not null for a document element: null stands for a name the files never hold.
+        if (elementName == QStringView(element))
+            return *parent ? QString::fromUtf16(parent) : QStringLiteral("");
+    }
+    return QString();
+}
+
+QString CXmlDocumentFile::childOf(QStringView elementName)
+{
+    for (const auto &[element, parent] : Placement) {
+        if (elementName == QStringView(parent))
+            return QString::fromUtf16(element);
+    }
+    return QString();
 }
 
 QString CXmlDocumentFile::leftOutEntry(QStringView elementName, const QXmlStreamAttributes &attributes, qint64 line)

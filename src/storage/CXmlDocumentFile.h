@@ -20,22 +20,28 @@ public:
         CXmlElement documentElement;
         bool wellFormed = false;
         QString error; // the parser's message when the content is not well-formed
-        // Entries left out because their tag held bytes that are not text (leftOutEntry), in file order;
-        // the content then counts as not well-formed.
+        // Entries left out because they could not be read (bytes that are not text, broken or foreign
+        // markup; leftOutEntry), in file order; the content then counts as not well-formed.
         QStringList leftOut;
     };
 
     // Parses the whole content. On an error everything read before it stays: elements whose start tag was
-    // read keep their attributes and the children read so far. A byte that is not UTF-8 text costs only the
-    // entry whose tag holds it; any other element holding one keeps it as U+FFFD.
+    // read keep their attributes and the children read so far. Damage costs only the entry it touches (CXmlInput);
+    // any other element holding a byte that is not text keeps it as U+FFFD.
     static Parsed parse(const QByteArray &content);
 
     // The entries of both files: a library or album ("child") and a photo ("image").
     static bool isEntry(QStringView elementName);
     // Every element the program writes into either file.
     static const QStringList &elementNames();
+    // Where each of those stands: the element it is written in, the empty text for a document element
+    // ("quirinelle_root", "Library"), a null text for a name the files never hold.
+    static QString parentOf(QStringView elementName);
+    // The element the program writes inside that one (inside the empty text: the document element of a
+    // catalogue); empty inside an entry, which holds nothing.
+    static QString childOf(QStringView elementName);
     // How an entry left out of a file is named to the user: the library's name or the photo's path as far as
-    // it could be read, and the line it is on.
+    // it could be read, and the line it is on. elementName is the entry that stood there ("child", "image").
     static QString leftOutEntry(QStringView elementName, const QXmlStreamAttributes &attributes, qint64 line);
     // The document in the catalogue form; false when some text cannot be written as XML.
     static bool serialise(const CXmlElement &documentElement, QByteArray *content, QString *error = nullptr);

@@ -168,6 +168,41 @@ QByteArray escapedValue(const QString &value)
     return escaped.toUtf8();
 }
 
+QByteArray startTag(const QString &name, const QList<QPair<QString, QString>> &attributes, bool selfClosing)
+{
+    QByteArray tag = '<' + name.toUtf8();
+    for (const auto &attribute : attributes)
+        tag += ' ' + attribute.first.toUtf8() + "=\"" + escapedValue(attribute.second) + '"';
+    return tag + (selfClosing ? "/>" : ">");
+}
+
+// True when a name as read is that name with one character changed, added or lost.
+bool oneEditApart(QStringView read, QStringView name)
+{
+    const qsizetype difference = read.size() - name.size();
+    if (difference < -1 || difference > 1)
+        return false;
+    qsizetype i = 0;
+    while (i < read.size() && i < name.size() && read[i] == name[i])
+        ++i;
+    const qsizetype readRest = difference >= 0 ? i + 1 : i;
+    const qsizetype nameRest = difference <= 0 ? i + 1 : i;
+    return read.mid(qMin(readRest, read.size())) == name.mid(qMin(nameRest, name.size()));
+}
+
+// True when a tag name as read can have been that name: damaged bytes in it, or one character off.
+bool couldBe(QStringView read, QStringView name)
+{
+    return canBe(read, name) || oneEditApart(read, name);
+}
+
+// What may follow a "<" that starts a tag: a name, the "/" of an end tag, "!" or "?".
+bool startsTag(uchar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c == '/' || c == '!'
+           || c == '?' || c >= 0x80;
+}
+
 // The element of the catalogue files a tag as read can be, and how much of what was read is its name; empty
 // when it can be none of them and is no name either.
 QString elementFor(const QString &read, qsizetype *nameLength)
@@ -175,6 +210,11 @@ QString elementFor(const QString &read, qsizetype *nameLength)
     *nameLength = read.size();
     for (const QString &name : CXmlDocumentFile::elementNames()) {
         if (canBe(read, name))
+            return name;
+    }
+    // One character off (a letter, a digit or a sign in its place).
+    for (const QString &name : CXmlDocumentFile::elementNames()) {
+        if (oneEditApart(read, name))
             return name;
     }
     // A bad byte in place of the space after the name (which no name of the files is much longer than).
@@ -215,9 +255,15 @@ DamagedTag readDamagedTag(const QString &text)
         tag.end = true;
         ++i;
     }
-    // A declaration or a comment is no element.
-    if (i < n && (text[i] == u'!' || text[i] == u'?'))
+    // A declaration, a comment or a processing instruction is no element; a "!" or "?" before a name is
+    // what became of one of its characters.
+    const QStringView rest = QStringView(text).mid(i);
+    if (rest.startsWith(u"!--") || rest.startsWith(u"![CDATA[") || rest.startsWith(u"!DOCTYPE") || rest.startsWith(u"?xml"))
         return tag;
+    if (i < n && (text[i] == u'!' || text[i] == u'?'))
+        ++i;
+    else if (i + 1 < n && text[i] == u'>' && isNameStart(text[i + 1]))
+        ++i; // so is a ">" right before one
     tag.badAfterOpening = !tag.end && i < n && text[i] == Bad && text[0] == u'<';
     qsizetype nameEnd = i;
     while (nameEnd < n && !isSpace(text[nameEnd]) && text[nameEnd] != u'/' && text[nameEnd] != u'>'
@@ -256,7 +302,9 @@ DamagedTag readDamagedTag(const QString &text)
         if (i >= n || (text[i] != u'"' && text[i] != u'\''))
             continue;
         const qsizetype close = text.indexOf(text[i], i + 1);
-        const qsizetype valueEnd = close < 0 ? n : close;
+        // A value cut short ends with its line: the program writes none over two.
+        const qsizetype lineEnd = text.indexOf(u'\n', i + 1);
+        const qsizetype valueEnd = close >= 0 ? close : lineEnd >= 0 ? lineEnd : n;
         const QString value = decodedValue(QStringView(text).mid(i + 1, valueEnd - i - 1));
         i = close < 0 ? n : close + 1;
         tag.selfClosing = false;
@@ -368,7 +416,7 @@ bool CXmlInput::feed()
     while (m_fedBytes >= windowSize()) {
         // Nothing before the token being read is needed again.
         if (!m_otherEncoding)
-            dropWindowFront(windowIndexOf(m_tokenStart - 2));
+            dropWindowFront(windowIndexOf(m_rowEndAt >= 0 ? qMin(m_rowEndAt, m_tokenStart - 2) : m_tokenStart - 2));
         if (!readPiece())
             return false;
     }
@@ -383,7 +431,13 @@ void CXmlInput::readToken(qint64 *start)
     m_tokenStart = *start;
     for (;;) {
         m_reader.readNext();
-        if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed())
+        if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            break;
+        if (tagTooLong()) {
+            m_reader.raiseError(QStringLiteral("the file holds a tag longer than any the program writes"));
+            break;
+        }
+        if (!feed())
             break;
     }
 }
@@ -448,18 +502,90 @@ void CXmlInput::dropWindowFront(qint64 bytes)
     m_fedBytes = qMax<qint64>(0, m_fedBytes - bytes);
 }
 
-void CXmlInput::noteBad(qint64 line)
+void CXmlInput::noteDamage(qint64 line, const QString &reason)
 {
-    if (m_firstBadLine == 0)
-        m_firstBadLine = qMax<qint64>(1, line);
+    if (m_firstDamageLine > 0)
+        return;
+    m_firstDamageLine = qMax<qint64>(1, line);
+    m_firstDamage = reason;
+}
+
+void CXmlInput::noteLeftOut(const QString &entry, qint64 line)
+{
+    noteDamage(line, CXmlLimits::entryLeftOut());
+    m_leftOut << entry;
+}
+
+bool CXmlInput::countDamagedPlace()
+{
+    if (++m_resyncs <= CXmlLimits::MaxDamagedPlaces)
+        return true;
+    m_reader.raiseError(QStringLiteral("the file holds more than %1 damaged places").arg(CXmlLimits::MaxDamagedPlaces));
+    return false;
+}
+
+QByteArray CXmlInput::passDamagedTag(qint64 tag)
+{
+    // It ends where the next tag starts. Only so much of it is kept: past that, the window is let go of
+    // while the next tag is looked for.
+    QByteArray text;
+    bool textTaken = false;
+    qint64 search = tag + 1;
+    qint64 next = -1;
+    for (;;) {
+        const char *data = m_window.constData() + m_windowHead;
+        const qint64 size = windowSize();
+        for (qint64 at = search; at + 1 < size && next < 0; ++at) {
+            if (data[at] == '<' && startsTag(uchar(data[at + 1])))
+                next = at;
+        }
+        if (next >= 0)
+            break;
+        if (!textTaken) {
+            text = m_window.mid(m_windowHead + tag, DamagedTagBytes);
+            textTaken = true;
+        }
+        // Whether a "<" at the end starts a tag is up to the byte after it.
+        dropWindowFront(size > 0 && data[size - 1] == '<' ? size - 1 : size);
+        search = 0;
+        if (!readPiece()) {
+            next = windowSize();
+            break;
+        }
+    }
+    if (!textTaken)
+        text = m_window.mid(m_windowHead + tag, qMin(next - tag, DamagedTagBytes));
+    dropWindowFront(next);
+    return text;
+}
+
+void CXmlInput::restartReader(const QByteArray &repaired)
+{
+    m_fedBytes = 0;
+    while (!m_badAt.empty() && m_badAt.front() < m_windowStart.units)
+        m_badAt.pop_front();
+    // A fresh reader takes up here, inside the elements open here.
+    QByteArray prefix;
+    for (const QString &open : std::as_const(m_open))
+        prefix += '<' + open.toUtf8() + '>';
+    prefix += repaired;
+    m_reader.clear();
+    m_reader.setNamespaceProcessing(false);
+    m_reader.addData(prefix);
+    m_hiddenTokens = 1 + int(m_open.size()); // the document's start and the open elements
+    m_skipping = 0;
+    m_readerOpen.assign(size_t(m_open.size()), 0);
+    m_passedOverOpen = 0;
+    const qint64 prefixUnits = QString::fromUtf8(prefix).size();
+    m_unitBase = m_windowStart.units - prefixUnits;
+    m_lineBase = m_windowStart.line - 1;
+    m_columnShift = m_windowStart.column - prefixUnits;
 }
 
 bool CXmlInput::resync(qint64 tokenStart, qint64 damageAt)
 {
-    if (++m_resyncs > CXmlLimits::MaxDamagedPlaces) {
-        m_reader.raiseError(QStringLiteral("the file holds more than %1 damaged places").arg(CXmlLimits::MaxDamagedPlaces));
+    if (!countDamagedPlace())
         return false;
-    }
     // The damaged tag starts at the "<" before the bad byte, or, where a ">" or the token's start comes
     // first, at the bad byte itself: then the "<" is what was lost.
     const qint64 damage = windowIndexOf(damageAt);
@@ -474,79 +600,258 @@ bool CXmlInput::resync(qint64 tokenStart, qint64 damageAt)
         }
     }
     const qint64 tagLine = placeOf(tag).line;
-    // It ends where the next tag starts.
-    qint64 search = qMax(tag + 1, damage);
-    QByteArray text;
-    bool textTaken = false;
-    qint64 next = -1;
-    for (;;) {
-        next = m_window.indexOf('<', m_windowHead + search);
-        if (next >= 0)
-            next -= m_windowHead;
-        if (next >= 0)
-            break;
-        if (!textTaken) {
-            text = m_window.mid(m_windowHead + tag, DamagedTagBytes);
-            textTaken = true;
-        }
-        dropWindowFront(windowSize());
-        search = 0;
-        if (!readPiece()) {
-            next = windowSize();
-            break;
-        }
-    }
-    if (!textTaken)
-        text = m_window.mid(m_windowHead + tag, qMin(next - tag, DamagedTagBytes));
-    dropWindowFront(next);
-    m_fedBytes = 0;
-    while (!m_badAt.empty() && m_badAt.front() < m_windowStart.units)
-        m_badAt.pop_front();
+    takeUpAfterDamagedTag(passDamagedTag(tag), tagLine);
+    return true;
+}
 
+qint64 CXmlInput::tagStartAfter(qint64 tokenStart) const
+{
+    // The reader has taken the "<" of a tag in when it ends the token before.
+    const qint64 from = windowIndexOf(tokenStart - 2);
+    const qint64 at = m_window.indexOf('<', m_windowHead + from);
+    return at < 0 ? windowSize() : at - m_windowHead;
+}
+
+bool CXmlInput::resyncAfterError(qint64 tokenStart, qint64 errorAt)
+{
+    noteDamage(lineNumber(), m_reader.errorString());
+    if (!countDamagedPlace())
+        return false;
+    const qint64 tag = tagStartAfter(tokenStart);
+    // An end tag of the document element before its end: what follows is read inside it all the same.
+    if (m_open.isEmpty() && !m_documentName.isEmpty()) {
+        dropWindowFront(tag);
+        m_open << m_documentName;
+        restartReader(QByteArray());
+        return true;
+    }
+    // The damage lies in text before the next tag (a "<" turned into "&"): reading takes up there.
+    const qint64 textStart = windowIndexOf(tokenStart);
+    if (tag >= windowIndexOf(errorAt)) {
+        const QString text = QString::fromUtf8(m_window.mid(m_windowHead + textStart, qMin(tag - textStart, DamagedTagBytes)));
+        if (!passStrayText(text, placeOf(textStart).line + text.count(u'\n'), tag)) {
+            dropWindowFront(tag);
+            restartReader(QByteArray());
+        }
+        return true;
+    }
+    const qint64 tagLine = placeOf(tag).line;
+    takeUpAfterDamagedTag(passDamagedTag(tag), tagLine);
+    return true;
+}
+
+void CXmlInput::takeUpAfterDamagedTag(const QByteArray &text, qint64 tagLine)
+{
     // What the damaged tag still says: the caller is handed the element it starts or ends, or the entry is
     // left out and named.
-    const DamagedTag damaged = readDamagedTag(QString::fromUtf8(text));
+    DamagedTag damaged = readDamagedTag(QString::fromUtf8(text));
     QByteArray repaired;
+    // An end tag holds no values: one that does is a start tag whose first letter became a "/".
+    if (damaged.end && !damaged.attributes.isEmpty())
+        damaged.end = false;
+    // A tag whose name is lost but whose values are there stands for what its place holds.
+    const QString inner = m_open.isEmpty() ? QString() : m_open.last();
+    if (damaged.element.isEmpty() && !damaged.end && !damaged.attributes.isEmpty())
+        damaged.element = CXmlDocumentFile::isEntry(inner) ? inner : CXmlDocumentFile::childOf(inner);
     const bool endsInnermost = !m_open.isEmpty() && damaged.attributes.isEmpty()
                                && (damaged.end || damaged.badAfterOpening)
                                && canBe(QStringView(damaged.name).mid(damaged.end ? 0 : 1), m_open.last());
     if (damaged.end || endsInnermost) {
         for (qsizetype open = m_open.size() - 1; open >= 0; --open) {
-            if (!(endsInnermost && open == m_open.size() - 1) && !canBe(damaged.name, m_open[open]))
-                continue;
-            for (qsizetype closed = m_open.size() - 1; closed >= open; --closed)
-                repaired += "</" + m_open[closed].toUtf8() + '>';
-            break;
+            const bool innermost = open == m_open.size() - 1;
+            if ((innermost && (endsInnermost || couldBe(damaged.name, m_open[open]))) || canBe(damaged.name, m_open[open])) {
+                for (qsizetype closed = m_open.size() - 1; closed >= open; --closed)
+                    repaired += "</" + m_open[closed].toUtf8() + '>';
+                break;
+            }
+            // Only an entry, which holds nothing, can have been left open: an end tag that would close
+            // more is out of place and passed over.
+            if (!CXmlDocumentFile::isEntry(m_open[open]))
+                break;
         }
     } else if (!damaged.element.isEmpty() && !m_open.isEmpty() && CXmlDocumentFile::isEntry(damaged.element)) {
         QXmlStreamAttributes attributes;
         for (const auto &attribute : damaged.attributes)
             attributes.append(attribute.first, attribute.second);
-        if (m_leftOut.isEmpty())
-            m_firstLeftOutLine = tagLine;
-        m_leftOut << CXmlDocumentFile::leftOutEntry(damaged.element, attributes, tagLine);
+        noteLeftOut(CXmlDocumentFile::leftOutEntry(damaged.element, attributes, tagLine), tagLine);
     } else if (!damaged.element.isEmpty()) {
-        repaired = '<' + damaged.element.toUtf8();
-        for (const auto &attribute : damaged.attributes)
-            repaired += ' ' + attribute.first.toUtf8() + "=\"" + escapedValue(attribute.second) + '"';
-        repaired += damaged.selfClosing ? "/>" : ">";
+        repaired = startTag(damaged.element, damaged.attributes, damaged.selfClosing);
     }
+    restartReader(repaired);
+}
 
-    // A fresh reader takes up at the next tag, inside the elements open there.
-    QByteArray prefix;
-    for (const QString &open : std::as_const(m_open))
-        prefix += '<' + open.toUtf8() + '>';
-    prefix += repaired;
-    m_reader.clear();
-    m_reader.setNamespaceProcessing(false);
-    m_reader.addData(prefix);
-    m_hiddenTokens = 1 + int(m_open.size()); // the document's start and the open elements
-    m_skipping = 0;
-    const qint64 prefixUnits = QString::fromUtf8(prefix).size();
-    m_unitBase = m_windowStart.units - prefixUnits;
-    m_lineBase = m_windowStart.line - 1;
-    m_columnShift = m_windowStart.column - prefixUnits;
+bool CXmlInput::tagTooLong() const
+{
+    // Counted on the bytes handed to the reader, before it takes in more: the reader's own look at each
+    // attribute grows with their number, and a tag of a hundred thousand took it minutes.
+    const qint64 tag = tagStartAfter(m_tokenStart);
+    const char *data = m_window.constData() + m_windowHead;
+    const qint64 end = qMin(m_fedBytes, windowSize());
+    if (tag >= end || end - tag <= 1 || !startsTag(uchar(data[tag + 1])) || data[tag + 1] == '!')
+        return false;
+    if (end - tag > CXmlLimits::MaxTagBytes)
+        return true;
+    int values = 0;
+    char quote = 0;
+    for (qint64 at = tag + 1; at < end; ++at) {
+        const char c = data[at];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return false;
+        } else if (c == '=' && ++values > CXmlLimits::MaxAttributes) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CXmlInput::readElementAs(const QString &name, const QList<QPair<QString, QString>> &attributes,
+                              bool selfClosing, qint64 restartAt)
+{
+    dropWindowFront(restartAt);
+    restartReader(startTag(name, attributes, selfClosing));
+}
+
+bool CXmlInput::placeElement(qint64 tokenStart, qint64 tokenEnd)
+{
+    const QString name = m_reader.qualifiedName().toString();
+    const QString inner = m_open.isEmpty() ? QString() : m_open.last();
+    const QString parent = CXmlDocumentFile::parentOf(name);
+    // The usual case first, with nothing looked up in the window: the element stands where the files hold it.
+    if (!parent.isNull() && parent == inner && !m_open.isEmpty()) {
+        m_open << name;
+        m_readerOpen.push_back(0);
+        return true;
+    }
+    QList<QPair<QString, QString>> attributes;
+    for (const QXmlStreamAttribute &attribute : m_reader.attributes())
+        attributes.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
+    const qint64 end = windowIndexOf(tokenEnd);
+    const bool selfClosing = end >= 2 && m_window.mid(m_windowHead + end - 2, 2) == "/>";
+
+    if (m_open.isEmpty()) {
+        // A document element one letter off is the one it can only be; any other is a foreign document.
+        for (const QString &documentElement : {QStringLiteral("quirinelle_root"), QStringLiteral("Library")}) {
+            if (parent.isNull() && couldBe(name, documentElement)) {
+                noteDamage(lineNumber(), QStringLiteral("the element \"%1\" was read as \"%2\"").arg(name, documentElement));
+                if (countDamagedPlace())
+                    readElementAs(documentElement, attributes, selfClosing, end);
+                return false;
+            }
+        }
+        m_documentName = name;
+        m_open << name;
+        m_readerOpen.push_back(0);
+        return true;
+    }
+    // A foreign document element (a file edited by hand, another program's) may still hold what the
+    // program's own document element holds; the caller names such a file for its document element.
+    const bool inForeignDocument = m_open.size() == 1 && CXmlDocumentFile::parentOf(inner).isNull()
+                                   && (name == u"left_widget_list" || name == u"image");
+    if (!parent.isNull() && (parent == inner || inForeignDocument)) {
+        m_open << name;
+        m_readerOpen.push_back(0);
+        return true;
+    }
+    // Its place is further out: the elements between were never closed.
+    const qsizetype open = parent.isEmpty() ? -1 : m_open.lastIndexOf(parent);
+    if (open >= 0) {
+        noteDamage(lineNumber(), QStringLiteral("the element \"%1\" is never closed").arg(inner));
+        if (!countDamagedPlace())
+            return false;
+        // A start tag like the open element's own, bare, inside it: the end tag whose "/" was lost.
+        if (name == inner && attributes.isEmpty() && !CXmlDocumentFile::isEntry(name)) {
+            dropWindowFront(end);
+            restartReader("</" + name.toUtf8() + '>');
+            return false;
+        }
+        QByteArray closing;
+        for (qsizetype closed = m_open.size() - 1; closed > open; --closed)
+            closing += "</" + m_open[closed].toUtf8() + '>';
+        dropWindowFront(tagStartAfter(tokenStart));
+        restartReader(closing);
+        return false;
+    }
+    const QString expected = CXmlDocumentFile::childOf(inner);
+    // The element between was lost (its start tag damaged beyond reading): it is put back, without the
+    // attributes it had, so that what it held is not lost with it.
+    if (!parent.isEmpty() && parent == expected && !CXmlDocumentFile::isEntry(expected) && !attributes.isEmpty()) {
+        noteDamage(lineNumber(), QStringLiteral("the element \"%1\" is missing").arg(expected));
+        if (!countDamagedPlace())
+            return false;
+        dropWindowFront(tagStartAfter(tokenStart));
+        restartReader('<' + expected.toUtf8() + '>');
+        return false;
+    }
+    if (!expected.isEmpty() && !CXmlDocumentFile::isEntry(expected) && couldBe(name, expected)) {
+        noteDamage(lineNumber(), QStringLiteral("the element \"%1\" was read as \"%2\"").arg(name, expected));
+        if (countDamagedPlace())
+            readElementAs(expected, attributes, selfClosing, end);
+        return false;
+    }
+    // An element the files never hold there: its tags are passed over and what it holds is read in its place.
+    // One standing where an entry stands (or an entry out of its place) is an entry that could not be read.
+    noteDamage(lineNumber(), QStringLiteral("the file holds an element \"%1\" where it holds none").arg(name));
+    const QString entry = CXmlDocumentFile::isEntry(expected) ? expected
+                          : CXmlDocumentFile::isEntry(inner)  ? inner
+                          : CXmlDocumentFile::isEntry(name)   ? name
+                                                              : QString();
+    if (!entry.isEmpty() && (CXmlDocumentFile::isEntry(name) || !attributes.isEmpty()))
+        noteLeftOut(CXmlDocumentFile::leftOutEntry(entry, m_reader.attributes(), lineNumber()), lineNumber());
+    m_readerOpen.push_back(1);
+    // Such elements nested without end are let go of: their end tags are then passed over as stray ones.
+    if (++m_passedOverOpen > CXmlLimits::MaxDepth && countDamagedPlace()) {
+        dropWindowFront(end);
+        restartReader(QByteArray());
+    }
+    return false;
+}
+
+bool CXmlInput::passStrayText(QStringView text, qint64 lineAfter, qint64 restartAt)
+{
+    qsizetype first = 0;
+    while (first < text.size() && isSpace(text[first]))
+        ++first;
+    // The text starts as many line breaks before the line after it as it holds.
+    const qint64 line = lineAfter - text.mid(first).count(u'\n');
+    noteDamage(line, QStringLiteral("the file holds text between its elements"));
+    // An entry whose "<" was lost reads as text: it is named as far as it goes. What stands in place of the
+    // "<" is passed over, unless it is a letter of the name.
+    if (first < text.size() && !isNameStart(text[first]))
+        ++first;
+    const DamagedTag asTag = readDamagedTag(text.mid(first, DamagedTagBytes).toString());
+    const QString inner = m_open.isEmpty() ? QString() : m_open.last();
+    const QString expected = CXmlDocumentFile::childOf(inner);
+    const QString entry = CXmlDocumentFile::isEntry(expected) ? expected
+                          : CXmlDocumentFile::isEntry(inner)  ? inner
+                                                              : QString();
+    if (!entry.isEmpty()) {
+        if (asTag.attributes.isEmpty())
+            return false;
+        QXmlStreamAttributes attributes;
+        for (const auto &attribute : asTag.attributes)
+            attributes.append(attribute.first, attribute.second);
+        noteLeftOut(CXmlDocumentFile::leftOutEntry(entry, attributes, line), line);
+        return false;
+    }
+    // A row or the list whose "<" was lost: read as it, from the next tag on.
+    if (expected.isEmpty() || asTag.end || !couldBe(asTag.name, expected) || !countDamagedPlace())
+        return false;
+    readElementAs(expected, asTag.attributes, asTag.selfClosing, restartAt);
     return true;
+}
+
+void CXmlInput::confirmRowEnd()
+{
+    // Read again from the end tag on, which the caller is now given.
+    dropWindowFront(windowIndexOf(m_rowEndAt));
+    m_rowEndAt = -1;
+    m_rowEndConfirmed = true;
+    restartReader("</" + m_open.last().toUtf8() + '>');
 }
 
 QXmlStreamReader::TokenType CXmlInput::readNext()
@@ -559,19 +864,51 @@ QXmlStreamReader::TokenType CXmlInput::readNext()
         // The places noted before this token's end that earlier tokens did not hold are this token's: the
         // reader may have taken the first characters of a token in with the one before it.
         const qint64 firstBad = firstBadIn(0, end);
+        if (m_reader.hasError() && m_rowEndAt >= 0 && m_reader.error() != QXmlStreamReader::CustomError) {
+            confirmRowEnd();
+            continue;
+        }
         if (m_reader.hasError()) {
-            // Only a bad byte is taken up after: a bound the caller's guard raised, a file that breaks off or
-            // markup broken otherwise (no program wrote it so) end the reading, and are the caller's to name.
-            if (m_otherEncoding || m_reader.error() == QXmlStreamReader::CustomError || firstBad < 0)
+            // A bound the caller's guard raised and a file that breaks off end the reading, and are the
+            // caller's to name; so does a document in another encoding, whose bytes are not looked into.
+            if (m_otherEncoding || m_reader.error() == QXmlStreamReader::CustomError)
                 return m_reader.tokenType();
-            noteBad(lineNumber());
-            if (!resync(start, firstBad))
+            if (firstBad >= 0) {
+                noteDamage(lineNumber(), CXmlLimits::badBytesReadAsReplacement());
+                if (!resync(start, firstBad))
+                    return m_reader.tokenType();
+                continue;
+            }
+            // A comment or a processing instruction that never ends runs to the end of the file: it was a
+            // tag whose "<" came before a "!" or "?", and reading takes up after it.
+            if (m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                const qint64 tag = tagStartAfter(start);
+                const QByteArray rest = m_window.mid(m_windowHead + tag + 1);
+                if (tag + 1 >= windowSize() || (rest.at(0) != '!' && rest.at(0) != '?') || !rest.contains('<'))
+                    return m_reader.tokenType();
+            }
+            if (!resyncAfterError(start, end))
                 return m_reader.tokenType();
             continue;
         }
         const QXmlStreamReader::TokenType type = m_reader.tokenType();
         // The document's start holds nothing: what the reader took in with it belongs to the next token.
         const bool held = type != QXmlStreamReader::StartDocument && firstBad >= 0 && firstBad < end;
+        if (m_rowEndAt >= 0 && m_hiddenTokens == 0) {
+            // A row's end tag with more of its entries after it was out of place: they are the row's.
+            if (type == QXmlStreamReader::Characters && m_reader.isWhitespace() && !held)
+                continue;
+            if (type == QXmlStreamReader::StartElement && !held
+                && CXmlDocumentFile::parentOf(m_reader.qualifiedName()) == m_open.last()) {
+                noteDamage(lineNumber(), QStringLiteral("an end tag \"</%1>\" before the element's end").arg(m_open.last()));
+                m_rowEndAt = -1;
+                dropWindowFront(tagStartAfter(start));
+                restartReader(QByteArray());
+                continue;
+            }
+            confirmRowEnd();
+            continue;
+        }
         while (held && !m_badAt.empty() && m_badAt.front() < end)
             m_badAt.pop_front();
         if (m_hiddenTokens > 0 && (type == QXmlStreamReader::StartDocument || type == QXmlStreamReader::StartElement)) {
@@ -586,14 +923,13 @@ QXmlStreamReader::TokenType CXmlInput::readNext()
             continue;
         }
         if (held) {
-            noteBad(lineNumber());
+            noteDamage(lineNumber(), CXmlLimits::badBytesReadAsReplacement());
             // The entry whose tag holds a bad byte is left out and named; the others are read on. The same
             // entries are left out when the file is rewritten, and the copy kept aside holds them.
             if (type == QXmlStreamReader::StartElement && !m_open.isEmpty()
                 && CXmlDocumentFile::isEntry(m_reader.qualifiedName())) {
-                if (m_leftOut.isEmpty())
-                    m_firstLeftOutLine = lineNumber();
-                m_leftOut << CXmlDocumentFile::leftOutEntry(m_reader.qualifiedName(), m_reader.attributes(), lineNumber());
+                noteLeftOut(CXmlDocumentFile::leftOutEntry(m_reader.qualifiedName(), m_reader.attributes(), lineNumber()),
+                            lineNumber());
                 m_skipping = 1;
                 continue;
             }
@@ -604,10 +940,36 @@ QXmlStreamReader::TokenType CXmlInput::readNext()
                 continue;
             }
         }
-        if (type == QXmlStreamReader::StartElement)
-            m_open << m_reader.qualifiedName().toString();
-        else if (type == QXmlStreamReader::EndElement && !m_open.isEmpty())
-            m_open.removeLast();
+        if (type == QXmlStreamReader::Characters && !m_reader.isWhitespace()) {
+            // The reader has taken the "<" after the text in: its line is the text's last.
+            passStrayText(m_reader.text(), lineNumber(), tagStartAfter(end));
+            if (m_reader.hasError())
+                return m_reader.tokenType();
+            continue;
+        }
+        if (type == QXmlStreamReader::StartElement && !placeElement(start, end)) {
+            if (m_reader.hasError())
+                return m_reader.tokenType();
+            continue;
+        }
+        if (type == QXmlStreamReader::EndElement) {
+            const bool passedOver = !m_readerOpen.empty() && m_readerOpen.back();
+            if (!m_readerOpen.empty())
+                m_readerOpen.pop_back();
+            if (passedOver) {
+                --m_passedOverOpen;
+                continue;
+            }
+            // Whether a row's end tag ends it is up to what follows it.
+            if (!m_rowEndConfirmed && m_open.size() > 1 && !CXmlDocumentFile::isEntry(m_open.last())
+                && !CXmlDocumentFile::childOf(m_open.last()).isEmpty()) {
+                m_rowEndAt = end;
+                continue;
+            }
+            m_rowEndConfirmed = false;
+            if (!m_open.isEmpty())
+                m_open.removeLast();
+        }
         return type;
     }
 }
@@ -624,9 +986,10 @@ qint64 CXmlInput::columnNumber() const
 
 QString CXmlInput::damage() const
 {
-    if (!m_leftOut.isEmpty())
-        return QStringLiteral("line %1: %2").arg(m_firstLeftOutLine).arg(CXmlLimits::badBytesReason());
-    if (m_firstBadLine > 0)
-        return QStringLiteral("line %1: %2").arg(m_firstBadLine).arg(CXmlLimits::badBytesReadAsReplacement());
-    return QString();
+    if (m_firstDamageLine == 0)
+        return QString();
+    QString text = QStringLiteral("line %1: %2").arg(m_firstDamageLine).arg(m_firstDamage);
+    if (!m_leftOut.isEmpty() && m_firstDamage != CXmlLimits::entryLeftOut())
+        text += QStringLiteral("; ") + CXmlLimits::entriesLeftOut(m_leftOut.size());
+    return text;
 }

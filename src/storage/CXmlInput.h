@@ -9,16 +9,22 @@
 class QIODevice;
 
 // Hands one catalogue file (the catalogue or a photo list) to a QXmlStreamReader piece by piece, from a file
-// or from bytes, so that one bad byte costs no more than the entry (library, photo) that holds it.
+// or from bytes, so that damage costs no more than the entry (library, photo) it touches.
 //
 // The reader stops the whole document at the first byte that is not UTF-8 (and at a character XML cannot
 // hold), so each such sequence is handed to it as U+FFFD instead and noted by its place. A byte that lands in
-// a value costs the entry whose tag holds it; the caller never sees that entry. A byte that lands in the
-// markup (a tag name, a "/>", an end tag, the "<" itself) makes the document malformed from there on: the
-// input then takes up again at the next tag, with the reader started afresh on the open elements as they
-// were. A damaged entry tag is left out; a damaged tag of one of the files' other elements (the document
-// element, a row) is read as far as it goes, under the name it can only have been; a damaged end tag closes
-// the element it ends. Every left-out entry is named, with its line.
+// a value costs the entry whose tag holds it; the caller never sees that entry. Markup that is broken, by
+// such a byte or otherwise (a tag cut short, a stray end tag, a run of "<", a repeated attribute, an entity
+// that expands without end), makes the document malformed from there on: the input then takes up again at
+// the next tag, with the reader started afresh on the open elements as they were. A damaged entry tag is
+// left out; a damaged tag of one of the files' other elements (the document element, a row) is read as far
+// as it goes, under the name it can only have been; a damaged end tag closes the element it ends, and one
+// that would close more than entries is passed over.
+// Well-formed markup the files never hold is damage too: an entry left open is closed at the next element,
+// an element out of its place or of a name the files never hold is passed over (one standing where the
+// files' other elements stand, under a name one letter off, is read as that element), and text between the
+// elements is passed over; what stands where an entry stands is left out as an entry. Every left-out entry is
+// named, with its line. A start tag longer than any the program writes is refused as it is read.
 class CXmlInput
 {
 public:
@@ -34,9 +40,6 @@ public:
     qint64 columnNumber() const;
     // The entries left out so far, in file order (CXmlDocumentFile::leftOutEntry), and the line of the first.
     const QStringList &leftOut() const { return m_leftOut; }
-    // The line of the first token that held such bytes, 0 while none did. Wherever they stood, the file
-    // is not what the program wrote: it counts as damaged, and its copy keeps the bytes as they were.
-    qint64 firstBadLine() const { return m_firstBadLine; }
     // Why the file counts as damaged though every token that is left was read ("line N: ..."); empty when
     // it does not. A reader error comes first and is the caller's to name.
     QString damage() const;
@@ -73,7 +76,34 @@ private:
     // the damaged tag is passed over, the reader started afresh at the next tag. False when the input has
     // more damaged places than any file is read past.
     bool resync(qint64 tokenStart, qint64 damageAt);
-    void noteBad(qint64 line);
+    // The same after the reader found the token from tokenStart on malformed, its error at errorAt.
+    bool resyncAfterError(qint64 tokenStart, qint64 errorAt);
+    // False, with the reader's error raised, when the input has more damaged places than any file is read past.
+    bool countDamagedPlace();
+    // Passes over the damaged tag at that place of the window to the next tag and returns its text (bounded).
+    QByteArray passDamagedTag(qint64 tag);
+    // Hands the caller what the damaged tag text still says: the element it ends or starts, or names the
+    // entry it was and leaves it out.
+    void takeUpAfterDamagedTag(const QByteArray &text, qint64 tagLine);
+    // A fresh reader from the window's start, inside the open elements, given the repaired markup first.
+    void restartReader(const QByteArray &repaired);
+    // The place in the window of the "<" of the token read from tokenStart on.
+    qint64 tagStartAfter(qint64 tokenStart) const;
+    // Where the files hold the start element just read, or what stands in its place; false when the caller
+    // is not to see it.
+    bool placeElement(qint64 tokenStart, qint64 tokenEnd);
+    // Text between the elements, which the files never hold; it may be an entry whose "<" was lost. Its
+    // line breaks end on lineAfter; restartAt is the tag after it. True when the reader was started afresh.
+    bool passStrayText(QStringView text, qint64 lineAfter, qint64 restartAt);
+    // Gives the caller the element just read under the name it can only have been.
+    void readElementAs(const QString &name, const QList<QPair<QString, QString>> &attributes, bool selfClosing,
+                       qint64 restartAt);
+    // True when the start tag being read is longer than any the program writes.
+    bool tagTooLong() const;
+    // Gives the caller the end of a row held back while what follows it was read.
+    void confirmRowEnd();
+    void noteLeftOut(const QString &entry, qint64 line);
+    void noteDamage(qint64 line, const QString &reason);
 
     QXmlStreamReader m_reader;
     QIODevice *m_device = nullptr;
@@ -100,11 +130,18 @@ private:
     int m_skipping = 0;     // inside a left-out entry: how many of its elements are still open
     int m_resyncs = 0;
     QStringList m_open;     // the elements the caller has seen open, innermost last
+    QString m_documentName; // the caller's document element, once read
+    // Every element the reader holds open beyond those given to it afresh: 1 for one passed over.
+    std::vector<char> m_readerOpen;
+    int m_passedOverOpen = 0;
+    // The end of a row (or of the list) read but not yet given to the caller, where it ends; -1 when none.
+    qint64 m_rowEndAt = -1;
+    bool m_rowEndConfirmed = false;
 
     qint64 m_tokenStart = 0;
 
     QStringList m_leftOut;
-    qint64 m_firstLeftOutLine = 0;
-    qint64 m_firstBadLine = 0;
+    qint64 m_firstDamageLine = 0;
+    QString m_firstDamage;
 
 };

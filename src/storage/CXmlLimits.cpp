@@ -10,9 +10,16 @@ QString CXmlLimits::checkFileSize(const QFile &file)
     return QStringLiteral("the file is larger than %1 MB, more than such a file ever holds").arg(MaxFileBytes / (1024 * 1024));
 }
 
-QString CXmlLimits::badBytesReason()
+QString CXmlLimits::entryLeftOut()
 {
-    return QStringLiteral("an entry holds bytes that are not UTF-8 text and was left out");
+    return QStringLiteral("an entry could not be read and was left out");
+}
+
+QString CXmlLimits::entriesLeftOut(qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("1 entry could not be read and was left out");
+    return QStringLiteral("%1 entries could not be read and were left out").arg(count);
 }
 
 QString CXmlLimits::badBytesReadAsReplacement()

@@ -8,14 +8,15 @@ class QXmlStreamReader;
 // What the program's XML files (the catalogue, the photo lists) may hold. They are written by the program, but
 // are read back from a disk anyone may have edited: nothing read from them decides how deep the reader goes,
 // how many entries it keeps or how long a value may be. A file beyond these bounds is read as damaged, with the
-// bound it broke in the message; what was read before that point is kept. A byte that is not UTF-8 text
-// costs no more than the entry (a library, a photo) whose tag holds it: that entry is left out and named, and
-// the rest of the file is read (CXmlInput).
+// bound it broke in the message; what was read before that point is kept. A byte that is not UTF-8 text,
+// or broken or foreign markup, costs no more than the entry (a library, a photo) it touches: that entry is
+// left out and named, and the rest of the file is read (CXmlInput).
 class CXmlLimits
 {
 public:
-    // Why an entry was left out: its tag holds bytes that are not text.
-    static QString badBytesReason();
+    // Why an entry was left out: it could not be read (bytes that are not text, broken markup).
+    static QString entryLeftOut();
+    static QString entriesLeftOut(qsizetype count);
     // What became of such bytes anywhere else: they read as U+FFFD.
     static QString badBytesReadAsReplacement();
 
@@ -27,6 +28,8 @@ public:
     static constexpr int MaxAttributes = 64;
     // A path, a name or a description; longer is no text a user typed or a folder a disk holds.
     static constexpr int MaxValueLength = 32768;
+    // A start tag: eight values of the longest, every character escaped, are more than the program writes.
+    static constexpr qint64 MaxTagBytes = 8LL * 6 * MaxValueLength;
     static constexpr int MaxLibraries = 100'000;
     static constexpr int MaxPhotosPerLibrary = 2'000'000;
     // The photos of all libraries together that are read at start: each becomes an entry in memory, also

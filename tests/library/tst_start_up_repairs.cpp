@@ -387,14 +387,16 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path));
     }
 
-    // One byte that is not UTF-8 in one entry read as a catalogue without libraries or a list without photos.
-    // Now the start shows every other library and photo and names the entry left out; a photo list of a
-    // library kept outside the data folder, which is never written into, gets its copy in the data folder.
+    // One byte that is not UTF-8 in one entry read as a catalogue without libraries or a list without photos,
+    // and a "<" turned into a letter dropped its library with no word. Now the start shows every other library
+    // and photo and names the entry left out, and how many its file lost; a photo list of a library kept
+    // outside the data folder, which is never written into, gets its copy in the data folder.
     void aBadByteAtStartCostsOnlyItsEntry_data()
     {
         QTest::addColumn<QString>("file");
         QTest::newRow("a library's name in the catalogue") << "catalogue";
         QTest::newRow("the first library's tag name in the catalogue") << "catalogue tag";
+        QTest::newRow("the first library's \"<\" turned into a letter") << "catalogue turned";
         QTest::newRow("a photo's path in a photo list") << "list";
         QTest::newRow("a photo's path in the list of a library kept outside") << "outside";
     }
@@ -423,13 +425,15 @@ private Q_SLOTS:
             content.replace("name=\"Harbour\"", "name=\"Harb\xFFour\"");
         else if (file == QLatin1String("catalogue tag"))
             content.replace(content.indexOf("<child "), 7, "<chi\xFFld ");
+        else if (file == QLatin1String("catalogue turned"))
+            content.replace(content.indexOf("<child "), 7, "xchild ");
         else
             content.replace(harbour.photos[0].path.toUtf8() + '"', harbour.photos[0].path.toUtf8() + "\xFF\"");
         writeBytes(damagedPath, content);
         const QStringList outsideFiles = QDir(outside).entryList(QDir::Files);
 
         const QString message = startSession();
-        QVERIFY2(message.contains(QStringLiteral("These entries hold bytes that are not text")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("These entries are damaged and could not be read")), qPrintable(message));
         const QString fffd(QChar(0xFFFD));
         QStringList libraries;
         for (const CChildNode *library : CAppModel::getInstance()->getRootNodes().first()->getChildren())
@@ -438,7 +442,7 @@ private Q_SLOTS:
         if (file == QLatin1String("catalogue")) {
             QVERIFY2(message.contains(QStringLiteral("library \"Harb%1our\" (line 6) in %2").arg(fffd, catalogue)), qPrintable(message));
             QCOMPARE(libraries, QStringList({"First(1)", "Last(1)"}));
-        } else if (file == QLatin1String("catalogue tag")) {
+        } else if (file.startsWith(QLatin1String("catalogue "))) {
             // The byte broke the markup: the libraries after it are read all the same, and a change keeps them.
             QVERIFY2(message.contains(QStringLiteral("library \"First\" (line 5) in %1").arg(catalogue)), qPrintable(message));
             QCOMPARE(libraries, QStringList({"Harbour(2)", "Last(1)"}));
@@ -458,7 +462,7 @@ private Q_SLOTS:
                 QCOMPARE(QDir(outside).entryList(QDir::Files), outsideFiles);
             }
         }
-        QVERIFY2(message.contains(copy), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("1 entry could not be read; copy kept as %1").arg(copy)), qPrintable(message));
         QCOMPARE(readBytes(copy), content);
     }
 

@@ -57,6 +57,8 @@ QByteArray soundPhotoList()
     return list + "</Library>\n";
 }
 
+QByteArray sound(bool catalogue) { return catalogue ? soundCatalogue() : soundPhotoList(); }
+
 QByteArray withoutLinesHolding(const QByteArray &content, const QByteArray &text)
 {
     QList<QByteArray> lines = content.split('\n');
@@ -166,17 +168,18 @@ private slots:
         const QByteArray head = "<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n";
         QTest::newRow("row names kept as written") << head + "  <root name=\"LIBRARY\"/>\n  <root name=\"Favourites\"/>\n </left_widget_list>\n</quirinelle_root>\n"
                                                    << "LIBRARY[] Favourites[]" << false << false;
-        QTest::newRow("entries outside a row or the list are ignored")
+        // A row outside the list is read in a list put back; an entry outside any row is left out (and named).
+        QTest::newRow("entries outside a row or the list damage the file")
             << QByteArray("<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <root name=\"Stray\"><child name=\"A\"/></root>\n"
                           " <left_widget_list>\n  <child name=\"B\"/>\n  <root name=\"Library\"><child name=\"C\"/></root>\n"
                           " </left_widget_list>\n <child name=\"D\"/>\n</quirinelle_root>\n")
-            << "Library[C(0)]" << false << false;
+            << "Stray[A(0)] Library[C(0)]" << true << false;
         QTest::newRow("truncated in the second library keeps the first with its photos")
             << head + "  <root name=\"Library\">\n   <child id=\"{1}\" name=\"First\" libDirPath=\"@FIRST@\"/>\n   <child id=\"{2}\" na"
             << "Library[First(2)]" << true << false;
-        QTest::newRow("mismatched tags keep what came before")
+        QTest::newRow("a mismatched end tag costs nothing after it")
             << head + "  <root name=\"Library\">\n   <child name=\"One\"/>\n  </wrong>\n  <root name=\"Album\"/>\n"
-            << "Library[One(0)]" << true << false;
+            << "Library[One(0)] Album[]" << true << false;
         QTest::newRow("a byte that is not UTF-8 outside any library costs none of them")
             << head + "  <root name=\"Libr\xFFry\"><child name=\"A\"/></root>\n </left_widget_list>\n</quirinelle_root>\n"
             << QString::fromUtf8("Libr\uFFFDry[A(0)]") << true << false;
@@ -219,10 +222,11 @@ private slots:
         QTest::addColumn<QList<bool>>("selected");
         QTest::addColumn<bool>("damaged");
 
+        // Elements a list never holds damage it, and the photos in them are read all the same.
         QTest::newRow("nested at any depth, in document order")
             << QByteArray("<Library id=\"{x}\"><image path=\"a\" selected=\"true\"/><group><image path=\"b\" selected=\"TRUE\"/>"
                           "<deeper><image path=\"c\" selected=\"false\"/></deeper></group><image path=\"d\"/></Library>")
-            << QStringList{"a", "b", "c", "d"} << QList<bool>{true, false, false, false} << false;
+            << QStringList{"a", "b", "c", "d"} << QList<bool>{true, false, false, false} << true;
         QTest::newRow("truncated keeps the photos before the break")
             << QByteArray("<Library id=\"{x}\">\n <image path=\"a\" selected=\"false\"/>\n <image path=\"b\" sel")
             << QStringList{"a"} << QList<bool>{false} << true;
@@ -231,7 +235,7 @@ private slots:
         QTest::newRow("a file edited to declare another encoding reads in it")
             << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Library id=\"{x}\"><image path=\"caf\xE9\"/></Library>")
             << QStringList{QString::fromUtf8("café")} << QList<bool>{false} << false;
-        QTest::newRow("foreign content has no photos") << QByteArray("<html><body/></html>") << QStringList() << QList<bool>() << false;
+        QTest::newRow("foreign content has no photos") << QByteArray("<html><body/></html>") << QStringList() << QList<bool>() << true;
     }
 
     void photoListReading()
@@ -255,19 +259,21 @@ private slots:
         QVERIFY(!CImageListFile::readImageList(folder + QStringLiteral("-missing")).opened);
     }
 
-    void writersMatchRowsRegardlessOfCaseAndKeepUnknownContent()
+    void writersMatchRowsRegardlessOfCaseAndKeepUnknownAttributes()
     {
         writeBytes(catalogue(), "<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n"
                                 "  <root name=\"LIBRARY\" colour=\"blue\"/>\n"
                                 "  <root name=\"Favourites\"><child id=\"{f}\" name=\"Kept\" extra=\"1\"/></root>\n"
                                 " </left_widget_list>\n <future version=\"2\"/>\n</quirinelle_root>\n");
-        QVERIFY(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("New"), 0), 0).ok);
+        // An element the catalogue never holds makes it damaged: the copy kept aside holds it.
+        const CFileChangeResult added = CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("New"), 0), 0);
+        QVERIFY(added.ok && added.madeDamagedCopy);
+        QVERIFY(readBytes(added.damagedCopyPath).contains("<future version=\"2\"/>"));
         // The album row was missing, so the album brings it back rather than being lost.
         QVERIFY(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Alb"), 0), 1).ok);
         const QByteArray text = readBytes(catalogue());
         QVERIFY(text.contains("<root name=\"LIBRARY\" colour=\"blue\">\n   <child id="));
         QVERIFY(text.contains("<child id=\"{f}\" name=\"Kept\" extra=\"1\"/>"));
-        QVERIFY(text.contains("<future version=\"2\"/>"));
         QCOMPARE(summary(CCatalogueReader::readCatalogue(catalogue()).rows),
                  QStringLiteral("LIBRARY[New(0)] Favourites[Kept(0)] Album[Alb(0)]"));
         QCOMPARE(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Odd"), 0), 2).ok, false);
@@ -448,8 +454,9 @@ private slots:
         QTest::addColumn<int>("photosKept");
         QTest::addColumn<QString>("reason");
         const QByteArray photo = "<image path=\"/a.jpg\" selected=\"false\"/>";
+        // Elements the list never holds are passed over however deep they nest; the list then breaks off.
         QTest::newRow("nested two hundred thousand deep")
-            << "<Library id=\"{x}\">" + photo + QByteArray("<g>").repeated(200000) << 1 << "nested more than 64 levels deep";
+            << "<Library id=\"{x}\">" + photo + QByteArray("<g>").repeated(200000) << 1 << "Premature end of document";
         QTest::newRow("a path longer than any folder holds")
             << "<Library id=\"{x}\">" + photo + "<image path=\"/" + QByteArray(CXmlLimits::MaxValueLength, 'a') + "\"/></Library>"
             << 1 << "a value longer than 32768 characters";
@@ -461,6 +468,15 @@ private slots:
                    return many;
                }() + "/></Library>"
             << 1 << "an element with more than 64 attributes";
+        // The reader's own look at each attribute grows with their number: such a tag took it minutes.
+        QTest::newRow("a tag of a hundred thousand attributes")
+            << "<Library id=\"{x}\">" + photo + "<image " + [] {
+                   QByteArray many;
+                   for (int i = 0; i < 100000; ++i)
+                       many += "a" + QByteArray::number(i) + "=\"1\" ";
+                   return many;
+               }() + "/>" + photo + "</Library>"
+            << 1 << "a tag longer than any the program writes";
     }
 
     void absurdCountsDepthsAndLengthsAreRefusedInBoundedTime()
@@ -489,7 +505,7 @@ private slots:
         writeBytes(catalogue(), deep);
         const CCatalogueReader::Result catalogueRead = CCatalogueReader::readCatalogue(catalogue());
         QVERIFY(catalogueRead.damaged);
-        QVERIFY2(catalogueRead.error.contains(QStringLiteral("nested more than 64 levels deep")), qPrintable(catalogueRead.error));
+        QVERIFY2(catalogueRead.error.contains(QStringLiteral("Premature end of document")), qPrintable(catalogueRead.error));
         QCOMPARE(summary(catalogueRead.rows), QStringLiteral("Library[A(0)]"));
     }
 
@@ -578,9 +594,11 @@ private slots:
         }
     }
 
-    // A bad byte in the markup made the rest of the file unreadable: in a library's tag it cost every library
-    // after it, in a row's end tag the rows after it. Now the reader takes up again at the next tag.
-    void aBadByteInMarkupCostsOnlyItsEntry_data()
+    // Damaged markup made the rest of the file unreadable: a bad byte or a tag cut short in a library's tag
+    // cost every library after it, in a row's end tag the rows after it. Markup that is well-formed but not
+    // the files' own (a "<" turned into a letter, a tag name one letter off) dropped its entry, or all of
+    // them, with no word. Now the reader takes up again at the next tag, and the entry lost is named.
+    void damagedMarkupCostsOnlyItsEntry_data()
     {
         QTest::addColumn<bool>("inCatalogue");
         QTest::addColumn<QByteArray>("from");
@@ -609,9 +627,56 @@ private slots:
         QTest::newRow("photo list: the end tag") << false << QByteArray("</Library>") << QByteArray("</Libr\xFFry>") << QString();
         QTest::newRow("photo list: the document element") << false << QByteArray("<Library id") << QByteArray("<Lib\xFFrary id") << QString();
         QTest::newRow("photo list: the \"<\" of the document element") << false << QByteArray("<Library id") << QByteArray("\xFFLibrary id") << QString();
+
+        // Markup damaged otherwise, or well-formed markup the files never hold.
+        const QByteArray harbourTag("   <child id=\"{2}\" name=\"Harbour\" date=\"24/12/2024\"/>");
+        const QByteArray photoTag(" <image path=\"/p/b.jpg\" selected=\"false\" libThumbImage=\"/p/thumb/b.jpg\"/>");
+        const QByteArray nested = QByteArray("<g>").repeated(10000);
+        const QByteArray bomb = "<!DOCTYPE QuirinelleXML [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
+                                "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                                "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>";
+        for (const bool inCatalogue : {true, false}) {
+            const char *file = inCatalogue ? "catalogue" : "photo list";
+            const QByteArray tag = inCatalogue ? harbourTag : photoTag;
+            const QByteArray name = inCatalogue ? "<child" : "<image";
+            const QString lost = inCatalogue ? harbour : photo;
+            const QByteArray cut = inCatalogue ? "   <child id=\"{2}\" name=\"Harbour" : " <image path=\"/p/b.jpg";
+            QTest::addRow("%s: a tag cut short", file) << inCatalogue << tag << cut << lost;
+            QTest::addRow("%s: a tag cut short before its next attribute", file)
+                << inCatalogue << tag << QByteArray(tag).replace("\"/>", "\"") << lost;
+            QTest::addRow("%s: a tag never closed", file) << inCatalogue << tag << QByteArray(tag).replace("/>", ">") << QString();
+            for (const char *stray : {"</child>", "</image>", "</root>", "</quirinelle_root>", "</left_widget_list>"})
+                QTest::addRow("%s: a stray %s", file, stray) << inCatalogue << tag << stray + ("\n" + tag) << QString();
+            QTest::addRow("%s: 10,000 nested tags never closed", file) << inCatalogue << tag << nested + tag << QString();
+            QTest::addRow("%s: 10,000 nested tags", file)
+                << inCatalogue << tag << nested + QByteArray("</g>").repeated(10000) + tag << QString();
+            QTest::addRow("%s: a run of \"<\"", file) << inCatalogue << tag << QByteArray(1000, '<') + tag << QString();
+            QTest::addRow("%s: a run of \"<\" in a tag", file) << inCatalogue << tag << QByteArray(tag).replace("/>", " <<<</>") << lost;
+            for (const char turned : {'x', '|', '8', ' ', '&'}) {
+                QTest::addRow("%s: its \"<\" turned into \"%c\"", file, turned)
+                    << inCatalogue << tag << QByteArray(tag).replace('<', turned) << lost;
+            }
+            QTest::addRow("%s: a letter of its tag name", file)
+                << inCatalogue << tag << QByteArray(tag).replace(name, QByteArray(name).replace(3, 1, "x")) << lost;
+            QTest::addRow("%s: an element of the other file", file)
+                << inCatalogue << tag << QByteArray(tag).replace(name, inCatalogue ? "<image" : "<child") << lost;
+            QTest::addRow("%s: a repeated attribute", file)
+                << inCatalogue << tag << QByteArray(tag).replace("/>", inCatalogue ? " name=\"Harbour\"/>" : " path=\"/p/b.jpg\"/>") << lost;
+            QTest::addRow("%s: an entity bomb in a value", file)
+                << inCatalogue << sound(inCatalogue)
+                << bomb + QByteArray(sound(inCatalogue).mid(24)).replace(tag, QByteArray(tag).replace("/>", " note=\"&d;\"/>"))
+                << lost;
+        }
+        QTest::newRow("catalogue: a letter of the list's tag name") << true << QByteArray("<left_widget_list>") << QByteArray("<left_widgxt_list>") << QString();
+        QTest::newRow("catalogue: a letter of a row's tag name") << true << QByteArray("<root name=\"Album\">") << QByteArray("<rxot name=\"Album\">") << QString();
+        QTest::newRow("catalogue: the \"<\" of a row turned") << true << QByteArray("<root name=\"Album\">") << QByteArray("xroot name=\"Album\">") << QString();
+        QTest::newRow("catalogue: a row never closed") << true << QByteArray("  </root>\n  <root name=\"Album\">") << QByteArray("  <root name=\"Album\">") << QString();
+        QTest::newRow("catalogue: a letter of the document element") << true << QByteArray("<quirinelle_root>") << QByteArray("<quirinelle_rxot>") << QString();
+        QTest::newRow("photo list: a letter of the document element") << false << QByteArray("<Library id") << QByteArray("<Librxry id") << QString();
+        QTest::newRow("photo list: the document element's end tag early") << false << photoTag << "</Library>\n" + photoTag << QString();
     }
 
-    void aBadByteInMarkupCostsOnlyItsEntry()
+    void damagedMarkupCostsOnlyItsEntry()
     {
         QFETCH(bool, inCatalogue);
         QFETCH(QByteArray, from);
@@ -655,31 +720,52 @@ private slots:
     }
 
     // Every single byte of a small catalogue and photo list replaced by a byte that is not UTF-8, or such a
-    // byte put before it: nothing is lost but the entry holding it, and that entry is named.
+    // byte put before it; and every byte of the markup of the tags inside the document element ("<", "/",
+    // ">" and the tag names) replaced by each other byte: nothing is lost but the entry holding it, and that
+    // entry is named.
     void everyBadByteCostsAtMostTheEntryHoldingIt_data()
     {
         QTest::addColumn<bool>("inCatalogue");
-        QTest::newRow("catalogue") << true;
-        QTest::newRow("photo list") << false;
+        QTest::addColumn<bool>("everyValue");
+        QTest::newRow("catalogue") << true << false;
+        QTest::newRow("photo list") << false << false;
+        QTest::newRow("catalogue: every byte in the markup") << true << true;
+        QTest::newRow("photo list: every byte in the markup") << false << true;
     }
 
     void everyBadByteCostsAtMostTheEntryHoldingIt()
     {
         QFETCH(bool, inCatalogue);
+        QFETCH(bool, everyValue);
         const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Harbour");
         const QString path = inCatalogue ? catalogue() : CImageListFile::imageListPath(folder);
         const QByteArray sound = inCatalogue ? soundCatalogue() : soundPhotoList();
         const QStringList entries = inCatalogue ? QStringList{"Library/First", "Library/Harbour", "Library/Last", "Album/Trip"}
                                                 : QStringList{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"};
-        for (int at = 0; at < sound.size(); ++at) {
-            for (const bool inserted : {false, true}) {
-                QByteArray content = sound;
-                if (inserted)
-                    content.insert(at, '\xFF');
-                else
-                    content[at] = '\xFF';
+        // The markup of the tags inside the document element: "<", "/", ">" and the letters of the tag names.
+        QList<int> markup;
+        bool inName = false;
+        for (int at = int(sound.indexOf(">\n", sound.indexOf('<', 1))) + 2; at < sound.size(); ++at) {
+            const char c = sound.at(at);
+            inName = (inName && c != ' ' && c != '>' && c != '/') || c == '<' || (c == '/' && sound.at(at - 1) == '<');
+            if (inName || c == '>' || (c == '/' && sound.at(at + 1) == '>'))
+                markup << at;
+        }
+        QList<QPair<QByteArray, QString>> changes; // the file changed, and how
+        for (int at = 0; at < sound.size() && !everyValue; ++at) {
+            changes << qMakePair(QByteArray(sound).insert(at, '\xFF'), QStringLiteral("inserted 0xFF at byte %1: ").arg(at));
+            changes << qMakePair(QByteArray(sound).replace(at, 1, "\xFF"), QStringLiteral("replaced by 0xFF at byte %1: ").arg(at));
+        }
+        for (const int at : std::as_const(markup)) {
+            for (int value = 0; value < 256 && everyValue; ++value) {
+                if (value != uchar(sound.at(at)))
+                    changes << qMakePair(QByteArray(sound).replace(at, 1, QByteArray(1, char(value))),
+                                         QStringLiteral("replaced by 0x%1 at byte %2: ").arg(value, 2, 16, QLatin1Char('0')).arg(at));
+            }
+        }
+        for (const auto &[content, where] : std::as_const(changes)) {
+            {
                 writeBytes(path, content);
-                const QString where = QStringLiteral("%1 0xFF at byte %2: ").arg(inserted ? "inserted" : "replaced").arg(at);
                 QStringList read;
                 QStringList leftOut;
                 QString documentRead;
