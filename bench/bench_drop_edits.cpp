@@ -10,6 +10,7 @@
 // The last line: ratio = longest gap / 0.5 s, the most the window may stand still (goal: ratio <= 1).
 // --quick: 3 photos of 1200 x 800, one round.
 
+#include "BenchEditPage.h"
 #include "BenchUtils.h"
 
 #include "library/CAppModel.h"
@@ -43,51 +44,12 @@
 #include <vector>
 
 namespace {
+using EditPage = BenchEditPage;
+
 QString photoName(int i)
 {
-    return QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    return BenchEditPage::photoName(i);
 }
-
-// The workspace on its edit page with the photos of a folder in its edit set, the first one current.
-struct EditPage {
-    EditPage(const QString &folder, int count, const QSize &size)
-    {
-        for (int i = 0; i < count; ++i) {
-            auto tile = std::make_unique<CLibraryItemThumbnail>();
-            const QString path = QDir(folder).filePath(photoName(i));
-            tile->setImagePath(path);
-            tile->getImageInfo()->setFilePath(path);
-            tile->getImageInfo()->setImageWidth(size.width());
-            tile->getImageInfo()->setImageHeight(size.height());
-            auto view = std::make_unique<CViewerThumbnail>(tile.get());
-            CAppModel::getInstance()->addSelectedImage(view.get());
-            tiles.push_back(std::move(tile));
-            views.push_back(std::move(view));
-        }
-        workspace->m_pMiddleLayout->addWidget(new CImagePreviewLabel(workspace.get()));
-        workspace->m_pStackedWidget->setCurrentIndex(1);
-        workspace->m_pSelectedViewerThumb = views.front().get();
-        workspace->m_listSelectedViewerThumbs = {views.front().get()};
-        workspace->resize(1600, 1000);
-        workspace->show();
-    }
-    ~EditPage()
-    {
-        workspace.reset();
-        CAppModel::getInstance()->clearSelectedImages();
-    }
-    QList<const CImageInfo *> records() const
-    {
-        QList<const CImageInfo *> all;
-        for (const auto &tile : tiles)
-            all << tile->getImageInfo();
-        return all;
-    }
-
-    std::unique_ptr<CCentralWidget> workspace = std::make_unique<CCentralWidget>();
-    std::vector<std::unique_ptr<CLibraryItemThumbnail>> tiles;
-    std::vector<std::unique_ptr<CViewerThumbnail>> views;
-};
 
 // The day's edits through the workspace's own slots, as the panels send them: a crop of every photo, a resize
 // to half and a turn to the right.
@@ -146,10 +108,7 @@ bool dropOnce(const QString &originals, const QString &folder, int count, const 
         }
     });
     watchdog.start(50);
-    // Each entry starts reading its photo's EXIF data; that belongs to making the entries.
-    CExifReader *exif = CExifReader::shared();
-    while (exif->runningCount() != 0 || exif->queuedCount() != 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    BenchEditPage::waitForExifReadings();
     if (!editAll(page, size) || refused) {
         std::printf("the edits did not take on every photo\n");
         return false;

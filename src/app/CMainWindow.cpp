@@ -12,6 +12,7 @@
 #include "library/CUtils.h"
 #include "render/CCropWriter.h"
 #include "render/CPhotoReader.h"
+#include "workspace/CPhotoBatchRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -480,6 +481,12 @@ bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CMainWindow::closeEvent(QCloseEvent *event)
 {
+    // Photos being worked on are stopped before the next one; the close then comes again and asks as usual.
+    if (CPhotoBatchRun::isAnyRunning()) {
+        event->ignore();
+        CPhotoBatchRun::cancelAllThen(this, [this] { close(); });
+        return;
+    }
     // Open tool panels go first; one that asks about unapplied changes keeps the window until it is answered.
     if (!m_pCloseFlow->closePanels()) {
         event->ignore();

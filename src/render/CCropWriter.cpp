@@ -171,6 +171,22 @@ CCropWriter::RestoreResult CCropWriter::restoreBackup(const QString &photoPath, 
     return restoreNoted(*note, error, renameStep);
 }
 
+CCropWriter::CheckedRestore CCropWriter::checkRestore(const QString &photoPath)
+{
+    CheckedRestore checked;
+    checked.note = CCropBackupNotes::noteOf(photoPath);
+    if (checked.note)
+        checked.found = check(*checked.note);
+    return checked;
+}
+
+CCropWriter::RestoreResult CCropWriter::restoreChecked(const CheckedRestore &checked, QString *error)
+{
+    if (!checked.note)
+        return NoBackup;
+    return restoreChecked(*checked.note, checked.found, error, {});
+}
+
 CCropWriter::NoteCheck CCropWriter::check(const CCropBackupNotes::Note &note)
 {
     NoteCheck found;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class CImageInfo;
 
@@ -122,4 +123,15 @@ private:
     static QString freeBackupPath(const QString &photoPath);
     static QString freeTemporaryPath(const QString &folder);
     static RestoreResult restoreNoted(const CCropBackupNotes::Note &note, QString *error, const RenameStep &rename);
+
+public:
+    // restoreBackup in two steps, so many photos are checked side by side (the check reads both files whole)
+    // while the moves still follow one another: checkRestore reads the note and the files and moves nothing;
+    // restoreChecked acts on what it found, as restoreBackup would have.
+    struct CheckedRestore {
+        std::optional<CCropBackupNotes::Note> note;
+        NoteCheck found;
+    };
+    static CheckedRestore checkRestore(const QString &photoPath);
+    static RestoreResult restoreChecked(const CheckedRestore &checked, QString *error = nullptr);
 };

@@ -36,6 +36,7 @@
 #include "panels/CCropWidgetDialog.h"
 #include "workspace/CCropPanelAccess.h"
 #include "workspace/CEditApplication.h"
+#include "workspace/CPhotoBatchRun.h"
 #include "workspace/CEditedPhotosQuestion.h"
 #include "workspace/COutputPhotos.h"
 #include "workspace/CToolPanelHost.h"
@@ -1396,6 +1397,9 @@ void CCentralWidget::handleCropWidgetApplySignal(QRect previewImageRect, QRect c
                                                  ISettings applyOption)
 {
     Q_UNUSED(strCroppedData);
+    // One crop at a time: the photos of the first are still changing.
+    if (CPhotoBatchRun::isAnyRunning())
+        return;
     CCropPanelAdapter<CCropWidget> panel(m_pCropWidget);
     CEditApplication::showFailures(editApplication()->applyCrop(m_pSelectedViewerThumb, previewImageRect, croppedRect,
                                                                 applyOption, m_pCropWidget ? &panel : nullptr));
@@ -1413,6 +1417,8 @@ void CCentralWidget::handleResizeWidgetApplySignal(QSize sourceSize, QSize destS
 void CCentralWidget::handleCropWidgetRestoreSignal(const QRect &rect, ISettings applyOption)
 {
     Q_UNUSED(rect);
+    if (CPhotoBatchRun::isAnyRunning())
+        return;
     CCropPanelAdapter<CCropWidget> panel(m_pCropWidget);
     CEditApplication::showFailures(
         editApplication()->restoreCrop(m_pSelectedViewerThumb, applyOption, m_pCropWidget ? &panel : nullptr));
@@ -2006,14 +2012,33 @@ bool CCentralWidget::leaveEditedPhotos()
 {
     // A second road taken while the question is up (photos arriving from the device) waits: it cannot pass
     // before the user has answered the first.
-    if (m_bAskingToLeave)
+    // Nor does one while photos are being worked on: the photos it would leave are still changing.
+    if (m_bAskingToLeave || CPhotoBatchRun::isAnyRunning())
         return false;
     if (!isEditing())
         return true;
     if (askAboutEditedPhotos() == EditsVerdict::Stay)
         return false;
+    // The cut photos get their originals back before the page goes; a user who stops that stays on the page
+    // with the photos not yet put back still cut.
+    if (!restoreCroppedPhotos())
+        return false;
     endEditing();
     return true;
+}
+
+bool CCentralWidget::restoreCroppedPhotos()
+{
+    {
+        // The page is about to go: no photo is drawn again in the meantime.
+        const QScopedValueRollback<bool> ending(m_bEndingEditing, true);
+        handleCropWidgetRestoreSignal(QRect(), CEditScope::AllPhotos);
+    }
+    if (!m_pEditApplication || !m_pEditApplication->wasCancelled())
+        return true;
+    // The page stays: it shows the current photo as it is now.
+    refreshEditedPreview(CRenderPipeline::FullRender, CEditApplication::SizeAsUsual);
+    return false;
 }
 
 bool CCentralWidget::saveWatermarkProjectTo(const QString &path)

@@ -309,6 +309,8 @@ private:
     // The Done flow: every photo of the edit set put back as it came, and the browse page shown. The Cancel
     // button and menu action ask first (onClickDoneButton); a finished export does not.
     void endEditing();
+    // Puts back the originals of the cut photos of the edit set; false when the user stopped it.
+    bool restoreCroppedPhotos();
     // An open watermark editor, effects or frame panel with unapplied changes asks, as its close does, before
     // the photo shown becomes the next one; false when the user keeps the photo and the changes.
     bool openPanelsLetPhotoGo(CViewerThumbnail *next);

@@ -9,6 +9,7 @@
 #include "render/CRenderPipeline.h"
 #include "storage/CStyleSheets.h"
 #include "workspace/CCropPanelAccess.h"
+#include "workspace/CPhotoBatchRun.h"
 #include "workspace/core/CCropEdit.h"
 #include "workspace/core/CEditScope.h"
 #include "workspace/core/CResizeEdit.h"
@@ -21,6 +22,9 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSet>
+#include <QThread>
+
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcEditApplication, "pelicanstone.workspace", QtWarningMsg)
 
@@ -100,51 +104,84 @@ void CEditApplication::walkEditSet(int scope, const QSize &reference, const Size
     }
 }
 
+QList<QPointer<CViewerThumbnail>> CEditApplication::photosOf(int scope, CViewerThumbnail *current, const QSize &reference)
+{
+    QList<QPointer<CViewerThumbnail>> photos;
+    if (scope == CEditScope::CurrentPhoto) {
+        if (current)
+            photos << current;
+    } else {
+        walkEditSet(scope, reference, fileSizeOf, {}, [&](CViewerThumbnail *view) { photos << view; });
+    }
+    return photos;
+}
+
+QWidget *CEditApplication::progressParent() const
+{
+    return qobject_cast<QWidget *>(parent());
+}
+
 QStringList CEditApplication::applyCrop(CViewerThumbnail *current, const QRect &previewImageRect, const QRect &croppedRect,
                                         int scope, CCropPanelAccess *cropPanel)
 {
     QStringList failures;
     const CCropRequest request{previewImageRect, croppedRect, scope, cropPanel ? cropPanel->shownBandRect() : QRect()};
-    auto crop = [&](CViewerThumbnail *view) {
-        CImageInfo *record = recordOf(view, "applyCrop");
-        if (!record)
-            return;
-        QString error;
-        const QSize cut = CCropEdit::cropPhoto(record, view->getImagePath(), request, &error);
-        if (!cut.isValid()) {
-            failures << error;
-            return;
-        }
-        view->setCropButtonHidden(false);
-        // What an export makes of the cut: its resize follows it.
-        setSizeText(view, resizedSizeOf(*record, view));
-    };
-
-    if (scope == CEditScope::CurrentPhoto) {
-        crop(current);
-    } else {
-        QSize reference;
-        if (scope == CEditScope::SameSize) {
-            // The photo the crop panel was opened on; the current one when there is no panel to ask.
-            QString referencePath = cropPanel ? cropPanel->imagePath() : QString();
-            if (referencePath.isEmpty() && current)
-                referencePath = current->getImagePath();
-            reference = CEditScope::fileSize(referencePath);
-        }
-        walkEditSet(scope, reference, fileSizeOf, {}, crop);
+    QSize reference;
+    if (scope == CEditScope::SameSize) {
+        // The photo the crop panel was opened on; the current one when there is no panel to ask.
+        QString referencePath = cropPanel ? cropPanel->imagePath() : QString();
+        if (referencePath.isEmpty() && current)
+            referencePath = current->getImagePath();
+        reference = CEditScope::fileSize(referencePath);
     }
+    if (scope == CEditScope::CurrentPhoto && !current)
+        recordOf(current, "applyCrop");
+    const QList<QPointer<CViewerThumbnail>> photos = photosOf(scope, current, reference);
+
+    // Each photo is decoded, cut, written and backed up on the pool, one after another: the files are written
+    // in turn, and a cancelled crop stops between two photos.
+    CPhotoBatchRun batch(progressParent());
+    batch.run(int(photos.size()), [&](int i) -> CPhotoBatchRun::Step {
+        const QPointer<CViewerThumbnail> view = photos.at(i);
+        const CImageInfo *record = view ? recordOf(view, "applyCrop") : nullptr;
+        if (!record)
+            return {};
+        auto outcome = std::make_shared<CCropEdit::CropOutcome>();
+        const CImageInfoFields fields = *record;
+        const QString path = view->getImagePath();
+        return {[outcome, fields, path, request] { *outcome = CCropEdit::cropCopy(fields, path, request); },
+                [&failures, outcome, view](bool) {
+                    if (!outcome->ran)
+                        return;
+                    if (!outcome->cut.isValid()) {
+                        failures << outcome->error;
+                        return;
+                    }
+                    // The file is cut and noted whatever became of the entry; its record takes the cut.
+                    CImageInfo *record = view ? recordOf(view, "applyCrop") : nullptr;
+                    if (!record)
+                        return;
+                    CCropEdit::takeCrop(*record, outcome->fields);
+                    view->setCropButtonHidden(false);
+                    // What an export makes of the cut: its resize follows it.
+                    setSizeText(view, resizedSizeOf(*record, view));
+                }};
+    });
+    m_bCancelled = batch.wasCancelled();
     emit previewRefreshRequested(CRenderPipeline::FullRender, SizeAsUsual);
     return failures;
 }
 
-void CEditApplication::restoreCropOf(CViewerThumbnail *view, bool orientationWithoutBackup, CCropPanelAccess *cropPanel,
-                                     QStringList *failures)
+void CEditApplication::restoreCropOf(CViewerThumbnail *view, const CCropWriter::CheckedRestore &checked,
+                                     bool orientationWithoutBackup, CCropPanelAccess *cropPanel, QStringList *failures)
 {
     CImageInfo *record = recordOf(view, "restoreCrop");
     if (!record)
         return;
     QString error;
-    const CCropEdit::RestoreOutcome outcome = CCropEdit::restorePhoto(record, view->getImagePath(), orientationWithoutBackup, &error);
+    const CCropWriter::RestoreResult result = CCropWriter::restoreChecked(checked, &error);
+    const CCropEdit::RestoreOutcome outcome = CCropEdit::restoreRecord(record, view->getImagePath(), result,
+                                                                       orientationWithoutBackup);
     if (!outcome.ok)
         failures->append(error);
     else if (outcome.wasCropped)
@@ -158,18 +195,35 @@ void CEditApplication::restoreCropOf(CViewerThumbnail *view, bool orientationWit
 QStringList CEditApplication::restoreCrop(CViewerThumbnail *current, int scope, CCropPanelAccess *cropPanel)
 {
     QStringList failures;
+    m_bCancelled = false;
     if (!cropPanel) {
         qCDebug(lcEditApplication) << "CEditApplication::restoreCrop:CCropWidget m_pCropWidget is NULL";
         return failures;
     }
-    if (scope == CEditScope::CurrentPhoto) {
-        restoreCropOf(current, true, cropPanel, &failures);
-    } else {
-        // The current photo's file as it is now, that is its cropped size.
-        const QSize reference = scope == CEditScope::SameSize && current ? fileSizeOf(current) : QSize();
-        walkEditSet(scope, reference, fileSizeOf, {},
-                    [&](CViewerThumbnail *view) { restoreCropOf(view, false, cropPanel, &failures); });
-    }
+    if (scope == CEditScope::CurrentPhoto && !current)
+        recordOf(current, "restoreCrop");
+    // The current photo's file as it is now, that is its cropped size.
+    const QSize reference = scope == CEditScope::SameSize && current ? fileSizeOf(current) : QSize();
+    const QList<QPointer<CViewerThumbnail>> photos = photosOf(scope, current, reference);
+
+    // Checking a backup against its proof reads the backup and the cut whole: the photos are checked side by
+    // side on the pool, and the moves, which only rename files, follow one photo after another here.
+    CPhotoBatchRun batch(progressParent(), QThread::idealThreadCount());
+    batch.run(int(photos.size()), [&](int i) -> CPhotoBatchRun::Step {
+        const QPointer<CViewerThumbnail> view = photos.at(i);
+        if (!view)
+            return {};
+        auto checked = std::make_shared<CCropWriter::CheckedRestore>();
+        const QString path = view->getImagePath();
+        const bool orientationWithoutBackup = scope == CEditScope::CurrentPhoto;
+        return {[checked, path] { *checked = CCropWriter::checkRestore(path); },
+                [this, &failures, checked, view, orientationWithoutBackup, cropPanel](bool cancelled) {
+                    // A photo not yet put back when the run was cancelled stays cut, its record with it.
+                    if (!cancelled && view)
+                        restoreCropOf(view, *checked, orientationWithoutBackup, cropPanel, &failures);
+                }};
+    });
+    m_bCancelled = batch.wasCancelled();
     emit previewRefreshRequested(CRenderPipeline::FullRender, SizeAsUsual);
     return failures;
 }

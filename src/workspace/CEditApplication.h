@@ -2,9 +2,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+
+#include "render/CCropWriter.h"
 
 #include <functional>
 
@@ -39,11 +42,14 @@ public:
     explicit CEditApplication(QObject *parent = nullptr);
 
     // Crops the photos of the scope (0 current, 1 those whose file has the size of the crop panel's photo,
-    // 2 all) by the band drawn on the preview. cropPanel may be null.
+    // 2 all) by the band drawn on the preview. cropPanel may be null. The photos are worked on beside the
+    // window (CPhotoBatchRun), which shows progress with Cancel; a cancelled crop leaves the photos not yet
+    // begun as they were.
     QStringList applyCrop(CViewerThumbnail *current, const QRect &previewImageRect, const QRect &croppedRect, int scope,
                           CCropPanelAccess *cropPanel);
     // Puts the photos of the scope back from their crop backups (0 current, 1 those whose file has the
-    // current photo's size, 2 all). Without a crop panel nothing happens.
+    // current photo's size, 2 all). Without a crop panel nothing happens. The backups are checked beside the
+    // window, side by side; a cancelled restore leaves the photos not yet put back cut, their records with them.
     QStringList restoreCrop(CViewerThumbnail *current, int scope, CCropPanelAccess *cropPanel);
     // Stores a resize in the photos of the scope (0 current, 1 those of sourceSize as shown, 2 all, each
     // with its own target for a percent or an output resolution). The sizes are those of the current photo
@@ -66,6 +72,9 @@ public:
     // shown with the current photo's size, 2 all); closes the crop panel when it is shown.
     QStringList restoreRotation(CViewerThumbnail *current, int scope, const QList<CViewerThumbnail *> &selectedViews,
                                 CCropPanelAccess *cropPanel);
+
+    // The last crop or crop restore was cancelled before its last photo.
+    bool wasCancelled() const { return m_bCancelled; }
 
     // Shows the sentences of a call in one message box; nothing when there are none.
     static void showFailures(const QStringList &failures);
@@ -93,8 +102,14 @@ private:
     static QSize shownSizeOf(CViewerThumbnail *view);
     static QSize sizeTextOf(CViewerThumbnail *view);
 
-    void restoreCropOf(CViewerThumbnail *view, bool orientationWithoutBackup, CCropPanelAccess *cropPanel,
-                       QStringList *failures);
+    // The photos of the edit set a crop or its restore reaches, in the set's order.
+    QList<QPointer<CViewerThumbnail>> photosOf(int scope, CViewerThumbnail *current, const QSize &reference);
+    // The window the progress of a long walk shows over: the workspace's.
+    QWidget *progressParent() const;
+    void restoreCropOf(CViewerThumbnail *view, const CCropWriter::CheckedRestore &checked, bool orientationWithoutBackup,
+                       CCropPanelAccess *cropPanel, QStringList *failures);
     void turn(CViewerThumbnail *view, int rotation, QStringList *failures);
     void unturn(CViewerThumbnail *view);
+
+    bool m_bCancelled = false;
 };

@@ -7,10 +7,11 @@ namespace {
 constexpr int kBoundMs = 5 * 60 * 1000;
 }
 
-BusyThreadPool::BusyThreadPool()
-    : m_gate(std::make_shared<QSemaphore>())
+BusyThreadPool::BusyThreadPool(QThreadPool *pool)
+    : m_pool(pool ? pool : QThreadPool::globalInstance())
+    , m_gate(std::make_shared<QSemaphore>())
 {
-    QThreadPool *pool = QThreadPool::globalInstance();
+    pool = m_pool;
     m_maxThreads = pool->maxThreadCount();
     // One thread, held by a task that waits at the gate: everything started after it queues behind it.
     pool->setMaxThreadCount(1);
@@ -33,5 +34,5 @@ void BusyThreadPool::release()
         return;
     m_released = true;
     m_gate->release();
-    QThreadPool::globalInstance()->setMaxThreadCount(m_maxThreads);
+    m_pool->setMaxThreadCount(m_maxThreads);
 }

@@ -3,14 +3,15 @@
 #include <memory>
 
 class QSemaphore;
+class QThreadPool;
 
-// Keeps Qt's global thread pool busy while it lives: work handed to the pool waits until it goes away (or,
+// Keeps a thread pool (Qt's global one unless another is named) busy while it lives: work handed to the pool waits until it goes away (or,
 // so a broken run cannot hang, until a bound of minutes has passed). A test then sees what the GUI thread
 // does meanwhile (whether it answers, whether Stop acts) without timing anything.
 class BusyThreadPool
 {
 public:
-    BusyThreadPool();
+    explicit BusyThreadPool(QThreadPool *pool = nullptr);
     ~BusyThreadPool();
     BusyThreadPool(const BusyThreadPool &) = delete;
     BusyThreadPool &operator=(const BusyThreadPool &) = delete;
@@ -19,6 +20,7 @@ public:
     void release();
 
 private:
+    QThreadPool *m_pool;
     std::shared_ptr<QSemaphore> m_gate;
     int m_maxThreads = 0;
     bool m_released = false;

@@ -2,6 +2,8 @@
 // which photos each scope reaches, what their files, records and entries show afterwards, and what a photo
 // that cannot be changed does to the others.
 
+#include "BusyThreadPool.h"
+#include "CancelOnProgress.h"
 #include "ExifFixtures.h"
 #include "LibraryFixtures.h"
 #include "TestFixtures.h"
@@ -15,8 +17,10 @@
 #include "render/CCropWriter.h"
 #include "render/CPixelLimit.h"
 #include "render/CRenderPipeline.h"
+#include "storage/CCropBackupNotes.h"
 #include "workspace/CCropPanelAccess.h"
 #include "workspace/CEditApplication.h"
+#include "workspace/CPhotoBatchRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +141,8 @@ private Q_SLOTS:
     void photosThatCannotBeCroppedAreReportedAndKept();
     void restoreGivesEachPhotoItsOwnOrientation();
     void restoreWithoutCropPanelDoesNothing();
+    void cropWorksBesideTheWindowAndCancelLeavesPhotosUntouched();
+    void restoreWorksBesideTheWindowAndCancelLeavesPhotosCut();
 
     void resizeScopes_data();
     void resizeScopes();
@@ -303,6 +309,69 @@ void TestEditApplication::restoreWithoutCropPanelDoesNothing()
     QCOMPARE(set.fileSize(0), QSize(200, 150));
     QVERIFY(QFile::exists(CCropWriter::backupPathFor(set.path(0))));
     QVERIFY(set.record(0)->getIsImageCropped());
+}
+
+// The crop of all photos while the pool is held: the window answers, the progress window shows the first
+// photo and Cancel stops the run before any photo was begun. Each is then as it was, with no backup or note.
+void TestEditApplication::cropWorksBesideTheWindowAndCancelLeavesPhotosUntouched()
+{
+    EditSet set(MixedSizes);
+    FakeCropPanel panel;
+    QWidget workspace;
+    CEditApplication edit(&workspace);
+    BusyThreadPool busy(CPhotoBatchRun::pool());
+    CancelOnProgress user(&workspace, &busy);
+
+    const QStringList failures = edit.applyCrop(set.view(0), QRect(0, 0, 200, 150), QRect(0, 0, 100, 75), 2, &panel);
+    QVERIFY(user.pressed());
+    QVERIFY(user.turnsWhileHeld() > 1);
+    QCOMPARE(user.label(), QStringLiteral("Photo 1 of 4"));
+    QVERIFY(user.windowModal());
+    QVERIFY(edit.wasCancelled());
+    QVERIFY(failures.isEmpty());
+    for (int i = 0; i < set.count(); ++i) {
+        QVERIFY(set.isOriginal(i));
+        QVERIFY(!set.record(i)->getIsImageCropped());
+        QVERIFY(!set.cropMarkShown(i));
+        QVERIFY(!CCropBackupNotes::noteOf(set.path(i)));
+    }
+    QCOMPARE(QDir(set.folder()).entryList(QDir::Files | QDir::Hidden).size(), set.count());
+}
+
+// The restore of all cut photos while the pool is held: the backups are checked on the pool, and Cancel
+// before any check ended leaves every photo cut, its record, mark and note with it; a later restore puts
+// them all back.
+void TestEditApplication::restoreWorksBesideTheWindowAndCancelLeavesPhotosCut()
+{
+    EditSet set(MixedSizes);
+    FakeCropPanel panel;
+    QWidget workspace;
+    CEditApplication edit(&workspace);
+    QVERIFY(edit.applyCrop(set.view(0), QRect(0, 0, 200, 150), QRect(0, 0, 100, 75), 2, &panel).isEmpty());
+    QVERIFY(!edit.wasCancelled());
+    {
+        BusyThreadPool busy(CPhotoBatchRun::pool());
+        CancelOnProgress user(&workspace, &busy);
+        QVERIFY(edit.restoreCrop(set.view(0), 2, &panel).isEmpty());
+        QVERIFY(user.pressed());
+        QVERIFY(user.turnsWhileHeld() > 1);
+        QCOMPARE(user.label(), QStringLiteral("Photo 1 of 4"));
+    }
+    QVERIFY(edit.wasCancelled());
+    for (int i = 0; i < set.count(); ++i) {
+        QVERIFY(CCropBackupNotes::noteOf(set.path(i)));
+        QVERIFY(!set.isOriginal(i));
+        QVERIFY(set.record(i)->getIsImageCropped());
+        QVERIFY(set.cropMarkShown(i));
+    }
+
+    QVERIFY(edit.restoreCrop(set.view(0), 2, &panel).isEmpty());
+    QVERIFY(!edit.wasCancelled());
+    for (int i = 0; i < set.count(); ++i) {
+        QVERIFY(set.isOriginal(i));
+        QVERIFY(!set.record(i)->getIsImageCropped());
+        QVERIFY(!CCropBackupNotes::noteOf(set.path(i)));
+    }
 }
 
 void TestEditApplication::resizeScopes_data()

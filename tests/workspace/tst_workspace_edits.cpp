@@ -1,5 +1,7 @@
 // The workspace's edit page at work: the tool panels' signals reaching the edits, the quick rotate and flips
 // of the current photo, Done putting every photo back, and the watermark list with its project files.
+#include "BusyThreadPool.h"
+#include "CancelOnProgress.h"
 #include "ExifFixtures.h"
 #include "LibraryFixtures.h"
 #include "ModalDialogs.h"
@@ -31,6 +33,7 @@
 #include "storage/CWatermarkProjectFiles.h"
 #include "workspace/CCentralWidget.h"
 #include "workspace/CImagePreviewLabel.h"
+#include "workspace/CPhotoBatchRun.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -281,6 +284,36 @@ private slots:
         QCOMPARE(workspace.m_pStackedWidget->currentIndex(), 0);
         QVERIFY(!workspace.m_pCropWidget);
         QVERIFY(workspace.m_listSelectedViewerThumbs.isEmpty());
+    }
+
+    // "Drop Edits" puts the cut photos back beside the window: while the pool is held the window answers, and
+    // Cancel keeps the edit page with the photos still cut; the next Done puts them all back.
+    void dropEditsRestoresBesideTheWindowAndCancelKeepsThePage()
+    {
+        EditPage page({QSize(400, 300), QSize(400, 300), QSize(200, 100)});
+        CCentralWidget &workspace = page.workspace;
+        workspace.onClickCropButton();
+        workspace.handleCropWidgetApplySignal(QRect(0, 0, 200, 150), QRect(0, 0, 100, 75), QString(), 2);
+        {
+            BusyThreadPool busy(CPhotoBatchRun::pool());
+            CancelOnProgress user(&workspace, &busy);
+            ModalDialogs::clickInNextMessageBox(QStringLiteral("Drop Edits"));
+            workspace.onClickDoneButton();
+            QVERIFY(user.pressed());
+            QVERIFY(user.turnsWhileHeld() > 1);
+            QCOMPARE(user.label(), QStringLiteral("Photo 1 of 3"));
+        }
+        QCOMPARE(workspace.m_pStackedWidget->currentIndex(), 1);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!page.isOriginal(i));
+            QVERIFY(page.record(i)->getIsImageCropped());
+        }
+
+        ModalDialogs::clickInNextMessageBox(QStringLiteral("Drop Edits"));
+        workspace.onClickDoneButton();
+        QCOMPARE(workspace.m_pStackedWidget->currentIndex(), 0);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(page.isOriginal(i), qPrintable(page.photos.path(i)));
     }
 
     void watermarkRowsFollowTheWatermarks()

@@ -70,15 +70,55 @@ QSize CCropEdit::cropPhoto(CImageInfo *record, const QString &path, const CCropR
     return picture.size();
 }
 
+CCropEdit::CropOutcome CCropEdit::cropCopy(const CImageInfoFields &fields, const QString &path, const CCropRequest &request)
+{
+    CropOutcome outcome;
+    outcome.ran = true;
+    CImageInfo scratch;
+    static_cast<CImageInfoFields &>(scratch) = fields;
+    outcome.cut = cropPhoto(&scratch, path, request, &outcome.error);
+    outcome.fields = scratch;
+    return outcome;
+}
+
+void CCropEdit::takeCrop(CImageInfoFields &record, const CImageInfoFields &cropped)
+{
+    record.setPreviewImageRect(cropped.getPreviewImageRect());
+    record.setCropRect(cropped.getCropRect());
+    record.setIsImageCropped(cropped.getIsImageCropped());
+    record.setCropSetting(cropped.getCropSetting());
+    record.setCropWidgetRect(cropped.getCropWidgetRect());
+    record.setRotateAngle(cropped.getRotateAngle());
+    record.setSavedRotateAngle(cropped.getSavedRotateAngle());
+    record.setFlipHorizontal(cropped.getFlipHorizontal());
+    record.setFlipVertical(cropped.getFlipVertical());
+    record.setSourceWidth(cropped.getSourceWidth());
+    record.setSourceHeight(cropped.getSourceHeight());
+    record.setDestWidth(cropped.getDestWidth());
+    record.setDestHeight(cropped.getDestHeight());
+    record.setImageWidth(cropped.getImageWidth());
+    record.setImageHeight(cropped.getImageHeight());
+}
+
 CCropEdit::RestoreOutcome CCropEdit::restorePhoto(CImageInfo *record, const QString &path,
                                                   bool orientationWithoutBackup, QString *error)
+{
+    if (!record) {
+        RestoreOutcome outcome;
+        outcome.ok = false;
+        return outcome;
+    }
+    return restoreRecord(record, path, CCropWriter::restoreBackup(path, error), orientationWithoutBackup);
+}
+
+CCropEdit::RestoreOutcome CCropEdit::restoreRecord(CImageInfo *record, const QString &path,
+                                                   CCropWriter::RestoreResult result, bool orientationWithoutBackup)
 {
     RestoreOutcome outcome;
     if (!record) {
         outcome.ok = false;
         return outcome;
     }
-    const CCropWriter::RestoreResult result = CCropWriter::restoreBackup(path, error);
     if (result == CCropWriter::RestoreFailed || result == CCropWriter::NotProven) {
         outcome.ok = false;
         return outcome;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "model/CImageInfo.h"
+#include "render/CCropWriter.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <optional>
-
-class CImageInfo;
 
 // What the crop panel asks for: the rectangle of the picture shown in the preview, the band drawn on it (in
 // that picture's coordinates), the scope and the band as the panel showed it (given back on restore).
@@ -30,6 +31,20 @@ public:
     // are exactly as before, the size is invalid and *error says why.
     static QSize cropPhoto(CImageInfo *record, const QString &path, const CCropRequest &request, QString *error = nullptr);
 
+    // cropPhoto on a copy of the record's values, for a worker thread: the record itself stays with the
+    // window's thread, which takes the outcome over with takeCrop.
+    struct CropOutcome {
+        // The work ran (it does not when its run was cancelled first).
+        bool ran = false;
+        QSize cut;
+        CImageInfoFields fields;
+        QString error;
+    };
+    static CropOutcome cropCopy(const CImageInfoFields &fields, const QString &path, const CCropRequest &request);
+    // Gives the record what a successful cropCopy changed in its copy, and nothing else: values that came in
+    // meanwhile (the EXIF reading) stay.
+    static void takeCrop(CImageInfoFields &record, const CImageInfoFields &cropped);
+
     struct RestoreOutcome {
         bool ok = true;
         // The photo was marked cropped; band is the panel's band to show again.
@@ -45,4 +60,8 @@ public:
     // why.
     static RestoreOutcome restorePhoto(CImageInfo *record, const QString &path, bool orientationWithoutBackup,
                                        QString *error = nullptr);
+    // The record's part of restorePhoto, once the file's part (CCropWriter::restoreBackup or restoreChecked)
+    // gave result.
+    static RestoreOutcome restoreRecord(CImageInfo *record, const QString &path, CCropWriter::RestoreResult result,
+                                        bool orientationWithoutBackup);
 };
