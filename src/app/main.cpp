@@ -7,6 +7,7 @@
 #include "library/CUtils.h"
 #include "publish/core/WebEngineSandbox.h"
 #include "render/CCropWriter.h"
+#include "storage/CBackgroundPool.h"
 #include "storage/CCropBackupNotes.h"
 #include "storage/CFileSizeLimit.h"
 #include "workspace/CCentralWidget.h"
@@ -51,7 +52,7 @@ void restoreLeftCrops(CSplashWidget *splash)
     QFutureWatcher<void> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([&failures] { CCropWriter::restoreLeftBackups(&failures); }));
+    watcher.setFuture(QtConcurrent::run(CBackgroundPool::pool(), [&failures] { CCropWriter::restoreLeftBackups(&failures); }));
     if (!watcher.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     watcher.waitForFinished();

@@ -5,6 +5,7 @@
 #include "library/CLibraryThumbnail.h"
 #include "widgets/CMessageBoxes.h"
 #include "library/CRootNodeWidget.h"
+#include "storage/CBackgroundPool.h"
 #include "storage/CAppSettings.h"
 #include "storage/CDataFolder.h"
 #include "storage/CLibraryFolders.h"
@@ -464,7 +465,7 @@ CLibraryThumbnail *CImportWidget::runImport(const CImportRequest &request, const
             progress.setValue(qMin(control.done.load(), request.sources.size() - 1));
     });
     ticker.start(50);
-    watcher.setFuture(QtConcurrent::run([request, &control] { return CPhotoImport::run(request, &control); }));
+    watcher.setFuture(QtConcurrent::run(CBackgroundPool::pool(), [request, &control] { return CPhotoImport::run(request, &control); }));
     if (!watcher.isFinished())
         loop.exec();
     ticker.stop();

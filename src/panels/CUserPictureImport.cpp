@@ -4,6 +4,7 @@
 #include "panels/CPanelDialogs.h"
 #include "panels/core/CPictureCheck.h"
 #include "panels/core/CPictureFolder.h"
+#include "storage/CBackgroundPool.h"
 #include "storage/CStyleSheets.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ QString CUserPictureImport::checkPicture(QWidget *parent, const QString &path, b
     busy.setMinimumDuration(0);
     QFutureWatcher<QString> watcher;
     QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &busy, &QProgressDialog::accept);
-    watcher.setFuture(QtConcurrent::run(&CPictureCheck::whyUnusable, path));
+    watcher.setFuture(QtConcurrent::run(CBackgroundPool::pool(), &CPictureCheck::whyUnusable, path));
     if (busy.exec() != QDialog::Accepted || !watcher.isFinished()) {
         *cancelled = true;
         return QString();

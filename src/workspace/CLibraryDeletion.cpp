@@ -2,6 +2,7 @@
 
 #include "library/CLibraryCatalogue.h"
 #include "library/CLibraryThumbnail.h"
+#include "storage/CBackgroundPool.h"
 #include "storage/CCatalogueFile.h"
 #include "storage/CStyleSheets.h"
 #include "storage/LibraryType.h"
@@ -62,7 +63,7 @@ QList<CLibraryThumbnail *> CLibraryDeletion::run(QWidget *parent, const QList<CL
     QFutureWatcher<QList<CFileChangeResult>> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([entries, kind, control] {
+    watcher.setFuture(QtConcurrent::run(CBackgroundPool::pool(), [entries, kind, control] {
         return CCatalogueFile::removeLibrariesFromCatalogue(entries, kind, [control](int done) {
             control->done = done;
             return !control->stop.load();

@@ -1,5 +1,7 @@
 #include "workspace/CPhotoBatchRun.h"
 
+#include "storage/CBackgroundPool.h"
+
 #include "app/core/CWindowTitleRoom.h"
 #include "storage/CStyleSheets.h"
 
@@ -54,12 +56,7 @@ CPhotoBatchRun::~CPhotoBatchRun() = default;
 
 QThreadPool *CPhotoBatchRun::pool()
 {
-    static QThreadPool *const instance = [] {
-        auto *made = new QThreadPool; // lives as long as the program: work may still be ending at exit
-        made->setMaxThreadCount(QThread::idealThreadCount());
-        return made;
-    }();
-    return instance;
+    return CBackgroundPool::pool();
 }
 
 QString CPhotoBatchRun::progressText(int n, int count)

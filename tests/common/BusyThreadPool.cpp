@@ -1,5 +1,7 @@
 #include "BusyThreadPool.h"
 
+#include "storage/CBackgroundPool.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -8,7 +10,7 @@ constexpr int kBoundMs = 5 * 60 * 1000;
 }
 
 BusyThreadPool::BusyThreadPool(QThreadPool *pool)
-    : m_pool(pool ? pool : QThreadPool::globalInstance())
+    : m_pool(pool ? pool : CBackgroundPool::pool())
     , m_gate(std::make_shared<QSemaphore>())
 {
     pool = m_pool;

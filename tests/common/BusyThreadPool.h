@@ -5,9 +5,10 @@
 class QSemaphore;
 class QThreadPool;
 
-// Keeps a thread pool (Qt's global one unless another is named) busy while it lives: work handed to the pool waits until it goes away (or,
-// so a broken run cannot hang, until a bound of minutes has passed). A test then sees what the GUI thread
-// does meanwhile (whether it answers, whether Stop acts) without timing anything.
+// Keeps a thread pool (the background pool the program's long work runs on, unless another is named) busy
+// while it lives: work handed to the pool waits until it goes away (or, so a broken run cannot hang, until a
+// bound of minutes has passed). A test then sees what the GUI thread does meanwhile (whether it answers,
+// whether Stop acts) without timing anything.
 class BusyThreadPool
 {
 public:

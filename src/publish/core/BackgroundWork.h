@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/CBackgroundPool.h"
+
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
@@ -9,8 +11,8 @@
 #include <type_traits>
 #include <utility>
 
-// Work too heavy for the GUI thread (a photo encoded afresh, a reply of megabytes parsed): it runs on Qt's
-// global thread pool while the window stays responsive, and its result is handed to `done` on the owner's
+// Work too heavy for the GUI thread (a photo encoded afresh, a reply of megabytes parsed): it runs on the
+// background pool (CBackgroundPool) while the window stays responsive, and its result is handed to `done` on the owner's
 // thread through the event loop. The work gets copies only, never the owner. Nothing ever waits for it:
 // cancel() (or the owner going away) drops the result, and the work itself ends on the pool unseen.
 class BackgroundWork
@@ -30,7 +32,7 @@ public:
                              watcher->deleteLater();
                              done(std::move(result));
                          });
-        watcher->setFuture(QtConcurrent::run(std::forward<Work>(work)));
+        watcher->setFuture(QtConcurrent::run(CBackgroundPool::pool(), std::forward<Work>(work)));
         return handle;
     }
 
