@@ -2363,10 +2363,15 @@ void CCentralWidget::onClickExportButton()
         // The edits went into the exported files: editing ends whole without a question. Only when a photo
         // was not written would its edits be lost, and the user is asked first; staying keeps the edit set
         // and makes no album (the written files stay where the export put them).
-        if (everyPhotoWritten)
+        // The cut photos get their originals back before the page goes, as on every other road: a user who
+        // stops that stays on the page, and no album is made.
+        if (everyPhotoWritten) {
+            if (!restoreCroppedPhotos())
+                return;
             endEditing();
-        else if (!leaveEditedPhotos())
+        } else if (!leaveEditedPhotos()) {
             return;
+        }
     }
     handleAlbum(album->files, album->overwrite, album->name);
     setOutputButtonsEnabled(true);
