@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -127,6 +128,15 @@ QPoint CToolPanelHost::firstPlace(QWidget *panel)
             titleHeight = open->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, open);
         scene.openPanels.append(frame);
         scene.titleBars.append(QRect(frame.left(), frame.top(), frame.width(), titleHeight));
+        // Its buttons (Apply, Restore, ...) stay in reach under the next panel where the screen has room; a
+        // button its form has scrolled out of view is not in the way.
+        for (const QPushButton *button : open->findChildren<QPushButton *>()) {
+            if (!button->isVisibleTo(open))
+                continue;
+            const QRect shown = button->visibleRegion().boundingRect();
+            if (!shown.isEmpty())
+                scene.panelButtons.append(QRect(button->mapToGlobal(shown.topLeft()), shown.size()));
+        }
     }
     const QSize size = frameSize(panel, FrameGuess::Generous);
     // A panel whose form scrolls may be cut to the room between the bars rather than cover them.

@@ -22,8 +22,9 @@ class QWidget;
 // the main window (a transient child of it, so a click in the main window never buries it). It opens the
 // first time where it hides the least of the work (CPanelPlacement: beside the main window or the photo,
 // never over the menu bar, the tool bars or the photo list, nor over the library where the screen has room,
-// panels opened together cascading; where no place leaves the whole photo in view, the preview gives up a
-// column on its left for the panels),
+// panels opened together cascading, each clear of the title bars of those open already and, where the screen
+// has a place for it, of their buttons;
+// where no place leaves the whole photo in view, the preview gives up a column on its left for the panels),
 // and where the user last put it afterwards for the rest of the session, always on a screen that is there.
 // When the workspace changes size (the main window maximised or restored), or the photo shown moves or takes
 // another shape (another photo, a turn, a crop), an open panel still where the host put it moves to its first

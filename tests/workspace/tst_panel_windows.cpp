@@ -281,6 +281,69 @@ private slots:
         QVERIFY2(placed.height() >= 264 && placed.bottom() + 1 == toolBar.top(), qPrintable(where));
     }
 
+    void panelsOpenedTogetherKeepEachOthersButtonsInReach_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<bool>("column"); // the preview gave up a column for the panels
+        QTest::addColumn<QList<QRect>>("open");
+        QTest::addColumn<QList<QRect>>("buttons"); // the open panels' buttons in view
+        QTest::addColumn<QSize>("panel");
+        // The main window at its first size. Frame shows Add and Delete halfway down (its Apply scrolled out of
+        // view), Resize its Restore and Apply along its bottom edge; Resize's frame is 566 x 448, Effects'
+        // 478 x 628.
+        QTest::newRow("1280 x 800, resize after frame in the column")
+            << QRect(0, 0, 1280, 800) << QRect(140, 48, 1000, 705) << true << QList<QRect>{QRect(0, 96, 321, 438)}
+            << QList<QRect>{QRect(119, 282, 80, 22), QRect(205, 282, 80, 22)} << QSize(566, 448);
+        QTest::newRow("1280 x 800, effects after frame and resize")
+            << QRect(0, 0, 1280, 800) << QRect(140, 48, 1000, 705) << true
+            << QList<QRect>{QRect(0, 96, 321, 438), QRect(286, 116, 580, 418)}
+            << QList<QRect>{QRect(119, 282, 80, 22), QRect(205, 282, 80, 22), QRect(688, 502, 80, 22), QRect(774, 502, 80, 22)}
+            << QSize(478, 628);
+        QTest::newRow("1600 x 1000, effects after frame and resize beside the window")
+            << QRect(0, 0, 1600, 1000) << QRect(300, 167, 1000, 705) << false
+            << QList<QRect>{QRect(0, 298, 321, 438), QRect(329, 295, 564, 445)}
+            << QList<QRect>{QRect(119, 484, 80, 22), QRect(205, 484, 80, 22), QRect(717, 704, 80, 22), QRect(803, 704, 80, 22)}
+            << QSize(478, 628);
+    }
+
+    // A panel opened while others are open covers none of their title bars and buttons (their Apply stays in
+    // reach), nor a bar or the photo list.
+    void panelsOpenedTogetherKeepEachOthersButtonsInReach()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, window);
+        QFETCH(bool, column);
+        QFETCH(QList<QRect>, open);
+        QFETCH(QList<QRect>, buttons);
+        QFETCH(QSize, panel);
+        CPanelPlacement::Scene scene;
+        scene.screen = screen;
+        scene.window = window;
+        const QRect menus(window.topLeft(), QSize(window.width(), 40));
+        const QRect toolBar(window.left(), window.bottom() + 1 - 75, window.width(), 75);
+        scene.bars = {menus, toolBar};
+        scene.library = QRect(window.left(), menus.bottom() + 1, 250, toolBar.top() - menus.bottom() - 1);
+        scene.preview = QRect(scene.library.right() + 1, scene.library.top(), window.width() - 250 - 270, scene.library.height());
+        scene.keepClear = {QRect(scene.preview.right() + 1, scene.preview.top(), 270, scene.preview.height())};
+        if (column) {
+            const int width = CPanelPlacement::columnWidth(scene, 321);
+            scene.column = QRect(scene.preview.left(), scene.preview.top(), width, scene.preview.height());
+            scene.preview.setLeft(scene.column.right() + 1);
+        }
+        scene.photo = scene.preview.adjusted(4, 60, -4, -60);
+        for (const QRect &frame : std::as_const(open)) {
+            scene.openPanels << frame;
+            scene.titleBars << QRect(frame.topLeft(), QSize(frame.width(), 20));
+        }
+        scene.panelButtons = buttons;
+        const QRect placed = CPanelPlacement::firstFrame(scene, panel, 264, 16);
+        const QString where = QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height());
+        QVERIFY2(screen.contains(placed), qPrintable(where));
+        for (const QRect &kept : scene.bars + scene.titleBars + scene.keepClear + scene.panelButtons)
+            QVERIFY2(!placed.intersects(kept), qPrintable(where));
+    }
+
     void aWindowAButtonOpensIsClearOfTheMenus_data()
     {
         QTest::addColumn<QRect>("over");

@@ -361,6 +361,57 @@ private slots:
             panel->hide();
     }
 
+    void panelsOpenedTogetherLeaveEachOthersButtonsInReach_data()
+    {
+        QTest::addColumn<QSize>("photoSize");
+        QTest::newRow("first size, landscape photo") << QSize(800, 300);
+        QTest::newRow("first size, tall photo") << QSize(300, 600);
+    }
+
+    // Frame, Resize and Effects opened one after the other at the window's first size: each keeps its Apply
+    // (and every other button it shows) clear of the panels opened after it, and its title bar too.
+    void panelsOpenedTogetherLeaveEachOthersButtonsInReach()
+    {
+        QFETCH(QSize, photoSize);
+        ShownWorkspace page(WindowSize::FirstSize, photoSize);
+        const QStringList names{QStringLiteral("frame"), QStringLiteral("resize"), QStringLiteral("effects")};
+        QList<QWidget *> opened;
+        for (const QString &name : names) {
+            QWidget *panel = PanelOpeners::open(page.workspace, name);
+            QVERIFY(panel);
+            QVERIFY(QTest::qWaitForWindowExposed(panel));
+            QTRY_VERIFY(panel->frameGeometry().top() < panel->geometry().top());
+            opened << panel;
+        }
+        // The buttons as the panel shows them, in global coordinates (a button scrolled out of view is not seen).
+        const auto buttonsOf = [](const QWidget *panel) {
+            QList<QRect> shown;
+            for (const QPushButton *button : panel->findChildren<QPushButton *>()) {
+                if (!button->isVisible())
+                    continue;
+                const QRect rect = button->visibleRegion().boundingRect();
+                if (!rect.isEmpty())
+                    shown << QRect(button->mapToGlobal(rect.topLeft()), rect.size());
+            }
+            return shown;
+        };
+        for (qsizetype i = 0; i < opened.size(); ++i) {
+            const QList<QRect> buttons = buttonsOf(opened[i]);
+            QVERIFY2(!buttons.isEmpty(), qPrintable(names.at(i) + QStringLiteral(" shows no button")));
+            for (qsizetype j = i + 1; j < opened.size(); ++j) {
+                const QRect over = opened[j]->frameGeometry();
+                const QString what = QStringLiteral("%1 at %2 covers ").arg(names.at(j), describe(over));
+                QVERIFY2(!over.intersects(titleBar(opened[i])),
+                         qPrintable(what + QStringLiteral("the title bar of ") + names.at(i)));
+                for (const QRect &button : buttons)
+                    QVERIFY2(!over.intersects(button),
+                             qPrintable(what + QStringLiteral("a button of %1 at %2").arg(names.at(i), describe(button))));
+            }
+        }
+        for (QWidget *panel : std::as_const(opened))
+            panel->hide();
+    }
+
     void theCropDialogsStoredPlaceLeavesThePhotoInView_data()
     {
         QTest::addColumn<QSize>("photoSize");

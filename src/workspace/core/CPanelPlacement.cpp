@@ -31,6 +31,7 @@ qint64 covered(const QRect &panel, const QList<QRect> &what)
 struct Cost {
     qint64 keptClear = 0;
     qint64 titleBars = 0;
+    qint64 panelButtons = 0;
     // How much height a panel that scrolls gave up.
     qint64 cut = 0;
     qint64 photo = 0;
@@ -39,19 +40,20 @@ struct Cost {
     qint64 panels = 0;
     bool operator<(const Cost &other) const
     {
-        return std::tie(keptClear, titleBars, cut, photo, window, library, panels)
-            < std::tie(other.keptClear, other.titleBars, other.cut, other.photo, other.window, other.library,
-                       other.panels);
+        return std::tie(keptClear, titleBars, panelButtons, cut, photo, window, library, panels)
+            < std::tie(other.keptClear, other.titleBars, other.panelButtons, other.cut, other.photo, other.window,
+                       other.library, other.panels);
     }
 };
 
 // What a frame of a panel of the given whole size costs wherever it stands: what it covers of the bars, of
-// the list kept clear, of the open panels' title bars and of the photo, and the height it gave up.
+// the list kept clear, of the open panels' title bars and buttons and of the photo, and the height it gave up.
 Cost coverOf(const CPanelPlacement::Scene &scene, const QRect &frame, const QSize &panel)
 {
     Cost cost;
     cost.keptClear = covered(frame, scene.keepClear) + covered(frame, scene.bars);
     cost.titleBars = covered(frame, scene.titleBars);
+    cost.panelButtons = covered(frame, scene.panelButtons);
     cost.cut = panel.height() - frame.height();
     cost.photo = covered(frame, scene.photo);
     return cost;
@@ -72,7 +74,8 @@ QRect CPanelPlacement::frameAt(const Scene &scene, const QPoint &wanted, const Q
     const QSize wider(panel.width() + shrink.scrollBarWidth, panel.height());
     const int left = insideScreen(QPoint(wanted.x(), top), wider, scene.screen).x();
     int bottom = scene.screen.isValid() ? scene.screen.bottom() + 1 : top + panel.height();
-    for (const QRect &bar : scene.bars) {
+    // The open panels' buttons below end it too: their Apply stays in reach.
+    for (const QRect &bar : scene.bars + scene.panelButtons) {
         if (bar.isValid() && bar.top() >= top && bar.left() < left + wider.width() && bar.right() >= left)
             bottom = qMin(bottom, bar.top());
     }
@@ -85,8 +88,36 @@ QRect CPanelPlacement::frameAt(const Scene &scene, const QPoint &wanted, const Q
 QRect CPanelPlacement::firstFrame(const Scene &scene, const QSize &panel, int shortest, int scrollBarWidth)
 {
     const Shrink shrink{shortest, scrollBarWidth};
-    if (scene.column.isValid())
-        return inColumn(scene, panel, shrink);
+    // The usual place, the open panels' buttons left out of the count: panels cascade, each title bar in view.
+    Scene usualScene = scene;
+    usualScene.panelButtons.clear();
+    const QRect usual = placeAmong(usualScene, panel, shrink);
+    if (covered(usual, scene.panelButtons) == 0)
+        return usual;
+    // It covers a button of an open panel: a place that keeps every bar, title bar and button in reach wins,
+    // over the photo if need be. Where the screen has none, the cascade stays, so that the panels opened
+    // after this one still find their room below the title bars.
+    const QRect kept = placeAmong(scene, panel, shrink);
+    const Cost keptCost = coverOf(scene, kept, panel);
+    return keptCost.keptClear == 0 && keptCost.titleBars == 0 && keptCost.panelButtons == 0 ? kept : usual;
+}
+
+QRect CPanelPlacement::placeAmong(const Scene &scene, const QSize &panel, const Shrink &shrink)
+{
+    if (scene.column.isValid()) {
+        const QRect there = inColumn(scene, panel, shrink);
+        if (scene.panelButtons.isEmpty())
+            return there;
+        const Cost thereCost = coverOf(scene, there, panel);
+        if (thereCost.titleBars == 0 && thereCost.panelButtons == 0)
+            return there;
+        // The panels in the column leave no room there that keeps their title bars and buttons in reach: a
+        // place outside it may.
+        Scene outside = scene;
+        outside.column = QRect();
+        const QRect beside = placeAmong(outside, panel, shrink);
+        return coverOf(scene, beside, panel) < thereCost ? beside : there;
+    }
     const QRect &window = scene.window;
     const QRect preview = scene.preview.isValid() ? scene.preview : window;
     const QRect &photo = scene.photo;
@@ -98,10 +129,14 @@ QRect CPanelPlacement::firstFrame(const Scene &scene, const QSize &panel, int sh
     }
     lefts << preview.right() + 1 - panel.width() << preview.left();
     tops << preview.bottom() + 1 - panel.height() << window.top();
-    // Beside the panels open already, and below them.
+    // Beside the panels open already, below them, and just below their title bars (cut above their buttons).
     for (const QRect &open : scene.openPanels) {
         lefts << open.right() + 1 + Gap << open.left() - Gap - panel.width();
         tops << open.bottom() + 1 + Gap;
+    }
+    if (!scene.panelButtons.isEmpty()) {
+        for (const QRect &bar : scene.titleBars)
+            tops << bar.bottom() + 1;
     }
 
     // Panels opened together step down by a title bar each, so the one below keeps its title bar in view.

@@ -9,7 +9,8 @@
 // of the work: never over the photo list where the screen has any other room, then clear of the title bars of
 // the panels open already (so each can still be taken and closed), then beside the photo it edits rather than
 // over it, then outside the main window as far as the screen has room, then clear of the library and of the
-// other panels. It always lies on a screen that is there.
+// other panels. Where that place covers a button of an open panel (its Apply) and another place covers no
+// bar, title bar or button, that one wins, over the photo if need be. It always lies on a screen that is there.
 class CPanelPlacement
 {
 public:
@@ -26,11 +27,14 @@ public:
         // The frames of the panels open already, and their title bars.
         QList<QRect> openPanels;
         QList<QRect> titleBars;
+        // The buttons the panels open already show (Apply, Restore, ...), as far as they are in view.
+        QList<QRect> panelButtons;
         // The main window's title and menu bars and the workspace's tool bars: a panel never covers them where
         // the screen has any other room (the menus and the buttons stay in reach while panels are open).
         QList<QRect> bars;
         // Room the workspace made left of the preview for the panels, where the screen had none; invalid while
-        // it made none. A panel placed with it goes there, reaching over the library when it is wider.
+        // it made none. A panel placed with it goes there, reaching over the library when it is wider, unless
+        // the panels there already would lose a title bar or a button under it and a place outside keeps them.
         QRect column;
     };
 
@@ -42,7 +46,8 @@ public:
     // The same for a panel that can give up height down to `shortest` (its content then scrolls, which takes
     // a scroll bar's width more): where the room between the bars is lower than the panel, it is cut to the
     // room rather than covering a bar or an open panel's title bar, and among places that cover as little,
-    // the one that cuts it least wins. Returns the panel's frame.
+    // the one that cuts it least wins; to keep the open panels' buttons clear it may stand just below their
+    // title bars, cut to end above their buttons. Returns the panel's frame.
     static QRect firstFrame(const Scene &scene, const QSize &panel, int shortest, int scrollBarWidth);
     // True when a panel with this frame leaves the work in view: it covers no bar, nothing kept clear and
     // nothing of the photo (where every new watermark is placed). Otherwise the workspace makes room for it.
@@ -64,9 +69,11 @@ private:
         int shortest = 0;
         int scrollBarWidth = 0;
     };
+    // The place that covers least, the open panels' buttons counted as far as the scene lists them.
+    static QRect placeAmong(const Scene &scene, const QSize &panel, const Shrink &shrink);
     static QRect inColumn(const Scene &scene, const QSize &panel, const Shrink &shrink);
     // The panel's frame with its top-left corner wanted at the position: on the screen, and where it may shrink,
-    // cut to end above the first bar below its top edge (or the screen's bottom).
+    // cut to end above the first bar or open panel's button below its top edge (or the screen's bottom).
     static QRect frameAt(const Scene &scene, const QPoint &wanted, const QSize &panel, const Shrink &shrink);
     static QPoint insideScreen(const QPoint &position, const QSize &panel, const QRect &screen);
 };
