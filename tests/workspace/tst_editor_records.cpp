@@ -18,7 +18,7 @@
 #include "panels/CFrameWidget.h"
 #include "panels/CImageWatermarkWidget.h"
 #include "panels/CTextWatermarkWidget.h"
-#include "workspace/CAlertSheetWidget.h"
+#include "widgets/CAlertSheetWidget.h"
 
 #include <QApplication>
 #include <QLabel>
