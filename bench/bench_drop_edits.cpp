@@ -116,29 +116,11 @@ bool dropOnce(const QString &originals, const QString &folder, int count, const 
 
     BenchUtils::EventLoopGapMeter meter;
     QElapsedTimer clock;
-    bool answered = false;
-    QTimer answering;
-    QObject::connect(&answering, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (answered || !box || !box->isVisible())
-            return;
-        for (QAbstractButton *choice : box->buttons()) {
-            if (choice->text() == QLatin1String("Drop Edits")) {
-                answered = true;
-                meter.start();
-                clock.start();
-                choice->click();
-                return;
-            }
-        }
-    });
-    answering.start(5);
-    page.workspace->onClickDoneButton();
-    answering.stop();
-    if (!answered) {
-        std::printf("the question about the edits was not asked\n");
+    if (!page.dropEdits([&] {
+            meter.start();
+            clock.start();
+        }))
         return false;
-    }
     const QDeadlineTimer deadline(600000);
     while (!allBack(page, size) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);

@@ -236,28 +236,8 @@ std::optional<Figures> dropEdits(const QString &originals, int originalCount, in
             return std::nullopt;
         }
         CaseClock clock;
-        bool answered = false;
-        QTimer answering;
-        QObject::connect(&answering, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (answered || !box || !box->isVisible())
-                return;
-            for (QAbstractButton *choice : box->buttons()) {
-                if (choice->text() == QLatin1String("Drop Edits")) {
-                    answered = true;
-                    clock.start();
-                    choice->click();
-                    return;
-                }
-            }
-        });
-        answering.start(5);
-        page.workspace->onClickDoneButton();
-        answering.stop();
-        if (!answered) {
-            std::printf("the question about the edits was not asked\n");
+        if (!page.dropEdits([&] { clock.start(); }))
             return std::nullopt;
-        }
         const bool back = waitUntil([&] {
             if (CEditedPhotos::countEdited(page.records()) != 0 || page.workspace->m_pStackedWidget->currentIndex() != 0)
                 return false;

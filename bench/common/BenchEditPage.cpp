@@ -1,5 +1,7 @@
 #include "BenchEditPage.h"
 
+#include <cstdio>
+
 #include "library/CAppModel.h"
 #include "library/CLibraryItemThumbnail.h"
 #include "library/CViewerThumbnail.h"
@@ -8,7 +10,11 @@
 #include "workspace/CCentralWidget.h"
 #include "workspace/CImagePreviewLabel.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -60,4 +66,29 @@ void BenchEditPage::waitForExifReadings()
     CExifReader *exif = CExifReader::shared();
     while (exif->runningCount() != 0 || exif->queuedCount() != 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+bool BenchEditPage::dropEdits(const std::function<void()> &beforeClick)
+{
+    bool answered = false;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (answered || !box || !box->isVisible())
+            return;
+        for (QAbstractButton *choice : box->buttons()) {
+            if (choice->text() == QLatin1String("Drop Edits")) {
+                answered = true;
+                beforeClick();
+                choice->click();
+                return;
+            }
+        }
+    });
+    answering.start(5);
+    workspace->onClickDoneButton();
+    answering.stop();
+    if (!answered)
+        std::printf("the question about the edits was not asked\n");
+    return answered;
 }

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct BenchEditPage {
     static QString photoName(int i);
     // Waits until every entry has read its photo's EXIF data, which belongs to making the entries.
     static void waitForExifReadings();
+    // Takes the edit page's Done road and answers its question with "Drop Edits", calling beforeClick just
+    // before the answer is clicked; false when the question was not asked.
+    bool dropEdits(const std::function<void()> &beforeClick);
 
     std::unique_ptr<CCentralWidget> workspace;
     std::vector<std::unique_ptr<CLibraryItemThumbnail>> tiles;
