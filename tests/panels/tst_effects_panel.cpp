@@ -1,5 +1,7 @@
 // The effects panel: its tiles, the effect a click puts on the photo's record and the preview it renders
 // beside the window.
+#include "BusyThreadPool.h"
+#include "CancelOnProgress.h"
 #include "SelectedPhotos.h"
 #include "TestFixtures.h"
 
@@ -90,6 +92,7 @@ private slots:
     void opensOnThePhotosEffect();
     void aTileClickPreviewsItsEffect();
     void applyKeepsTheEffect();
+    void aRenderBesideTheWindowIsCancelled();
 };
 
 void TestEffectsPanel::oneTilePerEffect()
@@ -205,6 +208,29 @@ void TestEffectsPanel::applyKeepsTheEffect()
     panel.loadEffectLabels(photos.path(0));
     QCOMPARE(button(panel, "cancelBtn")->text(), QStringLiteral("Cancel"));
     QVERIFY(tilesLoaded(panel));
+}
+
+// The chosen effect is rendered on the pool: with the pool held the window answers, the busy window comes
+// with Cancel, and Cancel puts back the effect the photo had.
+void TestEffectsPanel::aRenderBesideTheWindowIsCancelled()
+{
+    SelectedPhotos photos;
+    photos.add(QStringLiteral("a.png"), markerImage(300, 200));
+    CEffectsWidget panel;
+    openOn(panel, photos);
+    QSignalSpy preview(&panel, &CEffectsWidget::updatePreviewImage);
+    BusyThreadPool busy;
+    CancelOnProgress user(&panel, &busy);
+    clickTile(panel, 10);
+    QVERIFY(QTest::qWaitFor([&] { return user.pressed(); }, Wait));
+    QVERIFY(user.turnsWhileHeld() > 1);
+    QCOMPARE(user.label(), QStringLiteral("Applying..."));
+    QVERIFY(!panel.isRendering());
+    QCOMPARE(photos.record(0)->getEffectType(), 23);
+    QCOMPARE(panel.selectedEffect(), 23);
+    QCOMPARE(markedTile(panel), 23);
+    QVERIFY(!button(panel, "applyBtn")->isEnabled());
+    QCOMPARE(preview.count(), 0);
 }
 
 QTEST_MAIN(TestEffectsPanel)
