@@ -96,7 +96,7 @@ private slots:
     void cancelAndUnusableChoices();
     void formControls();
     void exifBoxFollowsTheFormat();
-    void keptFormatWithoutRoomForExifIsNamed();
+    void keptFormatWithoutMetadataLosesNothing();
     void typedQualityIsWhatTheExportUses();
     void openingTheDestinationFolder();
     void destinationFolderWithoutAFileManager();
@@ -348,23 +348,21 @@ void TestExportDialog::exifBoxFollowsTheFormat()
     }
 }
 
-// A photo kept in its own format that has no place for EXIF data is named in the closing message.
-void TestExportDialog::keptFormatWithoutRoomForExifIsNamed()
+// A photo kept in its own format that has no place for EXIF data, and held none, loses nothing: the closing
+// message does not name it as exported without its EXIF data.
+void TestExportDialog::keptFormatWithoutMetadataLosesNothing()
 {
     SelectedPhotos photos;
     photos.add(QStringLiteral("scan.bmp"), markerImage(40, 30));
     ExportDialog run;
     run.dialog->cmbOutputFormat->setCurrentIndex(CExportFormats::KeepOriginal);
     QVERIFY(run.dialog->chkPreservEXIF->isChecked());
-    QString message;
-    ModalDialogs::closeNextMessageBox(&message);
 
-    run.dialog->btnExport->click();
+    const QStringList messages = ModalDialogs::closeModalsDuring([&run] { run.dialog->btnExport->click(); });
 
     QVERIFY(QFileInfo::exists(run.path(QStringLiteral("Untitled/scan.bmp"))));
-    QVERIFY2(message.contains(QStringLiteral("scan.bmp \u2192 scan.bmp: exported without its EXIF data: a BMP file has no "
-                                             "place for it.")),
-             qPrintable(message));
+    for (const QString &message : messages)
+        QVERIFY2(!message.contains(QStringLiteral("scan.bmp")), qPrintable(message));
 }
 
 void TestExportDialog::typedQualityIsWhatTheExportUses()

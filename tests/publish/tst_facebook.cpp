@@ -171,9 +171,15 @@ void TestFacebook::loginDialogShowsBeforeTheWebEngineStarts()
     QVERIFY(m_server.setState(QStringLiteral("facebook.login"), QStringLiteral("grant")));
     dialog = CFacebook::showLoginDialog(&window);
     QSignalSpy status(dialog.data(), &CFacebookWebView::loginStatus);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog && dialog->hasWebView(), Wait);
-    QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("loading")) || !dialog->findChild<QLabel *>(QStringLiteral("loading"))->isVisible());
-    QVERIFY(status.wait(Wait));
+    // Once the login is answered the page stood in place of the loading text. (Seen then: a login the
+    // server grants at once may close the dialog between two looks from here.)
+    bool pageShown = false;
+    connect(dialog.data(), &CFacebookWebView::loginStatus, this, [&dialog, &pageShown] {
+        const QLabel *text = dialog ? dialog->findChild<QLabel *>(QStringLiteral("loading")) : nullptr;
+        pageShown = dialog && dialog->hasWebView() && (!text || !text->isVisible());
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(status.count(), 1, Wait);
+    QVERIFY(pageShown);
     QVERIFY(status.first().first().toBool());
 }
 
