@@ -312,9 +312,11 @@ std::optional<Figures> grayscale(const QString &originals, const QSize &size)
         }
         waitUntil([&] { return apply->isEnabled(); });
         apply->click();
+        // The work is over once the panel's tiles are drawn and the photo's preview is rendered beside the window.
         const bool applied = waitUntil([&] {
             return panel->appliedEffect() == CEffects::Grayscale
-                && page.tiles.front()->getImageInfo()->getEffectType() == CEffects::Grayscale;
+                && page.tiles.front()->getImageInfo()->getEffectType() == CEffects::Grayscale
+                && !panel->loadingTiles() && !panel->isRendering();
         });
         clock.workOver();
         figures = clock.figures();
