@@ -339,6 +339,7 @@ void HostileServiceTest::addRetryColumns()
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("answer"); // the fault's argument (HttpTestServer::answer() for Fault::Answer)
     QTest::addColumn<int>("photos");
     QTest::addColumn<int>("resent");   // photos the second press sends
     QTest::addColumn<int>("accepted"); // photos counted as uploaded after it
@@ -350,6 +351,7 @@ void HostileServiceTest::uploadPressedAgain()
     QFETCH(QString, service);
     QFETCH(QString, path);
     QFETCH(int, fault);
+    QFETCH(QString, answer);
     QFETCH(int, photos);
     QFETCH(int, resent);
     QFETCH(int, accepted);
@@ -357,7 +359,7 @@ void HostileServiceTest::uploadPressedAgain()
     SelectedPhotos selected;
     for (int i = 1; i <= photos; ++i)
         selected.add(QStringLiteral("p%1.jpg").arg(i), markerImage(40 + i, 30));
-    QVERIFY(m_server->setFault(path, Fault(fault), 1, 1));
+    QVERIFY(m_server->setFault(path, Fault(fault), 1, 1, answer));
 
     const QList<Outcome> outcomes = runUploadRounds(service, 2);
     QCOMPARE(outcomes.size(), 2);
@@ -397,6 +399,13 @@ void HostileServiceTest::addUnreadableYesRows(const char *service, const QString
                                                 << HttpTestServer::answer(303, QStringLiteral("text/html"), QByteArray());
     QTest::addRow("%s, 307", service) << QString::fromLatin1(service) << path
                                       << HttpTestServer::answer(307, QStringLiteral("text/html"), QByteArray());
+    // An error status without the service's own words, once the whole photo went out: a front server's page
+    // says nothing of what the service behind it kept.
+    QTest::addRow("%s, 500 without the service's words", service)
+        << QString::fromLatin1(service) << path
+        << HttpTestServer::answer(500, QStringLiteral("text/html"), "<html><body>Internal Server Error</body></html>");
+    QTest::addRow("%s, 413 without the service's words", service)
+        << QString::fromLatin1(service) << path << HttpTestServer::answer(413, QStringLiteral("text/plain"), "Too large");
 }
 
 void HostileServiceTest::unreadableYesIsNeverSentAgain()

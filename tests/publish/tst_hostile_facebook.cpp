@@ -85,12 +85,12 @@ void TestHostileFacebook::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
     const QString fbPhotos = QStringLiteral("/facebook/graph/1001/photos");
     const QString possibly = RetryPossiblyUploaded;
     const int reset = int(Fault::Drop);
-    const int refused = int(Fault::ServerError);
+    const int refused = int(Fault::ServerError); // a 500 carrying a Graph error
     // The second photo's connection is reset once the server has it whole: it may be there, so it never goes
     // again, and neither does the first, which the service confirmed.
-    QTest::newRow("facebook after a reset") << "facebook" << fbPhotos << reset << 2 << 0 << 1 << possibly;
+    QTest::newRow("facebook after a reset") << "facebook" << fbPhotos << reset << QString() << 2 << 0 << 1 << possibly;
     // The second photo is refused: only it goes again.
-    QTest::newRow("facebook after a refusal") << "facebook" << fbPhotos << refused << 3 << 1 << 3
+    QTest::newRow("facebook after a refusal") << "facebook" << fbPhotos << refused << QString() << 3 << 1 << 3
                                               << "3 photos uploaded to Facebook.";
 }
 

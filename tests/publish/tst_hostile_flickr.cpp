@@ -94,12 +94,16 @@ void TestHostileFlickr::uploadPressedAgainSendsOnlyWhatDidNotGo_data()
     const QString flickrUpload = QStringLiteral("/flickr/services/upload/");
     const QString possibly = RetryPossiblyUploaded;
     const int reset = int(Fault::Drop);
-    const int refused = int(Fault::ServerError);
+    const int refused = int(Fault::Answer);
+    // The service's own refusal, with an error status.
+    const QString refusal = HttpTestServer::answer(
+        500, QStringLiteral("text/xml"),
+        R"(<?xml version="1.0" encoding="utf-8" ?><rsp stat="fail"><err code="105" msg="Service currently unavailable"/></rsp>)");
     // The second photo's connection is reset once the server has it whole: it may be there, so it never goes
     // again, and neither does the first, which the service confirmed.
-    QTest::newRow("flickr after a reset") << "flickr" << flickrUpload << reset << 2 << 0 << 1 << possibly;
+    QTest::newRow("flickr after a reset") << "flickr" << flickrUpload << reset << QString() << 2 << 0 << 1 << possibly;
     // The second photo is refused: only it goes again.
-    QTest::newRow("flickr after a refusal") << "flickr" << flickrUpload << refused << 3 << 1 << 3
+    QTest::newRow("flickr after a refusal") << "flickr" << flickrUpload << refused << refusal << 3 << 1 << 3
                                             << "3 of 3 photos were uploaded.";
 }
 

@@ -324,6 +324,7 @@ void TestMySpaceUpload::yesWithoutTheMediaItemIsNeverSentAgain_data()
     QTest::newRow("204") << HttpTestServer::answer(204, json, "");
     QTest::newRow("no id") << HttpTestServer::answer(201, json, "{}");
     QTest::newRow("303 See Other") << HttpTestServer::answer(303, json, "");
+    QTest::newRow("500 without MySpace's words") << HttpTestServer::answer(500, QStringLiteral("text/html"), "<html>Internal Server Error</html>");
 }
 
 void TestMySpaceUpload::yesWithoutTheMediaItemIsNeverSentAgain()

@@ -43,6 +43,8 @@ public:
     // The server said yes before it could have read the whole request: what it kept (a photo under the id it
     // gave) may be cut short. Never a clean success; body() holds the answer.
     bool answeredBeforeWholeRequest() const { return m_outcome == Outcome::AnsweredEarly; }
+    // Every byte of the request's body went out (false for a request without a body).
+    bool wholeRequestSent() const { return m_requestSent; }
     int status() const { return m_status; }
     // What the server sent; after an HTTP error its explanation, if any.
     QByteArray body() const { return m_body; }

@@ -126,6 +126,17 @@ void QtFlickr::read(const HttpCall &call, const QtfWantedElements &wanted, QtfRe
         error.code = QtfError::TooLarge;
         error.message = call.errorString();
         break;
+    case HttpCall::Outcome::HttpError:
+        // An error status carrying the service's own <rsp stat="fail"> is its refusal, in its words; any other
+        // is the call's failure, whatever stood in front of the service.
+        if (call.status() >= 400) {
+            QtfResponse none;
+            FlickrReplyParser::parse(call.body(), wanted, none, error);
+            if (error.refused)
+                break;
+            error = QtfError();
+        }
+        [[fallthrough]];
     default:
         error.code = QtfError::NetworkError;
         error.message = call.errorString();

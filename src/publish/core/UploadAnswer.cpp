@@ -8,6 +8,7 @@ UploadAnswer UploadAnswer::of(const HttpCall &call)
     answer.outcome = call.outcome();
     answer.status = call.status();
     answer.possiblyDelivered = call.possiblyDelivered();
+    answer.wholeRequestSent = call.wholeRequestSent();
     answer.callError = call.errorString();
     return answer;
 }
@@ -20,10 +21,13 @@ UploadAnswer::Verdict UploadAnswer::verdict() const
     if (outcome == Outcome::Ok && !id.isEmpty())
         return Verdict::Made;
     // Only the service's own no lets the request go again: a yes it gave in words the client cannot read
-    // is a yes all the same.
-    if (!refusal.isEmpty() || status >= 400)
+    // is a yes all the same. So is an error status without the service's words, once the whole request went
+    // out: a proxy's or a front server's busy page says nothing of what the service behind it kept.
+    if (!refusal.isEmpty())
         return Verdict::Refused;
     if (outcome == Outcome::Ok || possiblyDelivered)
+        return Verdict::Possibly;
+    if (outcome == Outcome::HttpError && status >= 400 && wholeRequestSent)
         return Verdict::Possibly;
     return Verdict::Refused; // it never went out whole
 }

@@ -13,20 +13,21 @@ struct UploadAnswer
 {
     enum class Verdict {
         Made,            // a 2xx naming the id
-        Refused,         // the service refused in its own shape, or with a 4xx/5xx; or the request never went out whole
-        Possibly,        // the whole request went out; no readable yes or no came back (a 3xx, a 2xx without
-                         // the id, an empty answer, a reset, the deadline, Stop)
+        Refused,         // the service refused in its own shape; or the request never went out whole
+        Possibly,        // the whole request went out; no readable yes or no came back (a 3xx, a 4xx/5xx without
+                         // the service's error, a 2xx without the id, an empty answer, a reset, the deadline, Stop)
         PossiblyIncomplete // a yes before the whole request went out
     };
 
     HttpCall::Outcome outcome = HttpCall::Outcome::Running;
     int status = 0;
     bool possiblyDelivered = false;
+    bool wholeRequestSent = false;
     QString callError; // the call's failure in words; empty when it ended Ok
     // The id the service gave the photo, read from a 2xx reply; empty when the reply named none.
     QString id;
     // The service's refusal in its own shape (a Graph error, <rsp stat="fail">, the service's error body);
-    // empty when the reply holds none. Only such a refusal, or a 4xx/5xx status, lets the photo go again.
+    // empty when the reply holds none. Only such a refusal lets a photo that went out whole go again.
     QString refusal;
     // Why a 2xx reply could not be read as a confirmation, when something more precise than "not confirmed"
     // is known (it does not parse, an element holds other elements).
