@@ -9,6 +9,7 @@
 //
 // The last line: ratio = the worst gap / 0.5 s (goal: at most 1), then each case's gap, its whole time and
 // its one-thread time in seconds. --quick: photos of 1200 x 800 (3 to crop, 4 to put back) and 1,000 libraries.
+// --case crop|effect|drop|login|delete (repeatable): only the cases named.
 
 #include "BenchEditPage.h"
 #include "BenchUtils.h"
@@ -458,27 +459,31 @@ int main(int argc, char **argv)
     std::printf("edit gaps: photos of %dx%d, %d cropped, %d put back, %d libraries; %d cores; limit %.1f s\n",
                 size.width(), size.height(), toCrop, toPutBack, libraries, cores, kLimitSeconds);
 
-    const std::optional<Figures> crop = cropAll(originals, originalCount, toCrop, size);
-    if (!crop)
-        return 1;
-    print("Crop \"All Images\"", *crop);
-    const std::optional<Figures> effect = grayscale(originals, size);
-    if (!effect)
-        return 1;
-    print("Grayscale applied in the Effects panel", *effect);
-    const std::optional<Figures> drop = dropEdits(originals, originalCount, toPutBack, size);
-    if (!drop)
-        return 1;
-    print("Drop Edits", *drop);
-    const std::optional<Figures> login = facebookLogin();
-    if (!login)
-        return 1;
-    print("Facebook login window", *login);
+    // "--case crop" (repeatable) runs only the cases named, to look at one closely; the others count as 0.
+    QStringList only;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--case") == 0)
+            only << QString::fromLocal8Bit(argv[i + 1]);
+    }
+    bool failed = false;
+    const auto run = [&](const char *key, const char *name, const std::function<std::optional<Figures>()> &work) {
+        if (failed || (!only.isEmpty() && !only.contains(QLatin1String(key))))
+            return std::optional<Figures>(Figures());
+        const std::optional<Figures> figures = work();
+        if (figures)
+            print(name, *figures);
+        failed = !figures;
+        return figures;
+    };
+    const auto crop = run("crop", "Crop \"All Images\"", [&] { return cropAll(originals, originalCount, toCrop, size); });
+    const auto effect = run("effect", "Grayscale applied in the Effects panel", [&] { return grayscale(originals, size); });
+    const auto drop = run("drop", "Drop Edits", [&] { return dropEdits(originals, originalCount, toPutBack, size); });
+    const auto login = run("login", "Facebook login window", [&] { return facebookLogin(); });
     // Last: it moves the data folder to the large catalogue.
-    const std::optional<Figures> deletion = deleteLibrary(dir.filePath(QStringLiteral("catalogue")), libraries);
-    if (!deletion)
+    const auto deletion = run("delete", "one library deleted",
+                              [&] { return deleteLibrary(dir.filePath(QStringLiteral("catalogue")), libraries); });
+    if (failed)
         return 1;
-    print("one library deleted", *deletion);
 
     const double worst = qMax(qMax(qMax(crop->gapS, effect->gapS), qMax(drop->gapS, login->gapS)), deletion->gapS);
     std::printf("ratio=%.2f crop_gap_s=%.3f crop_s=%.2f crop_one_thread_s=%.2f effect_gap_s=%.3f effect_s=%.2f "

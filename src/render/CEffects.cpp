@@ -15,6 +15,23 @@ void CEffects::applyEffectToImage(const CImageInfo *info, QImage *image)
         *image = std::move(result);
 }
 
+bool CEffects::mapsEachPixel(int effect)
+{
+    switch (effect) {
+    case Grayscale:
+    case Invert:
+    case Spiff:
+    case Dull:
+    case Desaturate:
+    case MonoChrome:
+    case Fade:
+    case Flatten:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QImage CEffects::effectImage(int effect, const QImage &image)
 {
     if (image.isNull())

@@ -23,6 +23,10 @@ public:
     static void applyEffectToImage(const CImageInfo *info, QImage *image);
     // The picture with the given effect; null for "no effect", an unknown number or a failed filter.
     static QImage effectImage(int effect, const QImage &image);
+    // The effect maps each pixel's colour on its own, the same at any size: made on a picture scaled down,
+    // it looks as the full-size one scaled down does. Filters over neighbours and shapes measured in pixels
+    // (blurs, edges, waves) and those over the whole picture's colours (equalize) are not.
+    static bool mapsEachPixel(int effect);
 
     // One function per effect for callers that hold the picture as PNG (or any image file) bytes.
     static void applyOilPaintEffect(QImage *image);

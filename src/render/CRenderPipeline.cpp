@@ -174,7 +174,11 @@ QImage CRenderPipeline::renderPreviewBase(const CImageInfo *info, const QString 
                                           QString *error)
 {
     const QSize fileSize = CPhotoReader::pixelSize(path);
-    const bool pixelSizeFree = !info || (info->getEffectType() == CEffects::NoEffect && !info->getFrameSettingChanged());
+    // A frame is measured in the photo's pixels, and so are most effects: only an effect that maps each
+    // pixel on its own looks the same made at the size shown.
+    const bool pixelSizeFree = !info
+        || ((info->getEffectType() == CEffects::NoEffect || CEffects::mapsEachPixel(info->getEffectType()))
+            && !info->getFrameSettingChanged());
     if (pixelSizeFree && fileSize.isValid()) {
         if (refusesResize(info, renderedSize(info, fileSize, SkipWatermarks), error))
             return QImage();
@@ -195,6 +199,10 @@ QImage CRenderPipeline::renderPreviewBase(const CImageInfo *info, const QString 
             flipImage(&image, true);
         if (info->getFlipVertical())
             flipImage(&image, false);
+        if (info->getEffectType() != CEffects::NoEffect) {
+            const ColourSpaceKeeper keeper(&image);
+            CEffects::applyEffectToImage(info, &image);
+        }
         return image;
     }
     QImage image = renderFile(info, path, SkipWatermarks, error);

@@ -60,6 +60,8 @@
 #include "publish/CMySpaceWidget.h"
 #include "publish/Ctwitter.h"
 #include "render/CPhotoReader.h"
+#include "render/CPreviewSnapshot.h"
+#include "storage/CBackgroundWait.h"
 #include "render/CRenderPipeline.h"
 #include "workspace/CPrintActions.h"
 #include "workspace/core/CEditScope.h"
@@ -1378,10 +1380,21 @@ void CCentralWidget::refreshEditedPreview(int stage, int sizing)
     CImagePreviewLabel *label = previewLabel();
     if (!m_pSelectedViewerThumb || !label || m_bEndingEditing)
         return;
-    QPixmap picture = readPhoto(m_pSelectedViewerThumb->getImagePath());
-    if (picture.isNull())
+    // Reading and rendering a photo of 24 MP takes the better part of a second: it is done on the pool from a
+    // copy of the record while the window paints. The edit that asked for it is over only once the photo
+    // is shown as it now is, so the panels go on from the picture and the label's new size.
+    const CPreviewSnapshot snapshot(m_pSelectedViewerThumb->getImagePath(), recordOfView(m_pSelectedViewerThumb));
+    const QPointer<CViewerThumbnail> view = m_pSelectedViewerThumb;
+    const QImage image = CBackgroundWait::result([snapshot, stage] {
+        QImage read = CPhotoReader::read(snapshot.path());
+        if (!read.isNull() && snapshot.record())
+            CRenderPipeline::renderImage(snapshot.record(), &read, stage);
+        return read;
+    });
+    label = previewLabel();
+    if (image.isNull() || !label || !view || view != m_pSelectedViewerThumb || m_bEndingEditing)
         return;
-    CUtils::applyEditPipelineToPixmap(m_pSelectedViewerThumb, &picture, stage);
+    const QPixmap picture = QPixmap::fromImage(image);
     label->showPixmap(picture);
     if (sizing == CEditApplication::NoSizing)
         return;

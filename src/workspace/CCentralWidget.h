@@ -301,7 +301,8 @@ private:
     // ---- edit application ----
     CEditApplication *editApplication();
     // Shows the current photo again after an edit, rendered without the stage's edit, the label sized as
-    // CEditApplication::PreviewSizing says.
+    // CEditApplication::PreviewSizing says. The photo is read and rendered on the pool while the window
+    // paints.
     void refreshEditedPreview(int stage, int sizing);
     CEditApplication *m_pEditApplication = nullptr;
 

@@ -103,7 +103,10 @@ private slots:
         QTest::newRow("resized") << QStringLiteral("resize");
         QTest::newRow("enlarged") << QStringLiteral("enlarge");
         QTest::newRow("frame") << QStringLiteral("frame");
+        // Made on the smaller picture when it maps each pixel on its own; on the full one when it does not.
         QTest::newRow("effect") << QStringLiteral("effect");
+        QTest::newRow("effect of each pixel") << QStringLiteral("grayscale");
+        QTest::newRow("effect over neighbours") << QStringLiteral("blur");
         QTest::newRow("tiled text") << QStringLiteral("tile");
     }
     void previewAtShownSizeMatchesTheFullRenderMadeSmaller()
@@ -128,6 +131,10 @@ private slots:
             info.setFrameSize(40);
         } else if (edit == QLatin1String("effect")) {
             info.setEffectType(CEffects::Invert);
+        } else if (edit == QLatin1String("grayscale")) {
+            info.setEffectType(CEffects::Grayscale);
+        } else if (edit == QLatin1String("blur")) {
+            info.setEffectType(CEffects::Blur);
         }
         auto logo = QSharedPointer<CImageWatermark>::create();
         logo->setImageWatermark(true);

@@ -33,6 +33,7 @@
 #include "storage/CWatermarkProjectFiles.h"
 #include "workspace/CCentralWidget.h"
 #include "workspace/CImagePreviewLabel.h"
+#include "workspace/core/CEditScope.h"
 #include "workspace/CPhotoBatchRun.h"
 
 #include <QCheckBox>
@@ -49,6 +50,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -193,6 +195,28 @@ private slots:
         workspace.onClickFlipVButton();
         QCOMPARE(page.record(0)->getRotateAngle(), 0);
         QVERIFY(!page.record(0)->getFlipVertical());
+    }
+
+    // After an edit the photo is read and drawn again on the pool: while the pool is held the window answers,
+    // and the edit is over once the photo is shown as it now is.
+    void photoShownAgainAfterAnEditIsDrawnBesideTheWindow()
+    {
+        EditPage page({QSize(60, 40)});
+        CCentralWidget &workspace = page.workspace;
+        auto *label = workspace.findChild<CImagePreviewLabel *>();
+        QVERIFY(label);
+        int turns = 0;
+        BusyThreadPool busy;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] {
+            if (++turns == 5)
+                busy.release();
+        });
+        ticker.start(1);
+        workspace.handleRotateWidgetApplySignal(90, CEditScope::CurrentPhoto);
+        QVERIFY(turns >= 5);
+        const QSize shown = label->pixmap().size();
+        QVERIFY2(shown.height() > shown.width(), qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     }
 
     void openPanelsFollowThePhotoShown()
