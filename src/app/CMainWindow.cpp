@@ -12,6 +12,7 @@
 #include "library/CUtils.h"
 #include "render/CCropWriter.h"
 #include "render/CPhotoReader.h"
+#include "workspace/CLibraryDeletion.h"
 #include "workspace/CPhotoBatchRun.h"
 
 #include <QAction>
@@ -485,6 +486,12 @@ void CMainWindow::closeEvent(QCloseEvent *event)
     if (CPhotoBatchRun::isAnyRunning()) {
         event->ignore();
         CPhotoBatchRun::cancelAllThen(this, [this] { close(); });
+        return;
+    }
+    // So are libraries being deleted: the one being deleted goes whole, the rest stay.
+    if (CLibraryDeletion::isRunning()) {
+        event->ignore();
+        CLibraryDeletion::stopThen(this, [this] { close(); });
         return;
     }
     // Open tool panels go first; one that asks about unapplied changes keeps the window until it is answered.

@@ -73,7 +73,7 @@ CatalogueForChange loadCatalogue(bool createWhenMissing)
     case CXmlDocumentFile::Salvaged:
         catalogue.result = CXmlDocumentFile::resultFor(loaded);
         if (loaded.parsed.hasDocumentElement)
-            catalogue.document = loaded.parsed.documentElement;
+            catalogue.document = std::move(loaded.parsed.documentElement);
         break;
     }
     // A well-formed file that is not a catalogue is kept as it is before it becomes one.

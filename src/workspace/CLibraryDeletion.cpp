@@ -17,12 +17,24 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 // A deletion that takes longer than this shows its busy window with Cancel.
 constexpr int BusyWindowDelayMs = 500;
 
 bool s_running = false;
+
+struct Waiting
+{
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+QList<Waiting> &waitingForTheEnd()
+{
+    static QList<Waiting> waiting;
+    return waiting;
+}
 
 QString tr(const char *text)
 {
@@ -35,11 +47,23 @@ struct DeletionControl
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};
 };
+std::weak_ptr<DeletionControl> s_control;
 } // namespace
 
 bool CLibraryDeletion::isRunning()
 {
     return s_running;
+}
+
+void CLibraryDeletion::stopThen(QObject *context, const std::function<void()> &then)
+{
+    if (!s_running) {
+        QMetaObject::invokeMethod(context, then, Qt::QueuedConnection);
+        return;
+    }
+    waitingForTheEnd().append({context, then});
+    if (const std::shared_ptr<DeletionControl> control = s_control.lock())
+        control->stop = true;
 }
 
 QList<CLibraryThumbnail *> CLibraryDeletion::run(QWidget *parent, const QList<CLibraryThumbnail *> &libraries, int kind)
@@ -60,6 +84,7 @@ QList<CLibraryThumbnail *> CLibraryDeletion::run(QWidget *parent, const QList<CL
     s_running = true;
 
     auto control = std::make_shared<DeletionControl>();
+    s_control = control;
     QFutureWatcher<QList<CFileChangeResult>> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
@@ -126,6 +151,10 @@ QList<CLibraryThumbnail *> CLibraryDeletion::run(QWidget *parent, const QList<CL
     }
     const QList<CFileChangeResult> results = watcher.result();
     s_running = false;
+    for (const Waiting &entry : std::exchange(waitingForTheEnd(), {})) {
+        if (entry.context)
+            QMetaObject::invokeMethod(entry.context, entry.then, Qt::QueuedConnection);
+    }
 
     QList<CLibraryThumbnail *> removed;
     for (int i = 0; i < results.size(); ++i) {

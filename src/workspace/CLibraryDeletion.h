@@ -2,7 +2,10 @@
 
 #include <QList>
 
+#include <functional>
+
 class CLibraryThumbnail;
+class QObject;
 class QWidget;
 
 // Deletes libraries or albums: each one's catalogue entry and folder go on a worker (a catalogue of 100,000
@@ -18,4 +21,7 @@ public:
     static QList<CLibraryThumbnail *> run(QWidget *parent, const QList<CLibraryThumbnail *> &libraries, int kind);
     // A deletion is running: an import or another deletion waits for it.
     static bool isRunning();
+    // Stops a running deletion before its next library, as its Cancel does, and calls then (on context's
+    // thread, from the event loop) once it is over; at once when none runs. The window's close uses it.
+    static void stopThen(QObject *context, const std::function<void()> &then);
 };

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ private slots:
     void init();
     void deletesBesideTheWindow();
     void cancelStopsBeforeTheNextLibrary();
+    void closeStopsBeforeTheNextLibraryThenGoesOn();
 
 private:
     // Three libraries on file, each with its folder, and their tiles.
@@ -105,6 +107,38 @@ void TestLibraryDeletion::cancelStopsBeforeTheNextLibrary()
     for (const QString &folder : std::as_const(m_folders))
         QVERIFY(QDir(folder).exists());
     QVERIFY(!CLibraryDeletion::isRunning());
+}
+
+// The window's close while libraries are deleted: the deletion stops before its next library, and the close
+// comes again once it is over, never while the catalogue is being changed.
+void TestLibraryDeletion::closeStopsBeforeTheNextLibraryThenGoesOn()
+{
+    QWidget window;
+    window.show();
+    QList<CLibraryThumbnail *> tiles;
+    for (const auto &tile : m_tiles)
+        tiles.append(tile.get());
+    bool closedAgain = false;
+    bool closedWhileRunning = false;
+    BusyThreadPool busy;
+    QTimer::singleShot(0, &window, [&] {
+        CLibraryDeletion::stopThen(&window, [&] {
+            closedAgain = true;
+            closedWhileRunning = CLibraryDeletion::isRunning();
+        });
+        busy.release();
+    });
+    const QList<CLibraryThumbnail *> removed = CLibraryDeletion::run(&window, tiles, LibraryTypeLibrary);
+    QVERIFY(removed.isEmpty());
+    QCOMPARE(namesOnFile().size(), 3);
+    QVERIFY(!closedAgain); // from the event loop, not from within the deletion
+    QTRY_VERIFY(closedAgain);
+    QVERIFY(!closedWhileRunning);
+
+    // With no deletion running the close goes on at once.
+    closedAgain = false;
+    CLibraryDeletion::stopThen(&window, [&] { closedAgain = true; });
+    QTRY_VERIFY(closedAgain);
 }
 
 QTEST_MAIN(TestLibraryDeletion)
