@@ -70,17 +70,19 @@ CXmlDocumentFile::Parsed CXmlDocumentFile::parse(const QByteArray &content)
         case QXmlStreamReader::StartElement: {
             CXmlElement element(reader.qualifiedName().toString());
             const QXmlStreamAttributes attributes = reader.attributes();
+            element.attributes.reserve(attributes.size());
             for (const QXmlStreamAttribute &attribute : attributes)
                 element.attributes.append(qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
             if (open.empty() && !parsed.hasDocumentElement) {
-                parsed.documentElement = element;
+                parsed.documentElement = std::move(element);
                 parsed.hasDocumentElement = true;
                 open.push_back(&parsed.documentElement);
             } else {
                 // An end tag of the document element before its last entry: the entries after it are its own.
                 if (open.empty())
                     open.push_back(&parsed.documentElement);
-                open.push_back(&open.back()->appendChild(element));
+                open.back()->children.push_back(std::move(element));
+                open.push_back(&open.back()->children.back());
             }
             break;
         }
