@@ -12,6 +12,7 @@
 #include "library/CUtils.h"
 #include "render/CCropWriter.h"
 #include "render/CPhotoReader.h"
+#include "storage/CBackgroundWait.h"
 #include "workspace/CLibraryDeletion.h"
 #include "workspace/CPhotoBatchRun.h"
 
@@ -482,6 +483,11 @@ bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CMainWindow::closeEvent(QCloseEvent *event)
 {
+    // A close that comes again while this close puts the photos back leaves that to this one.
+    if (m_bPuttingBackOnClose) {
+        event->ignore();
+        return;
+    }
     // Photos being worked on are stopped before the next one; the close then comes again and asks as usual.
     if (CPhotoBatchRun::isAnyRunning()) {
         event->ignore();
@@ -500,13 +506,17 @@ void CMainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_initTimer.stop();
+    m_bPuttingBackOnClose = true;
     if (pCentralWidget)
         pCentralWidget->handleCropWidgetRestoreSignal(QRect(), AllPhotos);
     // Photos cut in this run that left the edit set (or were cut before the workspace was made) get their
     // originals back too; one that cannot is tried again at the next start, and one whose files changed is
     // left for the start to name.
+    // Their proofs are files read whole: that is done on the pool while the window paints.
     QStringList cropFailures;
-    CCropWriter::restoreLeftBackups(&cropFailures, CCropWriter::KeepUnprovenForTheStart);
+    CBackgroundWait::run(
+        [&cropFailures] { CCropWriter::restoreLeftBackups(&cropFailures, CCropWriter::KeepUnprovenForTheStart); });
+    m_bPuttingBackOnClose = false;
     if (!cropFailures.isEmpty())
         qCDebug(lcMainWindow) << "CMainWindow::closeEvent: photos left cut:" << cropFailures;
     // A window that was never shown has no place of its own to remember.

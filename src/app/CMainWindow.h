@@ -112,5 +112,7 @@ private:
     int m_nMenuState = NothingLoaded;
     QTimer m_initTimer;
     bool m_bInitialised = false;
+    // The close is putting cut photos back (its steps wait beside the window).
+    bool m_bPuttingBackOnClose = false;
     CCloseFlow *m_pCloseFlow = nullptr;
 };

@@ -7,18 +7,15 @@
 #include "library/CUtils.h"
 #include "publish/core/WebEngineSandbox.h"
 #include "render/CCropWriter.h"
-#include "storage/CBackgroundPool.h"
+#include "storage/CBackgroundWait.h"
 #include "storage/CCropBackupNotes.h"
 #include "storage/CFileSizeLimit.h"
 #include "workspace/CCentralWidget.h"
 
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QScreen>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -49,13 +46,7 @@ void restoreLeftCrops(CSplashWidget *splash)
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     qCDebug(lcStart) << "restoreLeftCrops: putting back photos left cut while the splash shows";
     QStringList failures;
-    QFutureWatcher<void> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(CBackgroundPool::pool(), [&failures] { CCropWriter::restoreLeftBackups(&failures); }));
-    if (!watcher.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    watcher.waitForFinished();
+    CBackgroundWait::run([&failures] { CCropWriter::restoreLeftBackups(&failures); });
     QGuiApplication::restoreOverrideCursor();
     // A message of the start must not sit behind the splash; the splash shows again once the session is read.
     splash->hide();

@@ -1385,7 +1385,7 @@ void CCentralWidget::refreshEditedPreview(int stage, int sizing)
     // is shown as it now is, so the panels go on from the picture and the label's new size.
     const CPreviewSnapshot snapshot(m_pSelectedViewerThumb->getImagePath(), recordOfView(m_pSelectedViewerThumb));
     const QPointer<CViewerThumbnail> view = m_pSelectedViewerThumb;
-    const QImage image = CBackgroundWait::result([snapshot, stage] {
+    const QImage image = CBackgroundWait::run([snapshot, stage] {
         QImage read = CPhotoReader::read(snapshot.path());
         if (!read.isNull() && snapshot.record())
             CRenderPipeline::renderImage(snapshot.record(), &read, stage);

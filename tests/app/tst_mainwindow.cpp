@@ -6,6 +6,7 @@
 #include "app/core/CWindowGeometry.h"
 #include "library/CUtils.h"
 
+#include "BusyThreadPool.h"
 #include "LibraryFixtures.h"
 #include "ModalDialogs.h"
 #include "TestFixtures.h"
@@ -13,6 +14,8 @@
 #include "../panels/PanelControls.h"
 
 #include "library/CAppModel.h"
+#include "workspace/core/CCropEdit.h"
+#include "workspace/core/CEditScope.h"
 #include "library/CCustomTreeWidget.h"
 #include "library/CImportWidget.h"
 #include "library/CLibraryItemThumbnail.h"
@@ -350,6 +353,7 @@ private Q_SLOTS:
     void closePutsBackOnlyWhatACropCut_data();
     void closePutsBackOnlyWhatACropCut();
     void closeLeavesALibraryImportedInPlaceOfADeletedOne();
+    void closePutsBackPhotosCutEarlierBesideTheWindow();
 };
 
 void TestMainWindow::initTestCase()
@@ -1296,6 +1300,33 @@ void TestMainWindow::closePutsBackOnlyWhatACropCut()
     QCOMPARE(TestFixtures::fileBytes(usersPhoto), usersBytes);
     QCOMPARE(QDir(shown.page.photos.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{QFileInfo(usersPhoto).fileName(), QFileInfo(photo).fileName()}));
+}
+
+// A photo cut earlier and not in the edit set is put back by the close, its proofs read on the pool: while the
+// pool is held the window's event loop turns and the photo is still cut; once free, the close ends with it back.
+void TestMainWindow::closePutsBackPhotosCutEarlierBesideTheWindow()
+{
+    WindowWithPhotos shown;
+    const QString path = shown.page.photos.path(0);
+    const QByteArray original = TestFixtures::fileBytes(path);
+    CImageInfo elsewhere;
+    QString error;
+    const CCropRequest request{QRect(0, 0, 400, 300), QRect(0, 0, 200, 150), CEditScope::CurrentPhoto, QRect()};
+    QVERIFY2(CCropEdit::cropPhoto(&elsewhere, path, request, &error).isValid(), qPrintable(error));
+    QVERIFY(TestFixtures::fileBytes(path) != original);
+
+    BusyThreadPool busy;
+    int turnsWhileCut = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (TestFixtures::fileBytes(path) != original && ++turnsWhileCut == 5)
+            busy.release();
+    });
+    ticker.start(1);
+    actionOf(*shown.window, QStringLiteral("actionExit"))->trigger();
+    QCOMPARE(runEventLoop(), 0);
+    QVERIFY(turnsWhileCut >= 5);
+    QCOMPARE(TestFixtures::fileBytes(path), original);
 }
 
 // A photo of the library being edited is cut; the library is deleted (every deletion ends in the catalogue's
