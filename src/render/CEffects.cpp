@@ -25,7 +25,6 @@ bool CEffects::mapsEachPixel(int effect)
     case Desaturate:
     case MonoChrome:
     case Fade:
-    case Flatten:
         return true;
     default:
         return false;

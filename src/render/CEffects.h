@@ -25,7 +25,7 @@ public:
     static QImage effectImage(int effect, const QImage &image);
     // The effect maps each pixel's colour on its own, the same at any size: made on a picture scaled down,
     // it looks as the full-size one scaled down does. Filters over neighbours and shapes measured in pixels
-    // (blurs, edges, waves) and those over the whole picture's colours (equalize) are not.
+    // (blurs, edges, waves) and those over the whole picture's colours (equalize, flatten) are not.
     static bool mapsEachPixel(int effect);
 
     // One function per effect for callers that hold the picture as PNG (or any image file) bytes.
