@@ -659,17 +659,17 @@ void CMainWindow::deleteLibraries(LibraryKind kind, ActionType type)
     if (!workspace->leaveEditedPhotos())
         return;
 
+    // The folders of the libraries that may go, read before: their markers go once the folders are gone, so
+    // a deletion cancelled or failed leaves a library its marker.
     const QString importDir = CUtils::getImportDirPath();
-    if (type == DeleteAll) {
-        CImportMarkerFiles::removeAllMarkers(importDir);
-    } else {
-        const QString libraryFolder = QFileInfo(workspace->currentLibraryCoverPath()).dir().dirName();
-        CImportMarkerFiles::removeMarkerFor(importDir, libraryFolder);
-    }
+    const QStringList folders = type == DeleteAll
+        ? QDir(importDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)
+        : QStringList{QFileInfo(workspace->currentLibraryCoverPath()).dir().dirName()};
     if (kind == Libraries)
         workspace->deleteLibrary(workspace->currentLibrary(), type);
     else
         workspace->deleteAlbum(workspace->currentLibrary(), type);
+    CImportMarkerFiles::removeMarkersOfGoneFolders(importDir, folders);
 }
 
 void CMainWindow::on_actionQuick_Start_Guide_triggered()

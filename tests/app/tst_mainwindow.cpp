@@ -79,6 +79,8 @@ public:
     QStringList calls;
     bool hasLibrary = true;
     QString coverPath;
+    // A deletion takes the library folders away (the cover's, or every one in the Import folder for "all").
+    bool deletionTakesFolders = true;
     bool batchTakenIn = false;
     QList<CLibraryItemThumbnail *> tiles;
 
@@ -131,10 +133,22 @@ public:
     void deleteLibrary(CLibraryThumbnail *tile, ActionType type) override
     {
         calls.append(QStringLiteral("deleteLibrary(%1,%2)").arg(tile == currentLibrary()).arg(type));
+        takeFolders(type);
     }
     void deleteAlbum(CLibraryThumbnail *tile, ActionType type) override
     {
         calls.append(QStringLiteral("deleteAlbum(%1,%2)").arg(tile == currentLibrary()).arg(type));
+        takeFolders(type);
+    }
+    void takeFolders(ActionType type)
+    {
+        if (!deletionTakesFolders)
+            return;
+        const QDir import(CUtils::getImportDirPath());
+        const QStringList folders = type == DeleteAll ? import.entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                                      : QStringList{QFileInfo(coverPath).dir().dirName()};
+        for (const QString &folder : folders)
+            QDir(import.filePath(folder)).removeRecursively();
     }
     void droppedPath(const QStringList &pathList, bool IsDevice) override
     {
@@ -670,19 +684,26 @@ void TestMainWindow::deletionsAskFirst_data()
     QTest::addColumn<bool>("hasLibrary");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("foldersGo"); // the workspace's deletion takes the folders (false: cancelled)
     QTest::addColumn<QStringList>("markersLeft");
-    const QStringList all{"a.txt", "b.txt", "c.txt"};
-    QTest::newRow("selected library, no") << "actionDelete_Selected_Library" << true << int(QMessageBox::No) << QString() << all;
+    // The user's own files in the Import folder are never markers, whatever they hold.
+    const QStringList all{"a.txt", "b.txt", "big.txt", "c.txt", "link.txt", "photo.jpg"};
+    const QStringList users{"big.txt", "link.txt", "photo.jpg"};
+    QTest::newRow("selected library, no") << "actionDelete_Selected_Library" << true << int(QMessageBox::No) << QString() << true << all;
     QTest::newRow("selected library, yes") << "actionDelete_Selected_Library" << true << int(QMessageBox::Yes)
-                                           << "deleteLibrary(1,0)" << QStringList{"a.txt", "c.txt"};
+                                           << "deleteLibrary(1,0)" << true << QStringList{"a.txt", "c.txt"} + users;
     QTest::newRow("selected album, yes") << "actionDelete_Selected_Album" << true << int(QMessageBox::Yes)
-                                         << "deleteAlbum(1,0)" << QStringList{"a.txt", "c.txt"};
-    QTest::newRow("all libraries, no") << "actionDelete_All_Library" << true << int(QMessageBox::No) << QString() << all;
+                                         << "deleteAlbum(1,0)" << true << QStringList{"a.txt", "c.txt"} + users;
+    QTest::newRow("all libraries, no") << "actionDelete_All_Library" << true << int(QMessageBox::No) << QString() << true << all;
+    // "c.txt" names a folder that was never there: nothing proves it a marker of a deleted library.
     QTest::newRow("all libraries, yes") << "actionDelete_All_Library" << true << int(QMessageBox::Yes) << "deleteLibrary(1,1)"
-                                        << QStringList();
+                                        << true << QStringList{"c.txt"} + users;
     QTest::newRow("all albums, yes") << "actionDelete_All_Albums" << true << int(QMessageBox::Yes) << "deleteAlbum(1,1)"
-                                     << QStringList();
-    QTest::newRow("no current library") << "actionDelete_All_Albums" << false << -1 << QString() << all;
+                                     << true << QStringList{"c.txt"} + users;
+    // The deletion was cancelled before it reached a library: every library keeps its marker.
+    QTest::newRow("all libraries, cancelled") << "actionDelete_All_Library" << true << int(QMessageBox::Yes)
+                                              << "deleteLibrary(1,1)" << false << all;
+    QTest::newRow("no current library") << "actionDelete_All_Albums" << false << -1 << QString() << true << all;
 }
 
 void TestMainWindow::deletionsAskFirst()
@@ -691,6 +712,7 @@ void TestMainWindow::deletionsAskFirst()
     QFETCH(bool, hasLibrary);
     QFETCH(int, answer);
     QFETCH(QString, call);
+    QFETCH(bool, foldersGo);
     QFETCH(QStringList, markersLeft);
     const QString import = CUtils::getImportDirPath();
     QVERIFY(CUtils::removeDirRecursively(import));
@@ -699,8 +721,14 @@ void TestMainWindow::deletionsAskFirst()
     writeFile(import + QStringLiteral("/b.txt"), "  Holiday\n");
     writeFile(import + QStringLiteral("/c.txt"), "Holiday2");
     writeFile(import + QStringLiteral("/Holiday/IMG_1.jpg"), "photo");
+    writeFile(import + QStringLiteral("/Other/IMG_2.jpg"), "photo");
+    // Files of the user's: a picture, a long text that starts with a library's name, a link to a marker.
+    writeFile(import + QStringLiteral("/photo.jpg"), QByteArray::fromHex("ffd8ffe000104a464946"));
+    writeFile(import + QStringLiteral("/big.txt"), "Holiday" + QByteArray(8192, ' '));
+    QVERIFY(QFile::link(import + QStringLiteral("/b.txt"), import + QStringLiteral("/link.txt")));
 
     auto window = shownWindow();
+    s_workspace->deletionTakesFolders = foldersGo;
     s_workspace->hasLibrary = hasLibrary;
     s_workspace->coverPath = import + QStringLiteral("/Holiday/IMG_1.jpg");
     std::shared_ptr<QString> question;
@@ -711,8 +739,9 @@ void TestMainWindow::deletionsAskFirst()
     if (question)
         QVERIFY2(question->startsWith(QStringLiteral("Are you sure")), qPrintable(*question));
     QCOMPARE(s_workspace->calls, call.isEmpty() ? QStringList() : QStringList(call));
-    QCOMPARE(QDir(import).entryList(QDir::Files, QDir::Name), markersLeft);
-    QVERIFY(QFileInfo::exists(import + QStringLiteral("/Holiday/IMG_1.jpg"))); // folders are the workspace's business
+    QStringList left = QDir(import).entryList(QDir::Files | QDir::System, QDir::Name);
+    markersLeft.sort();
+    QCOMPARE(left, markersLeft);
 }
 
 void TestMainWindow::deviceImportExplainsAMissingProgram()

@@ -26,21 +26,25 @@ QString markerText(const QString &path)
 }
 } // namespace
 
-bool CImportMarkerFiles::removeMarkerFor(const QString &importDirPath, const QString &libraryFolderName)
+int CImportMarkerFiles::removeMarkersOfGoneFolders(const QString &importDirPath, const QStringList &folderNames)
 {
-    if (libraryFolderName.isEmpty())
-        return false;
+    const QDir import(importDirPath);
+    int removed = 0;
     for (const QFileInfo &marker : markerFiles(importDirPath)) {
-        if (markerText(marker.absoluteFilePath()) == libraryFolderName)
-            return QFile::remove(marker.absoluteFilePath());
+        // A link is never a marker of ours, whatever it leads to; nor is a file too large to be one.
+        if (marker.isSymLink() || marker.size() > MaxMarkerBytes)
+            continue;
+        const QString folder = markerText(marker.absoluteFilePath());
+        // The text is one folder name: a path or a name with a separator names nothing here.
+        if (folder.isEmpty() || folder.contains(QLatin1Char('/')) || folder == QLatin1String(".")
+            || folder == QLatin1String("..") || !folderNames.contains(folder))
+            continue;
+        if (QFileInfo::exists(import.filePath(folder)) || QFileInfo(import.filePath(folder)).isSymLink())
+            continue;
+        if (QFile::remove(marker.absoluteFilePath()))
+            ++removed;
+        else
+            qCDebug(lcImportMarkerFiles) << "CImportMarkerFiles::removeMarkersOfGoneFolders: a marker could not be deleted";
     }
-    return false;
-}
-
-void CImportMarkerFiles::removeAllMarkers(const QString &importDirPath)
-{
-    for (const QFileInfo &marker : markerFiles(importDirPath)) {
-        if (!QFile::remove(marker.absoluteFilePath()))
-            qCDebug(lcImportMarkerFiles) << "CImportMarkerFiles::removeAllMarkers: cannot delete" << marker.absoluteFilePath();
-    }
+    return removed;
 }
