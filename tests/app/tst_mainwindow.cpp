@@ -1025,6 +1025,8 @@ const LeavingRoad LeavingRoads[] = {
     {"Facebook album", RoadEnd::ImportsLibrary},
     {"Import window's Import", RoadEnd::ImportsLibrary},
     {"export with Create Album", RoadEnd::ExportsAlbum},
+    // Of the library's two photos the second cannot be read when the export runs: its edits would be lost.
+    {"export with Create Album, a photo not written", RoadEnd::ExportsAlbum},
 };
 
 RoadEnd roadEnd(const QString &name)
@@ -1047,11 +1049,13 @@ void TestMainWindow::leavingEditedPhotosAsksOnce_data()
         // The project's own answers go through the same question on every road: the first four try them.
         const bool firstRoads = road.end == RoadEnd::LeavesPage || road.end == RoadEnd::ClosesWindow
                                 || road.end == RoadEnd::SwitchesLibrary;
-        // The export put the edits into the files it wrote: there is nothing to ask.
+        // The export put the edits into the files it wrote: there is nothing to ask, unless a photo was not
+        // written.
+        const bool everyPhotoWritten = road.end == RoadEnd::ExportsAlbum && !QByteArray(road.name).contains("not written");
         const QList<const char *> answers = firstRoads ? QList<const char *>{"Save as Project...", "save dialog cancelled",
                                                                              "Drop Edits", "Stay", "untouched"}
-                                            : road.end == RoadEnd::ExportsAlbum ? QList<const char *>{"exported", "untouched"}
-                                                                                : QList<const char *>{"Drop Edits", "Stay", "untouched"};
+                                            : everyPhotoWritten ? QList<const char *>{"exported", "untouched"}
+                                                                : QList<const char *>{"Drop Edits", "Stay", "untouched"};
         for (const char *answer : answers)
             QTest::addRow("%s, %s", road.name, answer) << road.name << answer << false << true;
     }
@@ -1078,8 +1082,10 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     QFETCH(bool, panelOpen);
     QFETCH(bool, watermarked);
     const RoadEnd end = roadEnd(leaving);
+    const bool photoNotWritten = leaving.endsWith(QLatin1String("not written"));
     LibraryFixtures::resetDataFolder();
-    LibraryFixtures::addLibrary(QStringLiteral("Trips"), {QSize(40, 30)});
+    LibraryFixtures::addLibrary(QStringLiteral("Trips"),
+                                photoNotWritten ? QList<QSize>{QSize(40, 30), QSize(40, 30)} : QList<QSize>{QSize(40, 30)});
     LibraryFixtures::addLibrary(QStringLiteral("Family"), {QSize(40, 30)});
     WindowWithPhotos shown;
     CMainWindow &window = *shown.window;
@@ -1089,7 +1095,7 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     CLibraryThumbnail *first = libraries->getNthLibraryThumbnail(0);
     CLibraryThumbnail *other = libraries->getNthLibraryThumbnail(1);
     QCOMPARE(workspace.currentLibrary(), first);
-    QTRY_COMPARE_WITH_TIMEOUT(workspace.m_listLibraryItems.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(workspace.m_listLibraryItems.size(), photoNotWritten ? 2 : 1, 30000);
     auto loaded = [&workspace] {
         return (!workspace.m_progressBar || workspace.m_progressBar->isHidden()) && !workspace.m_loaderThread.isRunning();
     };
@@ -1206,7 +1212,9 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
     } else if (leaving == QLatin1String("Import window's Import")) {
         workspace.onClick_ImportButton();
         workspace.m_pImportWidget->droppedPath({arriving}, false);
-    } else if (leaving == QLatin1String("export with Create Album")) {
+    } else if (leaving.startsWith(QLatin1String("export with Create Album"))) {
+        if (photoNotWritten)
+            QVERIFY(QFile::remove(first->getLibraryItemThumbnailList().value(1)->getImagePath()));
         ModalDialogs::whenShown("CExportImages", [](QWidget *widget) {
             auto *dialog = static_cast<CExportImages *>(widget);
             dialog->chkDestFolder->setChecked(false);
@@ -1216,7 +1224,7 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
         actionOf(window, QStringLiteral("actionExport"))->trigger();
     }
 
-    const bool asked = edited && end != RoadEnd::ExportsAlbum;
+    const bool asked = edited && (end != RoadEnd::ExportsAlbum || photoNotWritten);
     QCOMPARE(!question.isEmpty(), asked);
     if (asked) {
         QVERIFY2(question.contains(QLatin1String("dropped when you leave them")), qPrintable(question));
@@ -1258,6 +1266,9 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
         QCOMPARE(QFileInfo::exists(arriving), true);
         if (leaving == QLatin1String("photos from the device"))
             QTRY_VERIFY(told.contains(CCameraRollIntake::waitingWhileEditingReport()));
+        // An export whose edits the user stays with makes no album.
+        if (end == RoadEnd::ExportsAlbum)
+            QCOMPARE(CAppModel::getInstance()->getAlbumRootNodeWidget()->getLibraryThumbnailCount(), 0);
     } else if (end == RoadEnd::SwitchesLibrary) {
         QCOMPARE(workspace.currentLibrary(), other);
     } else if (end == RoadEnd::DeletesCurrent) {
@@ -1277,6 +1288,7 @@ void TestMainWindow::leavingEditedPhotosAsksOnce()
         QCOMPARE(workspace.currentLibrary(), albums->getNthLibraryThumbnail(0));
         // Nothing is held any more: going back to the library asks nothing.
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 30000);
+        question.clear();
         workspace.setSelectedLibrary(first);
         QVERIFY(question.isEmpty());
         QCOMPARE(workspace.currentLibrary(), first);
