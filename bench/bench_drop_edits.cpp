@@ -11,6 +11,7 @@
 // --quick: 3 photos of 1200 x 800, one round.
 
 #include "BenchEditPage.h"
+#include "BenchRefusalWatch.h"
 #include "BenchUtils.h"
 
 #include "library/CAppModel.h"
@@ -97,19 +98,9 @@ bool dropOnce(const QString &originals, const QString &folder, int count, const 
     }
     EditPage page(folder, count, size);
     // A message about a failed edit would wait for a click: it is printed and the round fails.
-    bool refused = false;
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && box->icon() == QMessageBox::Information) {
-            std::printf("message: %s\n", qPrintable(box->text()));
-            refused = true;
-            box->close();
-        }
-    });
-    watchdog.start(50);
+    const BenchRefusalWatch refusals;
     BenchEditPage::waitForExifReadings();
-    if (!editAll(page, size) || refused) {
+    if (!editAll(page, size) || refusals.refused()) {
         std::printf("the edits did not take on every photo\n");
         return false;
     }

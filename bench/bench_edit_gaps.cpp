@@ -12,6 +12,7 @@
 // --case crop|effect|drop|login|delete (repeatable): only the cases named.
 
 #include "BenchEditPage.h"
+#include "BenchRefusalWatch.h"
 #include "BenchUtils.h"
 #include "CatalogueGenerator.h"
 #include "HttpTestServer.h"
@@ -108,29 +109,6 @@ private:
     double m_wholeS = 0;
 };
 
-// A message about a failed edit would wait for a click: it is printed, closed, and the case fails.
-class RefusalWatch
-{
-public:
-    RefusalWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box && box->isVisible() && box->icon() == QMessageBox::Information) {
-                std::printf("message: %s\n", qPrintable(box->text()));
-                m_refused = true;
-                box->close();
-            }
-        });
-        m_timer.start(50);
-    }
-    bool refused() const { return m_refused; }
-
-private:
-    QTimer m_timer;
-    bool m_refused = false;
-};
-
 bool copyPhotos(const QString &originals, int originalCount, const QString &folder, int count)
 {
     QDir(folder).removeRecursively();
@@ -170,7 +148,7 @@ std::optional<Figures> cropAll(const QString &originals, int originalCount, int 
     {
         BenchEditPage page(folder, count, size);
         BenchEditPage::waitForExifReadings();
-        RefusalWatch refusals;
+        BenchRefusalWatch refusals;
         page.workspace->onClickCropButton();
         CaseClock clock;
         clock.start();
@@ -230,7 +208,7 @@ std::optional<Figures> dropEdits(const QString &originals, int originalCount, in
     {
         BenchEditPage page(folder, count, size);
         BenchEditPage::waitForExifReadings();
-        RefusalWatch refusals;
+        BenchRefusalWatch refusals;
         page.workspace->onClickCropButton();
         if (!cutAll(folder, count, [&](int i) { return page.tiles.at(size_t(i))->getImageInfo(); })) {
             std::printf("the photos could not be cropped\n");
