@@ -6,6 +6,7 @@
 // runs until the case's work is over. Beside each, the same work done in one thread without the window: the
 // crops cut one after another, the backups put back one after another, the photo read and filtered once, the
 // library taken out of the catalogue directly (the login window has no such part: its own time is given).
+// The deletion runs five times, each beside a library taken out directly; its figures are the medians.
 //
 // The last line: ratio = the worst gap / 0.5 s (goal: at most 1), then each case's gap, its whole time and
 // its one-thread time in seconds. --quick: photos of 1200 x 800 (3 to crop, 4 to put back) and 1,000 libraries.
@@ -315,52 +316,62 @@ std::optional<Figures> grayscale(const QString &originals, const QSize &size)
     return figures;
 }
 
-// The selected library deleted (after the Yes the main window asks for) with the catalogue holding many.
-std::optional<Figures> deleteLibrary(const QString &scratch, int libraries)
+// The selected library deleted (after the Yes the main window asks for) with the catalogue holding many,
+// rounds times, each round followed by another library taken out of the catalogue directly in one thread:
+// the worst gap, and the median whole and one-thread times (the disk's syncing varies from write to write).
+std::optional<Figures> deleteLibrary(const QString &scratch, int libraries, int rounds)
 {
     const QString pool = QDir(scratch).filePath(QStringLiteral("pool"));
     const QString dataHome = QDir(scratch).filePath(QStringLiteral("data"));
     CatalogueGenerator::makeThumbnailPool(pool, 1);
     CatalogueGenerator::makeCatalogue(dataHome, pool, libraries, 1);
     Figures figures;
-    QString otherId;
-    QString otherFolder;
-    {
-        CSession session;
-        CCentralWidget workspace;
-        workspace.resize(1600, 1000);
-        workspace.show();
-        CRootNodeWidget *row = CAppModel::getInstance()->getLibraryRootNodeWidget();
-        if (!row || !workspace.currentLibrary() || row->getLibraryThumbnailCount() != libraries) {
-            std::printf("the catalogue of %d libraries was not read\n", libraries);
-            return std::nullopt;
-        }
-        CLibraryThumbnail *last = row->getNthLibraryThumbnail(libraries - 1);
-        otherId = last->getLibraryId();
-        otherFolder = last->getLibDirPath();
+    QList<double> wholeS;
+    QList<double> oneThreadS;
+    CSession session;
+    CCentralWidget workspace;
+    workspace.resize(1600, 1000);
+    workspace.show();
+    CRootNodeWidget *row = CAppModel::getInstance()->getLibraryRootNodeWidget();
+    if (!row || !workspace.currentLibrary() || row->getLibraryThumbnailCount() != libraries) {
+        std::printf("the catalogue of %d libraries was not read\n", libraries);
+        return std::nullopt;
+    }
+    // The libraries taken out directly come from the end of the row; their tiles stay, never touched.
+    QList<QPair<QString, QString>> others;
+    for (int round = 0; round < rounds; ++round) {
+        CLibraryThumbnail *other = row->getNthLibraryThumbnail(libraries - 1 - round);
+        others.append({other->getLibraryId(), other->getLibDirPath()});
+    }
+    for (int round = 0; round < rounds; ++round) {
         waitUntil([&] { return !workspace.m_loaderThread.isRunning(); });
         QCoreApplication::processEvents();
+        const int before = row->getLibraryThumbnailCount();
         const QString folder = workspace.currentLibrary()->getLibDirPath();
         CaseClock clock;
         clock.start();
         workspace.deleteLibrary(workspace.currentLibrary(), DeleteSelected);
-        const bool gone = waitUntil([&] { return row->getLibraryThumbnailCount() == libraries - 1 && !QFileInfo::exists(folder); });
+        const bool gone = waitUntil([&] { return row->getLibraryThumbnailCount() == before - 1 && !QFileInfo::exists(folder); });
         clock.workOver();
-        figures = clock.figures();
+        const Figures thisRound = clock.figures();
         if (!gone) {
             std::printf("the library was not deleted\n");
             return std::nullopt;
         }
+        figures.gapS = qMax(figures.gapS, thisRound.gapS);
+        wholeS.append(thisRound.wholeS);
+
+        QElapsedTimer alone;
+        alone.start();
+        const CFileChangeResult removed = CCatalogueFile::removeLibraryFromCatalogue(others.at(round).first, others.at(round).second, 0);
+        oneThreadS.append(alone.nsecsElapsed() / 1e9);
+        if (!removed.ok || !removed.changed) {
+            std::printf("the catalogue could not be changed: %s\n", qPrintable(removed.error));
+            return std::nullopt;
+        }
     }
-    // Another library taken out of the catalogue directly, in one thread.
-    QElapsedTimer alone;
-    alone.start();
-    const CFileChangeResult removed = CCatalogueFile::removeLibraryFromCatalogue(otherId, otherFolder, 0);
-    figures.oneThreadS = alone.nsecsElapsed() / 1e9;
-    if (!removed.ok) {
-        std::printf("the catalogue could not be changed: %s\n", qPrintable(removed.error));
-        return std::nullopt;
-    }
+    figures.wholeS = BenchUtils::median(wholeS);
+    figures.oneThreadS = BenchUtils::median(oneThreadS);
     return figures;
 }
 
@@ -459,7 +470,7 @@ int main(int argc, char **argv)
     const auto login = run("login", "Facebook login window", [&] { return facebookLogin(); });
     // Last: it moves the data folder to the large catalogue.
     const auto deletion = run("delete", "one library deleted",
-                              [&] { return deleteLibrary(dir.filePath(QStringLiteral("catalogue")), libraries); });
+                              [&] { return deleteLibrary(dir.filePath(QStringLiteral("catalogue")), libraries, BenchUtils::pick(5, 1)); });
     if (failed)
         return 1;
 

@@ -2,6 +2,7 @@
 
 #include "render/CCropWriter.h"
 
+#include "storage/CCatalogueLineRemoval.h"
 #include "storage/CDataFolder.h"
 #include "storage/CImageListFile.h"
 #include "storage/CLibraryFolders.h"
@@ -105,6 +106,30 @@ bool samePath(const QString &a, const QString &b)
 {
     return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
 }
+
+// Whether an entry's stored folder is the library folder libDirPath, wherever the data folder was when it
+// was stored. Asked for every entry of a large catalogue: a stored folder can only lead there when it holds
+// the folder's own name, which is looked for first.
+class FolderOfEntry
+{
+public:
+    explicit FolderOfEntry(const QString &libDirPath)
+        : m_folder(libDirPath), m_name(QFileInfo(QDir::cleanPath(libDirPath)).fileName())
+    {
+    }
+    bool isNamedBy(QStringView storedFolder) const
+    {
+        if (m_folder.isEmpty() || storedFolder.isEmpty())
+            return false;
+        if (!m_name.isEmpty() && !storedFolder.contains(m_name))
+            return false;
+        return samePath(CLibraryFolders::locateLibraryFolder(storedFolder.toString()), m_folder);
+    }
+
+private:
+    QString m_folder;
+    QString m_name;
+};
 
 // Removes the entries with that id from every row of that kind, at any depth. Walks the tree without
 // holding on to elements, since removing one moves its siblings.
@@ -245,24 +270,43 @@ CFileChangeResult CCatalogueFile::removeLibraryFromCatalogue(const QString &libr
         *folderDeleted = false;
     // Held until the folder is gone too: an entry added meanwhile may not name a folder being deleted.
     const QMutexLocker locker(&changeLock());
-    CatalogueForChange catalogue = loadCatalogue(false);
-    if (!catalogue.usable) {
-        // With no catalogue nothing names the library any more, and its folder stays where it is.
-        if (!QFileInfo::exists(CDataFolder::getRootXMLFilePath()))
-            return CFileChangeResult();
+    const FolderOfEntry folder(libDirPath);
+    // A catalogue as the program wrote it loses the entry's line; any other is changed as a whole document.
+    const CCatalogueLineRemoval::Result quick = CCatalogueLineRemoval::removeEntries(
+        CDataFolder::getRootXMLFilePath(), libraryId, kind,
+        [&folder](QStringView stored) { return folder.isNamedBy(stored); });
+    CatalogueForChange catalogue;
+    switch (quick.outcome) {
+    case CCatalogueLineRemoval::NothingRemoved:
         return catalogue.result;
-    }
-    const bool removed = removeEntries(&catalogue.document, libraryId, kind);
-    if (!removed)
-        return catalogue.result;
-    save(&catalogue);
-    if (!catalogue.result.ok)
-        return catalogue.result;
-
-    // Another entry naming the same folder (catalogues written before folders were made unique) keeps it.
-    for (const CXmlElement *entry : catalogue.document.descendants(LibraryElementName)) {
-        if (samePath(CLibraryFolders::locateLibraryFolder(entry->attribute(QStringLiteral("libDirPath"))), libDirPath))
+    case CCatalogueLineRemoval::Failed:
+        return CFileChangeResult::failure(quick.error);
+    case CCatalogueLineRemoval::Removed:
+        catalogue.result.changed = true;
+        // Another entry naming the same folder (catalogues written before folders were made unique) keeps it.
+        if (quick.otherEntryNamesFolder)
             return catalogue.result;
+        break;
+    case CCatalogueLineRemoval::NotInWrittenForm: {
+        catalogue = loadCatalogue(false);
+        if (!catalogue.usable) {
+            // With no catalogue nothing names the library any more, and its folder stays where it is.
+            if (!QFileInfo::exists(CDataFolder::getRootXMLFilePath()))
+                return CFileChangeResult();
+            return catalogue.result;
+        }
+        const bool removed = removeEntries(&catalogue.document, libraryId, kind);
+        if (!removed)
+            return catalogue.result;
+        save(&catalogue);
+        if (!catalogue.result.ok)
+            return catalogue.result;
+        for (const CXmlElement *entry : catalogue.document.descendants(LibraryElementName)) {
+            if (folder.isNamedBy(entry->attribute(QStringLiteral("libDirPath"))))
+                return catalogue.result;
+        }
+        break;
+    }
     }
     if (libDirPath.isEmpty())
         return catalogue.result;

@@ -17,6 +17,14 @@ void setError(QString *error, const QString &text)
 
 bool CSafeFileWriter::writeAtomically(const QString &path, const QByteArray &bytes, QString *error, Access access)
 {
+    return writeAtomically(
+        path, [&bytes](const PieceWriter &write, QString *) { return write(bytes); }, error, access);
+}
+
+bool CSafeFileWriter::writeAtomically(const QString &path,
+                                      const std::function<bool(const PieceWriter &write, QString *error)> &produce,
+                                      QString *error, Access access)
+{
     QSaveFile file(path);
     // Unbuffered, so a short write (a full disk, a file size limit) shows in write()'s result: through the
     // buffer it would be lost in the final flush and the truncated file committed as if complete.
@@ -29,8 +37,16 @@ bool CSafeFileWriter::writeAtomically(const QString &path, const QByteArray &byt
         file.cancelWriting();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, CWriteFailure::reason(file)));
+    QString writeError;
+    const PieceWriter write = [&](QByteArrayView piece) {
+        if (file.write(piece.data(), piece.size()) == piece.size())
+            return true;
+        writeError = QStringLiteral("Cannot write \"%1\": %2").arg(path, CWriteFailure::reason(file));
+        return false;
+    };
+    QString produceError;
+    if (!produce(write, &produceError) || !writeError.isEmpty()) {
+        setError(error, writeError.isEmpty() ? produceError : writeError);
         file.cancelWriting();
         return false;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 // Writing files that hold the user's data. A file is replaced only once its new content is completely on
 // disk, so a crash or a full disk leaves the old file as it was.
@@ -16,6 +19,11 @@ public:
     // False, with *error saying why, when any step fails; the target is then untouched.
     static bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                                 Access access = Readable);
+    // The same for content made piece by piece, too large to be held whole: produce hands each piece to
+    // write, in order, and returns false (with *error saying why) to give up, as write does when it fails.
+    using PieceWriter = std::function<bool(QByteArrayView piece)>;
+    static bool writeAtomically(const QString &path, const std::function<bool(const PieceWriter &write, QString *error)> &produce,
+                                QString *error = nullptr, Access access = Readable);
 
     // No copy is kept of a larger file: more than any file the program reads back holds.
     static constexpr qint64 MaxDamagedCopyBytes = 1024LL * 1024 * 1024;
