@@ -6,7 +6,7 @@
 // runs until the case's work is over. Beside each, the same work done in one thread without the window: the
 // crops cut one after another, the backups put back one after another, the photo read and filtered once, the
 // library taken out of the catalogue directly (the login window has no such part: its own time is given).
-// The deletion runs five times, each beside a library taken out directly; its figures are the medians.
+// The deletion runs nine times, each beside a library taken out directly; its figures are the medians.
 //
 // The last line: ratio = the worst gap / 0.5 s (goal: at most 1), then each case's gap, its whole time and
 // its one-thread time in seconds. --quick: photos of 1200 x 800 (3 to crop, 4 to put back) and 1,000 libraries.
@@ -361,6 +361,9 @@ std::optional<Figures> deleteLibrary(const QString &scratch, int libraries, int 
         figures.gapS = qMax(figures.gapS, thisRound.gapS);
         wholeS.append(thisRound.wholeS);
 
+        // The library made current after the deletion has been read, as before each deletion.
+        waitUntil([&] { return !workspace.m_loaderThread.isRunning(); });
+        QCoreApplication::processEvents();
         QElapsedTimer alone;
         alone.start();
         const CFileChangeResult removed = CCatalogueFile::removeLibraryFromCatalogue(others.at(round).first, others.at(round).second, 0);
@@ -470,7 +473,7 @@ int main(int argc, char **argv)
     const auto login = run("login", "Facebook login window", [&] { return facebookLogin(); });
     // Last: it moves the data folder to the large catalogue.
     const auto deletion = run("delete", "one library deleted",
-                              [&] { return deleteLibrary(dir.filePath(QStringLiteral("catalogue")), libraries, BenchUtils::pick(5, 1)); });
+                              [&] { return deleteLibrary(dir.filePath(QStringLiteral("catalogue")), libraries, BenchUtils::pick(9, 1)); });
     if (failed)
         return 1;
 

@@ -1,6 +1,7 @@
 // The catalogue "Pelicanstone.xml" and the photo lists "images.xml": their exact form, reading with partial
 // loads, every change, and the protections against damaged files, failed writes and hostile names.
 
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 
 #include "storage/CCatalogueFile.h"
@@ -18,22 +19,6 @@
 #include <QTest>
 
 namespace {
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 QString catalogue() { return CDataFolder::getRootXMLFilePath(); }
 
 // A catalogue in the program's own form: two rows, four libraries ("Harbour" on line 6).
@@ -113,7 +98,7 @@ private slots:
 
     void firstStartWritesTheNewCatalogueExactly()
     {
-        QCOMPARE(readBytes(catalogue()),
+        QCOMPARE(FileBytes::read(catalogue()),
                  QByteArray("<!DOCTYPE QuirinelleXML>\n"
                             "<quirinelle_root>\n"
                             " <left_widget_list>\n"
@@ -122,9 +107,9 @@ private slots:
                             " </left_widget_list>\n"
                             "</quirinelle_root>\n"));
         // An existing catalogue is never replaced at start, whatever it holds.
-        writeBytes(catalogue(), "not xml at all");
+        FileBytes::write(catalogue(), "not xml at all");
         CDataFolder::createPelicanstoneRootDirStructureIfNecessary();
-        QCOMPARE(readBytes(catalogue()), QByteArray("not xml at all"));
+        QCOMPARE(FileBytes::read(catalogue()), QByteArray("not xml at all"));
     }
 
     void librariesAlbumsAndPhotosSurviveWriteAndReload()
@@ -150,11 +135,11 @@ private slots:
             QVERIFY(!back.photos[i].selected);
         }
         // The entry points at its photo list, which names the library by id.
-        const CXmlDocumentFile::Parsed parsed = CXmlDocumentFile::parse(readBytes(catalogue()));
+        const CXmlDocumentFile::Parsed parsed = CXmlDocumentFile::parse(FileBytes::read(catalogue()));
         QCOMPARE(parsed.documentElement.children[0].children[0].children[0].attribute(QStringLiteral("libImageXMLPath")),
                  CImageListFile::imageListPath(holiday.libDirPath));
         QCOMPARE(CImageListFile::readImageList(holiday.libDirPath).libraryId, holiday.id);
-        QCOMPARE(readBytes(CImageListFile::imageListPath(empty.libDirPath)),
+        QCOMPARE(FileBytes::read(CImageListFile::imageListPath(empty.libDirPath)),
                  "<!DOCTYPE QuirinelleXML>\n<Library id=\"" + empty.id.toUtf8() + "\"/>\n");
     }
 
@@ -198,7 +183,7 @@ private slots:
         const CLibraryEntry first = makeLibrary(QStringLiteral("First"), 2);
         CImageListFile::writeImageList(first.libDirPath, first.id, first.photos);
         content.replace("@FIRST@", first.libDirPath.toUtf8());
-        writeBytes(catalogue(), content);
+        FileBytes::write(catalogue(), content);
 
         const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
         QVERIFY(read.opened);
@@ -245,7 +230,7 @@ private slots:
         QFETCH(QList<bool>, selected);
         QFETCH(bool, damaged);
         const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/L");
-        writeBytes(CImageListFile::imageListPath(folder), content);
+        FileBytes::write(CImageListFile::imageListPath(folder), content);
         const CImageListFile::ReadResult read = CImageListFile::readImageList(folder);
         QStringList gotPaths;
         QList<bool> gotSelected;
@@ -261,17 +246,17 @@ private slots:
 
     void writersMatchRowsRegardlessOfCaseAndKeepUnknownAttributes()
     {
-        writeBytes(catalogue(), "<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n"
+        FileBytes::write(catalogue(), "<!DOCTYPE QuirinelleXML>\n<quirinelle_root>\n <left_widget_list>\n"
                                 "  <root name=\"LIBRARY\" colour=\"blue\"/>\n"
                                 "  <root name=\"Favourites\"><child id=\"{f}\" name=\"Kept\" extra=\"1\"/></root>\n"
                                 " </left_widget_list>\n <future version=\"2\"/>\n</quirinelle_root>\n");
         // An element the catalogue never holds makes it damaged: the copy kept aside holds it.
         const CFileChangeResult added = CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("New"), 0), 0);
         QVERIFY(added.ok && added.madeDamagedCopy);
-        QVERIFY(readBytes(added.damagedCopyPath).contains("<future version=\"2\"/>"));
+        QVERIFY(FileBytes::read(added.damagedCopyPath).contains("<future version=\"2\"/>"));
         // The album row was missing, so the album brings it back rather than being lost.
         QVERIFY(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Alb"), 0), 1).ok);
-        const QByteArray text = readBytes(catalogue());
+        const QByteArray text = FileBytes::read(catalogue());
         QVERIFY(text.contains("<root name=\"LIBRARY\" colour=\"blue\">\n   <child id="));
         QVERIFY(text.contains("<child id=\"{f}\" name=\"Kept\" extra=\"1\"/>"));
         QCOMPARE(summary(CCatalogueReader::readCatalogue(catalogue()).rows),
@@ -292,21 +277,21 @@ private slots:
         QCOMPARE(summary(read.rows), QStringLiteral("Library[Lib(0)] Album[Winterab(0)]"));
         QCOMPARE(read.rows[1].libraries[0].description, QStringLiteral("2 Photo(s)"));
 
-        const QByteArray before = readBytes(catalogue());
+        const QByteArray before = FileBytes::read(catalogue());
         const CFileChangeResult unknown = CCatalogueFile::renameLibraryInCatalogue(QString(), QStringLiteral("X"), QStringLiteral("{nobody}"));
         QVERIFY(!unknown.ok);
-        QCOMPARE(readBytes(catalogue()), before);
+        QCOMPARE(FileBytes::read(catalogue()), before);
     }
 
     void textThatXmlCannotHoldIsRefusedNotWritten()
     {
-        const QByteArray before = readBytes(catalogue());
+        const QByteArray before = FileBytes::read(catalogue());
         CLibraryEntry library = makeLibrary(QStringLiteral("Bad"), 1);
         library.libDirPath += QStringLiteral("\x01");
         const CFileChangeResult result = CCatalogueFile::addLibraryToCatalogue(library, 0);
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
-        QCOMPARE(readBytes(catalogue()), before);
+        QCOMPARE(FileBytes::read(catalogue()), before);
 
         // A photo path that cannot be stored costs the photo list, which is reported; the library is kept.
         CLibraryEntry photoProblem = makeLibrary(QStringLiteral("PhotoProblem"), 1);
@@ -323,7 +308,7 @@ private slots:
         QVERIFY(!CImageListFile::writeImageList(library.libDirPath, library.id, {}).isEmpty());
         QVERIFY(CImageListFile::appendImageToList(library.libDirPath, QStringLiteral("/p/IMG.jpg"), QStringLiteral("/p/thumb/IMG.jpg")).ok);
         QVERIFY(CImageListFile::appendImageToList(library.libDirPath, QStringLiteral("/p/img.jpg"), QStringLiteral("/p/thumb/img.jpg")).ok);
-        QCOMPARE(readBytes(CImageListFile::imageListPath(library.libDirPath)),
+        QCOMPARE(FileBytes::read(CImageListFile::imageListPath(library.libDirPath)),
                  QByteArray("<!DOCTYPE QuirinelleXML>\n<Library id=\"" + library.id.toUtf8() + "\">\n"
                             " <image path=\"/p/IMG.jpg\" selected=\"false\" libThumbImage=\"/p/thumb/IMG.jpg\"/>\n"
                             " <image path=\"/p/img.jpg\" selected=\"false\" libThumbImage=\"/p/thumb/img.jpg\"/>\n"
@@ -346,8 +331,8 @@ private slots:
     {
         CLibraryEntry trip = makeLibrary(QStringLiteral("Trip 2"), 2);
         for (const CPhotoEntry &photo : std::as_const(trip.photos)) {
-            writeBytes(photo.path, "photo");
-            writeBytes(photo.thumbPath, "thumb");
+            FileBytes::write(photo.path, "photo");
+            FileBytes::write(photo.thumbPath, "thumb");
         }
         QVERIFY(CCatalogueFile::addLibraryToCatalogue(trip, 0).ok);
         const CLibraryEntry gone = makeLibrary(QStringLiteral("Gone"), 1);
@@ -357,8 +342,8 @@ private slots:
         const QByteArray oldHome = "/home/someone else/.local/share/Pelicanstone";
         const QString list = CImageListFile::imageListPath(trip.libDirPath);
         for (const QString &file : {catalogue(), list})
-            writeBytes(file, readBytes(file).replace(here, oldHome));
-        const QByteArray catalogueBefore = readBytes(catalogue());
+            FileBytes::write(file, FileBytes::read(file).replace(here, oldHome));
+        const QByteArray catalogueBefore = FileBytes::read(catalogue());
         QVERIFY(catalogueBefore.contains(oldHome + "/Import/Trip 2"));
 
         const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
@@ -377,7 +362,7 @@ private slots:
         QCOMPARE(CLibraryFolders::locateLibraryFolder(elsewhere), elsewhere);
         // A library that is nowhere stays as it was recorded: no photos to show.
         QCOMPARE(read.rows[0].libraries[1].libDirPath, QString::fromUtf8(oldHome) + QStringLiteral("/Import/Gone"));
-        QCOMPARE(readBytes(catalogue()), catalogueBefore);
+        QCOMPARE(FileBytes::read(catalogue()), catalogueBefore);
 
         // Removing a photo finds its entry by its place in the library.
         QVERIFY(CImageListFile::removeImageFromList(back.libDirPath, back.photos[0].path).changed);
@@ -413,13 +398,13 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, rowsAfter);
-        writeBytes(catalogue(), content);
+        FileBytes::write(catalogue(), content);
 
         const CFileChangeResult first = CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Added"), 0), 0);
         QVERIFY2(first.ok, qPrintable(first.error));
         QVERIFY(first.madeDamagedCopy);
         QCOMPARE(first.damagedCopyPath, catalogue() + QStringLiteral(".damaged"));
-        QCOMPARE(readBytes(first.damagedCopyPath), content);
+        QCOMPARE(FileBytes::read(first.damagedCopyPath), content);
 
         const CFileChangeResult second = CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Second"), 0), 0);
         QVERIFY(second.ok);
@@ -435,10 +420,10 @@ private slots:
     {
         const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Broken");
         const QByteArray damaged = "<Library id=\"{b}\">\n <image path=\"/a.jpg\" selected=\"false\" libThumbImage=\"/t/a.jpg\"/>\n <ima";
-        writeBytes(CImageListFile::imageListPath(folder), damaged);
+        FileBytes::write(CImageListFile::imageListPath(folder), damaged);
         const CFileChangeResult result = CImageListFile::appendImageToList(folder, QStringLiteral("/b.jpg"), QStringLiteral("/t/b.jpg"));
         QVERIFY(result.ok && result.madeDamagedCopy);
-        QCOMPARE(readBytes(result.damagedCopyPath), damaged);
+        QCOMPARE(FileBytes::read(result.damagedCopyPath), damaged);
         const CImageListFile::ReadResult read = CImageListFile::readImageList(folder);
         QVERIFY(!read.damaged);
         QCOMPARE(read.photos.size(), 2);
@@ -485,7 +470,7 @@ private slots:
         QFETCH(int, photosKept);
         QFETCH(QString, reason);
         const QString folder = CDataFolder::getImportDirPath() + QStringLiteral("/Absurd");
-        writeBytes(CImageListFile::imageListPath(folder), photoList);
+        FileBytes::write(CImageListFile::imageListPath(folder), photoList);
         const CImageListFile::ReadResult read = CImageListFile::readImageList(folder);
         QVERIFY(read.damaged);
         QVERIFY2(read.error.contains(reason), qPrintable(read.error));
@@ -494,7 +479,7 @@ private slots:
         // A change to such a list keeps it aside and writes what was read, never a tree as deep as the file.
         const CFileChangeResult changed = CImageListFile::appendImageToList(folder, QStringLiteral("/b.jpg"), QString());
         QVERIFY2(changed.ok && changed.madeDamagedCopy, qPrintable(changed.error));
-        QCOMPARE(readBytes(changed.damagedCopyPath), photoList);
+        QCOMPARE(FileBytes::read(changed.damagedCopyPath), photoList);
         const CImageListFile::ReadResult after = CImageListFile::readImageList(folder);
         QVERIFY2(!after.damaged, qPrintable(after.error));
         QCOMPARE(after.photos.size(), photosKept + 1);
@@ -502,7 +487,7 @@ private slots:
         // The catalogue reader applies the same bounds, and bounds the libraries whose lists it reads.
         QByteArray deep = "<quirinelle_root><left_widget_list><root name=\"Library\"><child name=\"A\"/>";
         deep += QByteArray("<x>").repeated(200000);
-        writeBytes(catalogue(), deep);
+        FileBytes::write(catalogue(), deep);
         const CCatalogueReader::Result catalogueRead = CCatalogueReader::readCatalogue(catalogue());
         QVERIFY(catalogueRead.damaged);
         QVERIFY2(catalogueRead.error.contains(QStringLiteral("Premature end of document")), qPrintable(catalogueRead.error));
@@ -553,7 +538,7 @@ private slots:
         QVERIFY(content.size() > piece);
         while ((uchar(content.at(piece)) & 0xC0) != 0x80)
             content.insert(content.indexOf("Caf"), 'x');
-        writeBytes(path, content);
+        FileBytes::write(path, content);
 
         const QString damagedName = QString::fromUtf8("Café €7") + shownAs;
         const QString expectedLeftOut = inCatalogue ? QStringLiteral("library \"%1\" (line %2)").arg(damagedName).arg(Damaged + 5)
@@ -582,7 +567,7 @@ private slots:
         QVERIFY2(changed.ok, qPrintable(changed.error));
         QCOMPARE(changed.madeDamagedCopy, lost);
         if (lost)
-            QCOMPARE(readBytes(changed.damagedCopyPath), content);
+            QCOMPARE(FileBytes::read(changed.damagedCopyPath), content);
         if (inCatalogue) {
             const CCatalogueReader::Result after = CCatalogueReader::readCatalogue(path);
             QVERIFY(!after.damaged);
@@ -687,7 +672,7 @@ private slots:
         const QByteArray sound = inCatalogue ? soundCatalogue() : soundPhotoList();
         QVERIFY(sound.contains(from));
         const QByteArray content = QByteArray(sound).replace(from, to);
-        writeBytes(path, content);
+        FileBytes::write(path, content);
         // What a sound file without the lost entry reads as, and what the change makes of it.
         const QByteArray lostName = inCatalogue ? "\"Harbour\"" : "/p/b.jpg\"";
         const QByteArray expectedFile = leftOut.isEmpty() ? sound : withoutLinesHolding(sound, lostName);
@@ -715,8 +700,8 @@ private slots:
                         : CImageListFile::appendImageToList(folder, QStringLiteral("/p/added.jpg"), QString());
         QVERIFY2(changed.ok, qPrintable(changed.error));
         QVERIFY(changed.madeDamagedCopy);
-        QCOMPARE(readBytes(changed.damagedCopyPath), content);
-        QCOMPARE(withoutLinesHolding(readBytes(path), inCatalogue ? "\"Added\"" : "added.jpg"), expectedFile);
+        QCOMPARE(FileBytes::read(changed.damagedCopyPath), content);
+        QCOMPARE(withoutLinesHolding(FileBytes::read(path), inCatalogue ? "\"Added\"" : "added.jpg"), expectedFile);
     }
 
     // Every single byte of a small catalogue and photo list replaced by a byte that is not UTF-8, or such a
@@ -765,7 +750,7 @@ private slots:
         }
         for (const auto &[content, where] : std::as_const(changes)) {
             {
-                writeBytes(path, content);
+                FileBytes::write(path, content);
                 QStringList read;
                 QStringList leftOut;
                 QString documentRead;
@@ -805,12 +790,12 @@ private slots:
         QByteArray content = "<quirinelle_root><left_widget_list><root name=\"Library\">";
         content += QByteArray("<child name=\"L\"/>").repeated(CXmlLimits::MaxLibraries - 1) + "</root><root name=\"Album\">"
                    + "<child name=\"A\"/></root></left_widget_list></quirinelle_root>";
-        writeBytes(catalogue(), content);
+        FileBytes::write(catalogue(), content);
         const CFileChangeResult added = CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("One more"), 0), 0);
         QVERIFY(!added.ok);
         QVERIFY2(added.error.contains(QStringLiteral("\"One more\" was not added: the catalogue holds 100000 libraries")),
                  qPrintable(added.error));
-        QCOMPARE(readBytes(catalogue()), content);
+        QCOMPARE(FileBytes::read(catalogue()), content);
         const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
         QVERIFY(!read.damaged);
         QCOMPARE(read.rows[0].libraries.size() + read.rows[1].libraries.size(), CXmlLimits::MaxLibraries);
@@ -820,7 +805,7 @@ private slots:
     {
         QByteArray content = "<quirinelle_root><left_widget_list><root name=\"Library\">";
         content += QByteArray("<child name=\"L\"/>").repeated(CXmlLimits::MaxLibraries + 5) + "</root></left_widget_list></quirinelle_root>";
-        writeBytes(catalogue(), content);
+        FileBytes::write(catalogue(), content);
         const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
         QVERIFY(read.damaged);
         QVERIFY2(read.error.contains(QStringLiteral("more than 100000 libraries")), qPrintable(read.error));
@@ -850,7 +835,7 @@ private slots:
             if (content.isNull())
                 QDir().mkpath(folder);
             else
-                writeBytes(CImageListFile::imageListPath(folder), content);
+                FileBytes::write(CImageListFile::imageListPath(folder), content);
             folders << folder;
         };
         for (int i = 0; i < FullLists; ++i)
@@ -865,7 +850,7 @@ private slots:
         QByteArray content = "<quirinelle_root><left_widget_list><root name=\"Library\">";
         for (qsizetype i = 0; i < folders.size(); ++i)
             content += "<child name=\"" + QByteArray::number(i) + "\" libDirPath=\"" + folders[i].toUtf8() + "\"/>";
-        writeBytes(catalogue(), content + "</root></left_widget_list></quirinelle_root>");
+        FileBytes::write(catalogue(), content + "</root></left_widget_list></quirinelle_root>");
 
         const CCatalogueReader::Result read = CCatalogueReader::readCatalogue(catalogue());
         QVERIFY(!read.damaged);
@@ -888,7 +873,7 @@ private slots:
     void failedWriteLeavesTheOldFileIntact()
     {
         QVERIFY(CCatalogueFile::addLibraryToCatalogue(makeLibrary(QStringLiteral("Kept"), 1), 0).ok);
-        const QByteArray before = readBytes(catalogue());
+        const QByteArray before = FileBytes::read(catalogue());
         const CLibraryEntry late = makeLibrary(QStringLiteral("Late"), 1);
         const QString keptId = CCatalogueReader::readCatalogue(catalogue()).rows.value(0).libraries.value(0).id;
         CFileChangeResult added;
@@ -902,7 +887,7 @@ private slots:
         // The write stopped at the size limit part way through: named as the system names it.
         QVERIFY2(added.error.contains(QStringLiteral("File too large")), qPrintable(added.error));
         QVERIFY(!renamed.ok);
-        QCOMPARE(readBytes(catalogue()), before);
+        QCOMPARE(FileBytes::read(catalogue()), before);
         // No temporary file is left behind.
         QCOMPARE(QDir(CDataFolder::getDataDirPath()).entryList({QStringLiteral("Pelicanstone.xml*")}, QDir::Files),
                  QStringList{QStringLiteral("Pelicanstone.xml")});
@@ -973,9 +958,9 @@ private slots:
         const QString import = CDataFolder::getImportDirPath();
         const QString outside = QDir::homePath() + QStringLiteral("/outside");
         QVERIFY(QDir().mkpath(outside + QStringLiteral("/sub")));
-        writeBytes(outside + QStringLiteral("/precious.jpg"), "photo");
+        FileBytes::write(outside + QStringLiteral("/precious.jpg"), "photo");
         QVERIFY(QDir().mkpath(import + QStringLiteral("/Real")));
-        writeBytes(import + QStringLiteral("/Real/a.jpg"), "photo");
+        FileBytes::write(import + QStringLiteral("/Real/a.jpg"), "photo");
         QVERIFY(QFile::link(outside, import + QStringLiteral("/Link")));
 
         QString folder;

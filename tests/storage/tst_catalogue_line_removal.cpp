@@ -2,6 +2,7 @@
 // program writes it; any other catalogue is left to the whole document's change, which still removes the
 // entry; a folder another entry names stays; a failed write changes nothing.
 
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 
 #include "storage/CCatalogueFile.h"
@@ -18,21 +19,6 @@
 #include <QTest>
 
 namespace {
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QString catalogue() { return CDataFolder::getRootXMLFilePath(); }
 
 // A catalogue as the program writes it (the test checks that it does): names with escaped and non-ASCII
@@ -120,11 +106,11 @@ private slots:
         QFETCH(QString, id);
         QFETCH(int, kind);
         QFETCH(QByteArray, after);
-        writeBytes(catalogue(), writtenCatalogue());
+        FileBytes::write(catalogue(), writtenCatalogue());
         const CCatalogueLineRemoval::Result result = CCatalogueLineRemoval::removeEntries(catalogue(), id, kind, {});
         QCOMPARE(result.outcome, after == writtenCatalogue() ? CCatalogueLineRemoval::NothingRemoved
                                                              : CCatalogueLineRemoval::Removed);
-        QCOMPARE(readBytes(catalogue()), after);
+        QCOMPARE(FileBytes::read(catalogue()), after);
     }
 
     // Each row: the written catalogue made into something the program does not write, and the rows the start
@@ -176,10 +162,10 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, after);
-        writeBytes(catalogue(), content);
+        FileBytes::write(catalogue(), content);
         QCOMPARE(CCatalogueLineRemoval::removeEntries(catalogue(), QStringLiteral("{b2}"), 0, {}).outcome,
                  CCatalogueLineRemoval::NotInWrittenForm);
-        QCOMPARE(readBytes(catalogue()), content);
+        QCOMPARE(FileBytes::read(catalogue()), content);
 
         const CFileChangeResult removed = CCatalogueFile::removeLibraryFromCatalogue(QStringLiteral("{b2}"), QString(), 0);
         QVERIFY2(removed.ok, qPrintable(removed.error));
@@ -213,7 +199,7 @@ private slots:
                              "  </root>\n </left_widget_list>\n</quirinelle_root>\n";
         if (!written)
             content.replace("  </root>\n  <root", "  </root>\n  <!-- kept -->\n  <root");
-        writeBytes(catalogue(), content);
+        FileBytes::write(catalogue(), content);
 
         bool folderDeleted = true;
         QVERIFY(CCatalogueFile::removeLibraryFromCatalogue(QStringLiteral("{1}"), folder, 0, &folderDeleted).ok);
@@ -227,7 +213,7 @@ private slots:
 
     void aFailedWriteChangesNothing()
     {
-        writeBytes(catalogue(), writtenCatalogue());
+        FileBytes::write(catalogue(), writtenCatalogue());
         QString error;
         const QString folder = CLibraryFolders::createLibraryFolder(QStringLiteral("Kept"), &error);
         QVERIFY2(!folder.isEmpty(), qPrintable(error));
@@ -238,7 +224,7 @@ private slots:
         }
         QVERIFY(!removed.ok);
         QVERIFY2(removed.error.contains(QStringLiteral("File too large")), qPrintable(removed.error));
-        QCOMPARE(readBytes(catalogue()), writtenCatalogue());
+        QCOMPARE(FileBytes::read(catalogue()), writtenCatalogue());
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(QDir(CDataFolder::getDataDirPath()).entryList({QStringLiteral("Pelicanstone.xml*")}, QDir::Files),
                  QStringList{QStringLiteral("Pelicanstone.xml")});
