@@ -7,6 +7,7 @@
 #include "storage/LibraryType.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -249,6 +250,7 @@ CCatalogueLineRemoval::Result CCatalogueLineRemoval::removeEntries(const QString
     QFile file;
     if (CRegularFile::openForReading(&file, path) != CRegularFile::Opened || !CXmlLimits::checkFileSize(file).isEmpty())
         return result;
+    const QDateTime modifiedWhenRead = file.fileTime(QFileDevice::FileModificationTime);
     LineMap lines;
     EntryFinder finder(libraryId, kind, namesFolder);
     if (!readWrittenForm(file, &lines, &finder))
@@ -270,7 +272,8 @@ CCatalogueLineRemoval::Result CCatalogueLineRemoval::removeEntries(const QString
     }
     result.otherEntryNamesFolder = finder.otherEntryNamesFolder;
 
-    // The rest is copied as it was read; a file that changed size meanwhile is not cut where it was read.
+    // The rest is copied as it was read; a file written meanwhile (by another copy of the program) is not
+    // cut where this one was read.
     const auto copy = [&](const CSafeFileWriter::PieceWriter &write, QString *error) {
         QByteArray piece;
         qint64 from = 0;
@@ -292,7 +295,8 @@ CCatalogueLineRemoval::Result CCatalogueLineRemoval::removeEntries(const QString
             }
             from = cutEnd;
         }
-        if (file.size() != lines.size() || file.error() != QFileDevice::NoError) {
+        if (file.size() != lines.size() || file.fileTime(QFileDevice::FileModificationTime) != modifiedWhenRead
+            || file.error() != QFileDevice::NoError) {
             *error = QStringLiteral("\"%1\" changed while it was being changed").arg(path);
             return false;
         }
