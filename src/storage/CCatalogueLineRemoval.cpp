@@ -7,13 +7,14 @@
 #include "storage/LibraryType.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 // How every catalogue the program writes begins: its document type, no declaration, hence UTF-8.
@@ -35,6 +36,18 @@ struct WrittenNames
     }
 };
 
+// An attribute name as the program writes them: ASCII letters and digits.
+bool isPlainName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() > 0x7f || !c.isLetterOrNumber())
+            return false;
+    }
+    return true;
+}
+
 bool isEntryLine(QByteArrayView line)
 {
     const QByteArrayView tag = line.trimmed();
@@ -45,7 +58,8 @@ bool isEntryLine(QByteArrayView line)
 class LineMap
 {
 public:
-    // Takes the next piece of the file; false once the file is not in the written form.
+    // Takes the next piece of the file; false once the file is not in the written form. Each piece is
+    // looked at before the reader is given it.
     bool take(QByteArrayView piece)
     {
         if (m_size < WrittenStart.size()) {
@@ -62,22 +76,17 @@ public:
             const void *found = std::memchr(bytes + at, '\n', size_t(piece.size() - at));
             const qsizetype end = found ? static_cast<const char *>(found) - bytes + 1 : piece.size();
             m_valuesInLine += std::count(bytes + at, bytes + end, '=');
+            m_tagInLine = m_tagInLine || std::memchr(bytes + at, '<', size_t(end - at));
             if (found && !endLine(m_size + end))
                 return false;
             at = end;
         }
         m_size += piece.size();
+        m_end = (m_end + piece.last(qMin(piece.size(), WrittenEnd.size())).toByteArray()).right(WrittenEnd.size());
         return lineWithinBounds();
     }
-    // False when the file ended before its written start did.
-    bool finish()
-    {
-        if (m_size < WrittenStart.size())
-            return false;
-        if (m_starts.back() < m_size)
-            return endLine(m_size);
-        return true;
-    }
+    // False when the file does not end as the program ends it: with the document element's end tag.
+    bool finish() const { return m_size >= WrittenStart.size() && m_end == WrittenEnd && m_starts.back() == m_size; }
     qint64 size() const { return m_size; }
     // The bytes of line n (from 1), its line break included.
     std::pair<qint64, qint64> line(qint64 n) const
@@ -87,24 +96,33 @@ public:
     qint64 lines() const { return qint64(m_starts.size()) - 1; }
 
 private:
+    // The program writes one tag a line, no more lines than its largest catalogue holds entries and a few
+    // besides, and no line longer, or with more values, than any tag it writes: anything else is left to
+    // the whole document's reading, before the reader sees the line (its look at a tag's values grows with
+    // their number squared, and white space without a tag is held until the next one).
+    static constexpr qint64 MaxLines = CXmlLimits::MaxLibraries + 1000;
+    static constexpr qint64 MaxValuesInLine = 16 * CXmlLimits::MaxAttributes; // "=" within values counts too
+    static constexpr QByteArrayView WrittenEnd = "\n</quirinelle_root>\n";
+
     bool endLine(qint64 next)
     {
-        if (next - m_starts.back() > CXmlLimits::MaxTagBytes || !lineWithinBounds())
+        if (next - m_starts.back() > CXmlLimits::MaxTagBytes || !lineWithinBounds() || !m_tagInLine
+            || qint64(m_starts.size()) > MaxLines)
             return false;
         m_starts.push_back(next);
         m_valuesInLine = 0;
+        m_tagInLine = false;
         return true;
     }
-    // Every tag stands on a line of its own: a line longer, or with more values, than any tag the program
-    // writes is none of its. Checked before the reader sees the line, whose look at a tag's values grows
-    // with their number squared.
     bool lineWithinBounds() const
     {
-        return m_size - m_starts.back() <= CXmlLimits::MaxTagBytes && m_valuesInLine <= CXmlLimits::MaxAttributes;
+        return m_size - m_starts.back() <= CXmlLimits::MaxTagBytes && m_valuesInLine <= MaxValuesInLine;
     }
     std::vector<qint64> m_starts{0};
     qint64 m_size = 0;
-    qint64 m_valuesInLine = 0; // "=" in the line so far, within values too
+    qint64 m_valuesInLine = 0;
+    bool m_tagInLine = false;
+    QByteArray m_end; // the last bytes read
 };
 
 // Follows the document token by token: the lines (from 1) of the entries that go, and whether the
@@ -119,7 +137,7 @@ public:
     // False once the document is not in the written form.
     bool take(QXmlStreamReader &reader);
     // False when the document did not end as the written form does.
-    bool finish() const { return m_depth == 0 && !m_removedEntryEnds; }
+    bool finish() const { return m_depth == 0; }
 
     std::vector<qint64> linesToRemove;
     bool otherEntryNamesFolder = false;
@@ -133,7 +151,8 @@ private:
     bool m_insideEntry = false;
     bool m_lineBreakSinceTag = false; // the white space since the last tag holds a line break
     qint64 m_lineBefore = 1;          // where the token being read begins
-    bool m_removedEntryEnds = false;  // the entry just read goes: nothing may follow it on its line
+    bool m_justOpened = false;        // the last tag read was a start tag
+    bool m_sawDocumentType = false;
 };
 
 bool EntryFinder::take(QXmlStreamReader &reader)
@@ -147,50 +166,56 @@ bool EntryFinder::take(QXmlStreamReader &reader)
     case QXmlStreamReader::EndDocument:
         break;
     case QXmlStreamReader::DTD:
-        if (reader.dtdName() != u"QuirinelleXML" || !reader.entityDeclarations().isEmpty()
-            || !reader.notationDeclarations().isEmpty())
+        // The program's document type only, once: a second one may declare defaults for attributes, which
+        // the program's own reading does not apply everywhere the reader does.
+        if (m_sawDocumentType || reader.text() != QLatin1String(WrittenStart.first(WrittenStart.size() - 1)))
             return false;
+        m_sawDocumentType = true;
         break;
     case QXmlStreamReader::Characters:
         if (!reader.isWhitespace() || reader.isCDATA())
             return false;
+        m_justOpened = false;
         m_lineBreakSinceTag = m_lineBreakSinceTag || reader.text().contains(u'\n');
         break;
     case QXmlStreamReader::StartElement: {
-        if (m_removedEntryEnds && !m_lineBreakSinceTag)
+        // One tag a line, each on a line of its own.
+        if (m_depth > 0 && (!m_lineBreakSinceTag || reader.lineNumber() != m_lineBefore))
             return false;
-        m_removedEntryEnds = false;
-        if (m_depth >= 4 || !reader.prefix().isEmpty() || reader.qualifiedName() != names.atDepth[m_depth])
+        if (m_depth >= 4 || !reader.prefix().isEmpty() || reader.qualifiedName() != names.atDepth[m_depth]
+            || !reader.namespaceDeclarations().isEmpty())
             return false;
         ++m_depth;
         const QXmlStreamAttributes attributes = reader.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (!isPlainName(attribute.qualifiedName()))
+                return false;
+        }
         if (m_depth == 3) {
             const LibraryType type = libraryTypeOfRowName(attributes.value(QLatin1String("name")).toString());
             m_rowOfKind = type != LibraryTypeOther && type == m_kind;
         } else if (m_depth == 4) {
             m_insideEntry = true;
             if (m_rowOfKind && attributes.value(QLatin1String("id")).compare(m_libraryId, Qt::CaseInsensitive) == 0) {
-                // Its tag must stand alone on one line: the line goes, and only it.
-                if (!m_lineBreakSinceTag || reader.lineNumber() != m_lineBefore)
-                    return false;
+                // Its tag stands alone on its line: the line goes, and only it.
                 linesToRemove.push_back(m_lineBefore);
-                m_removedEntryEnds = true;
             } else if (m_namesFolder && !otherEntryNamesFolder
                        && m_namesFolder(attributes.value(QLatin1String("libDirPath")))) {
                 otherEntryNamesFolder = true;
             }
         }
         m_lineBreakSinceTag = false;
+        m_justOpened = true;
         break;
     }
     case QXmlStreamReader::EndElement:
-        if (m_removedEntryEnds && (m_insideEntry ? reader.lineNumber() != linesToRemove.back() : !m_lineBreakSinceTag))
+        // The end of an element with nothing in it shares its start's line; any other stands on its own.
+        if (m_justOpened ? reader.lineNumber() != m_lineBefore : (!m_lineBreakSinceTag || reader.lineNumber() != m_lineBefore))
             return false;
-        if (!m_insideEntry)
-            m_removedEntryEnds = false;
         m_insideEntry = false;
         --m_depth;
         m_lineBreakSinceTag = false;
+        m_justOpened = false;
         break;
     default:
         return false; // comments, processing instructions, entities: not what the program writes
@@ -198,6 +223,48 @@ bool EntryFinder::take(QXmlStreamReader &reader)
     m_lineBefore = reader.lineNumber();
     return true;
 }
+
+// What tells a file written anew from the one opened: the file the path leads to, its size and the times
+// of its last change, to the nanosecond.
+struct FileState
+{
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileState from(const struct stat &status)
+    {
+        FileState state;
+        state.known = true;
+        state.device = status.st_dev;
+        state.inode = status.st_ino;
+        state.size = status.st_size;
+        state.modified = status.st_mtim;
+        state.changed = status.st_ctim;
+        return state;
+    }
+    static FileState of(const QFile &file)
+    {
+        struct stat status {};
+        return fstat(file.handle(), &status) == 0 ? from(status) : FileState();
+    }
+    static FileState at(const QString &path)
+    {
+        struct stat status {};
+        return stat(QFile::encodeName(path).constData(), &status) == 0 ? from(status) : FileState();
+    }
+    bool operator==(const FileState &other) const
+    {
+        return known && other.known && device == other.device && inode == other.inode && size == other.size
+               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+    // The open file is as it was, and still the one at the path.
+    bool isStill(const QFile &file, const QString &path) const { return *this == of(file) && *this == at(path); }
+};
 
 // Reads the whole file once, the lines and the document side by side.
 bool readWrittenForm(QFile &file, LineMap *lines, EntryFinder *finder)
@@ -250,10 +317,11 @@ CCatalogueLineRemoval::Result CCatalogueLineRemoval::removeEntries(const QString
     QFile file;
     if (CRegularFile::openForReading(&file, path) != CRegularFile::Opened || !CXmlLimits::checkFileSize(file).isEmpty())
         return result;
-    const QDateTime modifiedWhenRead = file.fileTime(QFileDevice::FileModificationTime);
+    const FileState whenOpened = FileState::of(file);
     LineMap lines;
     EntryFinder finder(libraryId, kind, namesFolder);
-    if (!readWrittenForm(file, &lines, &finder))
+    // A file written meanwhile is read again, as a whole document.
+    if (!readWrittenForm(file, &lines, &finder) || !whenOpened.isStill(file, path))
         return result;
     // Each line that goes must be an entry's tag alone, as the document said.
     std::vector<std::pair<qint64, qint64>> cuts;
@@ -272,8 +340,8 @@ CCatalogueLineRemoval::Result CCatalogueLineRemoval::removeEntries(const QString
     }
     result.otherEntryNamesFolder = finder.otherEntryNamesFolder;
 
-    // The rest is copied as it was read; a file written meanwhile (by another copy of the program) is not
-    // cut where this one was read.
+    // The rest is copied as it was read; a file written meanwhile (by another copy of the program, in place
+    // or put in its place) is not cut where this one was read.
     const auto copy = [&](const CSafeFileWriter::PieceWriter &write, QString *error) {
         QByteArray piece;
         qint64 from = 0;
@@ -295,8 +363,7 @@ CCatalogueLineRemoval::Result CCatalogueLineRemoval::removeEntries(const QString
             }
             from = cutEnd;
         }
-        if (file.size() != lines.size() || file.fileTime(QFileDevice::FileModificationTime) != modifiedWhenRead
-            || file.error() != QFileDevice::NoError) {
+        if (!whenOpened.isStill(file, path) || file.size() != lines.size() || file.error() != QFileDevice::NoError) {
             *error = QStringLiteral("\"%1\" changed while it was being changed").arg(path);
             return false;
         }

@@ -154,6 +154,18 @@ private slots:
             << replaced(written, "<child id=\"{c3}\"", "<child id=\"{c3}\"" + manyValues)
             << QStringLiteral("Library[Tom & \"Jerry\" <3,Twice]");
         QTest::newRow("something after the document") << written + "<!-- after -->\n" << all;
+        QTest::newRow("a byte not UTF-8 after the document") << written + "\xf0\x9f" << all;
+        // Defaults declared for attributes would give entries an id the program's own reading does not.
+        QTest::newRow("a second document type declaring defaults")
+            << replaced(written, "<quirinelle_root>\n", "<!DOCTYPE QuirinelleXML [<!ATTLIST child id CDATA \"{b2}\">]>\n<quirinelle_root>\n")
+            << all;
+        QTest::newRow("an attribute name with a control character")
+            << replaced(written, "name=\"Last\"", "name=\"Last\" x\x1d=\"\"")
+            << QStringLiteral("Library[Tom & \"Jerry\" <3,Twice,Twice again] Album[Trip]");
+        QTest::newRow("a namespace declared") << replaced(written, "<child id=\"{c3}\"", "<child xmlns:p=\"urn:x\" id=\"{c3}\"") << all;
+        // White space without a tag is held by the reader until the next tag, however long it runs.
+        QTest::newRow("blank lines") << replaced(written, harbour, harbour + "\n\n\n") << all;
+        QTest::newRow("a row's tag over two lines") << replaced(written, "<root name=\"Album\">", "<root\n  name=\"Album\">") << all;
         QTest::newRow("cut short") << written.left(written.indexOf("  </root>\n  <root name=\"Album\">"))
                                    << QStringLiteral("Library[Tom & \"Jerry\" <3,Twice,Last,Twice again]");
     }
