@@ -3,7 +3,7 @@
 #include "app/CShutterSound.h"
 #include "app/CamImage.h"
 #include "app/core/CCapturedPhotoFiles.h"
-#include "app/core/COpenCvFrameSource.h"
+#include "app/COpenCvFrameSource.h"
 #include "app/core/CWebcamCapture.h"
 #include "widgets/CMessageBoxes.h"
 #include "publish/CFacebook.h"

@@ -2,7 +2,7 @@
 #include "LibraryFixtures.h"
 
 #include "app/core/CCapturedPhotoFiles.h"
-#include "app/core/COpenCvFrameSource.h"
+#include "app/COpenCvFrameSource.h"
 #include "app/core/CFrameSource.h"
 #include "app/core/CWebcamCapture.h"
 #include "storage/CDataFolder.h"

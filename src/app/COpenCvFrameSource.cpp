@@ -1,4 +1,4 @@
-#include "app/core/COpenCvFrameSource.h"
+#include "app/COpenCvFrameSource.h"
 
 #include <QObject>
 
