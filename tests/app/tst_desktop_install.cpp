@@ -1,7 +1,7 @@
 // Installs this build tree into a temporary prefix the way a user does (cmake --install), checks the desktop
 // files with the desktop's own validators, and starts the installed program from its menu entry: it must
-// show its window and find the installed device-import program. The installed programs load the installed
-// libraries, never the build tree's.
+// show its window and find the installed device-import program. The installed programs stand alone: they load
+// no library of this build tree, so they start wherever they are installed or linked from.
 
 #include "StartedProgram.h"
 
@@ -69,8 +69,8 @@ private Q_SLOTS:
     void validatorsAcceptTheDesktopFiles_data();
     void validatorsAcceptTheDesktopFiles();
     void desktopFilesNameWhatIsInstalled();
-    void programsLoadTheInstalledLibraries_data();
-    void programsLoadTheInstalledLibraries();
+    void installedProgramsStandAlone_data();
+    void installedProgramsStandAlone();
     void menuEntryStartsTheProgramThatFindsItsDeviceImportProgram();
 
 private:
@@ -99,8 +99,6 @@ void TestDesktopInstall::installsProgramsAndDesktopFiles_data()
     QTest::newRow("device-import program") << QStringLiteral("bin/pelicanstone-device-import") << 0;
     QTest::newRow("menu entry") << QStringLiteral("share/applications/%1.desktop").arg(AppId) << 0;
     QTest::newRow("AppStream metadata") << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId) << 0;
-    QTest::newRow("core library") << QStringLiteral("lib/pelicanstone/libpelicanstone_core.so") << 0;
-    QTest::newRow("widget library") << QStringLiteral("lib/pelicanstone/libpelicanstone_widgets.so") << 0;
     for (int side : {16, 24, 32, 48, 64, 128, 256, 512}) {
         QTest::addRow("icon %d", side) << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(side).arg(AppId) << side;
     }
@@ -173,32 +171,22 @@ void TestDesktopInstall::desktopFilesNameWhatIsInstalled()
     QVERIFY2(screenshot.startsWith(QLatin1String("https://")), qPrintable(screenshot));
 }
 
-void TestDesktopInstall::programsLoadTheInstalledLibraries_data()
+void TestDesktopInstall::installedProgramsStandAlone_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("libraries");
-    const QString core = QStringLiteral("libpelicanstone_core.so");
-    const QString widgets = QStringLiteral("libpelicanstone_widgets.so");
-    QTest::newRow("program") << QStringLiteral("bin/pelicanstone") << QStringList{core, widgets};
-    QTest::newRow("device-import program") << QStringLiteral("bin/pelicanstone-device-import") << QStringList{core};
+    QTest::newRow("program") << QStringLiteral("bin/pelicanstone");
+    QTest::newRow("device-import program") << QStringLiteral("bin/pelicanstone-device-import");
 }
 
-void TestDesktopInstall::programsLoadTheInstalledLibraries()
+void TestDesktopInstall::installedProgramsStandAlone()
 {
     QFETCH(QString, program);
-    QFETCH(QStringList, libraries);
-    // ldd follows the dynamic loader's own search: it names the file each library resolves to.
+    // ldd follows the dynamic loader's own search: it names every library the program would load.
     QByteArray output;
     QCOMPARE(run(QStringLiteral("ldd"), {installed(program)}, &output), 0);
     QVERIFY2(!output.contains("not found"), output.constData());
-    const QString libraryFolder = QFileInfo(installed(QStringLiteral("lib/pelicanstone"))).canonicalFilePath();
-    for (const QString &library : libraries) {
-        const QRegularExpression resolved(QStringLiteral("^\\s*%1 => (\\S+)").arg(QRegularExpression::escape(library)),
-                                          QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch match = resolved.match(QString::fromLocal8Bit(output));
-        QVERIFY2(match.hasMatch(), output.constData());
-        QCOMPARE(QFileInfo(match.captured(1)).canonicalPath(), libraryFolder);
-    }
+    QVERIFY2(!output.contains("libpelicanstone"), output.constData());
+    QVERIFY2(!output.contains(PELICANSTONE_BUILD_DIR), output.constData());
 }
 
 void TestDesktopInstall::menuEntryStartsTheProgramThatFindsItsDeviceImportProgram()
